@@ -1,0 +1,54 @@
+#pragma once
+// Diagnostic log: information, warning and error lines fanned out to pluggable sinks.
+// Thread-safe: network and SDK threads may log; sinks are called under one lock.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+
+std::string_view LogLevelName(LogLevel level);
+
+using LogSink = std::function<void(LogLevel, std::string_view)>;
+
+class Log {
+public:
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    // Returns an id for RemoveSink. The stderr sink is installed by the program, not by default,
+    // so tests stay quiet unless they ask.
+    static int AddSink(LogSink sink);
+    static void RemoveSink(int id);
+    static void ClearSinks();
+};
+
+// Collects every line while alive; for tests and the automation driver.
+class LogCapture {
+public:
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<Line> Take();  // the lines since the last Take
+    bool Contains(std::string_view fragment) const;
+    size_t Count(std::string_view fragment) const;
+
+private:
+    int id_ = 0;
+    mutable std::mutex* mutex_;
+    std::vector<Line> lines_;
+};
+
+}  // namespace engine
