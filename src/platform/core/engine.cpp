@@ -1,0 +1,349 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+uint32_t g_nextSerial = 1;  // unique across engines, so a handle never resolves in a later one
+}  // namespace
+
+Engine::Engine(uint64_t seed) : random_(seed) {
+    previous_ = g_current;
+    g_current = this;
+    SetRoutineClock(0.0, 0.0);
+}
+
+Engine::~Engine() {
+    routines_.Clear();
+    std::vector<SceneObject*> roots;
+    for (SceneObject* o : ordered_)
+        if (o && !o->parent_) roots.push_back(o);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyNow(*it);
+    routines_.Clear();
+    systems_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) {
+        Log::Error("no engine is running");
+        std::abort();
+    }
+    return *g_current;
+}
+
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+void Engine::SetTimeScale(float scale) {
+    if (!(scale >= 0.0f)) {
+        Log::Error("time scale must be >= 0");
+        scale = 0.0f;
+    }
+    time_.timeScale = scale;
+}
+
+// --- Objects --------------------------------------------------------------------------------
+
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    uint32_t serial = g_nextSerial++;
+    if (g_nextSerial == 0) g_nextSerial = 1;
+    Slot& slot = slots_[index];
+    slot.serial = serial;
+    slot.object = std::make_unique<SceneObject>(*this, ObjectId{index, serial}, std::move(name));
+    SceneObject* o = slot.object.get();
+    o->creationOrder_ = nextCreation_++;
+    o->orderIndex_ = ordered_.size();
+    ordered_.push_back(o);
+    ++liveObjects_;
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+        o->activeInHierarchy_ = parent->activeInHierarchy_;
+    }
+    return *o;
+}
+
+bool Engine::IsAlive(ObjectId id) const {
+    return id && id.index < slots_.size() && slots_[id.index].serial == id.serial;
+}
+
+SceneObject* Engine::Resolve(ObjectId id) const {
+    return IsAlive(id) ? slots_[id.index].object.get() : nullptr;
+}
+
+void Engine::Destroy(SceneObject* object) {
+    if (!object || object->destroyQueued_) return;
+    object->destroyQueued_ = true;
+    destroyQueue_.push_back(object->id());
+}
+
+void Engine::DestroyImmediate(SceneObject* object) {
+    if (object) DestroyNow(object);
+}
+
+void Engine::DestroyNow(SceneObject* o) {
+    if (!IsAlive(o->id())) return;
+    std::vector<SceneObject*> kids = o->children_;
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) DestroyNow(*it);
+    o->destroyQueued_ = true;
+    for (auto& c : o->components_) {
+        DeactivateComponent(*c);
+        routines_.StopAllOf(c.get());
+    }
+    for (auto& c : o->components_) {
+        if (c->awoken_ && !c->destroyed_) c->OnDestroy();
+        c->destroyed_ = true;
+    }
+    for (auto& c : o->components_) routines_.StopAllOf(c.get());  // OnDestroy may start one
+    if (o->parent_) o->parent_->RemoveChild(o);
+    for (SceneObject* child : o->children_) child->parent_ = nullptr;  // adopted during OnDestroy
+    o->parent_ = nullptr;
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                       [o](Component* c) { return &c->object() == o; }),
+                        pendingStart_.end());
+    pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(),
+                                      [o](Component* c) { return &c->object() == o; }),
+                       pendingWake_.end());
+    ordered_[o->orderIndex_] = nullptr;
+    --liveObjects_;
+    Slot& slot = slots_[o->id().index];
+    slot.serial = 0;
+    std::unique_ptr<SceneObject> dying = std::move(slot.object);
+    freeSlots_.push_back(o->id().index);
+}
+
+void Engine::FlushDestroyed() {
+    while (!destroyQueue_.empty()) {
+        std::vector<ObjectId> batch;
+        batch.swap(destroyQueue_);
+        for (ObjectId id : batch)
+            if (SceneObject* o = Resolve(id)) DestroyNow(o);
+    }
+    // Keep the creation-order list dense enough to walk cheaply.
+    if (ordered_.size() > 64 && liveObjects_ * 2 < ordered_.size()) {
+        size_t w = 0;
+        for (SceneObject* o : ordered_) {
+            if (!o) continue;
+            o->orderIndex_ = w;
+            ordered_[w++] = o;
+        }
+        ordered_.resize(w);
+    }
+}
+
+void Engine::DontDestroyOnLoad(SceneObject& object) {
+    SceneObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    root->persistent_ = true;
+}
+
+void Engine::BeginBuild() { ++buildDepth_; }
+
+void Engine::EndBuild() {
+    if (buildDepth_ == 0) {
+        Log::Error("EndBuild without BeginBuild");
+        return;
+    }
+    if (--buildDepth_ > 0) return;
+    // Waking may build more (a template spawning another); those wake in this loop too.
+    for (size_t i = 0; i < pendingWake_.size(); ++i) {
+        Component* c = pendingWake_[i];
+        c->awaitingWake_ = false;
+        if (c->object().activeInHierarchy() && !c->object().destroyQueued_) ActivateComponent(*c);
+    }
+    pendingWake_.clear();
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+    for (SceneObject* o : ordered_)
+        if (o && !o->destroyQueued_ && o->activeInHierarchy() && o->tag_ == tag) return o;
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (SceneObject* o : ordered_)
+        if (o && !o->destroyQueued_ && o->activeInHierarchy() && o->tag_ == tag) out.push_back(o);
+    return out;
+}
+
+SceneObject* Engine::FindByName(std::string_view name) const {
+    for (SceneObject* o : ordered_)
+        if (o && !o->destroyQueued_ && o->activeInHierarchy() && o->name_ == name) return o;
+    return nullptr;
+}
+
+// --- Component lifecycle --------------------------------------------------------------------
+
+void Engine::ComponentAttached(Component& c) {
+    if (buildDepth_ > 0) {
+        c.awaitingWake_ = true;
+        pendingWake_.push_back(&c);
+        return;
+    }
+    if (c.object().activeInHierarchy()) ActivateComponent(c);
+}
+
+void Engine::ActivateComponent(Component& c) {
+    if (c.destroyed_) return;
+    SceneObject& o = c.object();
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+        if (c.destroyed_ || !o.activeInHierarchy() || o.destroyQueued_) return;
+    }
+    if (!c.enabled_ || c.live_) return;
+    c.live_ = true;
+    c.updateSlot_ = static_cast<int>(updateList_.size());
+    updateList_.push_back(&c);
+    if (!c.started_) pendingStart_.push_back(&c);
+    c.OnEnable();
+}
+
+void Engine::DeactivateComponent(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    if (c.updateSlot_ >= 0 && static_cast<size_t>(c.updateSlot_) < updateList_.size() &&
+        updateList_[c.updateSlot_] == &c) {
+        updateList_[c.updateSlot_] = nullptr;
+        ++deadUpdateEntries_;
+    }
+    c.updateSlot_ = -1;
+    c.OnDisable();
+}
+
+void Engine::ObjectDeactivated(SceneObject& o) {
+    for (auto& c : o.components_) routines_.StopAllOf(c.get());
+}
+
+void Engine::CompactUpdateList() {
+    if (deadUpdateEntries_ == 0) return;
+    size_t w = 0;
+    for (Component* c : updateList_) {
+        if (!c) continue;
+        c->updateSlot_ = static_cast<int>(w);
+        updateList_[w++] = c;
+    }
+    updateList_.resize(w);
+    deadUpdateEntries_ = 0;
+}
+
+// --- Scenes ---------------------------------------------------------------------------------
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+
+bool Engine::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+bool Engine::LoadScene(std::string_view name) {
+    if (!HasScene(name)) {
+        Log::Error("unknown scene: " + std::string(name));
+        return false;
+    }
+    pendingScene_ = std::string(name);
+    return true;
+}
+
+void Engine::RunPendingLoad() {
+    if (pendingScene_.empty()) return;
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    for (auto& s : systems_) s->SceneUnloading(*this);
+    std::vector<SceneObject*> doomed;
+    for (SceneObject* o : ordered_)
+        if (o && !o->parent_ && !o->persistent_) doomed.push_back(o);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) DestroyNow(*it);
+    FlushDestroyed();
+    activeScene_ = name;
+    auto it = scenes_.find(name);
+    BeginBuild();
+    it->second(*this);
+    EndBuild();
+    for (auto& s : systems_) s->SceneLoaded(*this);
+}
+
+// --- Frame ----------------------------------------------------------------------------------
+
+void Engine::RunStarts() {
+    while (!pendingStart_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(pendingStart_);
+        for (Component* c : batch) {
+            if (c->started_ || !c->live_ || c->destroyed_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Engine::RunFixedSteps() {
+    fixedAccumulator_ += time_.deltaTime;
+    const float step = time_.fixedDeltaTime;
+    int steps = 0;
+    const float frameDelta = time_.deltaTime;
+    while (fixedAccumulator_ + 1e-7 >= step && steps < 10) {
+        fixedAccumulator_ -= step;
+        ++steps;
+        time_.fixedTime += step;
+        time_.inFixedStep = true;
+        time_.deltaTime = step;
+        RunStarts();
+        const size_t n = updateList_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = updateList_[i]) c->FixedUpdate();
+        for (auto& s : systems_) s->FixedStep(*this, step);
+        FlushDestroyed();
+        time_.inFixedStep = false;
+        time_.deltaTime = frameDelta;
+    }
+    if (steps == 10) fixedAccumulator_ = 0.0;  // too far behind; drop the backlog
+}
+
+void Engine::Tick(float realDeltaSeconds) {
+    float udt = std::clamp(realDeltaSeconds, 0.0f, Time::kMaxFrame);
+    time_.unscaledDeltaTime = udt;
+    time_.deltaTime = udt * time_.timeScale;
+    time_.unscaledTime += udt;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+    SetRoutineClock(time_.time, time_.unscaledTime);
+
+    for (auto& s : systems_) s->BeginFrame(*this);
+    mainThread_.Drain();
+    RunPendingLoad();
+
+    RunFixedSteps();
+
+    RunStarts();
+    {
+        const size_t n = updateList_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = updateList_[i]) c->Update();
+    }
+    for (auto& s : systems_) s->AfterUpdate(*this, time_.deltaTime);
+    FlushDestroyed();
+
+    routines_.ResumeDue(time_.time, time_.unscaledTime);
+
+    {
+        const size_t n = updateList_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = updateList_[i]) c->LateUpdate();
+    }
+    for (auto& s : systems_) s->AfterLateUpdate(*this, time_.deltaTime, time_.unscaledDeltaTime);
+    FlushDestroyed();
+    CompactUpdateList();
+    for (auto& s : systems_) s->Render(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+#pragma once
+// The engine: owns the scene objects, runs the frame, loads scenes by name and holds the
+// facilities (systems) that take part in the frame.
+//
+// Frame order (Tick):
+//   1. systems' BeginFrame (input), then work queued by network and SDK threads
+//   2. the pending scene load
+//   3. fixed steps of 0.02 s scaled time: FixedUpdate, then systems' FixedStep (physics, contacts)
+//   4. Update, then systems' AfterUpdate (navigation, animators)
+//   5. routines
+//   6. LateUpdate, then systems' AfterLateUpdate (tweens, particles)
+//   7. destroyed objects are flushed; systems' Render
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/main_thread_queue.h"
+#include "platform/core/object_id.h"
+#include "platform/core/random.h"
+#include "platform/core/routine_scheduler.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/system.h"
+#include "platform/core/time.h"
+
+namespace engine {
+
+struct ScreenSize {
+    int width = 1080;
+    int height = 1920;
+};
+
+class Engine {
+public:
+    using SceneBuilder = std::function<void(Engine&)>;
+
+    explicit Engine(uint64_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine the game runs in (the newest one alive).
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    // --- Frame ---
+    void Tick(float realDeltaSeconds);
+    const Time& time() const { return time_; }
+    void SetTimeScale(float scale);
+    Random& random() { return random_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    ScreenSize screen() const { return screen_; }
+    void SetScreen(ScreenSize s) { screen_ = s; }
+    bool quitRequested() const { return quitRequested_; }
+    void RequestQuit(int exitCode = 0) {
+        quitRequested_ = true;
+        exitCode_ = exitCode;
+    }
+    int exitCode() const { return exitCode_; }
+
+    // --- Objects ---
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Destroyed at the next safe point of the frame; a handle answers "gone" from then on.
+    void Destroy(SceneObject* object);
+    void DestroyImmediate(SceneObject* object);
+    void DontDestroyOnLoad(SceneObject& object);
+    bool IsAlive(ObjectId id) const;
+    SceneObject* Resolve(ObjectId id) const;
+
+    // While a build is open, Awake and OnEnable wait until the outermost build closes, so a
+    // scene or template is fully wired before its components wake.
+    void BeginBuild();
+    void EndBuild();
+    bool building() const { return buildDepth_ > 0; }
+
+    // Active objects in creation order ("the engine's enumeration").
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+    SceneObject* FindByName(std::string_view name) const;  // active root or any active object
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (SceneObject* o : ordered_) {
+            if (!o || o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (SceneObject* o : ordered_) {
+            if (!o || o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
+            for (T* t : o->GetComponents<T>()) out.push_back(t);
+        }
+        return out;
+    }
+    // Every live object in creation order, active or not.
+    template <class F>
+    void ForEachObject(F&& f) const {
+        for (SceneObject* o : ordered_)
+            if (o && !o->destroyQueued_) f(*o);
+    }
+    size_t ObjectCount() const { return liveObjects_; }
+
+    // --- Scenes ---
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasScene(std::string_view name) const;
+    // Takes effect at the start of the next frame; false (and a logged error) for an unknown name.
+    bool LoadScene(std::string_view name);
+    const std::string& activeScene() const { return activeScene_; }
+    bool sceneLoadPending() const { return !pendingScene_.empty(); }
+
+    // --- Systems ---
+    template <class T, class... Args>
+    T& AddSystem(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *s;
+        systemIndex_[std::type_index(typeid(T))] = s.get();
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* GetSystem() const {
+        auto it = systemIndex_.find(std::type_index(typeid(T)));
+        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // --- Routines ---
+    RoutineScheduler& routines() { return routines_; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    struct Slot {
+        std::unique_ptr<SceneObject> object;
+        uint32_t serial = 0;
+    };
+
+    void RunPendingLoad();
+    void RunStarts();
+    void RunFixedSteps();
+    void FlushDestroyed();
+    void DestroyNow(SceneObject* object);
+    void CompactUpdateList();
+
+    // Lifecycle plumbing used by SceneObject and Component.
+    void ComponentAttached(Component& c);
+    void ActivateComponent(Component& c);    // Awake if needed, then OnEnable if enabled
+    void DeactivateComponent(Component& c);  // OnDisable if live
+    void ObjectDeactivated(SceneObject& o);  // ends its routines
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<SceneObject*> ordered_;  // creation order; null where destroyed
+    size_t liveObjects_ = 0;
+    uint64_t nextCreation_ = 1;
+    std::vector<ObjectId> destroyQueue_;
+
+    std::vector<Component*> updateList_;  // live components in the order they went live
+    size_t deadUpdateEntries_ = 0;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> pendingWake_;  // attached during a build
+    int buildDepth_ = 0;
+
+    std::map<std::string, SceneBuilder, std::less<>> scenes_;
+    std::string activeScene_;
+    std::string pendingScene_;
+
+    std::vector<std::unique_ptr<System>> systems_;
+    std::unordered_map<std::type_index, System*> systemIndex_;
+
+    RoutineScheduler routines_;
+    MainThreadQueue mainThread_;
+    Time time_;
+    double fixedAccumulator_ = 0.0;
+    Random random_;
+    ScreenSize screen_;
+    bool quitRequested_ = false;
+    int exitCode_ = 0;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+#include "platform/core/routine_scheduler.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+double g_gameTime = 0.0;
+double g_unscaledTime = 0.0;
+}  // namespace
+
+double RoutineGameTime() { return g_gameTime; }
+double RoutineUnscaledTime() { return g_unscaledTime; }
+void SetRoutineClock(double gameTime, double unscaledTime) {
+    g_gameTime = gameTime;
+    g_unscaledTime = unscaledTime;
+}
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::exception& e) {
+        Log::Error(std::string("routine ended by an exception: ") + e.what());
+    } catch (...) {
+        Log::Error("routine ended by an unknown exception");
+    }
+}
+
+RoutineScheduler::RoutineScheduler() = default;
+
+RoutineScheduler::~RoutineScheduler() { Clear(); }
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    s.handle = h;
+    s.owner = owner;
+    s.serial = nextSerial_++;
+    if (nextSerial_ == 0) nextSerial_ = 1;
+    s.running = false;
+    s.cancelled = false;
+    ++live_;
+    order_.push_back({index, s.serial});
+    RoutineHandle result{index, s.serial};
+
+    // The first stretch runs now, as the caller expects of a started routine.
+    slots_[index].running = true;
+    h.resume();
+    Slot& after = slots_[index];
+    after.running = false;
+    if (after.cancelled || h.done()) {
+        Finish(index);
+        return {};
+    }
+    return result;
+}
+
+void RoutineScheduler::Finish(uint32_t index) {
+    Slot& s = slots_[index];
+    if (!s.handle) return;
+    Routine::Handle h = s.handle;
+    s.handle = {};
+    s.owner = nullptr;
+    s.serial = 0;
+    s.cancelled = false;
+    --live_;
+    free_.push_back(index);
+    h.destroy();
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    if (!handle || handle.index >= slots_.size()) return;
+    Slot& s = slots_[handle.index];
+    if (s.serial != handle.serial || !s.handle) return;
+    if (s.running) {
+        s.cancelled = true;  // destroyed once it suspends; its frame is executing now
+        return;
+    }
+    Finish(handle.index);
+}
+
+void RoutineScheduler::StopAllOf(const Component* owner) {
+    if (live_ == 0) return;
+    for (uint32_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        if (!s.handle || s.owner != owner) continue;
+        if (s.running)
+            s.cancelled = true;
+        else
+            Finish(i);
+    }
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+    if (!handle || handle.index >= slots_.size()) return false;
+    const Slot& s = slots_[handle.index];
+    return s.handle && s.serial == handle.serial && !s.cancelled;
+}
+
+bool RoutineScheduler::Due(const Slot& s, double gameTime, double unscaledTime) const {
+    const Routine::promise_type& p = s.handle.promise();
+    switch (p.wait) {
+        case WaitKind::None:
+        case WaitKind::NextFrame: return true;
+        case WaitKind::Seconds: return gameTime >= p.wakeAt;
+        case WaitKind::RealSeconds: return unscaledTime >= p.wakeAt;
+        case WaitKind::Until: return !p.until || p.until();
+    }
+    return true;
+}
+
+void RoutineScheduler::ResumeDue(double gameTime, double unscaledTime) {
+    SetRoutineClock(gameTime, unscaledTime);
+    if (live_ == 0) {
+        order_.clear();
+        return;
+    }
+    // Routines started during this pass wait for the next frame.
+    const size_t count = order_.size();
+    size_t write = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Entry e = order_[i];
+        Slot& s = slots_[e.index];
+        if (!s.handle || s.serial != e.serial) continue;  // ended earlier
+        if (s.cancelled) {
+            Finish(e.index);
+            continue;
+        }
+        if (Due(s, gameTime, unscaledTime)) {
+            s.running = true;
+            s.handle.promise().wait = WaitKind::None;
+            Routine::Handle h = s.handle;
+            h.resume();
+            Slot& after = slots_[e.index];  // slots_ may have grown during the resume
+            after.running = false;
+            if (after.cancelled || h.done()) {
+                Finish(e.index);
+                continue;
+            }
+        }
+        order_[write++] = e;
+    }
+    // Routines started during the pass keep their place after the survivors.
+    for (size_t i = count; i < order_.size(); ++i) order_[write++] = order_[i];
+    order_.resize(write);
+}
+
+void RoutineScheduler::Clear() {
+    for (uint32_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].handle && !slots_[i].running) Finish(i);
+    order_.clear();
+}
+
+}  // namespace engine

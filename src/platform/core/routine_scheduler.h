@@ -1,0 +1,51 @@
+#pragma once
+// The pending routines of one engine, resumed once per frame after Update, in start order.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/routine.h"
+
+namespace engine {
+
+class Component;
+
+class RoutineScheduler {
+public:
+    RoutineScheduler();
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // Runs the routine up to its first wait; a null handle when it finished at once.
+    RoutineHandle Start(Component* owner, Routine routine);
+    void Stop(RoutineHandle handle);
+    void StopAllOf(const Component* owner);
+    bool IsRunning(RoutineHandle handle) const;
+
+    void ResumeDue(double gameTime, double unscaledTime);
+    size_t Pending() const { return live_; }
+    void Clear();
+
+private:
+    struct Slot {
+        Routine::Handle handle;
+        Component* owner = nullptr;
+        uint32_t serial = 0;
+        bool running = false;
+        bool cancelled = false;
+    };
+    void Finish(uint32_t index);
+    bool Due(const Slot& s, double gameTime, double unscaledTime) const;
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_;
+    struct Entry {
+        uint32_t index;
+        uint32_t serial;  // an entry of a slot since reused is stale
+    };
+    std::vector<Entry> order_;  // in start order
+    uint32_t nextSerial_ = 1;
+    size_t live_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#include "platform/pool/pools.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace engine {
+
+Pools& Pools::Get() {
+    Engine& e = Engine::Current();
+    if (Pools* p = e.GetSystem<Pools>()) return *p;
+    return e.AddSystem<Pools>();
+}
+
+Pools::Pool* Pools::Find(std::string_view pool) {
+    auto it = pools_.find(pool);
+    return it == pools_.end() ? nullptr : &it->second;
+}
+
+const Pools::Pool* Pools::Find(std::string_view pool) const {
+    auto it = pools_.find(pool);
+    return it == pools_.end() ? nullptr : &it->second;
+}
+
+void Pools::Create(std::string_view name, bool persistent) {
+    if (Find(name)) return;
+    Engine& e = Engine::Current();
+    SceneObject& holder = e.CreateObject("Pool_" + std::string(name));
+    if (persistent) e.DontDestroyOnLoad(holder);
+    Pool p;
+    p.holder = ObjectRef(holder);
+    p.persistent = persistent;
+    pools_.emplace(std::string(name), std::move(p));
+}
+
+bool Pools::Exists(std::string_view pool) const { return Find(pool) != nullptr; }
+
+SceneObject* Pools::Spawn(std::string_view poolName, const Template& tmpl, const glm::vec3& position,
+                          const glm::quat& rotation, SceneObject* parent) {
+    Pool* pool = Find(poolName);
+    if (!pool) {
+        Log::Error("no pool named " + std::string(poolName));
+        return nullptr;
+    }
+    Engine& e = Engine::Current();
+    for (Entry& entry : pool->entries) {
+        if (entry.out || entry.templatePath != tmpl.path) continue;
+        SceneObject* o = entry.object.get();
+        if (!o) continue;
+        entry.out = true;
+        o->SetParent(parent ? parent : nullptr);
+        o->SetPosition(position);
+        o->SetRotation(rotation);
+        o->SetActive(true);
+        return o;
+    }
+    // A new instance wakes with its transform already in place.
+    e.BeginBuild();
+    SceneObject* o = Templates::Instantiate(e, tmpl.path);
+    if (o) {
+        if (parent) o->SetParent(parent);
+        o->SetPosition(position);
+        o->SetRotation(rotation);
+        pool->entries.push_back({ObjectRef(*o), tmpl.path, true});
+    }
+    e.EndBuild();
+    return o;
+}
+
+void Pools::Despawn(std::string_view poolName, SceneObject* object) {
+    if (!object) return;
+    Pool* pool = Find(poolName);
+    if (!pool) {
+        Log::Error("no pool named " + std::string(poolName));
+        return;
+    }
+    for (Entry& entry : pool->entries) {
+        if (entry.object.get() != object) continue;
+        if (!entry.out) return;  // given back twice: nothing to do
+        entry.out = false;
+        object->SetActive(false);
+        object->SetParent(pool->holder.get());
+        return;
+    }
+    Log::Warning(object->name() + " does not belong to pool " + std::string(poolName));
+}
+
+bool Pools::IsSpawned(const SceneObject* object) const {
+    for (auto& [name, pool] : pools_)
+        for (const Entry& entry : pool.entries)
+            if (entry.out && entry.object.get() == object) return true;
+    return false;
+}
+
+std::vector<SceneObject*> Pools::Spawned(std::string_view poolName) const {
+    std::vector<SceneObject*> out;
+    if (const Pool* pool = Find(poolName))
+        for (const Entry& entry : pool->entries)
+            if (entry.out)
+                if (SceneObject* o = entry.object.get()) out.push_back(o);
+    return out;
+}
+
+size_t Pools::SpawnedCount(std::string_view poolName) const { return Spawned(poolName).size(); }
+
+void Pools::DespawnAll(std::string_view poolName) {
+    for (SceneObject* o : Spawned(poolName)) Despawn(poolName, o);
+}
+
+void Pools::SceneUnloading(Engine&) {
+    for (auto it = pools_.begin(); it != pools_.end();) {
+        if (it->second.persistent)
+            ++it;
+        else
+            it = pools_.erase(it);
+    }
+}
+
+}  // namespace engine

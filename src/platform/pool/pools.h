@@ -1,0 +1,55 @@
+#pragma once
+// Named object pools. Spawn takes a template's instance (reused when one was given back, built
+// otherwise) at a position and rotation, optionally under a parent; Despawn deactivates it and
+// keeps it for the next Spawn. Nothing is freed during play: a scene's pools and their objects go
+// with the scene.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/core/system.h"
+#include "platform/pool/templates.h"
+
+namespace engine {
+
+class Pools : public System {
+public:
+    // The pools of the running engine (added on first use).
+    static Pools& Get();
+
+    void Create(std::string_view pool, bool persistent = false);
+    bool Exists(std::string_view pool) const;
+
+    SceneObject* Spawn(std::string_view pool, const Template& tmpl, const glm::vec3& position,
+                       const glm::quat& rotation = glm::quat(1, 0, 0, 0), SceneObject* parent = nullptr);
+    void Despawn(std::string_view pool, SceneObject* object);
+    bool IsSpawned(const SceneObject* object) const;
+    // Every object of the pool that is out (spawned), in spawn order.
+    std::vector<SceneObject*> Spawned(std::string_view pool) const;
+    size_t SpawnedCount(std::string_view pool) const;
+    void DespawnAll(std::string_view pool);
+
+    void SceneUnloading(Engine& engine) override;
+
+private:
+    struct Entry {
+        ObjectRef object;
+        std::string templatePath;
+        bool out = false;
+    };
+    struct Pool {
+        ObjectRef holder;  // parent of the objects given back
+        bool persistent = false;
+        std::vector<Entry> entries;
+    };
+    Pool* Find(std::string_view pool);
+    const Pool* Find(std::string_view pool) const;
+
+    std::map<std::string, Pool, std::less<>> pools_;
+};
+
+}  // namespace engine

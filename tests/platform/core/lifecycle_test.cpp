@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/ref.h"
+#include "recorder.h"
+
+using engine::Engine;
+using engine::SceneObject;
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+}
+
+TEST(Lifecycle, CallbacksRunInTheDocumentedOrder) {
+    std::vector<std::string> log;  // outlives the engine, which disables everything on exit
+    Engine e;
+    SceneObject& o = e.CreateObject("a");
+    o.AddComponent<Recorder>(&log, "a");
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    log.clear();
+    e.Tick(0.02f);  // exactly one fixed step
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    log.clear();
+    o.SetActive(false);
+    o.SetActive(true);
+    e.Destroy(&o);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.OnDisable", "a.OnEnable"}));
+    e.Tick(0.0f);
+    EXPECT_EQ(log.back(), "a.OnDestroy");
+}
+
+TEST(Lifecycle, BuildDefersWakeUntilTheTreeIsComplete) {
+    std::vector<std::string> log;  // outlives the engine, which disables everything on exit
+    Engine e;
+    e.BeginBuild();
+    SceneObject& parent = e.CreateObject("p");
+    parent.AddComponent<Recorder>(&log, "p");
+    SceneObject& child = e.CreateObject("c", &parent);
+    child.AddComponent<Recorder>(&log, "c");
+    EXPECT_TRUE(log.empty());
+    e.EndBuild();
+    EXPECT_EQ(log, (std::vector<std::string>{"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}));
+}
+
+TEST(Lifecycle, InactiveObjectWakesOnFirstActivationOnly) {
+    std::vector<std::string> log;  // outlives the engine, which disables everything on exit
+    Engine e;
+    SceneObject& o = e.CreateObject("a");
+    o.SetActive(false);
+    o.AddComponent<Recorder>(&log, "a");
+    EXPECT_TRUE(log.empty());
+    o.SetActive(true);
+    o.SetActive(false);
+    o.SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnEnable"}));
+}
+
+TEST(Lifecycle, DeactivatingAParentDisablesTheSubtree) {
+    std::vector<std::string> log;  // outlives the engine, which disables everything on exit
+    Engine e;
+    SceneObject& p = e.CreateObject("p");
+    SceneObject& c = e.CreateObject("c", &p);
+    c.AddComponent<Recorder>(&log, "c");
+    log.clear();
+    p.SetActive(false);
+    EXPECT_FALSE(c.activeInHierarchy());
+    EXPECT_TRUE(c.activeSelf());
+    e.Tick(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"c.OnDisable"}));
+}
+
+TEST(Lifecycle, DisabledComponentGetsNoUpdateAndStartsWhenEnabled) {
+    std::vector<std::string> log;  // outlives the engine, which disables everything on exit
+    Engine e;
+    SceneObject& o = e.CreateObject("a");
+    auto& r = o.AddComponent<Recorder>(&log, "a");
+    r.SetEnabled(false);
+    log.clear();
+    e.Tick(0.005f);  // short frames: no fixed step yet
+    EXPECT_TRUE(log.empty());
+    r.SetEnabled(true);
+    e.Tick(0.005f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST(Handles, RefAnswersGoneAfterDestroyEvenWhenTheSlotIsReused) {
+    Engine e;
+    SceneObject& a = e.CreateObject("a");
+    engine::ObjectRef ref(a);
+    e.Destroy(&a);
+    EXPECT_TRUE(ref);  // still there until the frame's safe point
+    e.Tick(kFrame);
+    EXPECT_FALSE(ref);
+    SceneObject& b = e.CreateObject("b");
+    EXPECT_EQ(b.id().index, ref.id().index);
+    EXPECT_FALSE(ref);
+}
+
+TEST(Find, TagsAreFoundAmongActiveObjectsInCreationOrder) {
+    Engine e;
+    SceneObject& a = e.CreateObject("a");
+    SceneObject& b = e.CreateObject("b");
+    SceneObject& c = e.CreateObject("c");
+    for (SceneObject* o : {&a, &b, &c}) o->SetTag("Zombie");
+    b.SetActive(false);
+    auto found = e.FindObjectsWithTag("Zombie");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], &a);
+    EXPECT_EQ(found[1], &c);
+    EXPECT_EQ(e.FindWithTag("Zombie"), &a);
+    EXPECT_EQ(e.FindWithTag("Player"), nullptr);
+}
+
+TEST(Scenes, LoadTakesEffectNextFrameAndKeepsPersistentObjects) {
+    std::vector<std::string> log;  // outlives the engine, which disables everything on exit
+    Engine e;
+    e.RegisterScene("One", [&](Engine& en) {
+        en.CreateObject("one").AddComponent<Recorder>(&log, "one");
+        SceneObject& keep = en.CreateObject("keep");
+        keep.AddComponent<Recorder>(&log, "keep");
+        en.DontDestroyOnLoad(keep);
+    });
+    e.RegisterScene("Two", [&](Engine& en) { en.CreateObject("two").AddComponent<Recorder>(&log, "two"); });
+    EXPECT_FALSE(e.LoadScene("Nowhere"));
+    ASSERT_TRUE(e.LoadScene("One"));
+    EXPECT_EQ(e.activeScene(), "");
+    e.Tick(kFrame);
+    EXPECT_EQ(e.activeScene(), "One");
+    e.LoadScene("Two");
+    log.clear();
+    e.Tick(kFrame);
+    EXPECT_EQ(e.activeScene(), "Two");
+    EXPECT_EQ(e.FindByName("one"), nullptr);
+    EXPECT_NE(e.FindByName("keep"), nullptr);
+    EXPECT_EQ(log[0], "one.OnDisable");
+    EXPECT_EQ(log[1], "one.OnDestroy");
+    EXPECT_EQ(log[2], "two.Awake");
+}
+
+TEST(Time, FrameTimeIsClampedAndScaledAndFixedStepsStopAtScaleZero) {
+    std::vector<std::string> log;  // outlives the engine, which disables everything on exit
+    Engine e;
+    e.CreateObject("a").AddComponent<Recorder>(&log, "a");
+    e.Tick(0.5f);
+    EXPECT_FLOAT_EQ(e.time().unscaledDeltaTime, 0.1f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a.FixedUpdate"), 5);
+    e.SetTimeScale(0.0f);
+    log.clear();
+    for (int i = 0; i < 30; ++i) e.Tick(kFrame);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a.FixedUpdate"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a.Update"), 30);
+    EXPECT_FLOAT_EQ(e.time().deltaTime, 0.0f);
+}
+
+TEST(Transform, ChildFollowsParentAndEulerRoundTrips) {
+    Engine e;
+    SceneObject& p = e.CreateObject("p");
+    SceneObject& c = e.CreateObject("c", &p);
+    c.SetLocalPosition({0, 0, 1});
+    p.SetPosition({1, 2, 3});
+    p.SetEulerAngles({0, 90, 0});
+    glm::vec3 w = c.position();
+    EXPECT_NEAR(w.x, 2.0f, 1e-5f);  // +z turned 90 degrees about y points along +x
+    EXPECT_NEAR(w.z, 3.0f, 1e-5f);
+    glm::vec3 angles = engine::QuatToEuler(engine::EulerToQuat({30, 200, 10}));
+    EXPECT_NEAR(angles.x, 30.0f, 1e-3f);
+    EXPECT_NEAR(angles.y, 200.0f, 1e-3f);
+    EXPECT_NEAR(angles.z, 10.0f, 1e-3f);
+    c.SetParent(nullptr, true);
+    EXPECT_NEAR(c.position().x, 2.0f, 1e-5f);
+}

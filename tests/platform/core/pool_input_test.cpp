@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "platform/input/input.h"
+#include "platform/pool/pools.h"
+#include "recorder.h"
+
+using engine::Engine;
+using engine::Pools;
+using engine::SceneObject;
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Looper : engine::Component {
+    int steps = 0;
+    engine::Routine Loop() {
+        for (;;) {
+            ++steps;
+            co_await engine::NextFrame{};
+        }
+    }
+    void OnEnable() override { StartRoutine(Loop()); }
+};
+}  // namespace
+
+TEST(Pools, DespawnedObjectsAreReusedAndGetTheirEnableCallbacksAgain) {
+    Engine e;
+    static std::vector<std::string> log;
+    log.clear();
+    engine::Templates::Register("Prefabs/Test/Rec", [](Engine& en) -> SceneObject& {
+        SceneObject& o = en.CreateObject("rec");
+        o.AddComponent<Recorder>(&log, "r");
+        return o;
+    });
+    Pools& pools = Pools::Get();
+    pools.Create("Test");
+    EXPECT_TRUE(pools.Exists("Test"));
+    EXPECT_FALSE(pools.Exists("Other"));
+    SceneObject* a = pools.Spawn("Test", {"Prefabs/Test/Rec"}, {1, 2, 3});
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->position(), glm::vec3(1, 2, 3));
+    pools.Despawn("Test", a);
+    EXPECT_FALSE(a->activeSelf());
+    SceneObject* b = pools.Spawn("Test", {"Prefabs/Test/Rec"}, {4, 5, 6});
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable", "r.OnEnable"}));
+    EXPECT_EQ(pools.Spawn("Nope", {"Prefabs/Test/Rec"}, {}), nullptr);
+}
+
+TEST(Pools, DespawningEndsTheObjectsRoutines) {
+    Engine e;
+    engine::Templates::Register("Prefabs/Test/Looper", [](Engine& en) -> SceneObject& {
+        SceneObject& o = en.CreateObject("looper");
+        o.AddComponent<Looper>();
+        return o;
+    });
+    Pools& pools = Pools::Get();
+    pools.Create("Loop");
+    SceneObject* o = pools.Spawn("Loop", {"Prefabs/Test/Looper"}, {});
+    e.Tick(kFrame);
+    EXPECT_EQ(e.routines().Pending(), 1u);
+    pools.Despawn("Loop", o);
+    EXPECT_EQ(e.routines().Pending(), 0u);
+    int before = o->GetComponent<Looper>()->steps;
+    e.Tick(kFrame);
+    EXPECT_EQ(o->GetComponent<Looper>()->steps, before);
+}
+
+TEST(Input, TapPressesInTheNextFrameAndReleasesInTheOneAfter) {
+    Engine e;
+    engine::Input& in = engine::Input::Get();
+    in.QueueTap({10, 20});
+    EXPECT_FALSE(in.GetMouseButtonDown());
+    e.Tick(kFrame);
+    EXPECT_TRUE(in.GetMouseButtonDown());
+    EXPECT_EQ(in.mousePosition(), glm::vec2(10, 20));
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0).phase, engine::TouchPhase::Began);
+    e.Tick(kFrame);
+    EXPECT_FALSE(in.GetMouseButtonDown());
+    EXPECT_TRUE(in.GetMouseButtonUp());
+    EXPECT_EQ(in.GetTouch(0).phase, engine::TouchPhase::Ended);
+    e.Tick(kFrame);
+    EXPECT_EQ(in.touchCount(), 0);
+    EXPECT_FALSE(in.GetMouseButtonUp());
+}
+
+TEST(Input, SwipeMovesOneTouchOverTheGivenFrames) {
+    Engine e;
+    engine::Input& in = engine::Input::Get();
+    in.QueueSwipe({0, 0}, {100, 0}, 4);
+    e.Tick(kFrame);
+    EXPECT_EQ(in.GetTouch(0).phase, engine::TouchPhase::Began);
+    e.Tick(kFrame);
+    EXPECT_EQ(in.GetTouch(0).phase, engine::TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(in.GetTouch(0).deltaPosition.x, 25.0f);
+    for (int i = 0; i < 3; ++i) e.Tick(kFrame);
+    EXPECT_FLOAT_EQ(in.GetTouch(0).position.x, 100.0f);
+    e.Tick(kFrame);
+    EXPECT_EQ(in.GetTouch(0).phase, engine::TouchPhase::Ended);
+}
