@@ -1,0 +1,334 @@
+#include "platform/net/socket_io_link.h"
+
+#include <boost/asio/post.hpp>
+
+#include "platform/net/socket_io_packet.h"
+
+namespace engine {
+
+namespace net = boost::asio;
+
+namespace {
+
+// A root-namespace Socket.IO packet inside an Engine.IO message frame.
+std::string SocketFrame(SocketPacketType type, std::optional<std::uint64_t> ackId = std::nullopt,
+                        std::optional<nlohmann::json> data = std::nullopt) {
+    SocketPacket packet;
+    packet.type = type;
+    packet.ackId = ackId;
+    packet.data = std::move(data);
+    return EncodeEnginePacket(EnginePacketType::Message, EncodeSocketPacket(packet));
+}
+
+std::uint32_t SeedOf(const SocketIoOptions& options) {
+    return options.seed != 0 ? options.seed : std::random_device{}();
+}
+
+}  // namespace
+
+SocketIoLink::SocketIoLink(SocketIoOptions options, NoticeSink sink)
+    : strand_(net::make_strand(ioc_)),
+      work_(net::make_work_guard(ioc_)),
+      options_(std::move(options)),
+      sink_(std::move(sink)),
+      query_(options_.query),
+      url_(ParseSocketUrl(options_.url)),
+      backoff_(options_.backoff, SeedOf(options_)),
+      pingTimer_(strand_),
+      connectTimer_(strand_),
+      reconnectTimer_(strand_) {
+    thread_ = std::thread([this] {
+        for (;;) {
+            try {
+                ioc_.run();
+                break;
+            } catch (const std::exception& e) {
+                LogLine(LogLevel::Error, std::string("socket.io: network thread: ") + e.what());
+            }
+        }
+        stopped_.set_value();
+    });
+}
+
+SocketIoLink::~SocketIoLink() {
+    auto stopped = stopped_.get_future();
+    net::post(strand_, [this] { CloseNow(); });
+    work_.reset();
+    // The run ends by itself once the close is done; a resolver stuck in the system is cut off.
+    const auto grace = options_.closeTimeout + std::chrono::milliseconds(500);
+    if (stopped.wait_for(grace) != std::future_status::ready) ioc_.stop();
+    thread_.join();
+}
+
+void SocketIoLink::Open() {
+    net::post(strand_, [this] {
+        if (state_ != State::Idle && state_ != State::Closed) return;
+        if (!url_) {
+            LogLine(LogLevel::Error, "socket.io: " + url_.error());
+            Lifecycle("error", url_.error());
+            return;
+        }
+        skipReconnect_ = false;
+        reconnecting_ = false;
+        backoff_.Reset();
+        StartAttempt();
+    });
+}
+
+void SocketIoLink::Close() {
+    net::post(strand_, [this] { CloseNow(); });
+}
+
+void SocketIoLink::SendFrame(std::string frame) {
+    net::post(strand_, [this, frame = std::move(frame)]() mutable {
+        if (state_ == State::Connected) {
+            Send(std::move(frame));
+            return;
+        }
+        // Like the reference client: emits made while away leave on the next connect.
+        if (options_.maxBufferedEmits == 0) return;
+        if (buffered_.size() >= options_.maxBufferedEmits) {
+            buffered_.pop_front();
+            LogLine(LogLevel::Warning, "socket.io: send buffer full, oldest emit dropped");
+        }
+        buffered_.push_back(std::move(frame));
+    });
+}
+
+void SocketIoLink::SetQueryParam(const std::string& key, std::string value) {
+    std::lock_guard lock(queryMutex_);
+    engine::SetQueryParam(query_, key, std::move(value));
+}
+
+void SocketIoLink::SetQuery(QueryParams query) {
+    std::lock_guard lock(queryMutex_);
+    query_ = std::move(query);
+}
+
+QueryParams SocketIoLink::Query() const {
+    std::lock_guard lock(queryMutex_);
+    return query_;
+}
+
+void SocketIoLink::StartAttempt() {
+    state_ = State::Connecting;
+    const std::uint64_t generation = ++generation_;
+    WebSocketClient::Callbacks callbacks;
+    callbacks.onText = [this, generation](std::string text) {
+        if (generation == generation_) OnFrame(text);
+    };
+    callbacks.onClose = [this, generation](std::string reason, bool) {
+        if (generation == generation_) OnTransportClosed(reason);
+    };
+    WebSocketClient::Options wsOptions;
+    wsOptions.connectTimeout = options_.connectTimeout;
+    wsOptions.closeTimeout = options_.closeTimeout;
+    conn_ = WebSocketClient::Create(strand_, std::move(callbacks), wsOptions);
+    conn_->Connect(url_->host, url_->port, HandshakeTarget(url_.value(), Query()));
+
+    connectTimer_.expires_after(options_.connectTimeout);
+    connectTimer_.async_wait([this, generation](boost::system::error_code error) {
+        if (error || generation != generation_) return;
+        if (state_ == State::Connecting || state_ == State::EngineOpen) AttemptFailed("timeout");
+    });
+}
+
+void SocketIoLink::OnFrame(const std::string& frame) {
+    auto packet = DecodeEnginePacket(frame);
+    if (!packet) {
+        LogLine(LogLevel::Warning, "socket.io: ignored frame: " + packet.error());
+        return;
+    }
+    switch (packet->type) {
+        case EnginePacketType::Open:
+            OnEngineOpen(packet->payload);
+            break;
+        case EnginePacketType::Ping:
+            Send(EncodeEnginePacket(EnginePacketType::Pong));
+            ResetPingTimer();
+            break;
+        case EnginePacketType::Close:
+            OnTransportClosed("closed by server");
+            break;
+        case EnginePacketType::Message:
+            OnSocketPacket(packet->payload);
+            break;
+        default:
+            break;
+    }
+}
+
+void SocketIoLink::OnEngineOpen(const std::string& payload) {
+    if (state_ != State::Connecting) return;
+    auto handshake = DecodeEngineHandshake(payload);
+    if (!handshake) return AttemptFailed(handshake.error());
+    handshake_ = std::move(handshake).value();
+    state_ = State::EngineOpen;
+    ResetPingTimer();
+    Send(SocketFrame(SocketPacketType::Connect));
+}
+
+void SocketIoLink::OnSocketPacket(const std::string& payload) {
+    auto decoded = DecodeSocketPacket(payload);
+    if (!decoded) {
+        LogLine(LogLevel::Warning, "socket.io: ignored packet: " + decoded.error());
+        return;
+    }
+    const SocketPacket& packet = decoded.value();
+    if (packet.nsp != "/") return;
+    switch (packet.type) {
+        case SocketPacketType::Connect: {
+            if (state_ != State::EngineOpen) return;
+            const nlohmann::json data = packet.data.value_or(nlohmann::json::object());
+            auto sid = data.find("sid");
+            if (sid == data.end() || !sid->is_string()) return AttemptFailed("connect reply without sid");
+            state_ = State::Connected;
+            connectTimer_.cancel();
+            if (reconnecting_) Lifecycle("reconnect", backoff_.Attempts());
+            reconnecting_ = false;
+            backoff_.Reset();
+            Notify(SocketIoNotice::Kind::Connected, sid->get<std::string>(), data);
+            while (!buffered_.empty() && state_ == State::Connected) {
+                Send(std::move(buffered_.front()));
+                buffered_.pop_front();
+            }
+            break;
+        }
+        case SocketPacketType::ConnectError: {
+            const nlohmann::json& data = *packet.data;
+            std::string message = data.is_string() ? data.get<std::string>() : data.value("message", "connect error");
+            if (state_ == State::EngineOpen) AttemptFailed("server refused: " + message);
+            break;
+        }
+        case SocketPacketType::Disconnect:
+            if (state_ == State::Connected) Lost("io server disconnect");
+            break;
+        case SocketPacketType::Event:
+        case SocketPacketType::BinaryEvent: {
+            if (state_ != State::Connected) return;
+            // We never wait for acks ourselves, but a server that asks for one gets an empty one.
+            if (packet.ackId) {
+                Send(SocketFrame(SocketPacketType::Ack, packet.ackId, nlohmann::json::array()));
+            }
+            if (packet.type == SocketPacketType::BinaryEvent) {
+                LogLine(LogLevel::Warning, "socket.io: binary events are not supported");
+                return;
+            }
+            const nlohmann::json& args = *packet.data;
+            const std::string& name = args[0].get_ref<const std::string&>();
+            Notify(SocketIoNotice::Kind::Event, name, args.size() > 1 ? args[1] : nlohmann::json());
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SocketIoLink::OnTransportClosed(const std::string& reason) {
+    if (state_ == State::Connected) {
+        LogLine(LogLevel::Info, "socket.io: connection closed: " + reason);
+        Lost("transport close");
+    } else if (state_ == State::Connecting || state_ == State::EngineOpen) {
+        AttemptFailed(reason);
+    }
+}
+
+void SocketIoLink::AttemptFailed(const std::string& message) {
+    DropConnection();
+    state_ = State::Idle;
+    Lifecycle("connect_error", message);
+    Lifecycle("error", message);
+    if (reconnecting_) {
+        Lifecycle("reconnect_error", message);
+        reconnecting_ = false;
+    }
+    ScheduleReconnect();
+}
+
+void SocketIoLink::Lost(const std::string& reason) {
+    DropConnection();
+    state_ = State::Idle;
+    Notify(SocketIoNotice::Kind::Disconnected, {}, reason);
+    backoff_.Reset();
+    ScheduleReconnect();
+}
+
+void SocketIoLink::DropConnection() {
+    ++generation_;
+    pingTimer_.cancel();
+    connectTimer_.cancel();
+    if (conn_) conn_->Close();
+    conn_.reset();
+}
+
+void SocketIoLink::ScheduleReconnect() {
+    if (!options_.reconnection || skipReconnect_ || reconnecting_) return;
+    if (backoff_.Attempts() >= options_.reconnectionAttempts) {
+        backoff_.Reset();
+        Lifecycle("reconnect_failed");
+        return;
+    }
+    const auto delay = backoff_.Next();
+    reconnecting_ = true;
+    reconnectTimer_.expires_after(delay);
+    reconnectTimer_.async_wait([this](boost::system::error_code error) {
+        if (error || skipReconnect_ || !reconnecting_) return;
+        Lifecycle("reconnect_attempt", backoff_.Attempts());
+        Lifecycle("reconnecting", backoff_.Attempts());
+        StartAttempt();
+    });
+}
+
+void SocketIoLink::ResetPingTimer() {
+    const std::uint64_t generation = generation_;
+    pingTimer_.expires_after(handshake_.pingInterval + handshake_.pingTimeout);
+    pingTimer_.async_wait([this, generation](boost::system::error_code error) {
+        if (error || generation != generation_) return;
+        if (state_ == State::Connected) {
+            Lost("ping timeout");
+        } else if (state_ == State::EngineOpen) {
+            AttemptFailed("ping timeout");
+        }
+    });
+}
+
+void SocketIoLink::CloseNow() {
+    skipReconnect_ = true;
+    reconnecting_ = false;
+    reconnectTimer_.cancel();
+    const bool wasConnected = state_ == State::Connected;
+    if (wasConnected) {
+        Send(SocketFrame(SocketPacketType::Disconnect));
+    }
+    DropConnection();
+    state_ = State::Closed;
+    if (wasConnected) Notify(SocketIoNotice::Kind::Disconnected, {}, "io client disconnect");
+}
+
+void SocketIoLink::Send(std::string frame) {
+    if (conn_) conn_->Send(std::move(frame));
+}
+
+void SocketIoLink::Notify(SocketIoNotice::Kind kind, std::string name, nlohmann::json data) {
+    if (!sink_) return;
+    SocketIoNotice notice;
+    notice.kind = kind;
+    notice.name = std::move(name);
+    notice.data = std::move(data);
+    sink_(std::move(notice));
+}
+
+void SocketIoLink::Lifecycle(std::string name, nlohmann::json data) {
+    Notify(SocketIoNotice::Kind::Lifecycle, std::move(name), std::move(data));
+}
+
+void SocketIoLink::LogLine(LogLevel level, std::string text) {
+    if (!sink_) return;
+    SocketIoNotice notice;
+    notice.kind = SocketIoNotice::Kind::Log;
+    notice.name = std::move(text);
+    notice.level = level;
+    sink_(std::move(notice));
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+// The network side of SocketIoClient: one Asio thread running the Engine.IO / Socket.IO state
+// machine over WebSocketClient. It reports what happens as notices from that thread; the client
+// carries them to the game's thread.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/net/backoff.h"
+#include "platform/net/engine_io_packet.h"
+#include "platform/net/socket_io_options.h"
+#include "platform/net/socket_url.h"
+#include "platform/net/websocket_client.h"
+
+namespace engine {
+
+struct SocketIoNotice {
+    // Lifecycle: reconnect, reconnecting, error ...; Event: sent by the server.
+    enum class Kind { Connected, Disconnected, Lifecycle, Event, Log };
+    Kind kind = Kind::Event;
+    std::string name;     // Lifecycle, Event: the event name; Connected: the socket id
+    nlohmann::json data;  // Lifecycle, Event: the first argument; Disconnected: the reason
+    LogLevel level = LogLevel::Info;  // Log: `name` holds the line
+};
+
+class SocketIoLink {
+public:
+    using NoticeSink = std::function<void(SocketIoNotice)>;
+
+    SocketIoLink(SocketIoOptions options, NoticeSink sink);
+    ~SocketIoLink();  // closes and joins within about closeTimeout + 0.5 s
+    SocketIoLink(const SocketIoLink&) = delete;
+    SocketIoLink& operator=(const SocketIoLink&) = delete;
+
+    // Thread-safe; each is carried onto the network strand.
+    void Open();
+    void Close();
+    void SendFrame(std::string frame);
+
+    void SetQueryParam(const std::string& key, std::string value);
+    void SetQuery(QueryParams query);
+    QueryParams Query() const;
+
+private:
+    enum class State { Idle, Connecting, EngineOpen, Connected, Closed };
+
+    void StartAttempt();
+    void OnFrame(const std::string& frame);
+    void OnEngineOpen(const std::string& payload);
+    void OnSocketPacket(const std::string& payload);
+    void OnTransportClosed(const std::string& reason);
+    void AttemptFailed(const std::string& message);
+    void Lost(const std::string& reason);
+    void DropConnection();
+    void ScheduleReconnect();
+    void ResetPingTimer();
+    void CloseNow();
+    void Send(std::string frame);
+
+    void Notify(SocketIoNotice::Kind kind, std::string name, nlohmann::json data = nullptr);
+    void Lifecycle(std::string name, nlohmann::json data = nullptr);
+    void LogLine(LogLevel level, std::string text);
+
+    // The context goes first so it is destroyed last, after everything bound to it.
+    boost::asio::io_context ioc_;
+    WebSocketClient::Strand strand_;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
+    SocketIoOptions options_;
+    NoticeSink sink_;
+    mutable std::mutex queryMutex_;
+    QueryParams query_;
+
+    // Strand-only state.
+    Decoded<SocketUrl> url_;
+    State state_ = State::Idle;
+    std::shared_ptr<WebSocketClient> conn_;
+    std::uint64_t generation_ = 0;  // callbacks of replaced connections are ignored
+    EngineHandshake handshake_;
+    Backoff backoff_;
+    bool reconnecting_ = false;
+    bool skipReconnect_ = false;
+    std::deque<std::string> buffered_;
+    boost::asio::steady_timer pingTimer_;
+    boost::asio::steady_timer connectTimer_;
+    boost::asio::steady_timer reconnectTimer_;
+
+    std::promise<void> stopped_;
+    std::thread thread_;
+};
+
+}  // namespace engine
