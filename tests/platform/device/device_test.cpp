@@ -1,0 +1,133 @@
+#include "platform/core/log.h"
+#include "platform/core/settings.h"
+#include "platform/device/device.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Device;
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnvironment {
+public:
+    ~ScopedEnvironment() {
+        for (const auto& [name, old] : saved_) {
+            if (old)
+                setenv(name.c_str(), old->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        tzset();
+    }
+    void Set(const std::string& name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name.c_str());
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "roadhold-device-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+TEST(Device, LanguageNameOfLocale) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"en_US.UTF-8", "English"},        {"pt_BR", "Portuguese"},           {"de_DE@euro", "German"},
+        {"zh_CN.UTF-8", "ChineseSimplified"}, {"zh_TW.Big5", "ChineseTraditional"}, {"zh", "Chinese"},
+        {"sr_RS@latin", "SerboCroatian"},  {"nb_NO.UTF-8", "Norwegian"},      {"he_IL", "Hebrew"},
+        {"EN_gb", "English"},              {"C", "Unknown"},                  {"C.UTF-8", "Unknown"},
+        {"POSIX", "Unknown"},              {"", "Unknown"},                   {"fil_PH", "Unknown"},
+    };
+    for (const auto& [locale, name] : cases) EXPECT_EQ(engine::LanguageNameOfLocale(locale), name) << locale;
+}
+
+TEST(Device, LanguageComesFromTheMessagesLocaleFirst) {
+    ScopedEnvironment env;
+    env.Set("LC_ALL", "de_DE.UTF-8");
+    env.Set("LC_MESSAGES", "ja_JP.UTF-8");
+    env.Set("LANG", "fr_FR.UTF-8");
+    EXPECT_EQ(Device::Detect(TempFolder().Path()).systemLanguage, "German");
+    env.Set("LC_ALL", "");
+    EXPECT_EQ(Device::Detect(TempFolder().Path()).systemLanguage, "Japanese");
+    env.Set("LC_MESSAGES", nullptr);
+    EXPECT_EQ(Device::Detect(TempFolder().Path()).systemLanguage, "French");
+}
+
+TEST(Device, TimeZoneOffsetIsTheWholeHourPartTowardZero) {
+    // POSIX TZ signs run west-positive: "IST-5:30" is five and a half hours ahead of UTC.
+    const std::pair<const char*, int> cases[] = {
+        {"UTC0", 0}, {"IST-5:30", 5}, {"NST+3:30", -3}, {"EST+5", -5}, {"NPT-5:45", 5}, {"LINT-14", 14},
+    };
+    ScopedEnvironment env;
+    for (const auto& [zone, hours] : cases) {
+        env.Set("TZ", zone);
+        EXPECT_EQ(engine::CurrentTimeZoneOffsetHours(), hours) << zone;
+    }
+}
+
+TEST(Device, DataFolderIsTheGivenOneElseTheXdgOne) {
+    TempFolder temp;
+    ScopedEnvironment env;
+    env.Set("XDG_DATA_HOME", (temp.Path() / "xdg").c_str());
+    env.Set("HOME", (temp.Path() / "home").c_str());
+
+    Device given = Device::Detect(temp.Path() / "given" / "nested");
+    EXPECT_TRUE(fs::is_directory(temp.Path() / "given" / "nested"));
+    EXPECT_EQ(given.dataFolder, temp.Path() / "given" / "nested");
+
+    EXPECT_EQ(Device::Detect().dataFolder, temp.Path() / "xdg" / "roadhold");
+    EXPECT_TRUE(fs::is_directory(temp.Path() / "xdg" / "roadhold"));
+
+    env.Set("XDG_DATA_HOME", "relative/ignored");
+    EXPECT_EQ(Device::Detect().dataFolder, temp.Path() / "home" / ".local" / "share" / "roadhold");
+}
+
+TEST(Device, DataFolderThatCannotBeCreatedIsLoggedNotThrown) {
+    TempFolder temp;
+    std::ofstream(temp.Path() / "file") << "x";
+    engine::LogCapture log;
+    Device device = Device::Detect(temp.Path() / "file" / "data");
+    EXPECT_EQ(device.dataFolder, temp.Path() / "file" / "data");
+    EXPECT_TRUE(log.Contains("cannot be created"));
+}
+
+TEST(Device, FactsOfTheBuildAndTheMachine) {
+    TempFolder temp;
+    engine::Settings::Global().Set("Device.packageId", "com.example.other");
+    Device device = Device::Detect(temp.Path());
+    EXPECT_EQ(device.packageId, "com.example.other");
+    EXPECT_EQ(device.appVersion, BUILD_VERSION);
+    EXPECT_GT(device.systemMemoryMB, 0);
+    EXPECT_FALSE(device.deviceName.empty());
+    EXPECT_FALSE(device.deviceModel.empty());
+    EXPECT_EQ(device.operatingSystem.rfind("Linux ", 0), 0u) << device.operatingSystem;
+
+    device.reachableOverride = false;
+    EXPECT_FALSE(device.IsNetReachable());
+}
+
+}  // namespace
