@@ -1,0 +1,93 @@
+#include "app/driver.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace app {
+
+Driver::Driver(std::function<void()> frame, std::function<bool()> quitRequested)
+    : frame_(std::move(frame)), quitRequested_(std::move(quitRequested)) {
+    Register("quit", [this](const nlohmann::json&, nlohmann::json&) { quit_ = true; });
+    Register("frames", [this](const nlohmann::json& c, nlohmann::json&) {
+        double n = Number(c, "count");
+        if (n < 0 || n > 10'000'000 || n != std::floor(n)) throw DriverError("count must be a whole number >= 0");
+        RunFrames(static_cast<long>(n));
+    });
+    Register("wait", [this](const nlohmann::json& c, nlohmann::json&) {
+        double s = Number(c, "seconds");
+        if (s < 0 || s > 100'000) throw DriverError("seconds must be between 0 and 100000");
+        RunFrames(std::lround(s / kFrame));
+    });
+}
+
+void Driver::Register(std::string cmd, Handler handler) { handlers_[std::move(cmd)] = std::move(handler); }
+
+void Driver::RunFrames(long count) {
+    for (long i = 0; i < count && !quitRequested_(); ++i) frame_();
+}
+
+double Driver::Number(const nlohmann::json& c, const char* field) {
+    auto it = c.find(field);
+    if (it == c.end() || !it->is_number()) throw DriverError(std::string("\"") + field + "\" must be a number");
+    double v = it->get<double>();
+    if (!std::isfinite(v)) throw DriverError(std::string("\"") + field + "\" must be finite");
+    return v;
+}
+
+double Driver::NumberOr(const nlohmann::json& c, const char* field, double fallback) {
+    return c.contains(field) ? Number(c, field) : fallback;
+}
+
+std::string Driver::String(const nlohmann::json& c, const char* field) {
+    auto it = c.find(field);
+    if (it == c.end() || !it->is_string()) throw DriverError(std::string("\"") + field + "\" must be a string");
+    return it->get<std::string>();
+}
+
+std::string Driver::HandleLine(const std::string& line) {
+    if (line.find_first_not_of(" \t\r\n") == std::string::npos) return {};
+    nlohmann::json reply = nlohmann::json::object();
+    nlohmann::json command = nlohmann::json::parse(line, nullptr, false);
+    if (command.is_discarded()) {
+        reply["ok"] = false;
+        reply["error"] = "not a JSON line";
+        return reply.dump();
+    }
+    if (!command.is_object() || !command.contains("cmd") || !command["cmd"].is_string()) {
+        reply["ok"] = false;
+        reply["error"] = "expected an object with a \"cmd\" string";
+        return reply.dump();
+    }
+    const std::string cmd = command["cmd"].get<std::string>();
+    reply["cmd"] = cmd;
+    auto it = handlers_.find(cmd);
+    if (it == handlers_.end()) {
+        reply["ok"] = false;
+        reply["error"] = "unknown command: " + cmd;
+        return reply.dump();
+    }
+    try {
+        nlohmann::json fields = nlohmann::json::object();
+        it->second(command, fields);
+        reply["ok"] = true;
+        for (auto f = fields.begin(); f != fields.end(); ++f) reply[f.key()] = f.value();
+    } catch (const DriverError& e) {
+        reply = {{"cmd", cmd}, {"ok", false}, {"error", e.what()}};
+    } catch (const nlohmann::json::exception& e) {
+        reply = {{"cmd", cmd}, {"ok", false}, {"error", std::string("bad field: ") + e.what()}};
+    }
+    // Replies carry text the game produced; never let a stray byte break the line protocol.
+    return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void Driver::Run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!quit_ && !quitRequested_() && std::getline(in, line)) {
+        std::string reply = HandleLine(line);
+        if (reply.empty()) continue;
+        out << reply << '\n';
+        out.flush();
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,92 @@
+#include "app/driver_commands.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "app/driver.h"
+#include "app/state.h"
+#include "platform/core/camera.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+
+namespace app {
+namespace {
+
+glm::vec2 Point(const nlohmann::json& c, const char* field) {
+    auto it = c.find(field);
+    if (it == c.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+        throw DriverError(std::string("\"") + field + "\" must be [x, y]");
+    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+}
+
+void RegisterInputCommands(Driver& driver, engine::Engine& engine) {
+    driver.Register("tap", [](const nlohmann::json& c, nlohmann::json&) {
+        glm::vec2 p(static_cast<float>(Driver::Number(c, "x")), static_cast<float>(Driver::Number(c, "y")));
+        engine::Input::Get().QueueTap(p);
+    });
+    driver.Register("tap_world", [&engine](const nlohmann::json& c, nlohmann::json& reply) {
+        glm::vec3 w(Driver::Number(c, "x"), Driver::Number(c, "y"), Driver::Number(c, "z"));
+        engine::Camera* cam = engine::Camera::Main();
+        if (!cam) throw DriverError("no main camera in this scene");
+        glm::vec3 s = cam->WorldToScreenPoint(w);
+        if (s.z <= 0) throw DriverError("that point is behind the camera");
+        engine::ScreenSize size = engine.screen();
+        if (s.x < 0 || s.y < 0 || s.x > static_cast<float>(size.width) || s.y > static_cast<float>(size.height))
+            throw DriverError("that point is outside the screen");
+        engine::Input::Get().QueueTap({s.x, s.y});
+        reply["screen"] = {s.x, s.y};
+    });
+    driver.Register("swipe", [](const nlohmann::json& c, nlohmann::json&) {
+        double frames = Driver::NumberOr(c, "frames", 10);
+        if (frames < 1 || frames > 100000) throw DriverError("frames must be between 1 and 100000");
+        engine::Input::Get().QueueSwipe(Point(c, "from"), Point(c, "to"), static_cast<int>(frames));
+    });
+}
+
+void RegisterSceneCommands(Driver& driver, engine::Engine& engine) {
+    driver.Register("load", [&engine](const nlohmann::json& c, nlohmann::json&) {
+        std::string scene = Driver::String(c, "scene");
+        if (!engine.HasScene(scene)) throw DriverError("unknown scene: " + scene);
+        engine.LoadScene(scene);  // takes effect at the start of the next frame, as in the game
+    });
+    driver.Register("until", [&driver, &engine](const nlohmann::json& c, nlohmann::json& reply) {
+        const bool wantScene = c.contains("scene");
+        const bool wantUi = c.contains("ui");
+        if (!wantScene && !wantUi) throw DriverError("until needs \"scene\" and/or \"ui\"");
+        std::string scene = wantScene ? Driver::String(c, "scene") : "";
+        std::string ui = wantUi ? Driver::String(c, "ui") : "";
+        bool active = c.contains("active") ? c["active"].is_boolean() && c["active"].get<bool>() : true;
+        if (c.contains("active") && !c["active"].is_boolean()) throw DriverError("\"active\" must be a bool");
+        double timeout = Driver::NumberOr(c, "timeout", 10.0);
+        if (timeout < 0 || timeout > 100000) throw DriverError("timeout must be between 0 and 100000");
+        auto holds = [&] {
+            if (wantScene && engine.activeScene() != scene) return false;
+            if (wantUi) {
+                nlohmann::json widgets = CollectUi(engine);
+                auto it = widgets.find(ui);
+                bool isActive = it != widgets.end() && it->value("active", false);
+                if (isActive != active) return false;
+            }
+            return true;
+        };
+        long frames = std::lround(timeout / Driver::kFrame);
+        long ran = 0;
+        while (!holds()) {
+            if (ran >= frames || engine.quitRequested()) throw DriverError("timed out");
+            driver.RunFrames(1);
+            ++ran;
+        }
+        reply["frames"] = ran;
+    });
+    driver.Register("state", [&engine](const nlohmann::json&, nlohmann::json& reply) { CollectState(engine, reply); });
+}
+
+}  // namespace
+
+void RegisterDriverCommands(Driver& driver, engine::Engine& engine) {
+    RegisterInputCommands(driver, engine);
+    RegisterSceneCommands(driver, engine);
+    RegisterExtraCommands(driver, engine);
+}
+
+}  // namespace app

@@ -1,0 +1,72 @@
+// roadhold: the game in a window, or headless for tests, tools and the demo bot.
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+#include <regex>
+
+#include "app/program.h"
+#include "app/state.h"
+#include "platform/core/log.h"
+
+namespace {
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+void InstallStderrLog() {
+    engine::Log::AddSink([](engine::LogLevel level, std::string_view text) {
+        std::cerr << "[" << engine::LogLevelName(level) << "] " << text << "\n";
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::ProgramOptions o;
+    std::string screen;
+    CLI::App cli{"roadhold: hold the end of the road"};
+    cli.add_flag("--headless", o.headless, "no window and no audio device; fixed 1/60 s frames");
+    cli.add_flag("--autoplay", o.autoplay, "the demo bot plays the campaign");
+    cli.add_option("--levels", o.levels, "levels the demo bot plays (0: all)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", o.dataDir, "folder of the saved progress");
+    cli.add_option("--settings", o.settingsFile, "a settings file over content/settings.json");
+    cli.add_option("--content", o.contentDir, "folder of the authored tables");
+    cli.add_option("--seed", o.seed, "seed of the random source");
+    cli.add_option("--screen", screen, "screen size WxH in pixels");
+    cli.add_option("--script", o.script, "automation commands, one JSON line each ('-': standard input)");
+    cli.add_option("--screenshot", o.screenshot, "PNG of the frame after the script");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (!screen.empty()) {
+        std::smatch m;
+        if (!std::regex_match(screen, m, std::regex(R"((\d{2,5})x(\d{2,5}))"))) {
+            std::cerr << "roadhold: --screen must look like 1080x1920\n";
+            return 2;
+        }
+        o.screenWidth = std::stoi(m[1]);
+        o.screenHeight = std::stoi(m[2]);
+        o.screenGiven = true;
+    }
+    if (!o.headless && !HasDisplay() && o.script.empty()) {
+        std::cout << "roadhold: no display found; running the headless demo bot\n";
+        o.headless = true;
+        o.autoplay = true;
+    }
+    if (!o.headless && !o.screenGiven) {
+        o.screenWidth = 540;
+        o.screenHeight = 960;
+    }
+    InstallStderrLog();
+    if (!o.script.empty()) app::StartLogCapture();
+
+    app::Program program(o);
+    std::string error;
+    if (!program.Init(error)) {
+        std::cerr << "roadhold: " << error << "\n";
+        return 1;
+    }
+    return program.Run();
+}

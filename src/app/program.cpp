@@ -1,0 +1,64 @@
+#include "app/program.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "app/driver.h"
+#include "app/driver_commands.h"
+#include "platform/core/log.h"
+
+namespace app {
+
+Program::Program(ProgramOptions options) : options_(std::move(options)) {}
+
+Program::~Program() = default;
+
+bool Program::Init(std::string& error) {
+    engine_ = std::make_unique<engine::Engine>(options_.seed);
+    engine_->SetScreen({options_.screenWidth, options_.screenHeight});
+    scenes::GameOptions game;
+    game.dataDir = options_.dataDir;
+    game.settingsFile = options_.settingsFile;
+    game.contentDir = options_.contentDir;
+    game.headless = options_.headless;
+    if (!scenes::InstallGame(*engine_, game, error)) return false;
+    engine_->LoadScene(scenes::kFirstScene);
+    return true;
+}
+
+void Program::Frame() { engine_->Tick(Driver::kFrame); }
+
+int Program::Run() {
+    if (!options_.script.empty()) return RunScript();
+    if (options_.headless || options_.autoplay) return RunAutoplay();
+    return RunWindow();
+}
+
+int Program::RunScript() {
+    Driver driver([this] { Frame(); }, [this] { return engine_->quitRequested(); });
+    RegisterDriverCommands(driver, *engine_);
+    if (options_.script == "-") {
+        driver.Run(std::cin, std::cout);
+    } else {
+        std::ifstream in(options_.script);
+        if (!in) {
+            std::cerr << "roadhold: cannot read script " << options_.script << "\n";
+            return 2;
+        }
+        driver.Run(in, std::cout);
+    }
+    return engine_->exitCode();
+}
+
+int Program::RunAutoplay() {
+    engine::Log::Warning("the demo bot is not available in this build");
+    for (int i = 0; i < 600 && !engine_->quitRequested(); ++i) Frame();
+    return engine_->exitCode();
+}
+
+int Program::RunWindow() {
+    std::cerr << "roadhold: this build has no window; running the headless demo bot\n";
+    return RunAutoplay();
+}
+
+}  // namespace app

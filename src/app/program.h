@@ -1,0 +1,50 @@
+#pragma once
+// The roadhold program: one engine with the game installed, run by the window, the automation
+// driver or the demo bot.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "scenes/game_setup.h"
+
+namespace app {
+
+struct ProgramOptions {
+    bool headless = false;
+    bool autoplay = false;
+    int levels = 0;  // 0: until the end of the table
+    std::string dataDir;
+    std::string settingsFile;
+    std::string contentDir;
+    std::string script;      // a file, or "-" for standard input
+    std::string screenshot;  // PNG written after the script (window build)
+    uint64_t seed = 1;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    bool screenGiven = false;
+};
+
+class Program {
+public:
+    explicit Program(ProgramOptions options);
+    ~Program();
+
+    // False with one line in `error` when the game cannot start (broken content or settings).
+    bool Init(std::string& error);
+    int Run();
+
+    engine::Engine& engine() { return *engine_; }
+    // One headless frame of 1/60 s.
+    void Frame();
+
+private:
+    int RunScript();
+    int RunAutoplay();
+    int RunWindow();
+
+    ProgramOptions options_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace app

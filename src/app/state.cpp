@@ -1,0 +1,72 @@
+#include "app/state.h"
+
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/core/field_report.h"
+#include "platform/core/log.h"
+#include "platform/core/state_report.h"
+
+namespace app {
+namespace {
+
+std::unique_ptr<engine::LogCapture>& Capture() {
+    static std::unique_ptr<engine::LogCapture> capture;
+    return capture;
+}
+
+class UiCollector : public engine::FieldReport {
+public:
+    UiCollector(nlohmann::json& out, std::string prefix) : out_(out), prefix_(std::move(prefix)) {}
+    void Widget(std::string_view field, const engine::SceneObject* object) override {
+        nlohmann::json& w = out_[prefix_ + std::string(field)];
+        w = nlohmann::json::object();
+        w["active"] = object && object->activeInHierarchy();
+        if (!object) return;
+        for (auto& c : object->components()) c->Describe(w);
+    }
+    void Part(std::string_view field, const engine::Component* component) override {
+        nlohmann::json& w = out_[prefix_ + std::string(field)];
+        w = nlohmann::json::object();
+        w["active"] = component && component->object().activeInHierarchy() && component->enabled();
+        if (component) component->Describe(w);
+    }
+
+private:
+    nlohmann::json& out_;
+    std::string prefix_;
+};
+
+}  // namespace
+
+void StartLogCapture() {
+    if (!Capture()) Capture() = std::make_unique<engine::LogCapture>();
+}
+
+nlohmann::json CollectUi(engine::Engine& engine) {
+    nlohmann::json ui = nlohmann::json::object();
+    engine.ForEachObject([&](engine::SceneObject& o) {
+        for (auto& c : o.components()) {
+            UiCollector collector(ui, c->TypeName() + ".");
+            c->ReportFields(collector);
+        }
+    });
+    return ui;
+}
+
+void CollectState(engine::Engine& engine, nlohmann::json& out) {
+    out["scene"] = engine.activeScene();
+    out["frame"] = engine.time().frameCount;
+    out["time"] = {{"scale", engine.time().timeScale},
+                   {"game", engine.time().time},
+                   {"unscaled", engine.time().unscaledTime}};
+    engine::StateReport::Collect(out);
+    out["ui"] = CollectUi(engine);
+    nlohmann::json log = nlohmann::json::array();
+    if (Capture())
+        for (auto& line : Capture()->Take())
+            log.push_back({{"level", engine::LogLevelName(line.level)}, {"text", line.text}});
+    out["log"] = std::move(log);
+}
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+class Driver;
+
+// Starts keeping the log lines that `state` reports.
+void StartLogCapture();
+// The driver's `state`: scene, frame, time, every registered reporter, ui, log.
+void CollectState(engine::Engine& engine, nlohmann::json& out);
+// {"Component.field": {"active": ..., ...}} for every screen component of the scene.
+nlohmann::json CollectUi(engine::Engine& engine);
+// Commands that need the game's facilities (press, clock, ads).
+void RegisterExtraCommands(Driver& driver, engine::Engine& engine);
+}  // namespace app
