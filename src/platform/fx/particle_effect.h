@@ -1,0 +1,86 @@
+#pragma once
+// A particle effect on a scene object: emits for `duration` seconds of game time (or for ever
+// when looping), each particle flying from the object's position inside a cone around its
+// forward axis, slowing and falling, growing or shrinking and changing colour over its life.
+// Simulated on the CPU after LateUpdate by the ParticleSimulation; a renderer reads particles().
+//
+// Stop ends the emission; particles already out fly to the end of their lives unless cleared.
+// Deactivating the object clears everything; enabling it plays again when playOnAwake is set.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+
+namespace engine {
+
+struct ParticleSettings {
+    float duration = 1.0f;       // [Units: s] [Limit: > 0]
+    bool loop = false;
+    bool playOnAwake = true;
+    float emissionRate = 20.0f;  // particles per second while playing [Limit: >= 0]
+    int burstCount = 0;          // particles emitted at once when play starts [Limit: >= 0]
+    float lifetime = 0.5f;       // [Units: s] [Limit: > 0]
+    float startSpeed = 3.0f;     // [Units: world/s]
+    float coneAngle = 25.0f;     // half-angle around forward [Units: degrees] [Limit: 0..180]
+    float gravity = 0.0f;        // downward acceleration [Units: world/s^2]
+    float drag = 0.0f;           // fraction of speed lost per second [Limit: >= 0]
+    float startSize = 0.2f;      // [Units: world]
+    float endSize = 0.0f;
+    glm::vec4 startColor{1.0f, 0.9f, 0.5f, 1.0f};  // RGBA 0..1
+    glm::vec4 endColor{1.0f, 0.3f, 0.0f, 0.0f};
+    int maxParticles = 256;      // emission beyond this waits for a slot [Limit: >= 1]
+};
+
+struct Particle {
+    glm::vec3 position{0.0f};  // world
+    glm::vec3 velocity{0.0f};
+    float age = 0.0f;          // [Units: s]
+    float lifetime = 1.0f;
+    float size = 0.0f;         // current
+    glm::vec4 color{1.0f};     // current
+};
+
+class ParticleEffect : public Component {
+public:
+    explicit ParticleEffect(const ParticleSettings& settings = {});
+
+    const ParticleSettings& settings() const { return settings_; }
+    void SetSettings(const ParticleSettings& settings);
+
+    // Starts from the beginning (elapsed 0, burst again); while already playing it does nothing.
+    void Play();
+    void Stop(bool clear = false);
+    void Clear();  // removes the particles now out
+
+    bool isPlaying() const { return playing_; }
+    // Playing, or particles still flying.
+    bool isAlive() const { return playing_ || !particles_.empty(); }
+    float elapsed() const { return elapsed_; }  // [Units: s] since Play
+    float duration() const { return settings_.duration; }
+
+    const std::vector<Particle>& particles() const { return particles_; }
+
+    // Advances by dt seconds of game time. Called by the ParticleSimulation.
+    void Simulate(float dt);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    std::string TypeName() const override { return "ParticleEffect"; }
+    void Describe(nlohmann::json& out) const override;  // "playing", "particles"
+
+private:
+    void Emit(int count);
+    float NextRandom();  // 0..1
+
+    ParticleSettings settings_;
+    std::vector<Particle> particles_;
+    bool playing_ = false;
+    float elapsed_ = 0.0f;
+    float emitDebt_ = 0.0f;  // fractional particles owed by the emission rate
+    uint32_t rng_;
+    bool registered_ = false;
+};
+
+}  // namespace engine
