@@ -39,14 +39,14 @@ std::string Statement::ColumnText(int column) const {
 
 Connection::~Connection() { Close(); }
 
-int Connection::Open(const std::filesystem::path& file, Mode mode) {
+int Connection::Open(const std::filesystem::path& file, OpenMode mode) {
     Close();
     std::string name = file.string();
     int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
-        case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-        case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
-        case Mode::Immutable: {
+        case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+        case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+        case OpenMode::Immutable: {
             flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
             std::string uri = "file:";
             for (char c : name) {

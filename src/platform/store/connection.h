@@ -32,6 +32,10 @@ private:
     sqlite3_stmt* stmt_;
 };
 
+// Immutable reads a file that nobody can change (a read-only folder) without the shared memory
+// file that a WAL database otherwise needs.
+enum class OpenMode { ReadWrite, ReadOnly, Immutable };
+
 class Connection {
 public:
     Connection() = default;
@@ -39,12 +43,9 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Immutable reads a file that nobody can change (a read-only folder) without the shared
-    // memory file that a WAL database otherwise needs.
-    enum class Mode { ReadWrite, ReadOnly, Immutable };
     // Returns an SQLite result code; on failure the connection stays closed. Checkpoints at
     // close stay off until KeepJournalOnClose(false), so a damaged file's journal is left as found.
-    int Open(const std::filesystem::path& file, Mode mode);
+    int Open(const std::filesystem::path& file, OpenMode mode);
     void KeepJournalOnClose(bool keep);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }

@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 
 using store_detail::Connection;
+using store_detail::OpenMode;
 using store_detail::Statement;
 
 // Step i turns a database of version i into version i + 1. Append steps; never edit old ones,
@@ -30,10 +31,6 @@ constexpr const char* kSetPref =
 constexpr const char* kDeletePref = "DELETE FROM prefs WHERE key = ?1";
 
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
-
-constexpr int kReadWrite = static_cast<int>(Connection::Mode::ReadWrite);
-constexpr int kReadOnly = static_cast<int>(Connection::Mode::ReadOnly);
-constexpr int kImmutable = static_cast<int>(Connection::Mode::Immutable);
 
 bool IsDamage(int rc) {
     int primary = rc & 0xff;
@@ -102,7 +99,7 @@ Status Database::Open(const std::filesystem::path& folder, const std::string& fi
     std::filesystem::create_directories(folder, ignored);
 
     std::string why;
-    Outcome outcome = TryOpen(kReadWrite, why);
+    Outcome outcome = TryOpen(OpenMode::ReadWrite, why);
     if (outcome == Outcome::Damaged) {
         Log::Error("Progress store " + file_.string() + " is damaged (" + why + ")");
         connection_->Close();
@@ -113,13 +110,13 @@ Status Database::Open(const std::filesystem::path& folder, const std::string& fi
             return NotOpen();
         }
         Log::Error("Progress store: damaged file kept as " + movedAside_.string() + "; starting a fresh one");
-        outcome = TryOpen(kReadWrite, why);
+        outcome = TryOpen(OpenMode::ReadWrite, why);
     }
     if (outcome == Outcome::Unavailable && std::filesystem::exists(file_, ignored)) {
         // Keep the player's progress readable when only writing is impossible.
         std::string readOnlyWhy;
         bool journal = std::filesystem::exists(WithSuffix(file_, "-wal"), ignored);
-        if (TryOpen(journal ? kReadOnly : kImmutable, readOnlyWhy) == Outcome::Ready) {
+        if (TryOpen(journal ? OpenMode::ReadOnly : OpenMode::Immutable, readOnlyWhy) == Outcome::Ready) {
             readOnly_ = true;
             outcome = Outcome::Ready;
             Log::Error("Progress store " + file_.string() + " opened read-only, nothing will be saved (" + why + ")");
@@ -141,9 +138,8 @@ Status Database::Open(const std::filesystem::path& folder, const std::string& fi
     return Status::Ok();
 }
 
-Database::Outcome Database::TryOpen(int modeIndex, std::string& why) {
-    auto mode = static_cast<Connection::Mode>(modeIndex);
-    bool readOnly = mode != Connection::Mode::ReadWrite;
+Database::Outcome Database::TryOpen(OpenMode mode, std::string& why) {
+    bool readOnly = mode != OpenMode::ReadWrite;
     auto failed = [&](int rc, const std::string& what) {
         why = what + ": " + (connection_->IsOpen() ? connection_->ErrorText() : sqlite3_errstr(rc));
         connection_->Close();

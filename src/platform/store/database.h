@@ -14,6 +14,7 @@ namespace engine {
 
 namespace store_detail {
 class Connection;
+enum class OpenMode;
 }
 class WriteBatch;
 
@@ -56,7 +57,7 @@ public:
 
 private:
     enum class Outcome { Ready, Damaged, Unavailable };
-    Outcome TryOpen(int mode, std::string& why);
+    Outcome TryOpen(store_detail::OpenMode mode, std::string& why);
     Status Migrate();
     bool MoveAside(std::string& why);
 
