@@ -1,0 +1,32 @@
+#pragma once
+// Sprites are names; the renderer draws each from a procedural description. The game may use any
+// name: one that nobody registered draws as a plain white rounded rectangle (tinted by its
+// image's colour). Registering a name again replaces its description.
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class SpriteShape { RoundedRect, Rect, Circle, Glyph };
+
+struct SpriteDesc {
+    SpriteShape shape = SpriteShape::RoundedRect;
+    glm::vec4 fill{1.0f, 1.0f, 1.0f, 1.0f};     // RGBA, multiplied by the image's colour
+    glm::vec4 outline{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0: no outline
+    float outlineWidth = 0.0f;  // [Units: fraction of the shorter side] [Limit: 0..0.5]
+    float cornerRadius = 0.2f;  // RoundedRect only [Units: fraction of the shorter side] [Limit: 0..0.5]
+    std::string glyph;          // icon text drawn centred over the shape (UTF-8), may be empty
+    glm::vec4 glyphColor{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+class SpriteLibrary {
+public:
+    static void Register(std::string name, SpriteDesc desc);
+    static bool Has(std::string_view name);
+    // The registered description, or the plain rounded rectangle.
+    static SpriteDesc Find(std::string_view name);
+    static void Clear();
+};
+
+}  // namespace engine
