@@ -93,7 +93,8 @@ private:
     };
     struct Playing {
         int state = -1;
-        float time = 0.0f;  // [Units: s of clip time]
+        float time = 0.0f;  // [Units: s of clip time] within the current pass
+        int loops = 0;      // passes completed
     };
 
     void ResetToDefaults();
@@ -103,7 +104,8 @@ private:
     float EffectiveSpeed(int state) const;
     float NormalizedTime(const Playing& p) const;
     void ApplyPose();
-    Bone* BoneNamed(const std::string& name);
+    void RestorePose();
+    void WarnOnce(std::string_view name, const char* op) const;
 
     AnimatorControllerPtr controller_;
     std::vector<float> values_;  // one per controller parameter
@@ -113,7 +115,9 @@ private:
     float fadeDuration_ = 0.0f;
     float speed_ = 1.0f;
     std::vector<Bone> bones_;
+    std::vector<std::vector<int>> trackBones_;  // per state, per track: index into bones_ or -1
     bool bonesBound_ = false;
+    mutable std::vector<std::string> warned_;   // parameter names already complained about
 };
 
 }  // namespace engine
