@@ -60,6 +60,9 @@ public:
     // The rectangle in its canvas's units (origin bottom-left, y up). Under no canvas the parent
     // counts as an empty rectangle at the origin.
     Rect rect() const;
+    // The rectangle for a given parent rectangle, for walks that already know it (renderer,
+    // hit tests); rect() is RectInParent(parent's rect()).
+    Rect RectInParent(const Rect& parentRect) const;
     // The pivot point in canvas units: the origin of this rectangle's local points.
     glm::vec2 pivotPoint() const;
     // The rectangle in screen pixels (origin bottom-left, y up).

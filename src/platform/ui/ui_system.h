@@ -30,7 +30,7 @@ public:
     // The button held down by the pointer, if any.
     Button* pressedButton() const { return pressed_.get(); }
 
-    // Clicks the first clickable button (hierarchy order of active objects) bound to
+    // Clicks the first clickable button (in creation order) bound to
     // `handlerName`, as the automation driver's "press". False when none is clickable.
     bool Press(std::string_view handlerName);
     // The first clickable button bound to the handler, or null.

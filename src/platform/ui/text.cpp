@@ -1,0 +1,7 @@
+#include "platform/ui/text.h"
+
+namespace engine {
+
+void Text::Describe(nlohmann::json& out) const { out["text"] = text; }
+
+}  // namespace engine

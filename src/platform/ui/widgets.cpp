@@ -1,0 +1,87 @@
+#include "platform/ui/widgets.h"
+
+#include "platform/core/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+
+namespace engine::ui {
+namespace {
+
+SceneObject& MakeRect(Engine& engine, SceneObject& parent, std::string name, const RectSpec& spec) {
+    SceneObject& o = engine.CreateObject(std::move(name), &parent);
+    o.SetLayer(parent.layer());
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchorMin = spec.anchorMin;
+    rt.anchorMax = spec.anchorMax;
+    rt.pivot = spec.pivot;
+    rt.sizeDelta = spec.size;
+    rt.SetAnchoredPosition(spec.position);
+    return o;
+}
+
+}  // namespace
+
+RectSpec Stretch() { return {.anchorMin = {0.0f, 0.0f}, .anchorMax = {1.0f, 1.0f}, .size = {0.0f, 0.0f}}; }
+
+RectSpec Centered(glm::vec2 position, glm::vec2 size) { return {.position = position, .size = size}; }
+
+SceneObject& MakeCanvas(Engine& engine, std::string name) {
+    SceneObject& o = engine.CreateObject(std::move(name));
+    o.SetLayer(5);  // the UI layer, so 3D ray casts with a mask can leave it out
+    o.AddComponent<Canvas>();
+    o.AddComponent<RectTransform>().Stretch();
+    return o;
+}
+
+SceneObject& MakePanel(Engine& engine, SceneObject& parent, std::string name, const RectSpec& rect) {
+    return MakeRect(engine, parent, std::move(name), rect);
+}
+
+SceneObject& MakeImage(Engine& engine, SceneObject& parent, std::string name, const RectSpec& rect,
+                       std::string sprite, glm::vec4 color) {
+    SceneObject& o = MakeRect(engine, parent, std::move(name), rect);
+    auto& image = o.AddComponent<Image>();
+    image.sprite = std::move(sprite);
+    image.color = color;
+    return o;
+}
+
+SceneObject& MakeText(Engine& engine, SceneObject& parent, std::string name, const RectSpec& rect, std::string text,
+                      float fontSize, glm::vec4 color, TextAlignment alignment) {
+    SceneObject& o = MakeRect(engine, parent, std::move(name), rect);
+    auto& t = o.AddComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = fontSize;
+    t.color = color;
+    t.alignment = alignment;
+    return o;
+}
+
+SceneObject& MakeButton(Engine& engine, SceneObject& parent, std::string name, const RectSpec& rect,
+                        std::string sprite, std::string label) {
+    SceneObject& o = MakeImage(engine, parent, std::move(name), rect, std::move(sprite));
+    o.AddComponent<Button>();
+    if (!label.empty()) MakeText(engine, o, "Text", Stretch(), std::move(label), rect.size.y * 0.45f);
+    return o;
+}
+
+SceneObject& MakeSlider(Engine& engine, SceneObject& parent, std::string name, const RectSpec& rect,
+                        std::string backgroundSprite, std::string fillSprite, float minValue, float maxValue,
+                        float value) {
+    SceneObject& o = MakeImage(engine, parent, std::move(name), rect, std::move(backgroundSprite),
+                               {0.2f, 0.2f, 0.2f, 1.0f});
+    o.GetComponent<Image>()->raycastTarget = false;
+    SceneObject& fill = MakeImage(engine, o, "Fill", Stretch(), std::move(fillSprite));
+    Image* fillImage = fill.GetComponent<Image>();
+    fillImage->raycastTarget = false;
+    auto& slider = o.AddComponent<Slider>();
+    slider.fillImage.Reset(fillImage);
+    slider.SetRange(minValue, maxValue);
+    slider.SetValue(value);
+    return o;
+}
+
+}  // namespace engine::ui
