@@ -14,7 +14,8 @@ namespace engine {
 class AudioSource : public Component {
 public:
     AudioSource() = default;
-    explicit AudioSource(AudioClipPtr clip, float volume = 1.0f, bool loop = false, bool playOnAwake = false);
+    // `awake` sets playOnAwake.
+    explicit AudioSource(AudioClipPtr clip, float volume = 1.0f, bool loop = false, bool awake = false);
 
     const AudioClipPtr& clip() const { return clip_; }
     // Changing the clip ends the clip voice (not the one-shots); null clears it.
@@ -55,11 +56,13 @@ private:
         float position = 0.0f;  // [Units: s]
         float scale = 1.0f;     // one-shot volume scale
         bool loop = false;
+        bool fresh = true;      // started this frame: not advanced until the next
     };
     void StartVoice(Voice& v);
     void EndVoice(Voice& v);
     void Register();
     void Unregister();
+    double Now() const;
 
     AudioClipPtr clip_;
     float volume_ = 1.0f;

@@ -24,19 +24,16 @@ public:
     void SetMixer(std::unique_ptr<AudioMixer> mixer);
 
     VoiceId NextVoice() { return ++lastVoice_; }
-    double now() const { return now_; }
 
     void Add(AudioSource* source);
     void Remove(AudioSource* source);
 
-    void BeginFrame(Engine& engine) override;
     void AfterLateUpdate(Engine& engine, float dt, float unscaledDt) override;
 
 private:
     std::unique_ptr<AudioMixer> mixer_;
     std::vector<AudioSource*> sources_;
     VoiceId lastVoice_ = 0;
-    double now_ = 0.0;
 };
 
 }  // namespace engine

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/audio/clip_library.h"
+#include "platform/audio/sdl_mixer.h"
+
+using engine::ClipLibrary;
+using engine::SdlMixer;
+
+// SDL's dummy driver mixes without a sound card, so the back end runs on any machine.
+TEST(SdlMixer, PlaysStopsAndIgnoresVoicesItDoesNotKnow) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<SdlMixer> mixer = SdlMixer::Open(4);
+    if (!mixer) GTEST_SKIP() << "SDL has no dummy audio driver here";
+
+    auto music = ClipLibrary::Global().Get("music_home");
+    auto shot = ClipLibrary::Global().Get("ak");
+    mixer->Play(1, music, 0.5f, true, 0.0);
+    mixer->Play(2, shot, 1.0f, false, 0.0);
+    EXPECT_EQ(mixer->playingChannels(), 2);
+    mixer->SetVolume(1, 0.0f, 0.0);
+    EXPECT_EQ(mixer->playingChannels(), 2);  // silenced, still running
+    mixer->Stop(1, 0.0);
+    mixer->Stop(1, 0.0);
+    mixer->Stop(99, 0.0);
+    mixer->SetVolume(99, 1.0f, 0.0);
+    EXPECT_LE(mixer->playingChannels(), 1);
+    mixer->Stop(2, 0.0);
+    EXPECT_EQ(mixer->playingChannels(), 0);
+
+    // More voices than channels: the extra ones are dropped, not queued.
+    for (engine::VoiceId v = 10; v < 16; ++v) mixer->Play(v, music, 1.0f, true, 0.0);
+    EXPECT_EQ(mixer->playingChannels(), 4);
+}
