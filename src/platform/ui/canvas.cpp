@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/ui/ui_system.h"
 
 namespace engine {
 
@@ -21,6 +22,8 @@ float Canvas::scaleFactor() const {
     float m = std::clamp(match, 0.0f, 1.0f);
     return std::exp2(std::log2(byWidth) * (1.0f - m) + std::log2(byHeight) * m);
 }
+
+void Canvas::Awake() { UiSystem::Of(engine()); }
 
 glm::vec2 Canvas::size() const {
     ScreenSize s = engine().screen();

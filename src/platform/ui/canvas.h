@@ -36,6 +36,9 @@ public:
     glm::vec2 size() const;
     glm::vec2 ScreenToCanvas(glm::vec2 screenPixel) const { return screenPixel / scaleFactor(); }
     glm::vec2 CanvasToScreen(glm::vec2 canvasPoint) const { return canvasPoint * scaleFactor(); }
+
+    // Installs the click and tween systems, so a scene with a canvas has working buttons.
+    void Awake() override;
 };
 
 }  // namespace engine

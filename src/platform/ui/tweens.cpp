@@ -24,10 +24,11 @@ float Evaluate(Ease ease, float t) {
     return t;
 }
 
-Tweens& Tweens::Get() {
-    Engine& e = Engine::Current();
-    if (Tweens* t = e.GetSystem<Tweens>()) return *t;
-    return e.AddSystem<Tweens>();
+Tweens& Tweens::Get() { return Of(Engine::Current()); }
+
+Tweens& Tweens::Of(Engine& engine) {
+    if (Tweens* t = engine.GetSystem<Tweens>()) return *t;
+    return engine.AddSystem<Tweens>(engine);
 }
 
 TweenId Tweens::MoveAnchoredY(RectTransform& rect, float toY, TweenSettings settings) {
@@ -51,6 +52,7 @@ TweenId Tweens::Add(Kind kind, RectTransform& rect, float to, TweenSettings sett
     t.kind = kind;
     t.rect.Reset(&rect);
     t.to = to;
+    t.bornFrame = engine_.time().frameCount;
     t.settings = std::move(settings);
     tweens_.push_back(std::move(t));
     return tweens_.back().id;
@@ -115,7 +117,8 @@ void Tweens::Apply(Tween& tween, RectTransform& rect, float eased) {
         if (Graphic* g = target.graphic.get()) g->SetAlpha(lerp(target.from));
 }
 
-void Tweens::AfterLateUpdate(Engine&, float dt, float unscaledDt) {
+void Tweens::AfterLateUpdate(Engine& engine, float dt, float unscaledDt) {
+    const int64_t frame = engine.time().frameCount;
     std::vector<std::function<void()>> finished;
     // Tweens added by callbacks land past `count` and start next frame.
     const size_t count = tweens_.size();
@@ -127,10 +130,7 @@ void Tweens::AfterLateUpdate(Engine&, float dt, float unscaledDt) {
             t.dead = true;
             continue;
         }
-        if (t.fresh) {
-            t.fresh = false;
-            continue;
-        }
+        if (t.bornFrame == frame) continue;
         t.clock += t.settings.unscaled ? unscaledDt : dt;
         if (t.clock < t.settings.delay) continue;
         if (!t.started) Begin(t, *rect);

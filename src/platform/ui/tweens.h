@@ -4,7 +4,8 @@
 // A tween waits `delay`, then runs `duration` seconds from the value it finds when the delay
 // ends to the target, shaped by an ease curve; then it sets the exact target and calls
 // onComplete. Time is the scaled game time unless `unscaled`, so unscaled tweens keep moving
-// while the time scale is 0. A tween starts counting in the frame after it was created.
+// while the time scale is 0. A tween made during a frame starts counting in the next frame; one
+// made between frames (by a tool) counts from the next frame's time.
 //
 // Fading a rectangle changes the alpha of its CanvasGroup if it has one; otherwise the colour
 // alpha of every Image and Text on it and below it, each from its own alpha. So resetting those
@@ -30,15 +31,16 @@ struct TweenSettings {
     float delay = 0.0f;     // [Units: s] [Limit: >= 0]
     Ease ease = Ease::Linear;
     bool unscaled = false;
-    std::function<void()> onComplete;  // not called for a cancelled tween
+    std::function<void()> onComplete{};  // not called for a cancelled tween
 };
 
 using TweenId = uint64_t;  // 0 is never a tween
 
 class Tweens : public System {
 public:
-    // Of the running engine; added on first use.
+    // Of the running engine (or the given one); added on first use.
     static Tweens& Get();
+    static Tweens& Of(Engine& engine);
 
     TweenId MoveAnchoredY(RectTransform& rect, float toY, TweenSettings settings);
     TweenId Fade(RectTransform& rect, float toAlpha, TweenSettings settings);
@@ -52,6 +54,8 @@ public:
 
     void AfterLateUpdate(Engine& engine, float dt, float unscaledDt) override;
 
+    explicit Tweens(Engine& engine) : engine_(engine) {}
+
 private:
     enum class Kind { MoveY, Fade };
     struct Target {
@@ -64,8 +68,8 @@ private:
         Ref<RectTransform> rect;
         float to = 0.0f;
         TweenSettings settings;
-        float clock = 0.0f;  // time since the tween began counting
-        bool fresh = true;   // created during this frame: starts counting in the next
+        float clock = 0.0f;     // time since the tween began counting
+        int64_t bornFrame = 0;  // a tween made during a frame counts from the next one
         bool started = false;
         bool dead = false;
         float from = 0.0f;             // MoveY, or the CanvasGroup's alpha
@@ -76,6 +80,7 @@ private:
     static void Begin(Tween& tween, RectTransform& rect);
     static void Apply(Tween& tween, RectTransform& rect, float eased);
 
+    Engine& engine_;
     std::vector<Tween> tweens_;
     TweenId nextId_ = 1;
 };

@@ -3,14 +3,18 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/hit_test.h"
+#include "platform/ui/tweens.h"
 
 namespace engine {
 
-UiSystem& UiSystem::Get() {
-    Engine& e = Engine::Current();
-    if (UiSystem* s = e.GetSystem<UiSystem>()) return *s;
-    Input::Get();  // registered first, so its BeginFrame runs before ours
-    return e.AddSystem<UiSystem>();
+UiSystem& UiSystem::Get() { return Of(Engine::Current()); }
+
+UiSystem& UiSystem::Of(Engine& engine) {
+    if (UiSystem* s = engine.GetSystem<UiSystem>()) return *s;
+    if (!engine.GetSystem<Input>()) engine.AddSystem<Input>();  // first, so its BeginFrame runs before ours
+    UiSystem& ui = engine.AddSystem<UiSystem>();
+    Tweens::Of(engine);
+    return ui;
 }
 
 void UiSystem::Release() {
