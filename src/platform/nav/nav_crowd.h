@@ -38,16 +38,16 @@ enum class NavAvoidanceQuality { Off, Low, Medium, High };
 
 struct NavCrowdSettings {
     int maxAgents = 512;                              // [Limit: >= 1]
-    float maxAgentRadius = 0.6f;                      // largest radius an agent may have
+    float maxAgentRadius = 1.0f;  // largest radius an agent may have; also sizes the neighbour grid cells
     glm::vec3 searchHalfExtents{2.0f, 2.0f, 2.0f};    // how far off the mesh a placement or destination may be
     NavAvoidanceQuality avoidance = NavAvoidanceQuality::Low;
     // Neighbours looked at and kept off, in agent radii. Detour reads at most 32 agents from the box
     // of this range, not the nearest 32, so a wide range makes packed crowds miss their real neighbours.
-    float collisionQueryRange = 4.0f;
+    float collisionQueryRange = 3.0f;
     // An agent that bumps into a settled one nearer its destination settles too, when their
     // destinations are this close; a crowd heading for one spot then comes to rest instead of shoving.
     float gatherRange = 8.0f;
-    float pathOptimizationRange = 30.0f;              // path shortcuts looked for, in agent radii
+    float pathOptimizationRange = 10.0f;  // path shortcuts looked for, in agent radii
 };
 
 class NavCrowd {
