@@ -72,13 +72,14 @@ public:
 
 private:
     void Emit(int count);
+    void EmitUpTo(float cycleTime);
     float NextRandom();  // 0..1
 
     ParticleSettings settings_;
     std::vector<Particle> particles_;
     bool playing_ = false;
     float elapsed_ = 0.0f;
-    float emitDebt_ = 0.0f;  // fractional particles owed by the emission rate
+    int emitted_ = 0;  // by the rate in this cycle (bursts not counted)
     uint32_t rng_;
     bool registered_ = false;
 };

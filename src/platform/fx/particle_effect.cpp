@@ -1,0 +1,155 @@
+#include "platform/fx/particle_effect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/fx/particle_simulation.h"
+
+namespace engine {
+
+namespace {
+ParticleSettings Checked(ParticleSettings s) {
+    auto positive = [](float& v, float fallback, const char* name) {
+        if (!(v > 0.0f) || !std::isfinite(v)) {
+            Log::Warning(std::string("ParticleEffect: ") + name + " must be > 0");
+            v = fallback;
+        }
+    };
+    positive(s.duration, 1.0f, "duration");
+    positive(s.lifetime, 0.5f, "lifetime");
+    if (!(s.emissionRate >= 0.0f) || !std::isfinite(s.emissionRate)) s.emissionRate = 0.0f;
+    s.burstCount = std::max(s.burstCount, 0);
+    s.maxParticles = std::max(s.maxParticles, 1);
+    s.coneAngle = std::clamp(std::isfinite(s.coneAngle) ? s.coneAngle : 0.0f, 0.0f, 180.0f);
+    s.drag = std::max(s.drag, 0.0f);
+    return s;
+}
+}  // namespace
+
+ParticleEffect::ParticleEffect(const ParticleSettings& settings) : settings_(Checked(settings)), rng_(0) {}
+
+void ParticleEffect::SetSettings(const ParticleSettings& settings) { settings_ = Checked(settings); }
+
+float ParticleEffect::NextRandom() {
+    // Its own generator: effects must not shift the game's seeded random sequence.
+    if (rng_ == 0) rng_ = static_cast<uint32_t>(object().creationOrder() * 2654435761u) | 1u;
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void ParticleEffect::Play() {
+    if (playing_) return;
+    if (!enabled() || !object().activeInHierarchy()) {
+        Log::Warning("ParticleEffect.Play: the effect on " + object().name() + " is inactive");
+        return;
+    }
+    if (!registered_) {
+        ParticleSimulation::Get(engine()).Add(this);
+        registered_ = true;
+    }
+    playing_ = true;
+    elapsed_ = 0.0f;
+    emitted_ = 0;
+    Emit(settings_.burstCount);
+}
+
+void ParticleEffect::Stop(bool clear) {
+    playing_ = false;
+    if (clear) Clear();
+}
+
+void ParticleEffect::Clear() { particles_.clear(); }
+
+void ParticleEffect::Emit(int count) {
+    const glm::vec3 origin = object().position();
+    const glm::vec3 fwd = object().forward();
+    // Any two axes across the forward one.
+    const glm::vec3 helper = std::abs(fwd.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    const glm::vec3 side = glm::normalize(glm::cross(helper, fwd));
+    const glm::vec3 up = glm::cross(fwd, side);
+    const float cosCone = std::cos(glm::radians(settings_.coneAngle));
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < settings_.maxParticles; ++i) {
+        // Uniform over the spherical cap of the cone.
+        const float cosT = 1.0f - NextRandom() * (1.0f - cosCone);
+        const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
+        const float phi = 2.0f * std::numbers::pi_v<float> * NextRandom();
+        const glm::vec3 dir = fwd * cosT + (side * std::cos(phi) + up * std::sin(phi)) * sinT;
+        Particle& p = particles_.emplace_back();
+        p.position = origin;
+        p.velocity = dir * settings_.startSpeed;
+        p.lifetime = settings_.lifetime;
+        p.size = settings_.startSize;
+        p.color = settings_.startColor;
+    }
+}
+
+void ParticleEffect::Simulate(float dt) {
+    if (!(dt > 0.0f)) return;
+    const float keep = std::max(0.0f, 1.0f - settings_.drag * dt);
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity *= keep;
+        p.velocity.y -= settings_.gravity * dt;
+        p.position += p.velocity * dt;
+        const float t = std::min(p.age / p.lifetime, 1.0f);
+        p.size = settings_.startSize + (settings_.endSize - settings_.startSize) * t;
+        p.color = settings_.startColor + (settings_.endColor - settings_.startColor) * t;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+
+    if (!playing_) return;
+    elapsed_ += dt;
+    // Frame times summed in floats fall a hair short of the duration; allow for it.
+    constexpr float kSlack = 1e-4f;
+    if (elapsed_ + kSlack < settings_.duration) {
+        EmitUpTo(elapsed_);
+        return;
+    }
+    EmitUpTo(settings_.duration);
+    if (!settings_.loop) {
+        playing_ = false;
+        return;
+    }
+    // Each cycle of a looping effect starts with its burst again.
+    elapsed_ = std::max(0.0f, elapsed_ - settings_.duration);
+    elapsed_ = std::fmod(elapsed_, settings_.duration);
+    emitted_ = 0;
+    Emit(settings_.burstCount);
+    EmitUpTo(elapsed_);
+}
+
+// Counting from the cycle's start keeps the total at rate x duration, whatever the frame times.
+void ParticleEffect::EmitUpTo(float cycleTime) {
+    const int target = static_cast<int>(settings_.emissionRate * cycleTime + 1e-3f);
+    if (target > emitted_) {
+        Emit(target - emitted_);
+        emitted_ = target;
+    }
+}
+
+void ParticleEffect::OnEnable() {
+    if (!registered_) {
+        ParticleSimulation::Get(engine()).Add(this);
+        registered_ = true;
+    }
+    if (settings_.playOnAwake) Play();
+}
+
+void ParticleEffect::OnDisable() {
+    playing_ = false;
+    Clear();
+    if (ParticleSimulation* s = engine().GetSystem<ParticleSimulation>()) s->Remove(this);
+    registered_ = false;
+}
+
+void ParticleEffect::Describe(nlohmann::json& out) const {
+    out["playing"] = playing_;
+    out["particles"] = particles_.size();
+}
+
+}  // namespace engine

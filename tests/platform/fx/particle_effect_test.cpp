@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/fx/particle_effect.h"
+
+using engine::Engine;
+using engine::ParticleEffect;
+using engine::ParticleSettings;
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+void Frames(Engine& e, int n) {
+    for (int i = 0; i < n; ++i) e.Tick(kFrame);
+}
+
+ParticleEffect& Effect(Engine& e, ParticleSettings s) {
+    return e.CreateObject("fx").AddComponent<ParticleEffect>(s);
+}
+}  // namespace
+
+TEST(ParticleEffect, StopsAfterItsDurationUnlessLoopingAndItsParticlesThenDieOut) {
+    for (bool loop : {false, true}) {
+        Engine e;
+        ParticleEffect& fx = Effect(e, {.duration = 0.5f, .loop = loop, .emissionRate = 30, .lifetime = 0.25f});
+        EXPECT_TRUE(fx.isPlaying());
+        Frames(e, 29);
+        EXPECT_TRUE(fx.isPlaying()) << loop;
+        EXPECT_NEAR(fx.elapsed(), 29 * kFrame, 1e-4f);
+        Frames(e, 2);
+        EXPECT_EQ(fx.isPlaying(), loop);
+        EXPECT_FALSE(fx.particles().empty());
+        Frames(e, 30);
+        EXPECT_EQ(fx.isAlive(), loop) << loop;
+        EXPECT_EQ(fx.particles().empty(), !loop) << loop;
+    }
+}
+
+TEST(ParticleEffect, EmitsItsBurstThenItsRateUpToTheCap) {
+    struct Row {
+        int burst;
+        float rate;
+        int cap;
+        size_t expected;  // after the whole 1 s duration, nothing dying
+    };
+    for (Row r : {Row{5, 20, 256, 25}, Row{0, 60, 256, 60}, Row{10, 0, 256, 10}, Row{5, 60, 40, 40}}) {
+        Engine e;
+        ParticleEffect& fx = Effect(e, {.duration = 1.0f, .emissionRate = r.rate, .burstCount = r.burst,
+                                        .lifetime = 5.0f, .maxParticles = r.cap});
+        EXPECT_EQ(fx.particles().size(), static_cast<size_t>(std::min(r.burst, r.cap)));
+        Frames(e, 61);
+        EXPECT_EQ(fx.particles().size(), r.expected) << r.burst << " " << r.rate << " " << r.cap;
+    }
+}
+
+TEST(ParticleEffect, ParticlesFlyAlongTheConeAndChangeOverTheirLife) {
+    Engine e;
+    engine::SceneObject& o = e.CreateObject("muzzle");
+    o.SetPosition({1, 2, 3});
+    o.SetEulerAngles({0, 90, 0});  // forward is +x
+    ParticleEffect& fx = o.AddComponent<ParticleEffect>(ParticleSettings{
+        .emissionRate = 0, .burstCount = 20, .lifetime = 1.0f, .startSpeed = 4, .coneAngle = 30,
+        .startSize = 1.0f, .endSize = 0.0f, .startColor = {1, 1, 1, 1}, .endColor = {1, 0, 0, 0}});
+    Frames(e, 30);
+    ASSERT_EQ(fx.particles().size(), 20u);
+    for (const engine::Particle& p : fx.particles()) {
+        glm::vec3 d = p.position - glm::vec3(1, 2, 3);
+        EXPECT_NEAR(glm::length(d), 2.0f, 1e-3f);
+        EXPECT_GE(glm::dot(glm::normalize(d), glm::vec3(1, 0, 0)), std::cos(glm::radians(30.0f)) - 1e-4f);
+        EXPECT_NEAR(p.size, 0.5f, 1e-3f);
+        EXPECT_NEAR(p.color.a, 0.5f, 1e-3f);
+    }
+}
+
+TEST(ParticleEffect, GravityAndDragBendAndSlowTheFlight) {
+    Engine e;
+    ParticleEffect& fx = Effect(e, {.emissionRate = 0, .burstCount = 1, .lifetime = 2.0f, .startSpeed = 5,
+                                    .coneAngle = 0, .gravity = 9.8f, .drag = 0.5f});
+    Frames(e, 60);
+    ASSERT_EQ(fx.particles().size(), 1u);
+    const engine::Particle& p = fx.particles()[0];
+    EXPECT_LT(p.position.y, -3.0f);
+    EXPECT_GT(p.position.z, 2.0f);
+    EXPECT_LT(p.position.z, 5.0f);
+    EXPECT_LT(p.velocity.z, 5.0f * 0.7f);
+}
+
+TEST(ParticleEffect, StopEndsEmissionAndStopWithClearRemovesTheParticles) {
+    Engine e;
+    ParticleEffect& fx = Effect(e, {.loop = true, .emissionRate = 60, .lifetime = 1.0f});
+    Frames(e, 10);
+    fx.Stop();
+    const size_t out = fx.particles().size();
+    EXPECT_FALSE(fx.isPlaying());
+    EXPECT_GT(out, 0u);
+    Frames(e, 10);
+    EXPECT_EQ(fx.particles().size(), out);  // no new ones, the old ones still flying
+    fx.Stop(true);
+    EXPECT_FALSE(fx.isAlive());
+}
+
+TEST(ParticleEffect, PlayWhilePlayingKeepsGoingAndPlayAfterTheEndRestarts) {
+    Engine e;
+    ParticleEffect& fx = Effect(e, {.duration = 0.5f, .emissionRate = 0, .burstCount = 3, .lifetime = 5});
+    Frames(e, 15);
+    fx.Play();
+    EXPECT_NEAR(fx.elapsed(), 0.25f, 1e-4f);
+    EXPECT_EQ(fx.particles().size(), 3u);
+    Frames(e, 20);
+    ASSERT_FALSE(fx.isPlaying());
+    fx.Play();
+    EXPECT_TRUE(fx.isPlaying());
+    EXPECT_EQ(fx.elapsed(), 0.0f);
+    EXPECT_EQ(fx.particles().size(), 6u);
+}
+
+TEST(ParticleEffect, PausedGameFreezesEffectsAndAPooledEffectComesBackFresh) {
+    Engine e;
+    ParticleEffect& fx = Effect(e, {.duration = 0.5f, .emissionRate = 20, .burstCount = 4, .lifetime = 0.3f});
+    Frames(e, 6);
+    e.SetTimeScale(0.0f);
+    const std::vector<engine::Particle> frozen = fx.particles();
+    const float at = fx.elapsed();
+    Frames(e, 60);
+    EXPECT_EQ(fx.elapsed(), at);
+    ASSERT_EQ(fx.particles().size(), frozen.size());
+    EXPECT_EQ(fx.particles()[0].position, frozen[0].position);
+    e.SetTimeScale(1.0f);
+
+    fx.object().SetActive(false);
+    EXPECT_FALSE(fx.isAlive());
+    fx.object().SetActive(true);  // taken from the pool again
+    EXPECT_TRUE(fx.isPlaying());
+    EXPECT_EQ(fx.elapsed(), 0.0f);
+    EXPECT_EQ(fx.particles().size(), 4u);
+}
+
+TEST(ParticleEffect, LeavesTheGamesRandomSequenceAlone) {
+    Engine a(7), b(7);
+    Effect(b, {.emissionRate = 100, .burstCount = 50});
+    Frames(a, 10);
+    Frames(b, 10);
+    EXPECT_EQ(a.random().Range(0.0f, 1.0f), b.random().Range(0.0f, 1.0f));
+}
