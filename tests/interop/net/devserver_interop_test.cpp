@@ -160,6 +160,18 @@ TEST_F(DevServerInterop, AnsweredPingsKeepTheConnectionPastSeveralIntervals) {
     ASSERT_TRUE(PumpUntil([&] { return RecordsOfKind("event").size() == 1; }));
 }
 
+TEST_F(DevServerInterop, EmitsMadeBeforeTheConnectionLeaveInOrderOnceConnected) {
+    StartServer();
+    auto& client = MakeClient();
+    client.Emit("cs_init_session", {{"code", -1}});
+    client.Emit("cs_level_log", {{"level", 1}});
+    client.Open();
+    ASSERT_TRUE(PumpUntil([&] { return RecordsOfKind("event").size() == 2; }));
+    auto events = RecordsOfKind("event");
+    EXPECT_EQ(events[0]["event"], "cs_init_session");
+    EXPECT_EQ(events[1]["event"], "cs_level_log");
+}
+
 TEST_F(DevServerInterop, ReconnectsAfterTheServerRestartsAndSendsTheUpdatedQuery) {
     StartServer();
     auto& client = MakeClient({{"code", "-1"}});
