@@ -1,5 +1,6 @@
 #include "platform/nav/nav_crowd.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -20,7 +21,6 @@ constexpr float kTouchMargin = 0.05f;
 constexpr float kFinalApproachRadii = 3.0f;
 
 constexpr unsigned char kSteeringFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
