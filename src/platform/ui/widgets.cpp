@@ -22,6 +22,13 @@ SceneObject& MakeRect(Engine& engine, SceneObject& parent, std::string name, con
     return o;
 }
 
+Image& AddImage(SceneObject& o, std::string sprite, glm::vec4 color) {
+    auto& image = o.AddComponent<Image>();
+    image.sprite = std::move(sprite);
+    image.color = color;
+    return image;
+}
+
 }  // namespace
 
 RectSpec Stretch() { return {.anchorMin = {0.0f, 0.0f}, .anchorMax = {1.0f, 1.0f}, .size = {0.0f, 0.0f}}; }
@@ -43,9 +50,7 @@ SceneObject& MakePanel(Engine& engine, SceneObject& parent, std::string name, co
 SceneObject& MakeImage(Engine& engine, SceneObject& parent, std::string name, const RectSpec& rect,
                        std::string sprite, glm::vec4 color) {
     SceneObject& o = MakeRect(engine, parent, std::move(name), rect);
-    auto& image = o.AddComponent<Image>();
-    image.sprite = std::move(sprite);
-    image.color = color;
+    AddImage(o, std::move(sprite), color);
     return o;
 }
 
@@ -71,14 +76,13 @@ SceneObject& MakeButton(Engine& engine, SceneObject& parent, std::string name, c
 SceneObject& MakeSlider(Engine& engine, SceneObject& parent, std::string name, const RectSpec& rect,
                         std::string backgroundSprite, std::string fillSprite, float minValue, float maxValue,
                         float value) {
-    SceneObject& o = MakeImage(engine, parent, std::move(name), rect, std::move(backgroundSprite),
-                               {0.2f, 0.2f, 0.2f, 1.0f});
-    o.GetComponent<Image>()->raycastTarget = false;
-    SceneObject& fill = MakeImage(engine, o, "Fill", Stretch(), std::move(fillSprite));
-    Image* fillImage = fill.GetComponent<Image>();
-    fillImage->raycastTarget = false;
+    SceneObject& o = MakeRect(engine, parent, std::move(name), rect);
+    AddImage(o, std::move(backgroundSprite), {0.2f, 0.2f, 0.2f, 1.0f}).raycastTarget = false;
+    SceneObject& fill = MakeRect(engine, o, "Fill", Stretch());
+    Image& fillImage = AddImage(fill, std::move(fillSprite), {1.0f, 1.0f, 1.0f, 1.0f});
+    fillImage.raycastTarget = false;
     auto& slider = o.AddComponent<Slider>();
-    slider.fillImage.Reset(fillImage);
+    slider.fillImage.Reset(&fillImage);
     slider.SetRange(minValue, maxValue);
     slider.SetValue(value);
     return o;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "part.h"
+
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
@@ -38,8 +40,8 @@ struct TwoButtonScene {
         back = &ui::MakeButton(e, *canvas, "back", ui::Centered({0, 0}, {400, 200}), "iButton", "Back");
         front = &ui::MakeButton(e, *canvas, "front", ui::Centered({200, 0}, {400, 200}), "iButton");
         home = &e.CreateObject("home").AddComponent<Home>();
-        back->GetComponent<Button>()->Bind("Test.Back", [this] { clicks.push_back("back"); });
-        front->GetComponent<Button>()->Bind("Test.Front", [this] { clicks.push_back("front"); });
+        Part<Button>(*back).Bind("Test.Back", [this] { clicks.push_back("back"); });
+        Part<Button>(*front).Bind("Test.Front", [this] { clicks.push_back("front"); });
     }
     // Canvas units from the centre to screen pixels of this 540x960 screen.
     static glm::vec2 Px(float x, float y) { return glm::vec2(540 + x, 960 + y) * 0.5f; }
@@ -71,10 +73,10 @@ TEST(Hits, WhatCoversAButtonDecidesWhetherItIsHit) {
     };
     const Row rows[] = {
         {"front hidden", [](TwoButtons& f) { f.front->SetActive(false); }, "back"},
-        {"front not interactable", [](TwoButtons& f) { f.front->GetComponent<Button>()->interactable = false; },
+        {"front not interactable", [](TwoButtons& f) { Part<Button>(*f.front).interactable = false; },
          nullptr},
         {"front's image lets the pointer through",
-         [](TwoButtons& f) { f.front->GetComponent<Image>()->raycastTarget = false; }, "back"},
+         [](TwoButtons& f) { Part<Image>(*f.front).raycastTarget = false; }, "back"},
         {"a backdrop over both",
          [](TwoButtons& f) { ui::MakeImage(f.e, *f.canvas, "backdrop", ui::Stretch(), "", {0, 0, 0, 0.5f}); },
          nullptr},
@@ -108,8 +110,8 @@ TEST_F(TwoButtons, AHandlerMayStartATweenInTheMiddleOfTheFrame) {
     struct Latest : System {};
     e.AddSystem<Later>();
     e.AddSystem<Latest>();
-    RectTransform& rect = *back->GetComponent<RectTransform>();
-    front->GetComponent<Button>()->Bind("Test.Toast", [&] { Tweens::Get().MoveAnchoredY(rect, 50, {.duration = 0.1f}); });
+    RectTransform& rect = Part<RectTransform>(*back);
+    Part<Button>(*front).Bind("Test.Toast", [&] { Tweens::Get().MoveAnchoredY(rect, 50, {.duration = 0.1f}); });
     Tap(Px(100, 0));
     for (int i = 0; i < 10; ++i) e.Tick(kFrame);
     EXPECT_FLOAT_EQ(rect.anchoredPosition().y, 50.0f);
@@ -121,11 +123,11 @@ TEST_F(TwoButtons, ReleasingElsewhereOrOnAHiddenButtonDoesNotClick) {
     input.Queue(Input::Action::Press, Px(100, 0));
     e.Tick(kFrame);
     EXPECT_TRUE(ui.PointerOverButton());
-    EXPECT_TRUE(front->GetComponent<Button>()->pressed());
+    EXPECT_TRUE(Part<Button>(*front).pressed());
     input.Queue(Input::Action::Release, Px(-150, 0));  // over the other button
     e.Tick(kFrame);
     EXPECT_TRUE(clicks.empty());
-    EXPECT_FALSE(front->GetComponent<Button>()->pressed());
+    EXPECT_FALSE(Part<Button>(*front).pressed());
 
     input.Queue(Input::Action::Press, Px(-150, 0));
     e.Tick(kFrame);
@@ -163,14 +165,14 @@ TEST_F(TwoButtons, PressByNameClicksOnlyAClickableButton) {
     back->SetActive(false);
     EXPECT_FALSE(ui.Press("Test.Back"));
     back->SetActive(true);
-    back->GetComponent<Button>()->interactable = false;
+    Part<Button>(*back).interactable = false;
     EXPECT_FALSE(ui.Press("Test.Back"));
     EXPECT_EQ(clicks.size(), 1u);
 }
 
 TEST_F(TwoButtons, ABoundComponentIsCalledUntilItIsDestroyed) {
     LogCapture log;
-    Button& b = *back->GetComponent<Button>();
+    Button& b = Part<Button>(*back);
     b.Bind("UIHomeManager.PressButtonPlay", *home, &Home::PressButtonPlay);
     EXPECT_EQ(b.handlerName(), "UIHomeManager.PressButtonPlay");
     EXPECT_TRUE(UiSystem::Get().Press("UIHomeManager.PressButtonPlay"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "part.h"
+
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
@@ -38,13 +40,13 @@ TEST(Canvas, ScalesTheReferenceLayoutToPortraitScreens) {
         Engine e;
         e.SetScreen(row.screen);
         SceneObject& root = ui::MakeCanvas(e);
-        Canvas& canvas = *root.GetComponent<Canvas>();
+        Canvas& canvas = Part<Canvas>(root);
         canvas.scaleMode = row.mode;
         SCOPED_TRACE(testing::Message() << row.screen.width << "x" << row.screen.height);
         EXPECT_NEAR(canvas.scaleFactor(), row.scale, 1e-4f);
         if (row.size.x > 0) ExpectNear(canvas.size(), row.size, 0.05f);
         // The canvas rectangle always covers the whole screen.
-        Rect px = root.GetComponent<RectTransform>()->screenRect();
+        Rect px = Part<RectTransform>(root).screenRect();
         ExpectNear(px.min, {0, 0});
         ExpectNear(px.size, {static_cast<float>(row.screen.width), static_cast<float>(row.screen.height)}, 0.05f);
     }
@@ -58,20 +60,20 @@ TEST(RectTransform, AnchorsPivotAndPositionPlaceTheRectangleInItsParent) {
     SceneObject& toast = ui::MakePanel(e, canvas, "toast",
                                        {.anchorMin = {0.5f, 1.0f}, .anchorMax = {0.5f, 1.0f}, .pivot = {0.5f, 1.0f},
                                         .position = {0, -116}, .size = {800, 120}});
-    Rect r = toast.GetComponent<RectTransform>()->rect();
+    Rect r = Part<RectTransform>(toast).rect();
     ExpectNear(r.min, {140, 2340 - 116 - 120});
     ExpectNear(r.size, {800, 120});
 
     // Stretched over the bottom half of the toast, 10 in from each side.
     SceneObject& bar = ui::MakePanel(e, toast, "bar", {.anchorMin = {0, 0}, .anchorMax = {1, 0.5f}, .size = {-20, 0}});
-    Rect b = bar.GetComponent<RectTransform>()->rect();
+    Rect b = Part<RectTransform>(bar).rect();
     ExpectNear(b.min, {150, r.min.y});
     ExpectNear(b.size, {780, 60});
 
     // Moving the local position moves the anchored position by as much.
     glm::vec3 local = toast.localPosition();
     toast.SetLocalPosition(local + glm::vec3(0, -64, 0));
-    ExpectNear(toast.GetComponent<RectTransform>()->anchoredPosition(), {0, -180});
+    ExpectNear(Part<RectTransform>(toast).anchoredPosition(), {0, -180});
 }
 
 TEST(RectTransform, SettingOneCornerOffsetKeepsTheOtherCorner) {
@@ -80,7 +82,7 @@ TEST(RectTransform, SettingOneCornerOffsetKeepsTheOtherCorner) {
     SceneObject& shadow = ui::MakePanel(e, canvas, "shadow",
                                         {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0.5f},
                                          .position = {30, 250}, .size = {-100, 200}});
-    auto& rt = *shadow.GetComponent<RectTransform>();
+    auto& rt = Part<RectTransform>(shadow);
     Rect before = rt.rect();
     rt.SetOffsetMin({rt.offsetMin().x, 0});
     Rect after = rt.rect();
@@ -117,7 +119,7 @@ TEST(ScreenPointToLocalPoint, MapsPixelsIntoTheRectangleOnEveryScreen) {
         SceneObject& camObject = e.CreateObject("uiCamera");
         camObject.SetPosition({3, 4, -10});
         Camera& camera = camObject.AddComponent<Camera>();
-        const RectTransform& rt = *pool.GetComponent<RectTransform>();
+        const RectTransform& rt = Part<RectTransform>(pool);
         SCOPED_TRACE(testing::Message() << row.screen.width << "x" << row.screen.height << " at " << row.pixel.x
                                         << "," << row.pixel.y);
         auto overlay = ScreenPointToLocalPointInRectangle(rt, row.pixel, nullptr);
@@ -134,7 +136,7 @@ TEST(ScreenPointToLocalPoint, MeasuresFromTheRectanglesPivotAndNeedsACanvas) {
     SceneObject& corner = ui::MakePanel(e, canvas, "corner",
                                         {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0},
                                          .position = {100, 200}, .size = {50, 50}});
-    auto p = ScreenPointToLocalPointInRectangle(*corner.GetComponent<RectTransform>(), {110, 230}, nullptr);
+    auto p = ScreenPointToLocalPointInRectangle(Part<RectTransform>(corner), {110, 230}, nullptr);
     ASSERT_TRUE(p);
     ExpectNear(*p, {10, 30});
 

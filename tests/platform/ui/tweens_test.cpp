@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "part.h"
+
 #include "platform/core/engine.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -99,7 +101,7 @@ TEST_F(Notice, CancellingStopsEveryTweenOfTheRectangleWithoutCallbacks) {
     int completed = 0;
     Show(&completed);
     SceneObject& other = ui::MakePanel(e, *toast->parent(), "other");
-    RectTransform& otherRect = *other.GetComponent<RectTransform>();
+    RectTransform& otherRect = Part<RectTransform>(other);
     Tweens::Get().MoveAnchoredY(otherRect, 300, {.duration = 1.0f});
     Run(1.2f);
     float stoppedAt = y();

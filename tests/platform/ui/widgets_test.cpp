@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "part.h"
+
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -14,12 +16,12 @@ TEST(Widgets, DescribeTheirStateForTools) {
     Engine e;
     SceneObject& canvas = ui::MakeCanvas(e);
     SceneObject& bar = ui::MakeImage(e, canvas, "iHpValue", ui::Centered({0, 0}, {300, 40}), "iHpGreen");
-    Image& image = *bar.GetComponent<Image>();
+    Image& image = Part<Image>(bar);
     image.SetFillAmount(0.75f);
     image.SetEnabled(false);
     SceneObject& gold = ui::MakeText(e, canvas, "tGold", ui::Centered({0, 100}, {300, 80}), "1200");
     SceneObject& wave = ui::MakeSlider(e, canvas, "waveProgress", ui::Centered({0, 200}, {600, 30}));
-    wave.GetComponent<Slider>()->SetValue(0.4f);
+    Part<Slider>(wave).SetValue(0.4f);
 
     auto describe = [](const SceneObject& o) {
         nlohmann::json out = nlohmann::json::object();
@@ -37,7 +39,7 @@ TEST(Widgets, DescribeTheirStateForTools) {
 TEST(Widgets, FillAndSliderValuesStayInRange) {
     Engine e;
     SceneObject& canvas = ui::MakeCanvas(e);
-    Image& image = *ui::MakeImage(e, canvas, "bar", ui::Stretch(), "").GetComponent<Image>();
+    Image& image = Part<Image>(ui::MakeImage(e, canvas, "bar", ui::Stretch(), ""));
     struct Row {
         float given, fill;
     };
@@ -47,7 +49,7 @@ TEST(Widgets, FillAndSliderValuesStayInRange) {
     }
 
     SceneObject& s = ui::MakeSlider(e, canvas, "s", ui::Stretch(), "", "", 10, 20, 15);
-    Slider& slider = *s.GetComponent<Slider>();
+    Slider& slider = Part<Slider>(s);
     Image& fill = *s.FindChild("Fill")->GetComponent<Image>();
     EXPECT_FLOAT_EQ(fill.fillAmount(), 0.5f);
     slider.SetValue(25);
