@@ -1,0 +1,13 @@
+#pragma once
+// A model as a catalogue holds it: the object name of its root (the key of the by-name lookups)
+// and the template that builds it.
+#include <string>
+
+#include "platform/pool/templates.h"
+
+struct ModelRef {
+    std::string name;
+    engine::Template model;
+
+    friend bool operator==(const ModelRef&, const ModelRef&) = default;
+};

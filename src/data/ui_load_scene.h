@@ -1,0 +1,15 @@
+#pragma once
+// The loading scene's bar.
+#include "data/singleton.h"
+#include "platform/core/ref.h"
+#include "platform/ui/image.h"
+
+class UILoadScene : public Singleton<UILoadScene> {
+public:
+    engine::Ref<engine::Image> iProgressLine;  // fill 0 empty .. 1 full
+
+    // [Limit: 0..1]
+    void ChangeProgressLine(float persent);
+
+    void ReportFields(engine::FieldReport& report) const override;
+};
