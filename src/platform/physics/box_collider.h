@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/physics/collider.h"
+
+namespace engine {
+
+// An oriented box following the object's rotation and scale.
+class BoxCollider : public Collider {
+public:
+    glm::vec3 size{1.0f};  // full edge lengths [Units: local units, >= 0]
+
+    WorldShape worldShape() const override;
+};
+
+}  // namespace engine

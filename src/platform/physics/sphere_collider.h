@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/physics/collider.h"
+
+namespace engine {
+
+// A ball around the object's position (+ center); radius scales by the largest axis scale.
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;  // [Units: local units, >= 0]
+
+    WorldShape worldShape() const override;
+};
+
+}  // namespace engine
