@@ -96,12 +96,10 @@ void WebSocketClient::OnConnected() {
 }
 
 void WebSocketClient::OnHandshake() {
+    // A close asked for during the upgrade has already dropped the socket.
+    if (closing_) return Finish("closed");
     open_ = true;
-    if (closing_) {
-        StartClose();
-    } else if (callbacks_.onOpen) {
-        callbacks_.onOpen();
-    }
+    if (callbacks_.onOpen) callbacks_.onOpen();
     ReadNext();
     WriteNext();
 }
