@@ -2,18 +2,61 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/settings.h"
+#include "platform/core/state_report.h"
+#include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/pool/pools.h"
+#include "platform/sdk/attribution_sdk.h"
+#include "platform/sdk/mediation_sdk.h"
+#include "platform/store/database.h"
+#include "platform/store/pref_store.h"
+#include "platform/store/save_store.h"
 #include "scenes/scene_registry.h"
 
 namespace scenes {
+namespace {
+
+// The simulated SDKs run in real time and deliver their events on the main thread.
+class SdkPump : public engine::System {
+public:
+    void BeginFrame(engine::Engine& e) override {
+        engine::MediationSdk::Global().Tick(e.time().unscaledDeltaTime);
+        engine::AttributionSdk::Global().Tick();
+    }
+};
+
+void RegisterStoreReporters() {
+    engine::StateReport::Register("store", [] {
+        nlohmann::json out = nlohmann::json::object();
+        engine::SaveStore saves;
+        for (const std::string& key : saves.Keys()) {
+            engine::LoadResult r = saves.Load(key);
+            if (r.status.ok) out[key] = r.value;
+        }
+        return out;
+    });
+    engine::StateReport::Register("prefs", [] { return engine::PrefStore().Entries(); });
+    engine::StateReport::Register("ads", [] {
+        nlohmann::json ads = engine::MediationSdk::Global().ToJson();
+        ads["attribution"] = engine::AttributionSdk::Global().ToJson();
+        return ads;
+    });
+}
+
+}  // namespace
 
 bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string& error) {
+    if (!options.settingsFile.empty() && !engine::Settings::Global().LoadFile(options.settingsFile, error))
+        return false;
+    engine::Device::Global() = engine::Device::Detect(options.dataDir);
+    // A store that cannot be opened is logged and the game runs on without saves.
+    engine::Database::Global().Open(engine::Device::Global().dataFolder);
+
     // Input first: every later facility sees the frame's pointer.
     engine::Input::Get();
     engine::Pools::Get();
-    if (!options.settingsFile.empty() && !engine::Settings::Global().LoadFile(options.settingsFile, error))
-        return false;
+    engine.AddSystem<SdkPump>();
+    RegisterStoreReporters();
     RegisterScenes(engine);
     return true;
 }

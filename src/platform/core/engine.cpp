@@ -258,7 +258,7 @@ void Engine::RunPendingLoad() {
     if (pendingScene_.empty()) return;
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
-    for (auto& s : systems_) s->SceneUnloading(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(*this);
     std::vector<SceneObject*> doomed;
     for (SceneObject* o : ordered_)
         if (o && !o->parent_ && !o->persistent_) doomed.push_back(o);
@@ -269,7 +269,7 @@ void Engine::RunPendingLoad() {
     BeginBuild();
     it->second(*this);
     EndBuild();
-    for (auto& s : systems_) s->SceneLoaded(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneLoaded(*this);
 }
 
 // --- Frame ----------------------------------------------------------------------------------
@@ -301,7 +301,7 @@ void Engine::RunFixedSteps() {
         const size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i)
             if (Component* c = updateList_[i]) c->FixedUpdate();
-        for (auto& s : systems_) s->FixedStep(*this, step);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this, step);
         FlushDestroyed();
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;
@@ -318,7 +318,7 @@ void Engine::Tick(float realDeltaSeconds) {
     ++time_.frameCount;
     SetRoutineClock(time_.time, time_.unscaledTime);
 
-    for (auto& s : systems_) s->BeginFrame(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
     mainThread_.Drain();
     RunPendingLoad();
 
@@ -330,7 +330,7 @@ void Engine::Tick(float realDeltaSeconds) {
         for (size_t i = 0; i < n; ++i)
             if (Component* c = updateList_[i]) c->Update();
     }
-    for (auto& s : systems_) s->AfterUpdate(*this, time_.deltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(*this, time_.deltaTime);
     FlushDestroyed();
 
     routines_.ResumeDue(time_.time, time_.unscaledTime);
@@ -340,10 +340,10 @@ void Engine::Tick(float realDeltaSeconds) {
         for (size_t i = 0; i < n; ++i)
             if (Component* c = updateList_[i]) c->LateUpdate();
     }
-    for (auto& s : systems_) s->AfterLateUpdate(*this, time_.deltaTime, time_.unscaledDeltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterLateUpdate(*this, time_.deltaTime, time_.unscaledDeltaTime);
     FlushDestroyed();
     CompactUpdateList();
-    for (auto& s : systems_) s->Render(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render(*this);
 }
 
 }  // namespace engine

@@ -172,7 +172,7 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
 
-    std::vector<std::unique_ptr<System>> systems_;
+    std::vector<std::unique_ptr<System>> systems_;  // walked by index: a hook may add one
     std::unordered_map<std::type_index, System*> systemIndex_;
 
     RoutineScheduler routines_;
