@@ -310,10 +310,20 @@ void Animator::ApplyPose() {
 
 // --- Lifecycle ---
 
-void Animator::OnEnable() { AnimationSystem::Get(engine()).Add(this); }
+void Animator::OnEnable() {
+    if (!registeredWith_) {
+        registeredWith_ = &AnimationSystem::Get(engine());
+        registeredWith_->Add(this);
+    }
+}
+
+Animator::~Animator() {
+    if (registeredWith_) registeredWith_->Remove(this);
+}
 
 void Animator::OnDisable() {
-    if (AnimationSystem* s = engine().GetSystem<AnimationSystem>()) s->Remove(this);
+    if (registeredWith_) registeredWith_->Remove(this);
+    registeredWith_ = nullptr;
     RestorePose();
     if (!keepStateOnDisable) ResetToDefaults();
 }

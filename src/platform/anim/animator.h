@@ -19,6 +19,8 @@
 
 namespace engine {
 
+class AnimationSystem;
+
 struct AnimatorClipInfo {
     std::string clipName;
     float clipLength = 0.0f;  // [Units: s]
@@ -37,6 +39,7 @@ class Animator : public Component {
 public:
     explicit Animator(AnimatorControllerPtr controller = nullptr);
     explicit Animator(std::string_view controllerName);  // FindAnimatorController
+    ~Animator() override;
 
     const AnimatorController* controller() const { return controller_.get(); }
     // Resets parameters and state to the new controller's defaults.
@@ -117,6 +120,7 @@ private:
     std::vector<Bone> bones_;
     std::vector<std::vector<int>> trackBones_;  // per state, per track: index into bones_ or -1
     bool bonesBound_ = false;
+    AnimationSystem* registeredWith_ = nullptr;  // systems outlive the objects of their engine
     mutable std::vector<std::string> warned_;   // parameter names already complained about
 };
 

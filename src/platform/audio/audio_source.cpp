@@ -77,7 +77,7 @@ void AudioSource::StartVoice(Voice& v) {
 
 void AudioSource::EndVoice(Voice& v) {
     if (v.id == 0) return;
-    if (AudioSystem* s = engine().GetSystem<AudioSystem>()) s->mixer().Stop(v.id, Now());
+    if (registeredWith_) registeredWith_->mixer().Stop(v.id, Now());
     v.id = 0;
     v.position = 0.0f;
 }
@@ -103,15 +103,20 @@ void AudioSource::Advance(float unscaledDt) {
 }
 
 void AudioSource::Register() {
-    if (registered_) return;
-    AudioSystem::Get(engine()).Add(this);
-    registered_ = true;
+    if (registeredWith_) return;
+    registeredWith_ = &AudioSystem::Get(engine());
+    registeredWith_->Add(this);
 }
 
 void AudioSource::Unregister() {
-    if (!registered_) return;
-    if (AudioSystem* s = engine().GetSystem<AudioSystem>()) s->Remove(this);
-    registered_ = false;
+    if (registeredWith_) registeredWith_->Remove(this);
+    registeredWith_ = nullptr;
+}
+
+// A source that sounded during a build and went before waking gets no OnDisable.
+AudioSource::~AudioSource() {
+    Stop();
+    Unregister();
 }
 
 void AudioSource::OnEnable() {

@@ -11,9 +11,12 @@
 
 namespace engine {
 
+class AudioSystem;
+
 class AudioSource : public Component {
 public:
     AudioSource() = default;
+    ~AudioSource() override;
     // `awake` sets playOnAwake.
     explicit AudioSource(AudioClipPtr clip, float volume = 1.0f, bool loop = false, bool awake = false);
 
@@ -69,7 +72,7 @@ private:
     bool loop_ = false;
     Voice clipVoice_;
     std::vector<Voice> oneShots_;
-    bool registered_ = false;
+    AudioSystem* registeredWith_ = nullptr;  // systems outlive the objects of their engine
 };
 
 }  // namespace engine

@@ -48,10 +48,7 @@ void ParticleEffect::Play() {
         Log::Warning("ParticleEffect.Play: the effect on " + object().name() + " is inactive");
         return;
     }
-    if (!registered_) {
-        ParticleSimulation::Get(engine()).Add(this);
-        registered_ = true;
-    }
+    Register();
     playing_ = true;
     elapsed_ = 0.0f;
     emitted_ = 0;
@@ -132,19 +129,29 @@ void ParticleEffect::EmitUpTo(float cycleTime) {
     }
 }
 
+void ParticleEffect::Register() {
+    if (registeredWith_) return;
+    registeredWith_ = &ParticleSimulation::Get(engine());
+    registeredWith_->Add(this);
+}
+
+void ParticleEffect::Unregister() {
+    if (registeredWith_) registeredWith_->Remove(this);
+    registeredWith_ = nullptr;
+}
+
+// An effect played during a build and gone before waking gets no OnDisable.
+ParticleEffect::~ParticleEffect() { Unregister(); }
+
 void ParticleEffect::OnEnable() {
-    if (!registered_) {
-        ParticleSimulation::Get(engine()).Add(this);
-        registered_ = true;
-    }
+    Register();
     if (settings_.playOnAwake) Play();
 }
 
 void ParticleEffect::OnDisable() {
     playing_ = false;
     Clear();
-    if (ParticleSimulation* s = engine().GetSystem<ParticleSimulation>()) s->Remove(this);
-    registered_ = false;
+    Unregister();
 }
 
 void ParticleEffect::Describe(nlohmann::json& out) const {

@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class ParticleSimulation;
+
 struct ParticleSettings {
     float duration = 1.0f;       // [Units: s] [Limit: > 0]
     bool loop = false;
@@ -45,6 +47,7 @@ struct Particle {
 class ParticleEffect : public Component {
 public:
     explicit ParticleEffect(const ParticleSettings& settings = {});
+    ~ParticleEffect() override;
 
     const ParticleSettings& settings() const { return settings_; }
     void SetSettings(const ParticleSettings& settings);
@@ -81,7 +84,9 @@ private:
     float elapsed_ = 0.0f;
     int emitted_ = 0;  // by the rate in this cycle (bursts not counted)
     uint32_t rng_;
-    bool registered_ = false;
+    ParticleSimulation* registeredWith_ = nullptr;  // systems outlive the objects of their engine
+    void Register();
+    void Unregister();
 };
 
 }  // namespace engine

@@ -154,3 +154,15 @@ TEST(AudioSource, DescribesVolumeClipAndPlaying) {
     EXPECT_EQ(out["clip"], "laser");
     EXPECT_EQ(out["playing"], true);
 }
+
+TEST(AudioSource, SourceThatSoundedDuringABuildAndWentBeforeWakingLeavesNothingBehind) {
+    Fixture f;
+    f.e.BeginBuild();
+    engine::SceneObject& o = f.e.CreateObject("built");
+    o.AddComponent<AudioSource>(Clip("hit"), 1.0f).PlayOneShot(Clip("hit"));
+    f.e.DestroyImmediate(&o);
+    f.e.EndBuild();
+    f.Frames(3);
+    EXPECT_EQ(f.mixer->events().back().kind, Kind::Stop);
+    EXPECT_EQ(f.mixer->events().back().clip, "hit");
+}
