@@ -1,0 +1,164 @@
+#include "scenes/models.h"
+
+#include <functional>
+#include <string_view>
+
+#include "data/skeleton.h"
+#include "data/skinned_mesh.h"
+#include "platform/core/engine.h"
+
+namespace scenes {
+namespace {
+
+using glm::vec3;
+using glm::vec4;
+
+struct GunLook {
+    std::string_view name;
+    float bodyLength;    // receiver [Units: scene units]
+    float barrelLength;
+    int barrels;
+    bool magazine;
+    bool stock;
+    vec4 color;
+};
+
+constexpr vec4 kGunMetal{0.22f, 0.22f, 0.24f, 1.0f};
+constexpr vec4 kWood{0.45f, 0.28f, 0.14f, 1.0f};
+
+constexpr GunLook kGunLooks[] = {
+    {"Ak-47", 0.35f, 0.35f, 1, true, true, kWood},
+    {"Shotgun", 0.30f, 0.45f, 2, false, true, {0.35f, 0.2f, 0.1f, 1.0f}},
+    {"M249", 0.45f, 0.45f, 1, true, true, {0.3f, 0.32f, 0.25f, 1.0f}},
+    {"Laser", 0.40f, 0.25f, 1, false, false, {0.2f, 0.6f, 1.0f, 1.0f}},
+    {"Sniper", 0.40f, 0.65f, 1, true, true, {0.25f, 0.3f, 0.2f, 1.0f}},
+    {"Scar-H", 0.38f, 0.35f, 1, true, true, {0.76f, 0.65f, 0.45f, 1.0f}},
+};
+
+GunLook LookOf(const GunData& gun) {
+    for (const GunLook& look : kGunLooks)
+        if (look.name == gun.gunName) return look;
+    if (gun.shootType == ShootType::Beam) return {gun.gunName, 0.4f, 0.25f, 1, false, false, {0.6f, 0.2f, 1.0f, 1.0f}};
+    return {gun.gunName, 0.35f, 0.4f, 1, true, true, kGunMetal};
+}
+
+MeshPart Part(std::string_view bone, MeshShape shape, vec3 size, vec3 offset, vec4 color, vec3 rotation = vec3(0.0f)) {
+    MeshPart p;
+    p.bone = std::string(bone);
+    p.shape = shape;
+    p.size = size;
+    p.offset = offset;
+    p.rotation = rotation;
+    p.color = color;
+    return p;
+}
+
+// Along +z from the hand: receiver, barrels, magazine below, stock behind; a fire point at the
+// muzzle for the battle's shots.
+engine::SceneObject& BuildGun(engine::Engine& e, const GunLook& look) {
+    engine::SceneObject& root = e.CreateObject(std::string(look.name));
+    engine::SceneObject& socket = e.CreateObject(std::string(bones::GunSocket), &root);
+    const float muzzle = look.bodyLength * 0.5f + look.barrelLength;
+    engine::SceneObject& fire = e.CreateObject("FirePoint", &socket);
+    fire.SetLocalPosition({0.0f, 0.02f, muzzle});
+
+    SkinnedMesh& mesh = root.AddComponent<SkinnedMesh>();
+    mesh.bones = {engine::ObjectRef(socket)};
+    mesh.rootBone = engine::ObjectRef(socket);
+    const vec3 lying{90.0f, 0.0f, 0.0f};  // cylinders run along the bone's y; turn them to +z
+    mesh.parts.push_back(Part(bones::GunSocket, MeshShape::Box, {0.07f, 0.1f, look.bodyLength}, {0, 0, 0}, kGunMetal));
+    for (int b = 0; b < look.barrels; ++b) {
+        const float x = (static_cast<float>(b) - static_cast<float>(look.barrels - 1) * 0.5f) * 0.035f;
+        mesh.parts.push_back(Part(bones::GunSocket, MeshShape::Cylinder, {0.03f, look.barrelLength, 0.0f},
+                                  {x, 0.02f, look.bodyLength * 0.5f + look.barrelLength * 0.5f}, look.color, lying));
+    }
+    if (look.magazine)
+        mesh.parts.push_back(Part(bones::GunSocket, MeshShape::Box, {0.05f, 0.14f, 0.06f}, {0, -0.1f, 0.05f}, kGunMetal));
+    if (look.stock)
+        mesh.parts.push_back(Part(bones::GunSocket, MeshShape::Box, {0.05f, 0.08f, 0.2f},
+                                  {0, -0.02f, -look.bodyLength * 0.5f - 0.1f}, look.color));
+    return root;
+}
+
+struct CharacterLook {
+    vec4 uniform;
+    vec4 helmet;
+};
+
+CharacterLook LookOf(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        CharacterLook look;
+    };
+    static constexpr Named kLooks[] = {
+        {"Soldier_Default", {{0.3f, 0.42f, 0.22f, 1}, {0.25f, 0.33f, 0.18f, 1}}},
+        {"Soldier_Desert", {{0.76f, 0.66f, 0.45f, 1}, {0.62f, 0.52f, 0.34f, 1}}},
+        {"Soldier_Urban", {{0.45f, 0.47f, 0.5f, 1}, {0.3f, 0.31f, 0.33f, 1}}},
+        {"Soldier_Arctic", {{0.92f, 0.94f, 0.96f, 1}, {0.8f, 0.84f, 0.88f, 1}}},
+        {"Soldier_Night", {{0.12f, 0.14f, 0.25f, 1}, {0.08f, 0.08f, 0.12f, 1}}},
+        {"Soldier_Gold", {{0.85f, 0.68f, 0.2f, 1}, {0.95f, 0.8f, 0.3f, 1}}},
+    };
+    for (const Named& n : kLooks)
+        if (n.name == name) return n.look;
+    // Any other skin still gets a colour of its own, stable across runs.
+    const size_t h = std::hash<std::string_view>{}(name);
+    vec4 c{static_cast<float>(h % 200) / 255.0f + 0.1f, static_cast<float>((h / 200) % 200) / 255.0f + 0.1f,
+           static_cast<float>((h / 40000) % 200) / 255.0f + 0.1f, 1.0f};
+    return {c, c * vec4(0.8f, 0.8f, 0.8f, 1.0f)};
+}
+
+engine::SceneObject& BuildCharacter(engine::Engine& e, const std::string& name) {
+    engine::SceneObject& root = e.CreateObject(name);
+    engine::SceneObject& hips = BuildSkeleton(e, &root);
+    SkinnedMesh& mesh = root.AddComponent<SkinnedMesh>();
+    for (std::string_view bone : bones::kAll) mesh.bones.emplace_back(hips.name() == bone ? &hips : hips.FindDescendant(bone));
+    mesh.rootBone = engine::ObjectRef(hips);
+
+    const CharacterLook look = LookOf(name);
+    const vec4 skin{0.87f, 0.68f, 0.55f, 1.0f};
+    const vec4 boots{0.15f, 0.12f, 0.1f, 1.0f};
+    auto& p = mesh.parts;
+    p.push_back(Part(bones::Hips, MeshShape::Box, {0.34f, 0.18f, 0.2f}, {0, 0, 0}, look.uniform));
+    p.push_back(Part(bones::Spine, MeshShape::Box, {0.36f, 0.25f, 0.22f}, {0, 0.1f, 0}, look.uniform));
+    p.push_back(Part(bones::Chest, MeshShape::Box, {0.42f, 0.3f, 0.26f}, {0, 0.1f, 0}, look.uniform));
+    p.push_back(Part(bones::Head, MeshShape::Sphere, {0.22f, 0.22f, 0.22f}, {0, 0.08f, 0}, skin));
+    p.push_back(Part(bones::Head, MeshShape::Sphere, {0.25f, 0.12f, 0.25f}, {0, 0.15f, 0}, look.helmet));
+    p.push_back(Part(bones::ArmL, MeshShape::Capsule, {0.09f, 0.32f, 0}, {0, -0.14f, 0.08f}, look.uniform));
+    p.push_back(Part(bones::ArmR, MeshShape::Capsule, {0.09f, 0.32f, 0}, {0, -0.14f, 0.08f}, look.uniform));
+    p.push_back(Part(bones::HandL, MeshShape::Sphere, {0.08f, 0.08f, 0.08f}, {0, 0, 0}, skin));
+    p.push_back(Part(bones::HandR, MeshShape::Sphere, {0.08f, 0.08f, 0.08f}, {0, 0, 0}, skin));
+    p.push_back(Part(bones::LegL, MeshShape::Capsule, {0.12f, 0.85f, 0}, {0, -0.45f, 0}, look.uniform));
+    p.push_back(Part(bones::LegR, MeshShape::Capsule, {0.12f, 0.85f, 0}, {0, -0.45f, 0}, look.uniform));
+    p.push_back(Part(bones::LegL, MeshShape::Box, {0.13f, 0.08f, 0.22f}, {0, -0.88f, 0.04f}, boots));
+    p.push_back(Part(bones::LegR, MeshShape::Box, {0.13f, 0.08f, 0.22f}, {0, -0.88f, 0.04f}, boots));
+    return root;
+}
+
+}  // namespace
+
+std::vector<ModelRef> GunModelList(const std::vector<GunData>& guns) {
+    std::vector<ModelRef> models;
+    for (const GunData& gun : guns) {
+        const GunLook look = LookOf(gun);
+        std::string path = kGunTemplatePrefix + gun.gunName;
+        engine::Templates::Register(path, [look, name = gun.gunName](engine::Engine& e) -> engine::SceneObject& {
+            GunLook own = look;
+            own.name = name;  // the look may come from a temporary record
+            return BuildGun(e, own);
+        });
+        models.push_back({gun.gunName, engine::Template{path}});
+    }
+    return models;
+}
+
+std::vector<ModelRef> CharacterModelList(const std::vector<std::string>& names) {
+    std::vector<ModelRef> models;
+    for (const std::string& name : names) {
+        std::string path = kCharacterTemplatePrefix + name;
+        engine::Templates::Register(path, [name](engine::Engine& e) -> engine::SceneObject& { return BuildCharacter(e, name); });
+        models.push_back({name, engine::Template{path}});
+    }
+    return models;
+}
+
+}  // namespace scenes

@@ -1,0 +1,38 @@
+#pragma once
+// A fresh progress store in a temporary folder, an engine, and the device facts and clock the
+// start-up reads, all put back afterwards.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "data/save_load_handler.h"
+#include "platform/core/engine.h"
+#include "platform/device/device.h"
+#include "platform/device/local_clock.h"
+#include "platform/store/database.h"
+
+class DataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-data-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+        ASSERT_TRUE(database_.Open(folder_).ok);
+        SaveLoadHandler::UseDatabase(&database_);
+        savedVersion_ = engine::Device::Global().appVersion;
+        engine::LocalClock::Global().Pin(engine::DateTime{2024, 3, 9, 15, 42, 7});
+    }
+    void TearDown() override {
+        engine::LocalClock::Global().Reset();
+        engine::Device::Global().appVersion = savedVersion_;
+        SaveLoadHandler::UseDatabase(nullptr);
+        database_.Close();
+        std::filesystem::remove_all(folder_);
+    }
+
+    engine::Engine engine_;
+    engine::Database database_;
+    std::filesystem::path folder_;
+    std::string savedVersion_;
+};
