@@ -4,11 +4,16 @@
 #include "platform/device/local_clock.h"
 #include "platform/sdk/mediation_config.h"
 #include "platform/sdk/mediation_sdk.h"
+#include "platform/ui/ui_system.h"
 
 namespace app {
 
 void RegisterExtraCommands(Driver& driver, engine::Engine& engine) {
-    (void)engine;
+    driver.Register("press", [&engine](const nlohmann::json& c, nlohmann::json& reply) {
+        const std::string button = Driver::String(c, "button");
+        if (!engine::UiSystem::Of(engine).Press(button)) throw DriverError("no active button is bound to " + button);
+        reply["pressed"] = button;
+    });
     driver.Register("clock", [](const nlohmann::json& c, nlohmann::json& reply) {
         engine::LocalClock& clock = engine::LocalClock::Global();
         if (c.contains("date")) {

@@ -1,5 +1,8 @@
 #include "scenes/game_setup.h"
 
+#include <filesystem>
+
+#include "data/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/settings.h"
 #include "platform/core/state_report.h"
@@ -11,6 +14,7 @@
 #include "platform/store/database.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/save_store.h"
+#include "platform/ui/ui_system.h"
 #include "scenes/scene_registry.h"
 
 namespace scenes {
@@ -46,6 +50,10 @@ void RegisterStoreReporters() {
 }  // namespace
 
 bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string& error) {
+    // The authored tables first: their settings.json gives the defaults a settings file overrides.
+    const std::filesystem::path content =
+        options.contentDir.empty() ? DefaultContentFolder() : std::filesystem::path(options.contentDir);
+    if (!LoadContent(content, error)) return false;
     if (!options.settingsFile.empty() && !engine::Settings::Global().LoadFile(options.settingsFile, error))
         return false;
     engine::Device::Global() = engine::Device::Detect(options.dataDir);
@@ -54,6 +62,7 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
 
     // Input first: every later facility sees the frame's pointer.
     engine::Input::Get();
+    engine::UiSystem::Of(engine);
     engine::Pools::Get();
     engine.AddSystem<SdkPump>();
     RegisterStoreReporters();

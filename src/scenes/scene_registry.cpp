@@ -1,12 +1,14 @@
 #include "scenes/scene_registry.h"
 
 #include "platform/core/engine.h"
+#include "scenes/game_setup.h"
 #include "scenes/level_scene.h"
+#include "scenes/loading_scene.h"
 
 namespace scenes {
 
 void RegisterScenes(engine::Engine& engine) {
-    engine.RegisterScene("Loading", [](engine::Engine&) {});
+    engine.RegisterScene(kFirstScene, BuildLoadingScene);
     engine.RegisterScene("MainHome", [](engine::Engine&) {});
     RegisterLevelScenes(engine);
 }
