@@ -96,10 +96,11 @@ public:
 
     void FixedStep(Engine& engine, float dt) override;
 
+    struct Impl;  // internals, defined in world_impl.h
+
 private:
     friend class Collider;
     friend class Rigidbody;
-    struct Impl;
 
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);

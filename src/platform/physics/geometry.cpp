@@ -1,0 +1,221 @@
+#include "platform/physics/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::geometry {
+namespace {
+
+constexpr float kEpsilon = 1e-7f;
+
+bool IsRound(const WorldShape& s) { return s.kind != WorldShape::Kind::Box; }
+
+glm::vec3 SafeNormal(const glm::vec3& v, const glm::vec3& fallback) {
+    float len2 = glm::dot(v, v);
+    return len2 > kEpsilon * kEpsilon ? v / std::sqrt(len2) : fallback;
+}
+
+glm::vec3 ToBoxLocal(const WorldShape& box, const glm::vec3& p) {
+    return glm::transpose(box.axes) * (p - box.a);
+}
+
+// The box face nearest to a point inside it, as an outward world normal.
+glm::vec3 NearestFaceNormal(const WorldShape& box, const glm::vec3& local) {
+    int best = 0;
+    float bestDepth = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        float depth = box.halfExtents[i] - std::abs(local[i]);
+        if (depth < bestDepth) {
+            bestDepth = depth;
+            best = i;
+        }
+    }
+    return box.axes[best] * (local[best] < 0.0f ? -1.0f : 1.0f);
+}
+
+// Distance from a segment to a box is convex along the segment, so a golden-section search over
+// the segment parameter finds its minimum; 24 rounds narrow it to 1e-5 of the length.
+glm::vec3 SegmentPointNearestBox(const glm::vec3& a, const glm::vec3& b, const WorldShape& box) {
+    auto dist2 = [&](float t) {
+        glm::vec3 p = a + (b - a) * t;
+        glm::vec3 d = p - ClosestPointOnBox(p, box);
+        return glm::dot(d, d);
+    };
+    if (glm::dot(b - a, b - a) < kEpsilon) return a;
+    constexpr float kRatio = 0.61803398875f;
+    float lo = 0.0f, hi = 1.0f;
+    float x1 = hi - kRatio * (hi - lo), x2 = lo + kRatio * (hi - lo);
+    float f1 = dist2(x1), f2 = dist2(x2);
+    for (int i = 0; i < 24; ++i) {
+        if (f1 <= f2) {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - kRatio * (hi - lo);
+            f1 = dist2(x1);
+        } else {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + kRatio * (hi - lo);
+            f2 = dist2(x2);
+        }
+    }
+    float t = 0.5f * (lo + hi);
+    // The ends are candidates too: the search brackets an interior minimum only.
+    float ft = dist2(t), f0 = dist2(0.0f), fOne = dist2(1.0f);
+    if (f0 <= ft && f0 <= fOne) t = 0.0f;
+    else if (fOne <= ft) t = 1.0f;
+    return a + (b - a) * t;
+}
+
+std::optional<Contact> TouchRoundRound(const WorldShape& a, const WorldShape& b, float slop) {
+    glm::vec3 pa, pb;
+    ClosestPointsOfSegments(a.a, a.b, b.a, b.b, pa, pb);
+    glm::vec3 d = pa - pb;
+    float reach = a.radius + b.radius + slop;
+    if (glm::dot(d, d) > reach * reach) return std::nullopt;
+    Contact c;
+    c.normal = SafeNormal(d, {0.0f, 1.0f, 0.0f});
+    c.point = 0.5f * ((pa - c.normal * a.radius) + (pb + c.normal * b.radius));
+    return c;
+}
+
+std::optional<Contact> TouchRoundBox(const WorldShape& round, const WorldShape& box, float slop) {
+    glm::vec3 p = SegmentPointNearestBox(round.a, round.b, box);
+    glm::vec3 q = ClosestPointOnBox(p, box);
+    glm::vec3 d = p - q;
+    float reach = round.radius + slop;
+    if (glm::dot(d, d) > reach * reach) return std::nullopt;
+    Contact c;
+    c.normal = glm::dot(d, d) > kEpsilon * kEpsilon ? glm::normalize(d)
+                                                    : NearestFaceNormal(box, ToBoxLocal(box, p));
+    c.point = q;
+    return c;
+}
+
+// Separating-axis test of two oriented boxes (15 axes); the normal is the face axis of least
+// overlap, which is what a resting box on a floor needs.
+std::optional<Contact> TouchBoxBox(const WorldShape& a, const WorldShape& b, float slop) {
+    const glm::vec3 t = b.a - a.a;
+    glm::vec3 axes[15];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) axes[n++] = a.axes[i];
+    for (int i = 0; i < 3; ++i) axes[n++] = b.axes[i];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            glm::vec3 c = glm::cross(a.axes[i], b.axes[j]);
+            if (glm::dot(c, c) > 1e-6f) axes[n++] = glm::normalize(c);
+        }
+    float bestOverlap = std::numeric_limits<float>::max();
+    glm::vec3 bestAxis{0.0f, 1.0f, 0.0f};
+    for (int k = 0; k < n; ++k) {
+        const glm::vec3& L = axes[k];
+        float ra = 0.0f, rb = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            ra += a.halfExtents[i] * std::abs(glm::dot(a.axes[i], L));
+            rb += b.halfExtents[i] * std::abs(glm::dot(b.axes[i], L));
+        }
+        float dist = glm::dot(t, L);
+        float overlap = ra + rb + slop - std::abs(dist);
+        if (overlap < 0.0f) return std::nullopt;
+        if (k < 6 && overlap < bestOverlap) {
+            bestOverlap = overlap;
+            bestAxis = dist > 0.0f ? -L : L;  // from b towards a
+        }
+    }
+    Contact c;
+    c.normal = bestAxis;
+    c.point = 0.5f * (ClosestPointOnBox(b.a, a) + ClosestPointOnBox(a.a, b));
+    return c;
+}
+
+}  // namespace
+
+glm::vec3 ClosestPointOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
+    glm::vec3 ab = b - a;
+    float len2 = glm::dot(ab, ab);
+    if (len2 < kEpsilon) return a;
+    float t = std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
+    return a + ab * t;
+}
+
+void ClosestPointsOfSegments(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0,
+                             const glm::vec3& q1, glm::vec3& onP, glm::vec3& onQ) {
+    const glm::vec3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+    const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+    float s = 0.0f, t = 0.0f;
+    if (a <= kEpsilon && e <= kEpsilon) {
+        onP = p0;
+        onQ = q0;
+        return;
+    }
+    if (a <= kEpsilon) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        const float c = glm::dot(d1, r);
+        if (e <= kEpsilon) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            const float b = glm::dot(d1, d2);
+            const float denom = a * e - b * b;
+            s = denom > kEpsilon ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0.0f) {
+                t = 0.0f;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1.0f) {
+                t = 1.0f;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    onP = p0 + d1 * s;
+    onQ = q0 + d2 * t;
+}
+
+glm::vec3 ClosestPointOnBox(const glm::vec3& p, const WorldShape& box) {
+    glm::vec3 local = glm::clamp(ToBoxLocal(box, p), -box.halfExtents, box.halfExtents);
+    return box.a + box.axes * local;
+}
+
+glm::vec3 ClosestPoint(const WorldShape& shape, const glm::vec3& p) {
+    if (!IsRound(shape)) return ClosestPointOnBox(p, shape);
+    glm::vec3 axisPoint = ClosestPointOnSegment(p, shape.a, shape.b);
+    glm::vec3 d = p - axisPoint;
+    float len2 = glm::dot(d, d);
+    if (len2 <= shape.radius * shape.radius) return p;
+    return axisPoint + d * (shape.radius / std::sqrt(len2));
+}
+
+Bounds ShapeBounds(const WorldShape& shape) {
+    Bounds out;
+    if (IsRound(shape)) {
+        glm::vec3 lo = glm::min(shape.a, shape.b) - glm::vec3(shape.radius);
+        glm::vec3 hi = glm::max(shape.a, shape.b) + glm::vec3(shape.radius);
+        out.center = 0.5f * (lo + hi);
+        out.extents = 0.5f * (hi - lo);
+        return out;
+    }
+    out.center = shape.a;
+    for (int i = 0; i < 3; ++i) out.extents += glm::abs(shape.axes[i]) * shape.halfExtents[i];
+    return out;
+}
+
+float ThinnestHalfExtent(const WorldShape& shape) {
+    if (IsRound(shape)) return shape.radius;
+    return std::min({shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z});
+}
+
+std::optional<Contact> Touch(const WorldShape& a, const WorldShape& b, float slop) {
+    if (IsRound(a) && IsRound(b)) return TouchRoundRound(a, b, slop);
+    if (IsRound(a)) return TouchRoundBox(a, b, slop);
+    if (IsRound(b)) {
+        std::optional<Contact> c = TouchRoundBox(b, a, slop);
+        if (c) c->normal = -c->normal;
+        return c;
+    }
+    return TouchBoxBox(a, b, slop);
+}
+
+}  // namespace engine::geometry

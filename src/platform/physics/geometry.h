@@ -1,0 +1,31 @@
+#pragma once
+// Exact closest-point and overlap tests between the three world shapes. The narrow phase runs
+// on these instead of Bullet's general GJK, which costs several times more per pair.
+#include <optional>
+
+#include "platform/physics/shape.h"
+
+namespace engine::geometry {
+
+glm::vec3 ClosestPointOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b);
+// The closest points between segments [p0, p1] and [q0, q1] (either may be a single point).
+void ClosestPointsOfSegments(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0,
+                             const glm::vec3& q1, glm::vec3& onP, glm::vec3& onQ);
+// The point of the box nearest to p (p itself when inside).
+glm::vec3 ClosestPointOnBox(const glm::vec3& p, const WorldShape& box);
+
+// The point of the shape nearest to p; p itself when it is inside.
+glm::vec3 ClosestPoint(const WorldShape& shape, const glm::vec3& p);
+Bounds ShapeBounds(const WorldShape& shape);
+// The smallest extent of the shape: how far it may move in one step before a sweep is needed.
+float ThinnestHalfExtent(const WorldShape& shape);
+
+struct Contact {
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};  // unit, from b towards a
+};
+
+// Whether the shapes touch or overlap, allowing a gap of up to `slop`.
+std::optional<Contact> Touch(const WorldShape& a, const WorldShape& b, float slop);
+
+}  // namespace engine::geometry

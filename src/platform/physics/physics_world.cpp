@@ -1,0 +1,348 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/world_impl.h"
+
+namespace engine {
+namespace {
+
+// Far enough for any query of a level; Bullet works in floats.
+constexpr float kMaxQueryDistance = 100000.0f;
+
+btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+bool LayerValid(int layer) { return layer >= 0 && layer < 32; }
+
+bool SameShape(const WorldShape& a, const WorldShape& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case WorldShape::Kind::Sphere:
+            return a.radius == b.radius;
+        case WorldShape::Kind::Capsule:
+            return a.radius == b.radius && glm::length(a.b - a.a) == glm::length(b.b - b.a);
+        case WorldShape::Kind::Box:
+            return a.halfExtents == b.halfExtents;
+    }
+    return false;
+}
+
+bool SamePose(const WorldShape& a, const WorldShape& b) {
+    return a.a == b.a && a.b == b.b && (a.kind != WorldShape::Kind::Box || a.axes == b.axes);
+}
+
+std::unique_ptr<btConvexInternalShape> MakeShape(const WorldShape& s) {
+    constexpr float kMinSize = 1e-4f;
+    switch (s.kind) {
+        case WorldShape::Kind::Sphere:
+            return std::make_unique<btSphereShape>(std::max(s.radius, kMinSize));
+        case WorldShape::Kind::Capsule:
+            return std::make_unique<btCapsuleShape>(std::max(s.radius, kMinSize), glm::length(s.b - s.a));
+        case WorldShape::Kind::Box: {
+            glm::vec3 h = glm::max(s.halfExtents, glm::vec3(kMinSize));
+            auto box = std::make_unique<btBoxShape>(ToBt(h));
+            // Bullet keeps the margin inside the box; it must not exceed the thinnest side.
+            box->setMargin(std::min(0.04f, 0.5f * std::min({h.x, h.y, h.z})));
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+btTransform MakeTransform(const WorldShape& s) {
+    btTransform t;
+    t.setIdentity();
+    switch (s.kind) {
+        case WorldShape::Kind::Sphere:
+            t.setOrigin(ToBt(s.a));
+            break;
+        case WorldShape::Kind::Capsule: {
+            t.setOrigin(ToBt(0.5f * (s.a + s.b)));
+            glm::vec3 d = s.b - s.a;
+            if (glm::dot(d, d) > 1e-12f)
+                t.setRotation(shortestArcQuat(btVector3(0, 1, 0), ToBt(glm::normalize(d))));
+            break;
+        }
+        case WorldShape::Kind::Box: {
+            const glm::mat3& m = s.axes;
+            t.setBasis(btMatrix3x3(m[0].x, m[1].x, m[2].x, m[0].y, m[1].y, m[2].y, m[0].z, m[1].z, m[2].z));
+            t.setOrigin(ToBt(s.a));
+            break;
+        }
+    }
+    return t;
+}
+
+bool Sees(const ColliderEntry& e, uint32_t layerMask, QueryTriggers triggers) {
+    return e.collider && ((layerMask >> e.layer) & 1u) &&
+           (triggers == QueryTriggers::Collide || !e.trigger);
+}
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    PhysicsWorld::Impl* impl;
+    uint32_t layerMask;
+    QueryTriggers triggers;
+    bool all;
+    struct Hit {
+        float fraction;
+        glm::vec3 normal;
+        int slot;
+    };
+    std::vector<Hit> hits;
+
+    RayCollector(PhysicsWorld::Impl* w, uint32_t mask, QueryTriggers t, bool everyHit)
+        : impl(w), layerMask(mask), triggers(t), all(everyHit) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const ColliderEntry* e = impl->EntryOf(o);
+        return e && Sees(*e, layerMask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        Hit h{static_cast<float>(r.m_hitFraction), ToGlm(n), r.m_collisionObject->getUserIndex()};
+        m_collisionObject = r.m_collisionObject;
+        if (all) {
+            hits.push_back(h);
+            return m_closestHitFraction;
+        }
+        hits.assign(1, h);
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+};
+
+struct AabbCollector : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+}  // namespace
+
+// --- Impl basics ----------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl() : dispatcher(&config), world(&dispatcher, &broadphase, &config) {}
+
+PhysicsWorld::Impl::~Impl() {
+    for (ColliderEntry& e : entries)
+        if (e.collider && e.object) world.removeCollisionObject(e.object.get());
+}
+
+bool PhysicsWorld::Impl::Place(ColliderEntry& e, const WorldShape& s) {
+    const bool sameShape = e.shape && SameShape(e.placed, s);
+    if (sameShape && SamePose(e.placed, s)) return false;
+    if (!sameShape) {
+        e.shape = MakeShape(s);
+        e.object->setCollisionShape(e.shape.get());
+    }
+    e.object->setWorldTransform(MakeTransform(s));
+    e.placed = s;
+    e.bounds = geometry::ShapeBounds(s);
+    if (e.object->getBroadphaseHandle()) world.updateSingleAabb(e.object.get());
+    return true;
+}
+
+bool PhysicsWorld::Impl::CanPair(const ColliderEntry& a, const ColliderEntry& b,
+                                 const uint32_t* layers) const {
+    if (!a.collider || !b.collider || &a == &b) return false;
+    if (&a.collider->object() == &b.collider->object()) return false;
+    if (a.body && a.body == b.body) return false;
+    if (!((layers[a.layer] >> b.layer) & 1u)) return false;
+    return a.trigger || b.trigger || a.body || b.body;
+}
+
+// --- World ----------------------------------------------------------------------------------
+
+PhysicsWorld& PhysicsWorld::Get() { return Get(Engine::Current()); }
+
+PhysicsWorld& PhysicsWorld::Get(Engine& engine) {
+    if (PhysicsWorld* w = engine.GetSystem<PhysicsWorld>()) return *w;
+    return engine.AddSystem<PhysicsWorld>();
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), kAllLayers);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components that outlive the world must not call back into it.
+    for (ColliderEntry& e : impl_->entries)
+        if (e.collider) e.collider->slot_ = -1;
+    for (BodyEntry& b : impl_->bodies) b.body->slot_ = -1;
+}
+
+void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
+    if (!LayerValid(layerA) || !LayerValid(layerB)) {
+        Log::Error("SetLayerCollision: layers must be 0..31");
+        return;
+    }
+    const uint32_t bitA = 1u << layerA, bitB = 1u << layerB;
+    if (collide) {
+        layerMatrix_[layerA] |= bitB;
+        layerMatrix_[layerB] |= bitA;
+    } else {
+        layerMatrix_[layerA] &= ~bitB;
+        layerMatrix_[layerB] &= ~bitA;
+    }
+}
+
+bool PhysicsWorld::GetLayerCollision(int layerA, int layerB) const {
+    if (!LayerValid(layerA) || !LayerValid(layerB)) return false;
+    return (layerMatrix_[layerA] >> layerB) & 1u;
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    Impl& w = *impl_;
+    if (c.slot_ >= 0) return;
+    uint32_t slot;
+    if (!w.freeSlots.empty()) {
+        slot = w.freeSlots.back();
+        w.freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(w.entries.size());
+        w.entries.emplace_back();
+    }
+    ColliderEntry& e = w.entries[slot];
+    e.collider = &c;
+    e.serial = w.nextSerial++;
+    if (w.nextSerial == 0) w.nextSerial = 1;
+    if (!e.object) e.object = std::make_unique<btCollisionObject>();
+    e.object->setUserIndex(static_cast<int>(slot));
+    e.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    Rigidbody* body = c.attachedRigidbody();
+    e.body = body && body->slot_ >= 0 ? body : nullptr;
+    e.bodyObject = e.body ? &e.body->object() : nullptr;
+    e.layer = c.object().layer();
+    e.trigger = c.isTrigger;
+    e.swept = false;
+    e.velocity = glm::vec3(0.0f);
+    e.shape.reset();  // forces a fresh placement
+    w.Place(e, c.worldShape());
+    w.world.addCollisionObject(e.object.get());
+    c.slot_ = static_cast<int32_t>(slot);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    Impl& w = *impl_;
+    if (c.slot_ < 0) return;
+    ColliderEntry& e = w.entries[static_cast<size_t>(c.slot_)];
+    w.world.removeCollisionObject(e.object.get());
+    e.collider = nullptr;
+    e.serial = 0;
+    e.body = nullptr;
+    e.bodyObject = nullptr;
+    w.freeSlots.push_back(static_cast<uint32_t>(c.slot_));
+    c.slot_ = -1;
+}
+
+void PhysicsWorld::AddBody(Rigidbody& b) {
+    Impl& w = *impl_;
+    if (b.slot_ >= 0) return;
+    b.slot_ = static_cast<int32_t>(w.bodies.size());
+    w.bodies.push_back({&b, glm::vec3(0.0f), false});
+    w.attachmentsDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& b) {
+    Impl& w = *impl_;
+    if (b.slot_ < 0) return;
+    const size_t slot = static_cast<size_t>(b.slot_);
+    w.bodies[slot] = w.bodies.back();
+    w.bodies[slot].body->slot_ = static_cast<int32_t>(slot);
+    w.bodies.pop_back();
+    b.slot_ = -1;
+    // Colliders still point at it until the next step; Deliver checks the slot before use.
+    w.attachmentsDirty = true;
+}
+
+// --- Queries --------------------------------------------------------------------------------
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask,
+                                                 QueryTriggers triggers) const {
+    std::vector<RaycastHit> out;
+    if (!(maxDistance > 0.0f)) return out;
+    float len2 = glm::dot(ray.direction, ray.direction);
+    if (!(len2 > 1e-12f)) return out;
+    glm::vec3 dir = ray.direction / std::sqrt(len2);
+    float dist = std::min(maxDistance, kMaxQueryDistance);
+    btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * dist);
+    RayCollector cb(impl_.get(), layerMask, triggers, true);
+    impl_->world.rayTest(from, to, cb);
+    for (const RayCollector::Hit& h : cb.hits) {
+        RaycastHit hit;
+        hit.distance = h.fraction * dist;
+        hit.point = ray.origin + dir * hit.distance;
+        hit.normal = glm::dot(h.normal, h.normal) > 0.0f ? glm::normalize(h.normal) : -dir;
+        hit.collider = impl_->entries[static_cast<size_t>(h.slot)].collider;
+        out.push_back(hit);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return out;
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask,
+                                                QueryTriggers triggers) const {
+    if (!(maxDistance > 0.0f)) return std::nullopt;
+    float len2 = glm::dot(ray.direction, ray.direction);
+    if (!(len2 > 1e-12f)) return std::nullopt;
+    glm::vec3 dir = ray.direction / std::sqrt(len2);
+    float dist = std::min(maxDistance, kMaxQueryDistance);
+    RayCollector cb(impl_.get(), layerMask, triggers, false);
+    impl_->world.rayTest(ToBt(ray.origin), ToBt(ray.origin + dir * dist), cb);
+    if (cb.hits.empty()) return std::nullopt;
+    const RayCollector::Hit& h = cb.hits.front();
+    RaycastHit hit;
+    hit.distance = h.fraction * dist;
+    hit.point = ray.origin + dir * hit.distance;
+    hit.normal = glm::dot(h.normal, h.normal) > 0.0f ? glm::normalize(h.normal) : -dir;
+    hit.collider = impl_->entries[static_cast<size_t>(h.slot)].collider;
+    return hit;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius,
+                                                   uint32_t layerMask, QueryTriggers triggers) const {
+    std::vector<Collider*> out;
+    if (!(radius >= 0.0f)) return out;
+    AabbCollector cb;
+    impl_->broadphase.aabbTest(ToBt(center - glm::vec3(radius)), ToBt(center + glm::vec3(radius)), cb);
+    WorldShape probe;
+    probe.kind = WorldShape::Kind::Sphere;
+    probe.a = probe.b = center;
+    probe.radius = radius;
+    for (const btCollisionObject* o : cb.found) {
+        const ColliderEntry* e = impl_->EntryOf(o);
+        if (!e || !Sees(*e, layerMask, triggers)) continue;
+        if (geometry::Touch(probe, e->placed, 0.0f)) out.push_back(e->collider);
+    }
+    return out;
+}
+
+// --- Step -----------------------------------------------------------------------------------
+
+void PhysicsWorld::FixedStep(Engine& /*engine*/, float dt) { Step(dt); }
+
+void PhysicsWorld::Step(float dt) {
+    if (!(dt > 0.0f)) return;
+    Impl& w = *impl_;
+    w.Integrate(gravity_, dt);
+    w.Sync(dt);
+    stats_.sweeps = w.Sweep(layerMatrix_);
+    stats_.candidatePairs = w.CollectPairs(layerMatrix_);
+    stats_.touchingPairs = static_cast<int>(w.current.size());
+    stats_.colliders = static_cast<int>(w.entries.size() - w.freeSlots.size());
+    stats_.bodies = static_cast<int>(w.bodies.size());
+    w.Report();
+}
+
+}  // namespace engine

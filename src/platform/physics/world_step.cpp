@@ -1,0 +1,212 @@
+// The fixed step up to the list of touching pairs: integration, placement, sweeps, pairs.
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/world_impl.h"
+
+namespace engine {
+namespace {
+
+// Shapes this close count as touching, so a body resting on the ground stays in contact.
+constexpr float kContactSlop = 1e-3f;
+// A dynamic body stopped by a solid is left this far short of it.
+constexpr float kStopGap = 5e-4f;
+
+btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// Every collider a swept shape meets along its path, not only the first.
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+    PhysicsWorld::Impl* impl;
+    const ColliderEntry* self;
+    const uint32_t* layers;
+    struct Hit {
+        uint32_t slot;
+        float fraction;
+        glm::vec3 point;
+        glm::vec3 normal;  // from the hit collider towards the mover
+    };
+    std::vector<Hit>* hits;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const ColliderEntry* other = impl->EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return other && impl->CanPair(*self, *other, layers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hits->push_back({static_cast<uint32_t>(r.m_hitCollisionObject->getUserIndex()),
+                         static_cast<float>(r.m_hitFraction), ToGlm(r.m_hitPointLocal), ToGlm(n)});
+        return m_closestHitFraction;  // keep the whole path open
+    }
+};
+
+PairContact MakePair(uint32_t a, const ColliderEntry& ea, uint32_t b, const ColliderEntry& eb,
+                     const geometry::Contact& contactFromBToA, float order) {
+    PairContact p;
+    p.trigger = ea.trigger || eb.trigger;
+    p.order = order;
+    p.contact = contactFromBToA;
+    if (a < b) {
+        p.lo = a, p.hi = b, p.loSerial = ea.serial, p.hiSerial = eb.serial;
+    } else {
+        p.lo = b, p.hi = a, p.loSerial = eb.serial, p.hiSerial = ea.serial;
+        p.contact.normal = -p.contact.normal;
+    }
+    return p;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::RefreshAttachments() {
+    attachmentsDirty = false;
+    for (ColliderEntry& e : entries) {
+        if (!e.collider) continue;
+        Rigidbody* body = e.collider->attachedRigidbody();
+        e.body = body && body->slot_ >= 0 ? body : nullptr;
+        e.bodyObject = e.body ? &e.body->object() : nullptr;
+    }
+}
+
+void PhysicsWorld::Impl::Integrate(const glm::vec3& gravity, float dt) {
+    for (BodyEntry& be : bodies) {
+        Rigidbody& rb = *be.body;
+        SceneObject& o = rb.object();
+        be.moved = false;
+        be.delta = glm::vec3(0.0f);
+        if (rb.isKinematic) {
+            rb.force_ = glm::vec3(0.0f);
+            if (rb.moveTarget_) {
+                glm::vec3 from = o.position();
+                be.delta = *rb.moveTarget_ - from;
+                be.moved = true;
+                o.SetPosition(*rb.moveTarget_);
+                rb.moveTarget_.reset();
+            }
+            continue;
+        }
+        glm::vec3 accel = rb.useGravity ? gravity : glm::vec3(0.0f);
+        if (rb.force_ != glm::vec3(0.0f)) {
+            if (rb.mass > 0.0f) accel += rb.force_ / rb.mass;
+            else Log::Error("Rigidbody.mass must be > 0; force ignored");
+            rb.force_ = glm::vec3(0.0f);
+        }
+        rb.velocity += accel * dt;
+        be.delta = rb.velocity * dt;
+        if (be.delta != glm::vec3(0.0f)) {
+            be.moved = true;
+            o.SetPosition(o.position() + be.delta);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::Sync(float dt) {
+    if (attachmentsDirty) RefreshAttachments();
+    for (ColliderEntry& e : entries) {
+        if (!e.collider) continue;
+        Collider& c = *e.collider;
+        e.layer = c.object().layer();
+        e.trigger = c.isTrigger;
+        e.swept = false;
+        e.velocity = glm::vec3(0.0f);
+        if (e.body) {
+            const BodyEntry& be = bodies[static_cast<size_t>(e.body->slot_)];
+            e.velocity = e.body->isKinematic ? be.delta / dt : e.body->velocity;
+            e.swept = be.moved;
+            e.sweepDelta = be.delta;
+        }
+        Place(e, c.worldShape());
+    }
+}
+
+int PhysicsWorld::Impl::Sweep(const uint32_t* layers) {
+    sweepHits.clear();
+    int sweeps = 0;
+    std::vector<SweepCollector::Hit> hits;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        ColliderEntry& e = entries[i];
+        if (!e.collider || !e.swept) continue;
+        const bool blocking = !e.trigger && !e.body->isKinematic;
+        const float travel = glm::length(e.sweepDelta);
+        // Short moves are caught by the overlap test at the end of the step.
+        if (!blocking && travel <= geometry::ThinnestHalfExtent(e.placed)) continue;
+        ++sweeps;
+        hits.clear();
+        SweepCollector cb;
+        cb.impl = this;
+        cb.self = &e;
+        cb.layers = layers;
+        cb.hits = &hits;
+        btTransform to = e.object->getWorldTransform();
+        btTransform from = to;
+        from.setOrigin(to.getOrigin() - ToBt(e.sweepDelta));
+        world.convexSweepTest(static_cast<btConvexShape*>(e.shape.get()), from, to, cb);
+        std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
+
+        float stopAt = 2.0f;  // past the end: not stopped
+        for (const SweepCollector::Hit& h : hits) {
+            const ColliderEntry& other = entries[h.slot];
+            if (h.fraction > stopAt) break;
+            if (blocking && !other.trigger && stopAt > 1.0f) stopAt = h.fraction;
+            sweepHits.push_back(MakePair(static_cast<uint32_t>(i), e, h.slot, other,
+                                         {h.point, h.normal}, h.fraction));
+        }
+        if (stopAt <= 1.0f) {
+            // Back the body off to the first solid it met and drop the velocity into it.
+            const SweepCollector::Hit& first =
+                *std::find_if(hits.begin(), hits.end(), [&](auto& h) { return h.fraction == stopAt; });
+            const float keep = std::max(0.0f, stopAt - kStopGap / std::max(travel, 1e-6f));
+            const glm::vec3 back = e.sweepDelta * (1.0f - keep);
+            SceneObject& bodyObject = e.body->object();
+            bodyObject.SetPosition(bodyObject.position() - back);
+            const float into = glm::dot(e.body->velocity, first.normal);
+            if (into < 0.0f) e.body->velocity -= first.normal * into;
+            // e.velocity keeps the speed of the impact: the contact reports it as relativeVelocity.
+            e.sweepDelta -= back;
+            Place(e, e.collider->worldShape());
+            // The body's other colliders moved with it.
+            for (ColliderEntry& sibling : entries)
+                if (&sibling != &e && sibling.collider && sibling.body == e.body) {
+                    sibling.sweepDelta = e.sweepDelta;
+                    Place(sibling, sibling.collider->worldShape());
+                }
+        }
+    }
+    return sweeps;
+}
+
+int PhysicsWorld::Impl::CollectPairs(const uint32_t* layers) {
+    current.clear();
+    broadphase.calculateOverlappingPairs(&dispatcher);
+    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    int candidates = 0;
+    for (int i = 0; i < pairs.size(); ++i) {
+        const btBroadphasePair& bp = pairs[i];
+        auto* oa = static_cast<btCollisionObject*>(bp.m_pProxy0->m_clientObject);
+        auto* ob = static_cast<btCollisionObject*>(bp.m_pProxy1->m_clientObject);
+        ColliderEntry* a = EntryOf(oa);
+        ColliderEntry* b = EntryOf(ob);
+        if (!a || !b || !CanPair(*a, *b, layers)) continue;
+        ++candidates;
+        const glm::vec3 gap = glm::abs(a->bounds.center - b->bounds.center) - a->bounds.extents - b->bounds.extents;
+        if (gap.x > kContactSlop || gap.y > kContactSlop || gap.z > kContactSlop) continue;
+        std::optional<geometry::Contact> c = geometry::Touch(a->placed, b->placed, kContactSlop);
+        if (!c) continue;
+        current.push_back(MakePair(static_cast<uint32_t>(oa->getUserIndex()), *a,
+                                   static_cast<uint32_t>(ob->getUserIndex()), *b, *c, 1.0f));
+    }
+    current.insert(current.end(), sweepHits.begin(), sweepHits.end());
+    // One record per pair, keeping the earliest touch of the step.
+    std::sort(current.begin(), current.end(), [](const PairContact& x, const PairContact& y) {
+        return x.key() != y.key() ? x.key() < y.key() : x.order < y.order;
+    });
+    current.erase(std::unique(current.begin(), current.end(),
+                              [](const PairContact& x, const PairContact& y) { return x.key() == y.key(); }),
+                  current.end());
+    return candidates;
+}
+
+}  // namespace engine
