@@ -1,0 +1,50 @@
+#pragma once
+// One zombie: scales its kind's record to the player's level, walks to a point in front of the
+// gunner, hits him once a second while it stands there, and leaves when its hit points run out.
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "data/records.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+
+namespace engine {
+class Animator;
+}
+
+namespace battle {
+
+class ZombieAgent;
+
+class ZombieController : public engine::Component {
+public:
+    ZombieData zombieData;     // the kind's record; a setting of the template
+    ZombieData zombieUpgrade;  // this zombie's copy, scaled to the level
+    float hp = 0.0f;
+    engine::ObjectRef playerTarget;
+    engine::Ref<ZombieAgent> nav;
+    engine::Ref<engine::Animator> amin;
+    engine::RoutineHandle takeDame;  // the attack routine; empty while not attacking
+    glm::vec3 destination{0.0f};
+
+    void TakeDame(float damage);
+    void UpgradeZombie(int level);
+
+    bool attacking() const { return static_cast<bool>(takeDame); }
+    bool dead() const { return _deadReported; }
+
+    void OnEnable() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    std::string TypeName() const override { return "ZombieController"; }
+
+private:
+    engine::Routine DelayPlayerTakeDame();
+
+    // Set when this zombie reports its death; cleared when it is taken from the pool again.
+    bool _deadReported = false;
+};
+
+}  // namespace battle
