@@ -1,0 +1,31 @@
+#include "telemetry/client_messages.h"
+
+#include "platform/core/engine.h"
+#include "platform/device/device.h"
+#include "telemetry/account_manager.h"
+
+CSInitSession::CSInitSession() {
+    AccountManager& account = AccountManager::Instance();
+    const engine::Device& device = engine::Device::Global();
+    code = account.Code();
+    gameId = device.packageId;
+    deviceId = account.DeviceId();
+    platform = account.Platform();
+    appVersion = device.appVersion;
+    deviceName = device.deviceName;
+    deviceOS = device.operatingSystem;
+    fcmToken = account.FcmToken();
+    deviceModel = device.deviceModel;
+    if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
+        screenWidth = e->screen().width;
+        screenHeight = e->screen().height;
+    }
+    systemMemorySize = device.systemMemoryMB;
+}
+
+nlohmann::json CSInitSession::ToLogJson() const {
+    nlohmann::json shown = ToJson();
+    // The push token identifies the device to anyone who reads the log; only the server gets it.
+    if (fcmToken) shown["fcmToken"] = "<hidden>";
+    return shown;
+}

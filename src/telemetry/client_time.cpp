@@ -1,0 +1,38 @@
+#include "telemetry/client_time.h"
+
+#include <chrono>
+
+#include "platform/device/local_clock.h"
+
+namespace telemetry {
+namespace {
+
+std::function<std::int64_t()>& Source() {
+    static std::function<std::int64_t()> source;
+    return source;
+}
+
+}  // namespace
+
+std::int64_t LocalMillis(const engine::DateTime& local, int millisecond) {
+    using namespace std::chrono;
+    const sys_days date = year_month_day{year{local.year}, month{static_cast<unsigned>(local.month)},
+                                         day{static_cast<unsigned>(local.day)}};
+    const auto moment = date + hours{local.hour} + minutes{local.minute} + seconds{local.second} +
+                        milliseconds{millisecond};
+    return duration_cast<milliseconds>(moment.time_since_epoch()).count();
+}
+
+std::int64_t ClientTimeNow() {
+    if (Source()) return Source()();
+    using namespace std::chrono;
+    const auto sinceEpoch = system_clock::now().time_since_epoch();
+    const int millisecond = static_cast<int>(duration_cast<milliseconds>(sinceEpoch).count() % 1000);
+    return LocalMillis(engine::LocalClock::Global().Now(), millisecond);
+}
+
+std::string LocalDateTimeText() { return engine::LocalClock::Global().Now().ToIso(); }
+
+void SetClientTimeSource(std::function<std::int64_t()> source) { Source() = std::move(source); }
+
+}  // namespace telemetry

@@ -1,0 +1,8 @@
+#include "telemetry/cs_message.h"
+
+#include "telemetry/client_time.h"
+#include "telemetry/net_manager.h"
+
+CSMessage::CSMessage() : clientTime(telemetry::ClientTimeNow()) {}
+
+void CSMessage::Send(bool isImportant) const { NetManager::Instance().Send(GetEvent(), *this, isImportant); }

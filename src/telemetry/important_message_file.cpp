@@ -1,0 +1,125 @@
+#include "telemetry/important_message_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "telemetry/client_messages.h"
+
+namespace telemetry {
+namespace {
+
+using Factory = std::function<std::unique_ptr<CSMessage>()>;
+
+template <class T>
+std::pair<const std::string, Factory> Entry() {
+    static_assert(T::kSerializable);
+    return {T::kClassName, [] { return std::make_unique<T>(); }};
+}
+
+// The only classes the file may name.
+const std::map<std::string, Factory>& SerializableClasses() {
+    static const std::map<std::string, Factory> classes{Entry<CSAdLog>(), Entry<CSFCMReceivedLog>(),
+                                                        Entry<CSInAppLog>(), Entry<CSResourceLog>(),
+                                                        Entry<CSUpdateAdLog>()};
+    return classes;
+}
+
+std::string ErrnoText(const char* what, const std::filesystem::path& path) {
+    return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string EncodeQueue(const MessageQueue& queue) {
+    nlohmann::json messages = nlohmann::json::array();
+    for (const auto& message : queue) {
+        if (!message->IsSerializable())
+            throw DecodeError(std::string(message->ClassName()) + " cannot be kept in the important-message file");
+        messages.push_back({{"class", message->ClassName()}, {"fields", message->ToJson()}});
+    }
+    return nlohmann::json{{"messages", std::move(messages)}}.dump();
+}
+
+MessageQueue DecodeQueue(std::string_view bytes) {
+    const nlohmann::json document = nlohmann::json::parse(bytes, nullptr, false);
+    if (document.is_discarded()) throw DecodeError("not JSON");
+    if (!document.is_object() || !document.contains("messages") || !document["messages"].is_array())
+        throw DecodeError("no list of messages");
+    MessageQueue queue;
+    for (const nlohmann::json& item : document["messages"]) {
+        if (!item.is_object() || !item.contains("class") || !item["class"].is_string())
+            throw DecodeError("a message without its class");
+        const std::string name = item["class"].get<std::string>();
+        auto it = SerializableClasses().find(name);
+        if (it == SerializableClasses().end()) throw DecodeError("unknown message class " + Shown(item["class"]));
+        std::unique_ptr<CSMessage> message = it->second();
+        message->ReadJson(item.contains("fields") ? item["fields"] : nlohmann::json());
+        queue.push_back(std::move(message));
+    }
+    return queue;
+}
+
+std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    const std::filesystem::path temp = path.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return ErrnoText("cannot create", temp);
+    std::optional<std::string> error;
+    if (!WriteAll(fd, bytes)) error = ErrnoText("cannot write", temp);
+    if (!error && ::fsync(fd) != 0) error = ErrnoText("cannot sync", temp);
+    if (::close(fd) != 0 && !error) error = ErrnoText("cannot close", temp);
+    if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = ErrnoText("cannot rename over", path);
+    if (error) {
+        ::unlink(temp.c_str());
+        return error;
+    }
+    // The rename itself is only durable once the folder is synced.
+    const int dir = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(ErrnoText("cannot open", path));
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) throw std::runtime_error(ErrnoText("cannot read", path));
+    return bytes.str();
+}
+
+std::filesystem::path MoveAside(const std::filesystem::path& path) {
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::filesystem::path aside = path.string() + ".unreadable-" + std::to_string(seconds);
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    return ec ? std::filesystem::path{} : aside;
+}
+
+}  // namespace telemetry

@@ -1,0 +1,40 @@
+#pragma once
+// The event log facade: one operation per kind of record. Each checks its server switch, turns
+// its arguments into wire text and sends the record (never as an important message).
+#include <map>
+#include <optional>
+#include <string>
+
+#include "data/enums.h"
+#include "telemetry/ads_enums.h"
+#include "telemetry/guid.h"
+
+class LogManager {
+public:
+    static void LogLevel(int level, LevelDifficulty difficulty, int duration, PassLevelStatus status,
+                         const std::string& where);
+    static void LogInApp(const std::string& productId, const std::string& transactionId,
+                         const std::string& purchaseToken, const std::string& currencyCode, const std::string& price,
+                         const std::string& where, int level);
+    static void LogResource(const std::string& flowType, const std::string& itemType, const std::string& itemId,
+                            const std::string& currency, int amount, int level, int valueBefore, int valueAfter,
+                            std::optional<std::map<std::string, std::string>> detail);
+    // Draws a new ad session id that the matching UpdateLogAds repeats.
+    static void LogAds(AdsType type, const std::string& adId, const std::string& adSource, const std::string& adName,
+                       const std::string& adWhere, int level);
+    static void UpdateLogAds(AdsStatus status);
+    static void LogTimeLoadGame(long long timeLoadGame, int level);
+    static void LogSessionMode(const std::string& mode, long long startTime, long long endTime, int duration,
+                               int maxPassedLevel);
+
+    static const Guid& AdsSessionId() { return _adsSessionId; }
+    // The all-zero id of a fresh process.
+    static void Reset() { _adsSessionId = Guid{}; }
+
+private:
+    static inline Guid _adsSessionId{};
+};
+
+// Lower-case names of the values ("failafterpassed"); the decimal number for a value with none.
+std::string LevelDifficultyText(LevelDifficulty difficulty);
+std::string PassLevelStatusText(PassLevelStatus status);

@@ -1,0 +1,252 @@
+#include "telemetry/net_manager.h"
+
+#include <exception>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/device/device.h"
+#include "telemetry/account_manager.h"
+#include "telemetry/advertising_id.h"
+#include "telemetry/client_messages.h"
+#include "telemetry/client_time.h"
+
+namespace {
+
+constexpr const char* kSendColor = "<color=#0092cc>";
+constexpr const char* kReceiveColor = "<color=#779933>";
+constexpr const char* kEndColor = "</color>";
+
+std::unique_ptr<NetManager>& Slot() {
+    static std::unique_ptr<NetManager> instance;
+    return instance;
+}
+
+ConnectionFactory& Factory() {
+    static ConnectionFactory factory;
+    return factory;
+}
+
+std::unique_ptr<ConnectionManager> DefaultConnection(const ConnectionOptions& options) {
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    if (e == nullptr) {
+        engine::Log::Error("telemetry: no engine to deliver connection events; not connecting");
+        return nullptr;
+    }
+    return MakeSocketIoConnection(options, e->mainThread());
+}
+
+// Log text of a message; a bad byte in a field must not stop the line.
+std::string Shown(const nlohmann::json& message) {
+    return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void Tagged(const char* color, const std::string& text) { engine::Log::Warning(color + text + kEndColor); }
+
+}  // namespace
+
+NetManager& NetManager::Instance() {
+    if (!Slot()) Slot().reset(new NetManager());
+    return *Slot();
+}
+
+void NetManager::Destroy() {
+    if (!Slot()) return;
+    if (Slot()->manager) Slot()->manager->Close();
+    Slot().reset();
+}
+
+NetManager::~NetManager() = default;
+
+void NetManager::SetConnectionFactory(ConnectionFactory factory) { Factory() = std::move(factory); }
+
+// ---- Connection ---------------------------------------------------------------------------
+
+void NetManager::Start(const std::string& address) {
+    uri = address;
+    OnStartListening = [this](ConnectionManager& connection) { SubscribeConnectionEvents(connection); };
+    const ConnectionOptions options{address, BuildQuery()};
+    manager = Factory() ? Factory()(options) : DefaultConnection(options);
+    if (manager) {
+        OnStartListening(*manager);
+        LoadEvents();
+        manager->Open();
+    }
+    RequestDeviceIdForFirstRun();
+}
+
+engine::QueryParams NetManager::BuildQuery() const {
+    const engine::Device& device = engine::Device::Global();
+    return {{"version", device.appVersion},
+            {"platform", "android"},
+            {"timezone", std::to_string(device.timeZoneOffsetHours)},
+            {"language", device.systemLanguage},
+            {"code", std::to_string(AccountManager::Instance().Code())}};
+}
+
+void NetManager::SubscribeConnectionEvents(ConnectionManager& connection) {
+    connection.On("connect", [this](const nlohmann::json& d) { OnServerConnect(d); });
+    connection.On("disconnect", [this](const nlohmann::json& d) { OnServerDisconnect(d); });
+    connection.On("error", [this](const nlohmann::json& d) { OnError(d); });
+    connection.On("reconnect", [this](const nlohmann::json& d) { OnReconnect(d); });
+    connection.On("reconnecting", [this](const nlohmann::json& d) { OnReconnecting(d); });
+    connection.On("reconnect_attempt", [this](const nlohmann::json& d) { OnReconnectAttempt(d); });
+    connection.On("reconnect_failed", [this](const nlohmann::json& d) { OnReconnectFailed(d); });
+}
+
+void NetManager::RequestDeviceIdForFirstRun() {
+    if (AccountManager::Instance().DeviceId()) return;
+    const auto store = [](const std::string& id) {
+        AccountManager::Instance().SetDeviceId(id);
+        // The callback may outlive a destroyed manager; only a live one sends.
+        NetManager* net = Slot().get();
+        if (net && net->manager && net->manager->SocketOpen()) CSInitSession().Send(false);
+    };
+    const bool asked =
+        AdvertisingId::Platform().Request([store](const std::string& id, bool, const std::string&) { store(id); });
+    if (!asked) store("UnSupported");
+}
+
+void NetManager::Restart() {
+    if (manager) manager->Close();
+    Start(uri);
+}
+
+void NetManager::StartSession() {
+    _isSessionStarted = true;
+    PushQueue();
+}
+
+bool NetManager::IsOnline() const { return _isSessionStarted && manager && manager->SocketOpen(); }
+
+void NetManager::OnServerConnect(const nlohmann::json&) {
+    engine::Log::Info("Connected");
+    const bool open = manager && manager->SocketOpen();
+    engine::Log::Info(open ? "True" : "False");
+    // The next handshake tells the server which socket this client had.
+    if (manager) manager->SetQueryParam("session", manager->SocketId());
+    if (AccountManager::Instance().DeviceId()) CSInitSession().Send(false);
+}
+
+void NetManager::OnServerDisconnect(const nlohmann::json&) { engine::Log::Info("OnDisconnect"); }
+void NetManager::OnError(const nlohmann::json&) { engine::Log::Info("OnError"); }
+void NetManager::OnReconnect(const nlohmann::json&) { engine::Log::Info("Reconnected"); }
+
+void NetManager::OnReconnecting(const nlohmann::json&) {
+    _isSessionStarted = false;
+    engine::Log::Info("Reconnecting");
+}
+
+void NetManager::OnReconnectAttempt(const nlohmann::json&) { engine::Log::Info("ReconnectAttempt"); }
+void NetManager::OnReconnectFailed(const nlohmann::json&) { engine::Log::Info("ReconnectFailed"); }
+
+// ---- Server messages ----------------------------------------------------------------------
+
+void NetManager::LoadEvents() { SubscribeAll(ServerMessageTypes{}); }
+
+template <class... T>
+void NetManager::SubscribeAll(TypeList<T...>) {
+    (Subscribe<T>(), ...);
+}
+
+template <class T>
+void NetManager::Subscribe() {
+    manager->On(T().GetEvent(), [this](const nlohmann::json& data) {
+        T message;
+        Receive(message, data);
+    });
+}
+
+void NetManager::Receive(SCMessage& message, const nlohmann::json& data) {
+    try {
+        // An event without an argument carries only defaults.
+        message.ReadJson(data.is_null() ? nlohmann::json::object() : data);
+        Tagged(kReceiveColor, telemetry::LocalDateTimeText());
+        Tagged(kReceiveColor, std::string(message.ClassName()));
+        Tagged(kReceiveColor, Shown(message.ToJson()));
+        message.OnData();
+    } catch (const std::exception& e) {
+        Tagged(kReceiveColor, message.GetEvent() + " abandoned: " + e.what());
+    }
+}
+
+// ---- Client messages ----------------------------------------------------------------------
+
+void NetManager::Send(const std::string& eventConst, const CSMessage& message, bool isImportant) {
+    try {
+        Tagged(kSendColor, telemetry::LocalDateTimeText());
+        Tagged(kSendColor, std::string(message.ClassName()));
+        Tagged(kSendColor, Shown(message.ToLogJson()));
+
+        const bool online = IsOnline();
+        const bool opensSession = dynamic_cast<const CSInitSession*>(&message) != nullptr;
+        if (!online && !opensSession && !isImportant) {
+            Tagged(kSendColor, "ZephraSDK: Not online");
+            return;
+        }
+        if (!online && isImportant) {
+            // Refused before it joins the queue: one unwritable message would fail every later write.
+            if (!message.IsSerializable())
+                throw telemetry::DecodeError(std::string(message.ClassName()) +
+                                             " cannot be kept in the important-message file");
+            if (queueImportantMessage.empty()) ReadFile();
+            queueImportantMessage.push_back(message.Clone());
+            WriteToFile();
+            return;
+        }
+        if (manager) manager->Emit(eventConst, message.ToJson());
+    } catch (const std::exception& e) {
+        engine::Log::Info(std::string(kSendColor) + "Send --- Exception: " + e.what() + kEndColor);
+    }
+}
+
+void NetManager::PushQueue() {
+    ReadFile();
+    while (!queueImportantMessage.empty()) {
+        std::unique_ptr<CSMessage> oldest = std::move(queueImportantMessage.front());
+        queueImportantMessage.pop_front();
+        Send(oldest->GetEvent(), *oldest, false);
+    }
+    WriteToFile();
+}
+
+// ---- The important-message file -----------------------------------------------------------
+
+std::filesystem::path NetManager::ImportantMessagePath() {
+    return engine::Device::Global().dataFolder.string() + "/ImportantMessage";
+}
+
+void NetManager::WriteToFile() { ByteArrayToFile(ImportantMessagePath().string(), ObjectToByteArray(queueImportantMessage)); }
+
+bool NetManager::ReadFile() {
+    const std::filesystem::path path = ImportantMessagePath();
+    try {
+        const std::optional<std::string> bytes = FileToByteArray(path.string());
+        if (!bytes || bytes->empty()) return true;
+        queueImportantMessage = ByteArrayToObject(*bytes);
+        return true;
+    } catch (const std::exception& e) {
+        engine::Log::Info("Error read file");
+        // Kept for a look, but out of the way, so the next flush and send work again.
+        const std::filesystem::path aside = telemetry::MoveAside(path);
+        engine::Log::Warning("telemetry: important-message file " + path.string() + " unreadable (" + e.what() +
+                             "); " + (aside.empty() ? "it could not be moved aside" : "moved to " + aside.string()));
+        return false;
+    }
+}
+
+std::string NetManager::ObjectToByteArray(const telemetry::MessageQueue& queue) { return telemetry::EncodeQueue(queue); }
+
+telemetry::MessageQueue NetManager::ByteArrayToObject(std::string_view bytes) { return telemetry::DecodeQueue(bytes); }
+
+bool NetManager::ByteArrayToFile(const std::string& fileName, std::string_view byteArray) {
+    if (const std::optional<std::string> error = telemetry::WriteFileAtomically(fileName, byteArray)) {
+        // The diagnostic log, not standard output: the automation driver owns that stream.
+        engine::Log::Error("Exception caught in process: " + *error);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> NetManager::FileToByteArray(const std::string& fileName) {
+    return telemetry::ReadWholeFile(fileName);
+}

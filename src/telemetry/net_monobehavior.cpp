@@ -1,0 +1,28 @@
+#include "telemetry/net_monobehavior.h"
+
+#include "platform/core/log.h"
+#include "platform/core/settings.h"
+#include "telemetry/account_manager.h"
+#include "telemetry/advertising_id.h"
+#include "telemetry/net_manager.h"
+
+NetMonobehavior::NetMonobehavior() : uri(engine::Settings::Global().GetString("NetMonobehavior.uri")) {}
+
+void NetMonobehavior::Start() {
+    if (IsDuplicate()) return;
+    if (uri.empty()) {
+        engine::Log::Warning("telemetry: no server address in setting NetMonobehavior.uri; not connecting");
+        return;
+    }
+    engine::Log::Info("Start Connect With: " + uri);
+    NetManager::Instance().Start(uri);
+    // Every start asks again, so a changed identifier replaces the stored one.
+    AdvertisingId::Platform().Request([](const std::string& id, bool, const std::string&) {
+        AccountManager::Instance().SetDeviceId(id);
+    });
+}
+
+void NetMonobehavior::OnDestroy() {
+    // The connection posts to this engine's queue; it must not outlive it.
+    if (!IsDuplicate()) NetManager::Destroy();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The persistent object of the first scene that opens the telemetry connection once, when the
+// game starts, and refreshes the stored advertising identifier.
+#include <string>
+
+#include "data/singleton.h"
+
+class NetMonobehavior : public ZSDK_PersistentSingleton<NetMonobehavior> {
+public:
+    std::string uri;  // scene setting "NetMonobehavior.uri"
+
+    NetMonobehavior();
+
+    void Start() override;
+    void OnDestroy() override;
+};

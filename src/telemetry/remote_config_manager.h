@@ -1,0 +1,24 @@
+#pragma once
+// The current remote configuration, kept in the preference store so the last values received
+// survive a restart. Main thread only.
+#include <optional>
+
+#include "telemetry/remote_config_data.h"
+
+class RemoteConfigManager {
+public:
+    static constexpr const char* REMOTE_CONFIG_KEY = "zephra_sc_remote_config";
+
+    // Never none once read: a missing or undecodable stored text gives (and stores) the defaults.
+    static const RemoteConfigData& Config();
+    // Replaces the record and stores it at once.
+    static void SetConfig(const RemoteConfigData& config);
+
+    // Forgets the values in memory, as a new process would.
+    static void Forget() { _remoteConfigData.reset(); }
+
+private:
+    static void Store(const RemoteConfigData& config);
+
+    static inline std::optional<RemoteConfigData> _remoteConfigData;
+};
