@@ -3,6 +3,8 @@
 // zombie within `radius` and plays its explosion before going back to the "Bullets" pool.
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
@@ -13,6 +15,11 @@ class ParticleEffect;
 }  // namespace engine
 
 namespace battle {
+
+// TakeDame(damage) on every active zombie tagged `zombieTag` strictly closer than `radius` to
+// `center`, once each, in the engine's order. Shared by the shells and the rockets.
+void DamageZombiesInRadius(engine::Engine& e, const glm::vec3& center, float radius, int damage,
+                           const std::string& zombieTag);
 
 class CanonBulletController : public engine::Component {
 public:
@@ -26,11 +33,15 @@ public:
     engine::Routine Explode();
 
     void Awake() override;
+    void OnEnable() override;
     void OnTriggerEnter(engine::Collider& other) override;
     std::string TypeName() const override { return "CanonBulletController"; }
 
 private:
     void SetBodyShown(bool shown);
+
+    bool _bodyHidden = false;  // between the blast and the return to the pool
+    bool _gravityBeforeBlast = true;
 };
 
 }  // namespace battle

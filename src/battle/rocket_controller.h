@@ -26,11 +26,15 @@ public:
     engine::Routine Explode();
 
     void Awake() override;
+    void OnEnable() override;
     void OnTriggerEnter(engine::Collider& other) override;
     std::string TypeName() const override { return "RocketController"; }
 
 private:
     void SetBodyShown(bool shown);
+
+    bool _bodyHidden = false;  // between the blast and the return to the pool
+    bool _gravityBeforeBlast = true;
 };
 
 }  // namespace battle
