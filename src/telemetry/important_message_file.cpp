@@ -82,7 +82,10 @@ MessageQueue DecodeQueue(std::string_view bytes) {
 
 std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path temp = path.string() + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh file that is not a link: a link left at the temporary name must not redirect the
+    // write to some other file.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return ErrnoText("cannot create", temp);
     std::optional<std::string> error;
     if (!WriteAll(fd, bytes)) error = ErrnoText("cannot write", temp);

@@ -212,13 +212,24 @@ void NetManager::PushQueue() {
 // ---- The important-message file -----------------------------------------------------------
 
 std::filesystem::path NetManager::ImportantMessagePath() {
-    return engine::Device::Global().dataFolder.string() + "/ImportantMessage";
+    // With no data folder the plain concatenation would name a file at the filesystem root.
+    const std::filesystem::path& folder = engine::Device::Global().dataFolder;
+    if (folder.empty()) return {};
+    return folder / "ImportantMessage";
 }
 
-void NetManager::WriteToFile() { ByteArrayToFile(ImportantMessagePath().string(), ObjectToByteArray(queueImportantMessage)); }
+void NetManager::WriteToFile() {
+    const std::filesystem::path path = ImportantMessagePath();
+    if (path.empty()) {
+        engine::Log::Warning("telemetry: no data folder; important messages are kept in memory only");
+        return;
+    }
+    ByteArrayToFile(path.string(), ObjectToByteArray(queueImportantMessage));
+}
 
 bool NetManager::ReadFile() {
     const std::filesystem::path path = ImportantMessagePath();
+    if (path.empty()) return true;
     try {
         const std::optional<std::string> bytes = FileToByteArray(path.string());
         if (!bytes || bytes->empty()) return true;

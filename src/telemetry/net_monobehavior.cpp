@@ -6,7 +6,11 @@
 #include "telemetry/advertising_id.h"
 #include "telemetry/net_manager.h"
 
-NetMonobehavior::NetMonobehavior() : uri(engine::Settings::Global().GetString("NetMonobehavior.uri")) {}
+namespace {
+constexpr const char* kDefaultUri = "http://127.0.0.1:12244/publish/";
+}
+
+NetMonobehavior::NetMonobehavior() : uri(engine::Settings::Global().GetString("NetMonobehavior.uri", kDefaultUri)) {}
 
 void NetMonobehavior::Start() {
     if (IsDuplicate()) return;

@@ -1,8 +1,7 @@
 #include "telemetry/server_messages.h"
 
-#include <cstdlib>
-
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "telemetry/account_manager.h"
 #include "telemetry/dictionary_utils.h"
 #include "telemetry/log_config.h"
@@ -34,9 +33,13 @@ void SCRemoteConfig::OnData() {
 }
 
 void SCForceClose::OnData() {
-    if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
-        e->RequestQuit(0);
-    } else {
-        std::exit(0);
+    // The engine's own quit ends the frame and closes the stores cleanly; exiting from inside a
+    // network handler could cut a save in half.
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    if (e == nullptr) {
+        engine::Log::Warning("telemetry: the server asked to close the game, but no game is running");
+        return;
     }
+    engine::Log::Warning("telemetry: the server closed the game");
+    e->RequestQuit(0);
 }

@@ -7,10 +7,10 @@
 
 namespace telemetry {
 
-engine::SceneObject& AddToLoadingScene(engine::Engine& engine) {
-    engine::SceneObject& object = engine.CreateObject("NetMonobehavior");
-    object.AddComponent<NetMonobehavior>();
-    return object;
+void BuildLoadingSceneObjects(engine::Engine& engine) {
+    // A reload of the first scene builds another one; it sees the recorded instance and goes.
+    engine.CreateObject("NetMonobehavior").AddComponent<NetMonobehavior>();
+    RegisterStateReporter();
 }
 
 void RegisterStateReporter() {

@@ -2,13 +2,13 @@
 // Wiring of the telemetry subsystem into the program.
 namespace engine {
 class Engine;
-class SceneObject;
 }
 
 namespace telemetry {
 
-// Creates the NetMonobehavior object; call it while building the first scene.
-engine::SceneObject& AddToLoadingScene(engine::Engine& engine);
+// Creates the persistent NetMonobehavior object, which opens the connection when it starts, and
+// registers the driver's "telemetry" state. Call it while building the first scene.
+void BuildLoadingSceneObjects(engine::Engine& engine);
 
 // The driver's "telemetry" state: online, sessionStarted, connected, queueLength, uri.
 void RegisterStateReporter();
