@@ -82,10 +82,22 @@ std::optional<Contact> TouchRoundRound(const WorldShape& a, const WorldShape& b,
 }
 
 std::optional<Contact> TouchRoundBox(const WorldShape& round, const WorldShape& box, float slop) {
-    glm::vec3 p = SegmentPointNearestBox(round.a, round.b, box);
+    const float reach = round.radius + slop;
+    // An end of the segment within reach already proves the touch (a capsule standing on the
+    // ground), which spares the search.
+    glm::vec3 p = round.a;
     glm::vec3 q = ClosestPointOnBox(p, box);
     glm::vec3 d = p - q;
-    float reach = round.radius + slop;
+    if (glm::dot(d, d) > reach * reach && round.b != round.a) {
+        p = round.b;
+        q = ClosestPointOnBox(p, box);
+        d = p - q;
+        if (glm::dot(d, d) > reach * reach) {
+            p = SegmentPointNearestBox(round.a, round.b, box);
+            q = ClosestPointOnBox(p, box);
+            d = p - q;
+        }
+    }
     if (glm::dot(d, d) > reach * reach) return std::nullopt;
     Contact c;
     c.normal = glm::dot(d, d) > kEpsilon * kEpsilon ? glm::normalize(d)

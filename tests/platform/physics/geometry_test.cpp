@@ -1,4 +1,5 @@
 #include "physics_fixture.h"
+#include "platform/physics/geometry.h"
 
 namespace {
 
@@ -52,6 +53,47 @@ TEST_F(PhysicsTest, BoundsFollowTheShape) {
     engine::Bounds b = Zombie("z", {1, 2, 3}).GetComponent<engine::Collider>()->bounds();
     ExpectNear(b.center, {1, 2, 3});
     ExpectNear(b.extents, {0.4f, 0.9f, 0.4f});
+}
+
+}  // namespace
+
+namespace {
+
+engine::WorldShape CapsuleShape(glm::vec3 a, glm::vec3 b, float r) {
+    engine::WorldShape s;
+    s.kind = engine::WorldShape::Kind::Capsule;
+    s.a = a;
+    s.b = b;
+    s.radius = r;
+    return s;
+}
+
+TEST(GeometryTouch, CapsuleAgainstBoxFindsTheNearestPartOfTheSegment) {
+    engine::WorldShape box;  // unit cube at the origin
+    box.kind = engine::WorldShape::Kind::Box;
+    box.halfExtents = glm::vec3(0.5f);
+    struct Case {
+        const char* what;
+        engine::WorldShape capsule;
+        bool touches;
+    };
+    const Case cases[] = {
+        // Only the middle of the segment comes near: the ends are far off either side.
+        {"across the top", CapsuleShape({-5, 0.8f, 0}, {5, 0.8f, 0}, 0.31f), true},
+        {"across, just clear", CapsuleShape({-5, 0.8f, 0}, {5, 0.8f, 0}, 0.29f), false},
+        // The line x + y = 1.3 passes 0.212 from the box's edge at x = y = 0.5.
+        {"diagonal past an edge", CapsuleShape({-3, 4.3f, 0}, {3, -1.7f, 0}, 0.25f), true},
+        {"diagonal, just clear", CapsuleShape({-3, 4.3f, 0}, {3, -1.7f, 0}, 0.2f), false},
+        {"standing on top", CapsuleShape({0, 0.9f, 0}, {0, 2, 0}, 0.4f), true},
+        {"beside, clear", CapsuleShape({1.2f, -1, 0}, {1.2f, 1, 0}, 0.6f), false},
+    };
+    for (const Case& c : cases) {
+        auto contact = engine::geometry::Touch(c.capsule, box, 0.0f);
+        EXPECT_EQ(contact.has_value(), c.touches) << c.what;
+        if (contact) {
+            EXPECT_GT(contact->normal.y, 0.5f) << c.what;  // from the box out towards the capsule
+        }
+    }
 }
 
 }  // namespace
