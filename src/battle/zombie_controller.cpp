@@ -1,14 +1,88 @@
 #include "battle/zombie_controller.h"
 
+#include "battle/battle_hud.h"
+#include "battle/in_game_manager.h"
+#include "battle/player_controller.h"
 #include "battle/zombie_agent.h"
+#include "data/data_controller.h"
 #include "platform/anim/animator.h"
+#include "platform/core/engine.h"
+#include "platform/physics/collision.h"
+#include "platform/pool/pools.h"
 
 namespace battle {
 
-void ZombieController::TakeDame(float) {}
-void ZombieController::UpgradeZombie(int) {}
-void ZombieController::OnEnable() {}
-void ZombieController::OnCollisionEnter(const engine::Collision&) {}
-engine::Routine ZombieController::DelayPlayerTakeDame() { co_return; }
+void ZombieController::UpgradeZombie(int level) {
+    const int t = level / 10;
+    zombieUpgrade.zombieName = zombieData.zombieName;
+    zombieUpgrade.zombieType = zombieData.zombieType;
+    zombieUpgrade.health = zombieData.health + t * static_cast<int>(static_cast<float>(zombieData.health) * 0.25f);
+    zombieUpgrade.dame = zombieData.dame + t * static_cast<int>(static_cast<float>(zombieData.dame) * 0.25f);
+    zombieUpgrade.speed = zombieData.speed + static_cast<float>(t) * 0.1f;
+}
+
+void ZombieController::OnEnable() {
+    _deadReported = false;
+    takeDame = {};
+    zombieUpgrade = ZombieData{};
+    UpgradeZombie(DataController::GetLevel());
+    hp = static_cast<float>(zombieUpgrade.health);
+
+    playerTarget.Reset(engine().FindWithTag("Player"));
+    amin.Reset(nullptr);
+    if (!object().children().empty())
+        amin.Reset(object().children().front()->GetComponent<engine::Animator>());
+    if (engine::Animator* a = amin.get()) a->SetBool("isAttack", false);
+    nav.Reset(GetComponent<ZombieAgent>());
+
+    const float z = playerTarget ? playerTarget->position().z : object().position().z;
+    destination = glm::vec3(engine().random().Range(-3.5f, 3.5f), object().position().y, z);
+    if (ZombieAgent* agent = nav.get()) {
+        agent->SetSpeed(zombieUpgrade.speed);
+        agent->SetDestination(destination);
+    }
+}
+
+void ZombieController::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.object().CompareTag("Destination") || !(hp > 0.0f)) return;
+    // A second touch of the line must not start a second attack chain.
+    if (takeDame) return;
+    const glm::vec3 here = object().position();
+    if (ZombieAgent* agent = nav.get()) {
+        agent->Warp(here);
+        agent->SetDestination(here);
+    }
+    if (engine::SceneObject* p = playerTarget.get()) {
+        glm::vec3 dir = p->position() - here;
+        dir.y = 0.0f;
+        if (glm::dot(dir, dir) > 1e-6f) object().SetRotation(engine::LookRotation(glm::normalize(dir)));
+    }
+    if (engine::Animator* a = amin.get()) a->SetBool("isAttack", true);
+    takeDame = StartRoutine(DelayPlayerTakeDame());
+    if (PlayerController* player = PlayerController::Existing()) player->AddZombieAttack(object());
+    if (BattleHud* hud = BattleHud::Instance(); hud && !hud->GetAttacked()) hud->SetAttacked(true);
+}
+
+engine::Routine ZombieController::DelayPlayerTakeDame() {
+    co_await engine::Seconds(1.0f);
+    if (engine::SceneObject* p = playerTarget.get())
+        if (auto* player = p->GetComponent<PlayerController>()) player->TakeDamage(zombieUpgrade.dame);
+    takeDame = StartRoutine(DelayPlayerTakeDame());
+}
+
+void ZombieController::TakeDame(float damage) {
+    // Several hits can land in one physics step; only the first that empties the zombie counts.
+    if (_deadReported) return;
+    hp -= damage;
+    if (hp > 0.0f) return;
+    _deadReported = true;
+    if (takeDame) StopRoutine(takeDame);
+    takeDame = {};
+    if (PlayerController* player = PlayerController::Existing())
+        if (player->RemoveZombieAttack(object()) == 0)
+            if (BattleHud* hud = BattleHud::Instance()) hud->SetAttacked(false);
+    engine::Pools::Get().Despawn("Zombies", &object());
+    if (InGameManager* manager = InGameManager::Recorded()) manager->UpdateZombieDead();
+}
 
 }  // namespace battle

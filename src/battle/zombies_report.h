@@ -1,11 +1,14 @@
 #pragma once
-// The "zombies" state reporter: every zombie out of the pool as {kind, hp, pos, attacking}.
+// Tools' state for the battle:
+//   "zombies": every zombie out of the pool as {kind, hp, pos, attacking}
+//   "battle":  {level, wave, waves, killed, total} of the running level; absent outside a level
 #include <nlohmann/json.hpp>
 
 namespace battle {
 
 nlohmann::json ZombiesState();
-// Registers ZombiesState under "zombies"; repeated calls are harmless.
-void RegisterZombiesReport();
+nlohmann::json BattleState();
+// Registers both reporters; repeated calls are harmless.
+void RegisterBattleReports();
 
 }  // namespace battle
