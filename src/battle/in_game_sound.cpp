@@ -35,7 +35,7 @@ void InGameSound::StopSoundLaser() {
 }
 
 void InGameSound::ReportFields(engine::FieldReport& report) const {
-    report.Part("InGameSound.manager", manager.get());
+    report.Part("manager", manager.get());
 }
 
 }  // namespace battle

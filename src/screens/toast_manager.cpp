@@ -1,0 +1,62 @@
+#include "screens/toast_manager.h"
+
+#include "platform/core/field_report.h"
+#include "platform/core/state_report.h"
+#include "platform/ui/tweens.h"
+
+void ToastManager::Awake() {
+    Singleton<ToastManager>::Awake();
+    // One reporter serves every scene: it reads whichever notice is the scene's now.
+    static const bool registered = [] {
+        engine::StateReport::Register("toast", [] { return ToastManager::Report(); });
+        return true;
+    }();
+    (void)registered;
+}
+
+void ToastManager::ShowToast(const std::string& str) {
+    engine::Image* background = m_Background.get();
+    if (!background) return;
+    if (!rectTransform) rectTransform.Reset(background->object().GetComponent<engine::RectTransform>());
+    engine::RectTransform* rect = rectTransform.get();
+
+    background->object().SetActive(true);
+    engine::Tweens& tweens = engine::Tweens::Of(engine());
+    if (rect) tweens.Cancel(*rect);
+
+    // Full opacity again undoes the previous notice's fade.
+    color = background->color;
+    color.a = 1.0f;
+    engine::Text* text = m_Text.get();
+    if (text) {
+        text->color = color;
+        text->text = str;
+    }
+    background->color = color;
+
+    vector2 = {0.0f, kStartY};
+    if (!rect) return;
+    rect->SetAnchoredPosition(vector2);
+    tweens.MoveAnchoredY(*rect, kEndY, {.duration = kFade, .delay = kHold, .ease = engine::Ease::OutQuad, .unscaled = true});
+    tweens.Fade(*rect, 0.0f, {.duration = kFade, .delay = kHold, .ease = engine::Ease::InQuad, .unscaled = true});
+}
+
+void ToastManager::ReportFields(engine::FieldReport& report) const {
+    const engine::Image* background = m_Background.get();
+    const engine::Text* text = m_Text.get();
+    report.Widget("m_Background", background ? &background->object() : nullptr);
+    report.Widget("m_Text", text ? &text->object() : nullptr);
+}
+
+nlohmann::json ToastManager::Report() {
+    ToastManager* toast = Recorded();
+    if (!toast) return nullptr;
+    const engine::Image* background = toast->m_Background.get();
+    if (!background) return nullptr;
+    const engine::Text* text = toast->m_Text.get();
+    const engine::RectTransform* rect = background->object().GetComponent<engine::RectTransform>();
+    bool shown = background->object().activeInHierarchy();
+    return {{"text", text ? text->text : std::string()},
+            {"alpha", shown ? background->color.a : 0.0f},
+            {"y", rect ? rect->anchoredPosition().y : 0.0f}};
+}

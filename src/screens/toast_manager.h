@@ -1,0 +1,34 @@
+#pragma once
+// A short notice that holds still for a second, then rises and fades out. Its tweens count
+// unscaled time, so notices still move while the game is paused. One per scene.
+#include <glm/glm.hpp>
+#include <string>
+
+#include "data/singleton.h"
+#include "platform/core/ref.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+class ToastManager : public Singleton<ToastManager> {
+public:
+    static constexpr float kStartY = -116.0f;
+    static constexpr float kEndY = -54.0f;
+    static constexpr float kHold = 1.0f;     // [Units: s] unscaled
+    static constexpr float kFade = 0.36f;    // [Units: s] unscaled
+
+    engine::Ref<engine::Image> m_Background;  // its object is the notice
+    engine::Ref<engine::Text> m_Text;
+    engine::Ref<engine::RectTransform> rectTransform;  // of m_Background; found on first use when empty
+    glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
+    glm::vec2 vector2{0.0f, 0.0f};
+
+    void ShowToast(const std::string& str);
+
+    void Awake() override;
+    std::string TypeName() const override { return "ToastManager"; }
+    void ReportFields(engine::FieldReport& report) const override;
+
+    // {text, alpha, y} of the scene's notice, for the "toast" state key; null without one.
+    static nlohmann::json Report();
+};

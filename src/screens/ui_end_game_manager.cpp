@@ -1,0 +1,143 @@
+#include "screens/ui_end_game_manager.h"
+
+#include "ads/iron_source_manager.h"
+#include "battle/in_game_manager.h"
+#include "data/data_controller.h"
+#include "platform/anim/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_report.h"
+#include "platform/core/log.h"
+#include "screens/toast_manager.h"
+#include "screens/ui_in_game_manager.h"
+
+namespace {
+
+void SetActive(const engine::ObjectRef& ref, bool active) {
+    if (engine::SceneObject* o = ref.get()) o->SetActive(active);
+}
+
+void SetText(const engine::Ref<engine::Text>& text, std::string value) {
+    if (engine::Text* t = text.get()) t->text = std::move(value);
+}
+
+}  // namespace
+
+void UIEndGameManager::OnEnable() {
+    resultData = DataController::LoadGameResultData();
+    if (!resultData.win) DataController::UpdateLose();
+    userData = DataController::LoadUserData();
+    RefreshUI();
+}
+
+void UIEndGameManager::RefreshUI() {
+    if (resultData.win) {
+        if (engine::SceneObject* home = bHome.get())
+            if (auto* nudge = home->GetComponent<engine::Animator>()) nudge->SetEnabled(false);
+        SetActive(bVideo, true);
+        SetActive(bNext, true);
+        SetActive(bReplay, false);
+    } else {
+        if (userData.loseCount == 1 && !userData.listGun.empty() && userData.listGun.front().level == 1)
+            ShowTutorialUpgradeGun();
+        SetActive(bVideo, false);
+        SetActive(bNext, false);
+        SetActive(bReplay, true);
+    }
+    ShowPopUp(resultData.win);
+    ChangeTextLevel(resultData.level);
+    ChangeTextBonusGold(resultData.bonusGold);
+    ChangeTextZombiesDead(resultData.numOfZombiesDead);
+}
+
+void UIEndGameManager::ShowTutorialUpgradeGun() { SetActive(iHandHome, true); }
+
+void UIEndGameManager::ShowPopUp(bool isVictory) {
+    if (engine::Image* popUp = iPopUp.get()) popUp->sprite = isVictory ? victory : lose;
+}
+
+void UIEndGameManager::ChangeTextLevel(int level) { SetText(tLevel, "Level " + std::to_string(level) + ":"); }
+
+void UIEndGameManager::ChangeTextBonusGold(int bonusGold) { SetText(tBonusGold, std::to_string(bonusGold)); }
+
+void UIEndGameManager::ChangeTextZombiesDead(int numOfZombiesDead) {
+    int total = 0;
+    if (auto* flow = battle::InGameManager::Recorded()) total = flow->GetTotalZombieOfLevel();
+    SetText(tZombiesDead, std::to_string(numOfZombiesDead) + "/" + std::to_string(total));
+}
+
+int UIEndGameManager::GetMaxLevel() const {
+    int count = 0;
+    for (const waveSheet& row : levelData.waves)
+        if (row.waveid == 1) ++count;
+    return count;
+}
+
+void UIEndGameManager::PressButtonVideo() {
+    IronSourceManager& ads = IronSourceManager::Instance();
+    if (ads.IsRewardedVideoAvailable()) {
+        engine::Ref<UIEndGameManager> self(*this);
+        ads.ShowRewardedAds(
+            [self] {
+                // The video may close after the scene is gone.
+                if (UIEndGameManager* screen = self.get()) screen->OnVideoBonusWatched();
+            },
+            nullptr, "click_button_x2_bonus", resultData.level, true);
+    } else {
+        ToastManager::Instance().ShowToast("Ads is not available!");
+    }
+}
+
+void UIEndGameManager::OnVideoBonusWatched() {
+    DataController::AddGold(resultData.bonusGold);
+    SetActive(pVideoBonus, true);
+    SetText(tVideoBonus, std::to_string(resultData.bonusGold));
+    if (battle::InGameSound* player = soundManager.get()) player->SoundTakeGold();
+    SetActive(bVideo, false);
+}
+
+void UIEndGameManager::PressButtonReplay() {
+    SoundButton();
+    engine().SetTimeScale(1.0f);
+    IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_replay", resultData.level);
+    engine().LoadScene(LevelSceneName(resultData.level));
+}
+
+void UIEndGameManager::PressButtonHome() {
+    SoundButton();
+    engine().SetTimeScale(1.0f);
+    IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_home", resultData.level);
+    engine().LoadScene("MainHome");
+}
+
+void UIEndGameManager::PressButtonNext() {
+    SoundButton();
+    if (resultData.level + 1 > GetMaxLevel()) {
+        engine::Log::Info("Comming Soon!");
+        return;
+    }
+    engine().SetTimeScale(1.0f);
+    IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_next", resultData.level);
+    engine().LoadScene(LevelSceneName(resultData.level + 1));
+}
+
+void UIEndGameManager::SoundButton() {
+    if (battle::InGameSound* player = soundManager.get()) player->SoundButton();
+}
+
+void UIEndGameManager::ReportFields(engine::FieldReport& report) const {
+    auto of = [](const auto& ref) -> const engine::SceneObject* {
+        const auto* c = ref.get();
+        return c ? &c->object() : nullptr;
+    };
+    report.Widget("tBonusGold", of(tBonusGold));
+    report.Widget("tZombiesDead", of(tZombiesDead));
+    report.Widget("tLevel", of(tLevel));
+    report.Widget("tVideoBonus", of(tVideoBonus));
+    report.Widget("iPopUp", of(iPopUp));
+    report.Widget("bNext", bNext.get());
+    report.Widget("bHome", bHome.get());
+    report.Widget("bReplay", bReplay.get());
+    report.Widget("bVideo", bVideo.get());
+    report.Widget("pVideoBonus", pVideoBonus.get());
+    report.Widget("iHandHome", iHandHome.get());
+}

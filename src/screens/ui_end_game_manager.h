@@ -1,0 +1,54 @@
+#pragma once
+// The popup that ends a level, on the HUD's end-of-level panel: victory or defeat, level, bonus,
+// kills, the double-bonus video, the upgrade hint after a first defeat, and replay, home, next.
+#include <string>
+
+#include "battle/in_game_sound.h"
+#include "data/records.h"
+#include "data/singleton.h"
+#include "data/tables.h"
+#include "platform/core/ref.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+class UIEndGameManager : public Singleton<UIEndGameManager> {
+public:
+    GameResultData resultData;
+    UserData userData;
+    engine::Ref<engine::Text> tBonusGold;
+    engine::Ref<engine::Text> tZombiesDead;
+    engine::Ref<engine::Text> tLevel;
+    engine::Ref<engine::Text> tVideoBonus;
+    engine::Ref<engine::Image> iPopUp;
+    std::string victory;  // sprite names
+    std::string lose;
+    SerializableSet levelData;
+    engine::ObjectRef bNext;
+    engine::ObjectRef bHome;  // carries an Animator: the nudge runs only after a defeat
+    engine::ObjectRef bReplay;
+    engine::ObjectRef bVideo;
+    engine::ObjectRef pVideoBonus;
+    engine::ObjectRef iHandHome;
+    engine::Ref<battle::InGameSound> soundManager;
+
+    void RefreshUI();
+    void ShowTutorialUpgradeGun();
+    void ShowPopUp(bool isVictory);
+    void ChangeTextLevel(int level);
+    void ChangeTextBonusGold(int bonusGold);
+    void ChangeTextZombiesDead(int numOfZombiesDead);
+    int GetMaxLevel() const;
+
+    void PressButtonVideo();
+    void PressButtonReplay();
+    void PressButtonHome();
+    void PressButtonNext();
+
+    void OnEnable() override;
+    std::string TypeName() const override { return "UIEndGameManager"; }
+    void ReportFields(engine::FieldReport& report) const override;
+
+private:
+    void OnVideoBonusWatched();
+    void SoundButton();
+};

@@ -1,0 +1,333 @@
+#include "screens/ui_in_game_manager.h"
+
+#include "ads/iron_source_manager.h"
+#include "battle/in_game_manager.h"
+#include "battle/player_controller.h"
+#include "data/data_controller.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_report.h"
+#include "platform/core/log.h"
+#include "platform/pool/pools.h"
+#include "platform/ui/rect_utility.h"
+#include "screens/toast_manager.h"
+
+namespace {
+
+void SetActive(const engine::ObjectRef& ref, bool active) {
+    if (engine::SceneObject* o = ref.get()) o->SetActive(active);
+}
+
+void SetSprite(const engine::Ref<engine::Image>& image, const std::string& sprite) {
+    if (engine::Image* i = image.get()) i->sprite = sprite;
+}
+
+void SetText(const engine::Ref<engine::Text>& text, std::string value) {
+    if (engine::Text* t = text.get()) t->text = std::move(value);
+}
+
+void LogAnswer(const char* what, bool answer) {
+    engine::Log::Info(std::string(what) + (answer ? " True" : " False"));
+}
+
+// The scene's battle flow; never made up on the spot, since a new one would start a level.
+battle::InGameManager* Flow() {
+    if (auto* flow = battle::InGameManager::Recorded()) return flow;
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    return e ? e->FindObjectOfType<battle::InGameManager>() : nullptr;
+}
+
+bool StartCanon() {
+    battle::InGameManager* flow = Flow();
+    return flow && flow->StartActiveCanon();
+}
+
+bool StartAirCraft() {
+    battle::InGameManager* flow = Flow();
+    return flow && flow->StartActiveAirCraft();
+}
+
+// The gunner's next owned gun, or -1 (as for no other gun) when the scene has no gunner.
+int SwitchGun() {
+    battle::PlayerController* player = battle::PlayerController::Recorded();
+    if (!player)
+        if (engine::Engine* e = engine::Engine::CurrentOrNull()) player = e->FindObjectOfType<battle::PlayerController>();
+    return player ? player->SwitchGun() : -1;
+}
+
+}  // namespace
+
+std::string LevelSceneName(int level) {
+    // Truncating remainder, as everywhere else that picks a level scene.
+    return "Level_" + std::to_string(level % 4 + 1);
+}
+
+// --- Display -----------------------------------------------------------------------------------
+
+void UIInGameManager::ChangeHpValue(float percent) {
+    if (engine::Image* bar = iHpValue.get()) bar->SetFillAmount(percent);
+}
+
+void UIInGameManager::ChangeTextHp(int hp) {
+    SetText(tHp, std::to_string(hp) + "/" + std::to_string(DataController::GetHP()));
+}
+
+void UIInGameManager::ChangeTextGold(int gold) { SetText(tGold, std::to_string(gold)); }
+
+void UIInGameManager::ChangeTextLevel(int level) { SetText(tLevel, "Lv " + std::to_string(level)); }
+
+void UIInGameManager::ChangeWaveProgress(float percent) {
+    if (engine::Slider* s = waveProgress.get()) s->SetValue(percent);
+}
+
+void UIInGameManager::ChangeTextStage(int wave) {
+    // Widened so a wave index at the int limit cannot overflow the +1.
+    SetText(tStage, "Stage " + std::to_string(static_cast<long long>(wave) + 1));
+}
+
+void UIInGameManager::ChangeSpriteHp(const std::string& color) {
+    if (color == "red") SetSprite(iHpValue, iHpRed);
+    else if (color == "green") SetSprite(iHpValue, iHpGreen);
+}
+
+void UIInGameManager::ShowEndGamePanel() { SetActive(endGamePanel, true); }
+void UIInGameManager::ShowLv2Tutorial() { SetActive(pLv2Tutorial, true); }
+void UIInGameManager::ShowLv3Tutorial() { SetActive(pLv3Tutorial, true); }
+void UIInGameManager::SetAttacked(bool isAttack) { SetActive(iAlert, isAttack); }
+
+bool UIInGameManager::GetAttacked() const {
+    const engine::SceneObject* alert = iAlert.get();
+    return alert && alert->activeSelf();
+}
+
+void UIInGameManager::spawnTouchFx(const glm::vec3& pos) {
+    engine::RectTransform* layer = touchPool.get();
+    if (!layer) return;
+    if (auto local = engine::ScreenPointToLocalPointInRectangle(*layer, {pos.x, pos.y}, uiCamera.get()))
+        anchoredPos = *local;
+    if (!(anchoredPos.y > kTouchFxMinY)) return;
+    engine::SceneObject* fx = engine::Pools::Get().Spawn(kTouchFxPool, touchFx, glm::vec3(0.0f), glm::quat(1, 0, 0, 0),
+                                                         &layer->object());
+    if (!fx) return;
+    fx->SetLocalPosition({anchoredPos.x, anchoredPos.y, 0.0f});
+    StartRoutine(WaitToDepawn(engine::ObjectRef(fx)));
+}
+
+// --- Start-up ----------------------------------------------------------------------------------
+
+void UIInGameManager::OnEnable() {
+    userData = DataController::LoadUserData();
+    SoundPlay();
+    lockItem();
+    RefreshUI();
+}
+
+void UIInGameManager::SoundPlay() {
+    if (engine::AudioSource* m = music.get())
+        m->SetVolume(DataController::LoadMusicIsOn() ? DataController::musicVolume : 0.0f);
+    if (engine::AudioSource* s = sound.get())
+        s->SetVolume(DataController::LoadSoundIsOn() ? DataController::soundVolume : 0.0f);
+}
+
+void UIInGameManager::lockItem() {
+    SetActive(bVideoCanon, false);
+    SetActive(lockCanon, userData.level < 3);
+    if (userData.level <= 3) {
+        SetActive(lockAircraft, true);
+        SetActive(bVideoAircraft, false);
+    } else {
+        SetActive(lockAircraft, false);
+    }
+}
+
+void UIInGameManager::RefreshUI() {
+    ChangeTextHp(DataController::GetHP());
+    ChangeHpValue(1.0f);
+    ChangeTextGold(0);
+    ChangeTextLevel(userData.level);
+    ChangeWaveProgress(0.0f);
+}
+
+// --- Support weapons ---------------------------------------------------------------------------
+
+void UIInGameManager::PressButtonCanon() {
+    bool started = StartCanon();
+    StartRoutine(CanonIsActive());
+    LogAnswer("StartActiveCanon", started);
+    SoundButton();
+}
+
+void UIInGameManager::PressButtonCanonTutorial() {
+    bool started = StartCanon();
+    StartRoutine(CanonIsActive());
+    LogAnswer("StartActiveCanon", started);
+    engine().SetTimeScale(1.0f);
+    SoundButton();
+    SetActive(lockCanon, false);
+    SetActive(pLv2Tutorial, false);
+}
+
+void UIInGameManager::PressButtonAirCraft() {
+    bool started = StartAirCraft();
+    StartRoutine(AirCraftIsActive());
+    LogAnswer("StartActiveAirCraft", started);
+    SoundButton();
+}
+
+void UIInGameManager::PressButtonAirCraftTutorial() {
+    bool started = StartAirCraft();
+    StartRoutine(AirCraftTutorialIsActive());
+    LogAnswer("StartActiveAirCraft", started);
+    engine().SetTimeScale(1.0f);
+    SoundButton();
+    SetActive(lockAircraft, false);
+    SetActive(pLv3Tutorial, false);
+}
+
+void UIInGameManager::PressButtonVideoCanon() {
+    IronSourceManager& ads = IronSourceManager::Instance();
+    if (ads.IsRewardedVideoAvailable()) {
+        engine::Ref<UIInGameManager> self(*this);
+        ads.ShowRewardedAds(
+            [self] {
+                // The video may close after the scene is gone.
+                if (UIInGameManager* hud = self.get()) hud->OnVideoCanonWatched();
+            },
+            nullptr, "click_button_canon", userData.level, true);
+    } else {
+        ToastManager::Instance().ShowToast("Ads is not available!");
+    }
+    SoundButton();
+}
+
+void UIInGameManager::PressButtonVideoAirCraft() {
+    IronSourceManager& ads = IronSourceManager::Instance();
+    if (ads.IsRewardedVideoAvailable()) {
+        engine::Ref<UIInGameManager> self(*this);
+        ads.ShowRewardedAds(
+            [self] {
+                if (UIInGameManager* hud = self.get()) hud->OnVideoAirCraftWatched();
+            },
+            nullptr, "click_button_aircraft", userData.level, true);
+    } else {
+        ToastManager::Instance().ShowToast("Ads is not available!");
+    }
+    SoundButton();
+}
+
+void UIInGameManager::OnVideoCanonWatched() {
+    SetActive(bVideoCanon, false);
+    PressButtonCanon();
+}
+
+void UIInGameManager::OnVideoAirCraftWatched() {
+    SetActive(bVideoAircraft, false);
+    PressButtonAirCraft();
+}
+
+engine::Routine UIInGameManager::CanonIsActive() {
+    SetSprite(iBCanon, iButtonClick);
+    co_await engine::Seconds(5.0f);
+    SetSprite(iBCanon, iButton);
+    SetActive(bVideoCanon, true);
+}
+
+engine::Routine UIInGameManager::AirCraftTutorialIsActive() {
+    SetSprite(iBAirCraft, iButtonClick);
+    SetActive(bVideoAircraft, false);
+    co_await engine::Seconds(5.0f);
+    SetSprite(iBAirCraft, iButton);
+    SetActive(bVideoAircraft, true);
+}
+
+engine::Routine UIInGameManager::AirCraftIsActive() {
+    SetSprite(iBAirCraft, iButtonClick);
+    SetActive(bVideoAircraft, false);
+    co_await engine::Seconds(5.0f);
+    SetSprite(iBAirCraft, iButton);
+    SetActive(lockAircraft, true);
+}
+
+// --- Gun switch, pause -------------------------------------------------------------------------
+
+void UIInGameManager::PressButtonSwitchGun() {
+    int index = SwitchGun();
+    if (index < 0) {
+        ToastManager::Instance().ShowToast("No  other guns!");
+    } else if (static_cast<size_t>(index) < listGunSprite.size()) {
+        SetSprite(iGun, listGunSprite[static_cast<size_t>(index)]);
+    } else {
+        engine::Log::Warning("UIInGameManager: no gun sprite for index " + std::to_string(index));
+    }
+    SoundButton();
+}
+
+void UIInGameManager::PressButtonPause() {
+    SoundButton();
+    IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_pause", userData.level);
+    StartRoutine(WaitShowPanel(pausePanel));
+}
+
+void UIInGameManager::PressButtonContinue() {
+    engine().SetTimeScale(1.0f);
+    SetActive(pausePanel, false);
+    SoundButton();
+}
+
+void UIInGameManager::PressButtonHome() {
+    SoundButton();
+    engine().SetTimeScale(1.0f);
+    engine().LoadScene("MainHome");
+}
+
+void UIInGameManager::PressButtonReplay() {
+    SoundButton();
+    engine().SetTimeScale(1.0f);
+    engine().LoadScene(LevelSceneName(userData.level));
+}
+
+engine::Routine UIInGameManager::WaitShowPanel(engine::ObjectRef panel) {
+    co_await engine::Seconds(0.1f);
+    engine().SetTimeScale(0.0f);
+    SetActive(panel, true);
+}
+
+engine::Routine UIInGameManager::WaitToDepawn(engine::ObjectRef obj) {
+    co_await engine::Seconds(0.15f);
+    // A scene change may have taken the effect with it.
+    if (engine::SceneObject* fx = obj.get()) engine::Pools::Get().Despawn(kTouchFxPool, fx);
+}
+
+void UIInGameManager::SoundButton() {
+    if (battle::InGameSound* player = _soundManager.get()) player->SoundButton();
+}
+
+// --- Tools -------------------------------------------------------------------------------------
+
+void UIInGameManager::ReportFields(engine::FieldReport& report) const {
+    auto widget = [&](std::string_view field, const engine::SceneObject* o) { report.Widget(field, o); };
+    auto of = [](const auto& ref) -> const engine::SceneObject* {
+        const auto* c = ref.get();
+        return c ? &c->object() : nullptr;
+    };
+    widget("pausePanel", pausePanel.get());
+    widget("endGamePanel", endGamePanel.get());
+    widget("lockCanon", lockCanon.get());
+    widget("lockAircraft", lockAircraft.get());
+    widget("bVideoCanon", bVideoCanon.get());
+    widget("bVideoAircraft", bVideoAircraft.get());
+    widget("pLv2Tutorial", pLv2Tutorial.get());
+    widget("pLv3Tutorial", pLv3Tutorial.get());
+    widget("iAlert", iAlert.get());
+    widget("touchPool", of(touchPool));
+    widget("iHpValue", of(iHpValue));
+    widget("iBCanon", of(iBCanon));
+    widget("iBAirCraft", of(iBAirCraft));
+    widget("iGun", of(iGun));
+    widget("tHp", of(tHp));
+    widget("tGold", of(tGold));
+    widget("tLevel", of(tLevel));
+    widget("tStage", of(tStage));
+    widget("waveProgress", of(waveProgress));
+    report.Part("music", music.get());
+    report.Part("sound", sound.get());
+}
