@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ads/show_ads_result.h"
 #include "data/singleton.h"
 
@@ -34,7 +36,8 @@ public:
     IronSourceManager(engine::MediationSdk& sdk, engine::AttributionSdk& attribution, engine::PlatformBridge& bridge,
                       engine::Database& database);
 
-    // Scene settings ("IronSourceManager.gameId" ...); read from the settings when the object wakes.
+    // Scene settings ("IronSourceManager.gameId" ...), read from the settings when the component is
+    // made; change them before Start to take effect.
     std::string gameId = "-1";
     std::string ironSourceKeyAndroid;
     std::string ironSourceKeyIos;
@@ -67,6 +70,10 @@ public:
 
     bool IsShowingAds() const { return _isShowingAds; }
 
+    // What the game asked for, in order, with the answer it got at once ("shown" when the request
+    // went to the network while another ad was open), plus the manager's flags; for the driver.
+    nlohmann::json ToJson() const;
+
 private:
     void OnRewardedOpenEvent();
     void OnRewardedClosed();
@@ -78,6 +85,8 @@ private:
 
     void Subscribe();
     void Unsubscribe();
+    void Report(const ResultCallback& callback, ShowAdsResult result) const;
+    void Record(const char* kind, const std::string& where, int level, const char* answer);
 
     engine::MediationSdk* sdk_;
     engine::AttributionSdk* attribution_;
@@ -91,6 +100,7 @@ private:
     Action _onRewardedComplete;
     Action _onInterstitialClosed;
 
-    // (event, subscription id) pairs, dropped when the object goes.
+    nlohmann::json requests_ = nlohmann::json::array();
+    // One per SDK subscription, run when the object goes.
     std::vector<std::function<void()>> unsubscribers_;
 };

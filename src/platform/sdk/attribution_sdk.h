@@ -28,8 +28,13 @@ class AttributionSdk {
 public:
     void SetIsDebug(bool debug) { debug_ = debug; }
     bool IsDebug() const { return debug_; }
-    // `receiver` may be null; it must outlive this SDK or be cleared by a new InitSdk.
+    // `receiver` may be null; it must outlive this SDK or be cleared by a new InitSdk or by
+    // DetachReceiver.
     void InitSdk(const std::string& devKey, const std::string& appId, ConversionDataReceiver* receiver);
+    // Forgets `receiver` if it is the one set, so callbacks still queued are dropped.
+    void DetachReceiver(const ConversionDataReceiver* receiver) {
+        if (receiver_ == receiver) receiver_ = nullptr;
+    }
     void StartSdk();
     bool IsStarted() const { return started_; }
     const std::string& AppId() const { return appId_; }
@@ -39,6 +44,9 @@ public:
 
     // Delivers the callbacks queued since the last Tick.
     void Tick();
+
+    // The SDK's own diagnostic line "AttributionSdk: <label>: <text>", written in debug mode only.
+    void LogLine(const std::string& label, const std::string& text) const { DebugLine(label + ": " + text); }
 
     // The events in order, for the driver.
     nlohmann::json ToJson() const;
