@@ -1,0 +1,19 @@
+#include "screens/home_manager.h"
+
+#include "data/character_manager.h"
+#include "data/data_controller.h"
+#include "data/gun_manager.h"
+#include "screens/home_player_controler.h"
+
+void HomeManager::OnEnable() { userData = DataController::LoadUserData(); }
+
+void HomeManager::Start() {
+    characterModels = CharacterManager::Instance().GetListCharacter();
+    gunModels = GunManager::Instance().GetListGunModel();
+    engine::SceneObject* showcase = player.get();
+    HomePlayerControler* controler = showcase ? showcase->GetComponent<HomePlayerControler>() : nullptr;
+    if (!controler) return;
+    // The showcase always holds the first gun, whichever guns are owned.
+    controler->ApplyRig(ModelAt(gunModels, 0), ModelAt(characterModels, userData.currentSkin));
+}
+

@@ -1,0 +1,19 @@
+#pragma once
+// Dresses the home showcase character with the skin in use when the home scene starts.
+#include <vector>
+
+#include "data/model_ref.h"
+#include "data/records.h"
+#include "platform/core/ref.h"
+
+class HomeManager : public engine::Component {
+public:
+    std::vector<ModelRef> characterModels;  // from CharacterManager at scene start
+    std::vector<ModelRef> gunModels;        // from GunManager at scene start
+    UserData userData;                      // loaded when enabled
+    engine::ObjectRef player;               // scene setting: the showcase character
+
+    void OnEnable() override;
+    void Start() override;
+};
+

@@ -1,0 +1,23 @@
+#pragma once
+// The home scene's sound player: one audio source and the home clips, set by the scene layout.
+// Home panels reach it through UIHomeManager's soundManager.
+#include "data/singleton.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/ref.h"
+
+class MainMenuSound : public Singleton<MainMenuSound> {
+public:
+    engine::Ref<engine::AudioSource> manager;  // plays everything, at the sound switch's volume
+    engine::AudioClipPtr button;
+    engine::AudioClipPtr upgrade;
+    engine::AudioClipPtr gold;
+
+    // One-shots on `manager`, mixed over whatever it already plays.
+    void SoundButton();
+    void SoundTakeGold();
+    void SoundUpgrade();
+
+    void ReportFields(engine::FieldReport& report) const override;
+};
+

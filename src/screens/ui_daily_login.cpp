@@ -1,0 +1,68 @@
+#include "screens/ui_daily_login.h"
+
+#include "data/data_controller.h"
+#include "platform/core/field_report.h"
+#include "platform/device/local_clock.h"
+#include "screens/main_menu_sound.h"
+#include "screens/toast_manager.h"
+#include "screens/ui_home_manager.h"
+
+namespace {
+void SetShown(const engine::ObjectRef& object, bool shown) {
+    if (engine::SceneObject* o = object.get()) o->SetActive(shown);
+}
+
+MainMenuSound* HomeSound() { return UIHomeManager::Instance().soundManager.get(); }
+}  // namespace
+
+void UIDailyLogin::OnEnable() {
+    rewardData = DataController::LoadRewardData();
+    RefreshUI();
+}
+
+void UIDailyLogin::RefreshUI() {
+    const std::int64_t n = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Global().Now());
+    if (n >= 0 && n < kDays) {
+        day = static_cast<int>(n);
+        gold = goldReward.ForDay(day);
+        ChagneTextGold(gold);
+        const size_t d = static_cast<size_t>(day);
+        SetShown(bClaim, !(d < rewardData.rewardReceived.size() && rewardData.rewardReceived[d]));
+        return;
+    }
+    gold = 0;
+    day = -1;
+    ChagneTextGold(0);
+    // Before the first start (a clock set back) the claim button keeps its state; a claim fails.
+    if (n >= kDays) SetShown(bClaim, false);
+}
+
+void UIDailyLogin::ChagneTextGold(int amount) {
+    if (engine::Text* t = tGold.get()) t->text = std::to_string(amount);
+}
+
+void UIDailyLogin::PressButtonClaim() {
+    if (MainMenuSound* s = HomeSound()) s->SoundButton();
+    if (DataController::ClaimReward(gold, day)) {
+        if (MainMenuSound* s = HomeSound()) s->SoundTakeGold();
+        ToastManager::Instance().ShowToast("+" + std::to_string(gold));
+        SetShown(bClaim, false);
+        UIHomeManager::Instance().RefreshUI();
+    } else {
+        ToastManager::Instance().ShowToast("Claim fail!");
+    }
+    PressButtonCloseDailyLogin();
+}
+
+void UIDailyLogin::PressButtonCloseDailyLogin() {
+    if (MainMenuSound* s = HomeSound()) s->SoundButton();
+    SetShown(player, true);
+    SetShown(pDailyLogin, false);
+}
+
+void UIDailyLogin::ReportFields(engine::FieldReport& report) const {
+    report.Widget("pDailyLogin", pDailyLogin.get());
+    report.Widget("bClaim", bClaim.get());
+    report.Widget("player", player.get());
+    report.Part("tGold", tGold.get());
+}

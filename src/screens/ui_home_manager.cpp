@@ -1,0 +1,225 @@
+#include "screens/ui_home_manager.h"
+
+#include "ads/iron_source_manager.h"
+#include "data/data_controller.h"
+#include "data/save_load_handler.h"
+#include "data/string_constants.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_report.h"
+#include "platform/device/date_time.h"
+#include "platform/device/local_clock.h"
+#include "screens/main_menu_sound.h"
+#include "screens/toast_manager.h"
+
+namespace {
+// Screens narrower than 9:16 drop the shadow and light patch to the bottom of their anchors.
+constexpr float kReferenceAspect = 9.0f / 16.0f;
+constexpr int kLastDailyDay = 6;
+
+void SetShown(const engine::ObjectRef& object, bool shown) {
+    if (engine::SceneObject* o = object.get()) o->SetActive(shown);
+}
+
+void DropToAnchor(const engine::Ref<engine::RectTransform>& rect) {
+    if (engine::RectTransform* r = rect.get()) r->SetOffsetMin({r->offsetMin().x, 0.0f});
+}
+}  // namespace
+
+void UIHomeManager::OnEnable() {
+    PlayMusic();
+    userData = DataController::LoadUserData();
+    if (engine::Image* bg = iBg.get()) bg->sprite = iHomeBg;
+    RefreshUI();
+    const engine::ScreenSize screen = engine().screen();
+    if (static_cast<float>(screen.width) / static_cast<float>(screen.height) < kReferenceAspect) {
+        DropToAnchor(iPlayerShadow);
+        DropToAnchor(iPlayerLight);
+    }
+    SetShown(player, true);
+    Tutorial();
+}
+
+void UIHomeManager::Start() {
+    rewardData = DataController::LoadRewardData();
+    const std::int64_t days = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Global().Now());
+    const bool firstGunUpgraded = !userData.listGun.empty() && userData.listGun[0].level >= 2;
+    // A clock set back before the first start also counts as within the week.
+    if (userData.level >= 2 && firstGunUpgraded && DataController::login && days <= kLastDailyDay) {
+        SetShown(player, false);
+        SetShown(dailyLoginPanel, true);
+        DataController::login = false;
+    } else {
+        SetShown(dailyLoginPanel, false);
+    }
+}
+
+void UIHomeManager::RefreshUI() {
+    ChangeTextGold(DataController::LoadUserData().gold);
+    ChangeTextLevel(DataController::LoadUserData().level);
+}
+
+void UIHomeManager::ChangeTextGold(int gold) {
+    if (engine::Text* t = tGold.get()) t->text = std::to_string(gold);
+}
+
+void UIHomeManager::ChangeTextLevel(int level) {
+    if (engine::Text* t = tLevel.get()) t->text = "Lv " + std::to_string(level);
+}
+
+int UIHomeManager::GetMaxLevel() const { return levelData.MaxLevel(); }
+
+void UIHomeManager::PlayMusic() {
+    if (!SaveLoadHandler::Exist(StringConstants::KeyMusic)) {
+        DataController::SaveMusicIsOn(true);
+        DataController::SaveSoundIsOn(true);
+    }
+    if (engine::AudioSource* m = music.get())
+        m->SetVolume(DataController::LoadMusicIsOn() ? DataController::musicVolume : 0.0f);
+    if (engine::AudioSource* s = sound.get())
+        s->SetVolume(DataController::LoadSoundIsOn() ? DataController::soundVolume : 0.0f);
+}
+
+void UIHomeManager::Tutorial() {
+    const int level = userData.level;
+    if (level >= 2) {
+        SetShown(iLockEquip, false);
+        SetShown(iLockSkin, false);
+    }
+    if (level == 1) {
+        // The hint points at Play; the hand keeps the state the scene gave it.
+        SetShown(playTutorialPanel, true);
+        SetShown(bEquipTutorial, false);
+    }
+    if (level >= 2 && !userData.listGun.empty() && userData.listGun[0].level == 1) {
+        SetShown(playTutorialPanel, true);
+        SetShown(iHandPlay, false);
+        SetShown(iBgTutorial, true);
+        SetShown(bEquipTutorial, true);
+    }
+}
+
+std::string UIHomeManager::LevelSceneName(int level) {
+    // Levels start at 1; a damaged profile below that still lands on a real scene.
+    const int turn = ((level % 4) + 4) % 4;
+    return "Level_" + std::to_string(turn + 1);
+}
+
+void UIHomeManager::PressButtonPlay() {
+    if (userData.level > GetMaxLevel())
+        ToastManager::Instance().ShowToast("Comming Soon!");
+    else
+        engine().LoadScene(LevelSceneName(userData.level));
+    SoundButton();
+}
+
+void UIHomeManager::SelectTab(engine::Image* selected, const std::string& background) {
+    for (engine::Image* tab : {bHome.get(), bEquip.get(), bSkin.get()})
+        if (tab) tab->sprite = tab == selected ? iButtonClick : iButon;
+    if (engine::Image* bg = iBg.get()) bg->sprite = background;
+}
+
+void UIHomeManager::PressButtonHome() {
+    SoundButton();
+    SelectTab(bHome.get(), iHomeBg);
+    SetShown(equipPanel, false);
+    SetShown(homePanel, true);
+    SetShown(skinPanel, false);
+}
+
+void UIHomeManager::PressButtonEquip() {
+    SoundButton();
+    SelectTab(bEquip.get(), iNormalBg);
+    SetShown(homePanel, false);
+    SetShown(playTutorialPanel, false);
+    SetShown(equipPanel, true);
+    SetShown(skinPanel, false);
+}
+
+void UIHomeManager::PressButtonSkin() {
+    SoundButton();
+    SelectTab(bSkin.get(), iNormalBg);
+    SetShown(homePanel, false);
+    SetShown(equipPanel, false);
+    SetShown(skinPanel, true);
+}
+
+void UIHomeManager::PressButtonSetting() {
+    SetShown(player, false);
+    SetShown(iHandPlay, false);
+    SetShown(settingPanel, true);
+    SoundButton();
+}
+
+void UIHomeManager::PressButtonVideoGold() {
+    SoundButton();
+    if (userData.level <= 1) return;
+    SetShown(player, false);
+    SetShown(adsPanel, true);
+}
+
+void UIHomeManager::PressButtonCloseVideoGold() {
+    SoundButton();
+    SetShown(adsPanel, false);
+    SetShown(player, true);
+}
+
+void UIHomeManager::PressButtonVideo() {
+    IronSourceManager& ads = IronSourceManager::Instance();
+    if (!ads.IsRewardedVideoAvailable()) {
+        ToastManager::Instance().ShowToast("Ads is not available!");
+        return;
+    }
+    // The screen may be gone (a scene change) by the time the video closes.
+    engine::Ref<UIHomeManager> self(*this);
+    ads.ShowRewardedAds(
+        [self] {
+            if (UIHomeManager* home = self.get())
+                home->OnVideoGoldRewarded();
+            else
+                DataController::AddGold(kVideoGold);
+        },
+        nullptr, kVideoWhere, userData.level, true);
+}
+
+void UIHomeManager::OnVideoGoldRewarded() {
+    DataController::AddGold(kVideoGold);
+    ToastManager::Instance().ShowToast("+1000 gold!");
+    ChangeTextGold(DataController::GetGold());
+    if (MainMenuSound* s = soundManager.get()) s->SoundTakeGold();
+}
+
+void UIHomeManager::PressButtonAddGold() {
+    DataController::AddGold(kVideoGold);
+    ChangeTextGold(DataController::GetGold());
+}
+
+void UIHomeManager::SoundButton() {
+    if (MainMenuSound* s = soundManager.get()) s->SoundButton();
+}
+
+void UIHomeManager::ReportFields(engine::FieldReport& report) const {
+    report.Part("bHome", bHome.get());
+    report.Part("bEquip", bEquip.get());
+    report.Part("bSkin", bSkin.get());
+    report.Part("iBg", iBg.get());
+    report.Widget("homePanel", homePanel.get());
+    report.Widget("equipPanel", equipPanel.get());
+    report.Widget("skinPanel", skinPanel.get());
+    report.Widget("settingPanel", settingPanel.get());
+    report.Widget("adsPanel", adsPanel.get());
+    report.Widget("dailyLoginPanel", dailyLoginPanel.get());
+    report.Widget("playTutorialPanel", playTutorialPanel.get());
+    report.Widget("iLockEquip", iLockEquip.get());
+    report.Widget("iLockSkin", iLockSkin.get());
+    report.Widget("iHandPlay", iHandPlay.get());
+    report.Widget("iBgTutorial", iBgTutorial.get());
+    report.Widget("bEquipTutorial", bEquipTutorial.get());
+    report.Widget("player", player.get());
+    report.Part("iPlayerShadow", iPlayerShadow.get());
+    report.Part("iPlayerLight", iPlayerLight.get());
+    report.Part("tGold", tGold.get());
+    report.Part("tLevel", tLevel.get());
+    report.Part("music", music.get());
+    report.Part("sound", sound.get());
+}
+

@@ -1,0 +1,58 @@
+#include "screens/ui_setting_manager.h"
+
+#include "data/data_controller.h"
+#include "platform/core/field_report.h"
+#include "platform/ui/image.h"
+#include "screens/main_menu_sound.h"
+#include "screens/ui_home_manager.h"
+
+namespace {
+void ShowSwitch(const engine::ObjectRef& checkBox, bool on) {
+    if (engine::SceneObject* box = checkBox.get())
+        if (auto* image = box->GetComponent<engine::Image>()) image->SetEnabled(on);
+}
+
+void ApplyVolume(const engine::Ref<engine::AudioSource>& source, bool on, float volume) {
+    if (engine::AudioSource* s = source.get()) s->SetVolume(on ? volume : 0.0f);
+}
+
+void SetShown(const engine::ObjectRef& object, bool shown) {
+    if (engine::SceneObject* o = object.get()) o->SetActive(shown);
+}
+}  // namespace
+
+void UISettingManager::OnEnable() {
+    ShowSwitch(musicCheckBox, DataController::LoadMusicIsOn());
+    ShowSwitch(soundCheckBox, DataController::LoadSoundIsOn());
+}
+
+// Each step reads the switch back from the store, so what is shown is what was saved.
+void UISettingManager::PressButtonMusic() {
+    DataController::SaveMusicIsOn(!DataController::LoadMusicIsOn());
+    ShowSwitch(musicCheckBox, DataController::LoadMusicIsOn());
+    ApplyVolume(music, DataController::LoadMusicIsOn(), DataController::musicVolume);
+}
+
+void UISettingManager::PressButtonSound() {
+    DataController::SaveSoundIsOn(!DataController::LoadSoundIsOn());
+    ShowSwitch(soundCheckBox, DataController::LoadSoundIsOn());
+    ApplyVolume(sound, DataController::LoadSoundIsOn(), DataController::soundVolume);
+}
+
+void UISettingManager::PressButtonCloseSetting() {
+    if (MainMenuSound* s = UIHomeManager::Instance().soundManager.get()) s->SoundButton();
+    SetShown(iHandPlay, true);
+    SetShown(player, true);
+    SetShown(settingPanel, false);
+}
+
+void UISettingManager::ReportFields(engine::FieldReport& report) const {
+    report.Widget("settingPanel", settingPanel.get());
+    report.Widget("player", player.get());
+    report.Widget("iHandPlay", iHandPlay.get());
+    report.Part("music", music.get());
+    report.Part("sound", sound.get());
+    report.Widget("musicCheckBox", musicCheckBox.get());
+    report.Widget("soundCheckBox", soundCheckBox.get());
+}
+

@@ -1,0 +1,25 @@
+#pragma once
+// The settings popup of the home scene: a music switch and a sound switch, saved in the progress
+// store and applied at once to the home scene's audio sources.
+#include "platform/audio/audio_source.h"
+#include "platform/core/ref.h"
+
+class UISettingManager : public engine::Component {
+public:
+    engine::ObjectRef settingPanel;
+    engine::ObjectRef player;     // the showcase character, hidden while the popup is open
+    engine::ObjectRef iHandPlay;  // the pointing hand over Play
+    engine::Ref<engine::AudioSource> music;
+    engine::Ref<engine::AudioSource> sound;
+    engine::ObjectRef musicCheckBox;  // its image shown means on
+    engine::ObjectRef soundCheckBox;
+
+    void OnEnable() override;
+
+    void PressButtonMusic();
+    void PressButtonSound();
+    void PressButtonCloseSetting();
+
+    void ReportFields(engine::FieldReport& report) const override;
+};
+

@@ -1,0 +1,97 @@
+#include "screens/ui_skin.h"
+
+#include "data/character_manager.h"
+#include "data/data_controller.h"
+#include "data/gun_manager.h"
+#include "platform/core/field_report.h"
+#include "screens/home_player_controler.h"
+#include "screens/main_menu_sound.h"
+#include "screens/toast_manager.h"
+#include "screens/ui_home_manager.h"
+
+namespace {
+void SetShown(const engine::ObjectRef& object, bool shown) {
+    if (engine::SceneObject* o = object.get()) o->SetActive(shown);
+}
+}  // namespace
+
+void UISkin::OnEnable() {
+    characterModels = CharacterManager::Instance().GetListCharacter();
+    gunModels = GunManager::Instance().GetListGunModel();
+    userData = DataController::LoadUserData();
+    skinPrice = data.skinPrices;
+    _currentSkinIndex = userData.currentSkin;
+    ActiveButton();
+    engine::SceneObject* showcase = character.get();
+    characterController.Reset(showcase ? showcase->GetComponent<HomePlayerControler>() : nullptr);
+    if (HomePlayerControler* c = characterController.get())
+        c->ApplyRig(ModelAt(gunModels, 0), ModelAt(characterModels, _currentSkinIndex));
+}
+
+void UISkin::ActiveButton() {
+    if (_currentSkinIndex == userData.currentSkin) {
+        SetShown(bBuy, false);
+        SetShown(bUse, false);
+        return;
+    }
+    const size_t index = static_cast<size_t>(_currentSkinIndex);
+    if (index < userData.listSkin.size() && userData.listSkin[index]) {
+        SetShown(bUse, true);
+        SetShown(bBuy, false);
+        return;
+    }
+    SetShown(bUse, false);
+    SetShown(bBuy, true);
+    if (engine::Text* t = tPrice.get())
+        t->text = index < skinPrice.size() ? std::to_string(skinPrice[index].price) : std::string();
+}
+
+void UISkin::Page(int step) {
+    SoundButton();
+    const int n = static_cast<int>(userData.listSkin.size());
+    if (n == 0) return;
+    _currentSkinIndex = ((_currentSkinIndex + step) % n + n) % n;
+    if (HomePlayerControler* c = characterController.get())
+        if (const ModelRef* model = ModelAt(characterModels, _currentSkinIndex)) c->SwitchCharacter(*model);
+    ActiveButton();
+}
+
+void UISkin::PressButtonNext() { Page(1); }
+void UISkin::PressButtonBack() { Page(-1); }
+
+void UISkin::PressButtonBuy() {
+    SoundButton();
+    const size_t index = static_cast<size_t>(_currentSkinIndex);
+    // A skin without a price row cannot be sold.
+    if (index >= skinPrice.size() || !DataController::BuySkin(skinPrice[index].price, _currentSkinIndex)) {
+        ToastManager::Instance().ShowToast("Not enough money!");
+        return;
+    }
+    if (MainMenuSound* s = UIHomeManager::Instance().soundManager.get()) s->SoundTakeGold();
+    userData = DataController::LoadUserData();
+    SetShown(bBuy, false);
+    SetShown(bUse, true);
+    UIHomeManager::Instance().RefreshUI();
+}
+
+void UISkin::PressButtonUse() {
+    SoundButton();
+    if (!DataController::UseSkin(_currentSkinIndex)) {
+        ToastManager::Instance().ShowToast("Can not use this skin!");
+        return;
+    }
+    userData = DataController::LoadUserData();
+    SetShown(bBuy, false);
+    SetShown(bUse, false);
+}
+
+void UISkin::SoundButton() {
+    if (MainMenuSound* s = UIHomeManager::Instance().soundManager.get()) s->SoundButton();
+}
+
+void UISkin::ReportFields(engine::FieldReport& report) const {
+    report.Widget("character", character.get());
+    report.Widget("bBuy", bBuy.get());
+    report.Widget("bUse", bUse.get());
+    report.Part("tPrice", tPrice.get());
+}
