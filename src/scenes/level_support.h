@@ -1,11 +1,28 @@
 #pragma once
 // The two support weapons of a level scene: the cannon pair and the air strike plane.
+#include <string_view>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 namespace engine {
 class Engine;
 class SceneObject;
 }  // namespace engine
 
 namespace scenes {
+
+inline constexpr std::string_view kCanonBulletTemplate = "Prefabs/Support/CanonBullet";
+inline constexpr std::string_view kCanonFlashTemplate = "Prefabs/Fx/CanonFlash";
+inline constexpr std::string_view kRocketTemplate = "Prefabs/Support/Rocket";
+
+// Beside the road, a little in front of the gunner; they reach zombies 17.5 to 35 away.
+inline constexpr glm::vec3 kCanon1Position{-6.0f, 0.0f, -11.0f};
+inline constexpr glm::vec3 kCanon2Position{6.0f, 0.0f, -11.0f};
+// Behind and above the gunner: one second of flight to the release depth, then 16 rockets.
+inline constexpr glm::vec3 kAirCraftStart{0.0f, 12.0f, -20.0f};
+// Rockets fall nose down.
+inline const glm::quat kRocketRotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(1.0f, 0.0f, 0.0f));
 
 struct SupportWeapons {
     engine::SceneObject* canon1 = nullptr;
