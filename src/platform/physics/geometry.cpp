@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine::geometry {
 namespace {
@@ -142,7 +143,82 @@ std::optional<Contact> TouchBoxBox(const WorldShape& a, const WorldShape& b, flo
     return c;
 }
 
+// The first t >= 0 at which origin + dir * t is within r of c; nullopt when never.
+std::optional<float> RaySphereEntry(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& c, float r) {
+    const glm::vec3 oc = origin - c;
+    const float b = glm::dot(oc, dir);
+    const float cc = glm::dot(oc, oc) - r * r;
+    const float h = b * b - cc;
+    if (h < 0.0f) return std::nullopt;
+    const float t = -b - std::sqrt(h);
+    if (t < 0.0f) return std::nullopt;  // behind, or the origin is inside (handled by the caller)
+    return t;
+}
+
+// A capsule is a cylinder and two balls; the ray enters the union where it enters the first part.
+std::optional<RayHit> RayRound(const WorldShape& s, const glm::vec3& origin, const glm::vec3& dir,
+                               float maxDistance, float r) {
+    const glm::vec3 axisPoint = ClosestPointOnSegment(origin, s.a, s.b);
+    if (glm::dot(origin - axisPoint, origin - axisPoint) <= r * r)
+        return RayHit{0.0f, SafeNormal(origin - axisPoint, -dir)};
+    float best = std::numeric_limits<float>::max();
+    if (auto t = RaySphereEntry(origin, dir, s.a, r)) best = *t;
+    if (s.b != s.a)
+        if (auto t = RaySphereEntry(origin, dir, s.b, r)) best = std::min(best, *t);
+    const glm::vec3 ba = s.b - s.a, oa = origin - s.a;
+    const float baba = glm::dot(ba, ba), bard = glm::dot(ba, dir), baoa = glm::dot(ba, oa);
+    const float a = baba - bard * bard;
+    if (baba > kEpsilon && a > kEpsilon * baba) {
+        const float b = baba * glm::dot(dir, oa) - baoa * bard;
+        const float c = baba * glm::dot(oa, oa) - baoa * baoa - r * r * baba;
+        const float h = b * b - a * c;
+        if (h >= 0.0f) {
+            const float t = (-b - std::sqrt(h)) / a;
+            const float y = baoa + t * bard;
+            if (t >= 0.0f && y > 0.0f && y < baba) best = std::min(best, t);
+        }
+    }
+    if (best > maxDistance) return std::nullopt;
+    const glm::vec3 p = origin + dir * best;
+    return RayHit{best, SafeNormal(p - ClosestPointOnSegment(p, s.a, s.b), -dir)};
+}
+
+// Slab test in the box's own frame.
+std::optional<RayHit> RayBox(const WorldShape& box, const glm::vec3& origin, const glm::vec3& dir,
+                             float maxDistance) {
+    const glm::vec3 o = ToBoxLocal(box, origin);
+    const glm::vec3 d = glm::transpose(box.axes) * dir;
+    float tMin = -std::numeric_limits<float>::max(), tMax = std::numeric_limits<float>::max();
+    int enterAxis = -1;
+    for (int i = 0; i < 3; ++i) {
+        const float h = box.halfExtents[i];
+        if (std::abs(d[i]) < kEpsilon) {
+            if (std::abs(o[i]) > h) return std::nullopt;
+            continue;
+        }
+        float t1 = (-h - o[i]) / d[i], t2 = (h - o[i]) / d[i];
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > tMin) {
+            tMin = t1;
+            enterAxis = i;
+        }
+        tMax = std::min(tMax, t2);
+        if (tMin > tMax) return std::nullopt;
+    }
+    if (tMax < 0.0f) return std::nullopt;
+    if (tMin <= 0.0f || enterAxis < 0)
+        return RayHit{0.0f, NearestFaceNormal(box, o)};  // starts inside
+    if (tMin > maxDistance) return std::nullopt;
+    return RayHit{tMin, box.axes[enterAxis] * (d[enterAxis] < 0.0f ? 1.0f : -1.0f)};
+}
+
 }  // namespace
+
+std::optional<RayHit> CastRay(const WorldShape& shape, const glm::vec3& origin, const glm::vec3& dir,
+                              float maxDistance, float grow) {
+    if (!IsRound(shape)) return RayBox(shape, origin, dir, maxDistance);
+    return RayRound(shape, origin, dir, maxDistance, shape.radius + std::max(grow, 0.0f));
+}
 
 glm::vec3 ClosestPointOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
     glm::vec3 ab = b - a;

@@ -25,6 +25,17 @@ struct Contact {
     glm::vec3 normal{0.0f, 1.0f, 0.0f};  // unit, from b towards a
 };
 
+struct RayHit {
+    float distance = 0.0f;
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};  // unit, out of the shape at the hit
+};
+
+// Where a ray from `origin` along the unit `dir` first meets the shape, grown by `grow` (spheres
+// and capsules only; a box ignores it), within maxDistance. An origin already inside gives
+// distance 0 and the normal from the shape towards the origin.
+std::optional<RayHit> CastRay(const WorldShape& shape, const glm::vec3& origin, const glm::vec3& dir,
+                              float maxDistance, float grow = 0.0f);
+
 // Whether the shapes touch or overlap, allowing a gap of up to `slop`.
 std::optional<Contact> Touch(const WorldShape& a, const WorldShape& b, float slop);
 

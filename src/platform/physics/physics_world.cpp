@@ -16,7 +16,6 @@ namespace {
 constexpr float kMaxQueryDistance = 100000.0f;
 
 btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 bool LayerValid(int layer) { return layer >= 0 && layer < 32; }
 
@@ -83,41 +82,6 @@ bool Sees(const ColliderEntry& e, uint32_t layerMask, QueryTriggers triggers) {
     return e.collider && ((layerMask >> e.layer) & 1u) &&
            (triggers == QueryTriggers::Collide || !e.trigger);
 }
-
-struct RayCollector : btCollisionWorld::RayResultCallback {
-    PhysicsWorld::Impl* impl;
-    uint32_t layerMask;
-    QueryTriggers triggers;
-    bool all;
-    struct Hit {
-        float fraction;
-        glm::vec3 normal;
-        int slot;
-    };
-    std::vector<Hit> hits;
-
-    RayCollector(PhysicsWorld::Impl* w, uint32_t mask, QueryTriggers t, bool everyHit)
-        : impl(w), layerMask(mask), triggers(t), all(everyHit) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        const ColliderEntry* e = impl->EntryOf(o);
-        return e && Sees(*e, layerMask, triggers);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        Hit h{static_cast<float>(r.m_hitFraction), ToGlm(n), r.m_collisionObject->getUserIndex()};
-        m_collisionObject = r.m_collisionObject;
-        if (all) {
-            hits.push_back(h);
-            return m_closestHitFraction;
-        }
-        hits.assign(1, h);
-        m_closestHitFraction = r.m_hitFraction;
-        return r.m_hitFraction;
-    }
-};
 
 struct AabbCollector : btBroadphaseAabbCallback {
     std::vector<const btCollisionObject*> found;
@@ -272,20 +236,21 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
     std::vector<RaycastHit> out;
     if (!(maxDistance > 0.0f)) return out;
     float len2 = glm::dot(ray.direction, ray.direction);
-    if (!(len2 > 1e-12f)) return out;
-    glm::vec3 dir = ray.direction / std::sqrt(len2);
-    float dist = std::min(maxDistance, kMaxQueryDistance);
-    btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * dist);
-    RayCollector cb(impl_.get(), layerMask, triggers, true);
-    impl_->world.rayTest(from, to, cb);
-    for (const RayCollector::Hit& h : cb.hits) {
+    if (!(len2 > 1e-12f) || !std::isfinite(len2)) return out;
+    const glm::vec3 dir = ray.direction / std::sqrt(len2);
+    const float dist = std::min(maxDistance, kMaxQueryDistance);
+    impl_->WalkRay(ray.origin, dir, dist, 0.0f, [&](const ColliderEntry& e) {
+        if (!Sees(e, layerMask, triggers)) return;
+        std::optional<geometry::RayHit> h = geometry::CastRay(e.placed, ray.origin, dir, dist);
+        // A ray that starts inside a collider does not hit it.
+        if (!h || h->distance <= 0.0f) return;
         RaycastHit hit;
-        hit.distance = h.fraction * dist;
-        hit.point = ray.origin + dir * hit.distance;
-        hit.normal = glm::dot(h.normal, h.normal) > 0.0f ? glm::normalize(h.normal) : -dir;
-        hit.collider = impl_->entries[static_cast<size_t>(h.slot)].collider;
+        hit.distance = h->distance;
+        hit.point = ray.origin + dir * h->distance;
+        hit.normal = h->normal;
+        hit.collider = e.collider;
         out.push_back(hit);
-    }
+    });
     std::sort(out.begin(), out.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out;
@@ -293,21 +258,20 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask,
                                                 QueryTriggers triggers) const {
-    if (!(maxDistance > 0.0f)) return std::nullopt;
+    std::optional<RaycastHit> best;
+    if (!(maxDistance > 0.0f)) return best;
     float len2 = glm::dot(ray.direction, ray.direction);
-    if (!(len2 > 1e-12f)) return std::nullopt;
-    glm::vec3 dir = ray.direction / std::sqrt(len2);
-    float dist = std::min(maxDistance, kMaxQueryDistance);
-    RayCollector cb(impl_.get(), layerMask, triggers, false);
-    impl_->world.rayTest(ToBt(ray.origin), ToBt(ray.origin + dir * dist), cb);
-    if (cb.hits.empty()) return std::nullopt;
-    const RayCollector::Hit& h = cb.hits.front();
-    RaycastHit hit;
-    hit.distance = h.fraction * dist;
-    hit.point = ray.origin + dir * hit.distance;
-    hit.normal = glm::dot(h.normal, h.normal) > 0.0f ? glm::normalize(h.normal) : -dir;
-    hit.collider = impl_->entries[static_cast<size_t>(h.slot)].collider;
-    return hit;
+    if (!(len2 > 1e-12f) || !std::isfinite(len2)) return best;
+    const glm::vec3 dir = ray.direction / std::sqrt(len2);
+    const float dist = std::min(maxDistance, kMaxQueryDistance);
+    impl_->WalkRay(ray.origin, dir, dist, 0.0f, [&](const ColliderEntry& e) {
+        if (!Sees(e, layerMask, triggers)) return;
+        const float reach = best ? best->distance : dist;
+        std::optional<geometry::RayHit> h = geometry::CastRay(e.placed, ray.origin, dir, reach);
+        if (!h || h->distance <= 0.0f || (best && h->distance >= best->distance)) return;
+        best = RaycastHit{ray.origin + dir * h->distance, h->normal, h->distance, e.collider};
+    });
+    return best;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius,

@@ -75,6 +75,11 @@ struct PhysicsWorld::Impl {
                    ? &entries[slot]
                    : nullptr;
     }
+    // Calls visit(entry) for each collider whose bounds the ray from `from` along the unit `dir`
+    // crosses within `length`, the bounds grown by `grow` on every side.
+    template <class Visit>
+    void WalkRay(const glm::vec3& from, const glm::vec3& dir, float length, float grow, Visit&& visit);
+
     // Puts the entry's shape and transform into Bullet when they changed; true if they did.
     bool Place(ColliderEntry& e, const WorldShape& s);
     bool CanPair(const ColliderEntry& a, const ColliderEntry& b, const uint32_t* layers) const;
@@ -93,5 +98,29 @@ private:
     struct Event;
     void Deliver(const Event& ev, bool loSide);
 };
+
+template <class Visit>
+void PhysicsWorld::Impl::WalkRay(const glm::vec3& from, const glm::vec3& dir, float length, float grow,
+                                 Visit&& visit) {
+    struct Walk : btBroadphaseRayCallback {
+        Impl* impl;
+        Visit* fn;
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (ColliderEntry* e = impl->EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+                (*fn)(*e);
+            return true;
+        }
+    } walk;
+    walk.impl = this;
+    walk.fn = &visit;
+    for (int i = 0; i < 3; ++i) {
+        walk.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0f / dir[i]);
+        walk.m_signs[i] = walk.m_rayDirectionInverse[i] < 0.0f;
+    }
+    walk.m_lambda_max = length;
+    const btVector3 to(from.x + dir.x * length, from.y + dir.y * length, from.z + dir.z * length);
+    broadphase.rayTest(btVector3(from.x, from.y, from.z), to, walk, btVector3(-grow, -grow, -grow),
+                       btVector3(grow, grow, grow));
+}
 
 }  // namespace engine

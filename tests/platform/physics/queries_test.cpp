@@ -50,3 +50,51 @@ TEST_F(PhysicsTest, OverlapSphereFindsCollidersTouchingTheBlast) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, RayMeetsEachShapeWhereItsSurfaceIs) {
+    // Each shape sits on its own lane (x) so the rays cannot see the others.
+    Object("ball", {0, 0, 5}).AddComponent<engine::SphereCollider>().radius = 0.5f;
+    engine::SceneObject& lying = Object("lying", {10, 0, 5});
+    auto& cap = lying.AddComponent<engine::CapsuleCollider>();
+    cap.radius = 0.4f;
+    cap.height = 2.0f;
+    cap.direction = engine::CapsuleCollider::Axis::Z;  // segment z 4.4..5.6
+    Box("turned", {20, 0, 5}, {1, 1, 1}).SetEulerAngles({0, 45, 0});
+    Zombie("shell", {30, 0, 0});
+    Box("behind", {30, 0, 5}, {1, 1, 1});
+    Steps(1);
+
+    struct Case {
+        const char* what;
+        engine::Ray ray;
+        const char* hit;  // null: nothing
+        float distance;
+        glm::vec3 normal;  // zero: not checked
+    };
+    const Case cases[] = {
+        {"ball", {{0, 0, 0}, {0, 0, 1}}, "ball", 4.5f, {0, 0, -1}},
+        {"capsule end on, along its axis", {{10, 0, 0}, {0, 0, 1}}, "lying", 4.0f, {0, 0, -1}},
+        {"capsule side", {{10, 5, 5}, {0, -1, 0}}, "lying", 4.6f, {0, 1, 0}},
+        {"parallel to the capsule, just outside", {{10, 0.41f, 0}, {0, 0, 1}}, nullptr, 0, {}},
+        {"turned box's edge", {{20, 0, 0}, {0, 0, 1}}, "turned", 5.0f - std::sqrt(0.5f), {}},
+        {"turned box's face", {{25, 0, 0}, {-1, 0, 1}}, "turned", std::sqrt(50.0f) - 0.5f, {0.7071f, 0, -0.7071f}},
+        {"from inside a zombie: only what is beyond", {{30, 0.3f, 0}, {0, 0, 1}}, "behind", 4.5f, {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        auto hit = world().Raycast(c.ray, 50.0f);
+        if (!c.hit) {
+            EXPECT_FALSE(hit) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(hit) << c.what;
+        EXPECT_EQ(hit->collider->object().name(), c.hit) << c.what;
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f) << c.what;
+        if (c.normal != glm::vec3(0.0f)) {
+            EXPECT_NEAR(glm::dot(hit->normal, c.normal), 1.0f, 1e-3f) << c.what;
+        }
+    }
+}
+
+}  // namespace
