@@ -1,16 +1,26 @@
 #pragma once
 // The battle HUD canvas of a level scene: every widget of UIInGameManager, the end-of-level
-// panel with the result screen (UIEndGameManager) and the toast.
+// panel with the result screen (UIEndGameManager), the tutorials, the sound player and the toast.
 namespace engine {
 class Engine;
-}
+class SceneObject;
+}  // namespace engine
+
+class ToastManager;
 
 namespace scenes {
 
-// Builds the HUD canvas, its camera, sound player, panels and toast. Call inside the level's build.
+// Resource path of the tap effect spawned into the "TouchFx" pool.
+inline constexpr const char* kTouchFxTemplate = "Prefabs/UI/TouchFx";
+
+// Builds the HUD canvas, its sound player, panels and toast. Call inside the level's build.
 void BuildBattleHud(engine::Engine& e);
 
-// The tap effect template spawned into the "TouchFx" pool.
+// The tap effect template spawned into the "TouchFx" pool, and the HUD's sprites.
 void RegisterHudTemplates();
+
+// The notice at the top of a canvas, with its ToastManager on the canvas itself (so the manager
+// is found while the notice is hidden). The home scene uses it too.
+ToastManager& BuildToast(engine::Engine& e, engine::SceneObject& canvas);
 
 }  // namespace scenes
