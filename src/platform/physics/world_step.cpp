@@ -143,14 +143,38 @@ int PhysicsWorld::Impl::Sweep(const uint32_t* layers) {
         btTransform to = e.object->getWorldTransform();
         btTransform from = to;
         from.setOrigin(to.getOrigin() - ToBt(e.sweepDelta));
-        world.convexSweepTest(static_cast<btConvexShape*>(e.shape.get()), from, to, cb);
+        if (e.placed.kind == WorldShape::Kind::Sphere && travel > 0.0f) {
+            // A ball's sweep is a ray against each shape grown by its radius: exact, and far
+            // cheaper than the general convex cast. Boxes still take the convex cast.
+            const glm::vec3 start = e.placed.a - e.sweepDelta;
+            const glm::vec3 dir = e.sweepDelta / travel;
+            const float r = e.placed.radius;
+            WalkRay(start, dir, travel, r, [&](ColliderEntry& other) {
+                if (!CanPair(e, other, layers)) return;
+                if (other.placed.kind == WorldShape::Kind::Box) {
+                    btCollisionWorld::objectQuerySingle(static_cast<btConvexShape*>(e.shape.get()), from, to,
+                                                        other.object.get(), other.object->getCollisionShape(),
+                                                        other.object->getWorldTransform(), cb,
+                                                        0.0f);
+                    return;
+                }
+                std::optional<geometry::RayHit> h = geometry::CastRay(other.placed, start, dir, travel, r);
+                if (!h) return;
+                const auto slot = static_cast<uint32_t>(&other - entries.data());
+                hits.push_back({slot, h->distance / travel, start + dir * h->distance - h->normal * r, h->normal});
+            });
+        } else {
+            world.convexSweepTest(static_cast<btConvexShape*>(e.shape.get()), from, to, cb);
+        }
         std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
 
         float stopAt = 2.0f;  // past the end: not stopped
         for (const SweepCollector::Hit& h : hits) {
             const ColliderEntry& other = entries[h.slot];
             if (h.fraction > stopAt) break;
-            if (blocking && !other.trigger && stopAt > 1.0f) stopAt = h.fraction;
+            // A mover that starts inside a solid and heads out of it is let go.
+            const bool leaving = h.fraction <= 0.0f && glm::dot(e.sweepDelta, h.normal) >= 0.0f;
+            if (blocking && !other.trigger && stopAt > 1.0f && !leaving) stopAt = h.fraction;
             sweepHits.push_back(MakePair(static_cast<uint32_t>(i), e, h.slot, other,
                                          {h.point, h.normal}, h.fraction));
         }

@@ -32,6 +32,24 @@ TEST_P(BulletPhase, FastBulletEntersCapsuleExactlyOnceAndLeavesOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Phases, BulletPhase, ::testing::Values(0.0f, 0.3f, 0.55f, 0.8f, 1.1f, 1.45f));
 
+TEST_F(PhysicsTest, FastBulletGrazingAZombieCountsItsOwnRadius) {
+    // Lanes 10 apart; the zombie's radius 0.4 and the bullet's 0.1 reach 0.5 from its axis. The
+    // bullet crosses the zombie wholly inside one step.
+    const float offsets[] = {0.0f, 0.45f, 0.55f, -0.45f};
+    const bool hits[] = {true, true, false, true};
+    for (int i = 0; i < 4; ++i) {
+        const std::string z = "zombie" + std::to_string(i), b = "bullet" + std::to_string(i);
+        const float lane = 10.0f * static_cast<float>(i);
+        Zombie(z.c_str(), {lane, 1, 0});
+        Bullet(b.c_str(), {lane + offsets[i], 1.5f, -0.7f}, {0, 0, 75});
+    }
+    Steps(2);
+    for (int i = 0; i < 4; ++i) {
+        const std::string line = "bullet" + std::to_string(i) + " enter zombie" + std::to_string(i);
+        EXPECT_EQ(Count(line), hits[i] ? 1 : 0) << line;
+    }
+}
+
 TEST_F(PhysicsTest, BulletPassingTwoZombiesInOneStepStopsAtTheNearerOne) {
     // The farther zombie is made first, so slot order alone would report it first.
     Zombie("far", {0, 1, 0.9f});
