@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/demo_bot.h"
 #include "app/driver.h"
 #include "app/driver_commands.h"
 #include "platform/core/log.h"
@@ -51,9 +52,17 @@ int Program::RunScript() {
 }
 
 int Program::RunAutoplay() {
-    engine::Log::Warning("the demo bot is not available in this build");
-    for (int i = 0; i < 600 && !engine_->quitRequested(); ++i) Frame();
-    return engine_->exitCode();
+    DemoBot::Options o;
+    o.levels = options_.levels;
+    DemoBot bot(*engine_, o, std::cout);
+    while (!engine_->quitRequested()) {
+        Frame();
+        if (!bot.Step()) break;
+    }
+    std::cout << "demo bot: " << bot.levelsPlayed() << " levels played, " << bot.wins() << " won, stopped: "
+              << bot.stopReason() << std::endl;
+    // A stalled level means the game stopped making progress: fail loudly for scripts.
+    return bot.stopReason() == "stalled" ? 1 : engine_->exitCode();
 }
 
 int Program::RunWindow() {
