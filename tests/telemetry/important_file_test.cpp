@@ -1,0 +1,150 @@
+// The queue of important messages and the file that keeps it while offline.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "telemetry/client_messages.h"
+#include "telemetry/important_message_file.h"
+#include "telemetry_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+telemetry::MessageQueue TwoMessages() {
+    telemetry::MessageQueue queue;
+    queue.push_back(std::make_unique<CSAdLog>("s1", "RewardedVideo", "id", "src", "name", "click_home", 2));
+    queue.push_back(std::make_unique<CSResourceLog>("earn", "gold", "coin", "USD", 5, 2, 10, 15,
+                                                    std::map<std::string, std::string>{{"from", "daily"}}));
+    return queue;
+}
+
+class ImportantFileTest : public TelemetryTest {
+protected:
+    void SetUp() override {
+        TelemetryTest::SetUp();
+        NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
+    }
+    static std::vector<std::string> Classes(const telemetry::MessageQueue& queue) {
+        std::vector<std::string> names;
+        for (const auto& m : queue) names.emplace_back(m->ClassName());
+        return names;
+    }
+};
+
+TEST_F(ImportantFileTest, QueueSurvivesTheFileWithClassesFieldsAndOrder) {
+    const telemetry::MessageQueue queue = TwoMessages();
+    const telemetry::MessageQueue back = NetManager::ByteArrayToObject(NetManager::ObjectToByteArray(queue));
+    ASSERT_EQ(back.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(back[i]->ClassName(), queue[i]->ClassName());
+        EXPECT_EQ(back[i]->ToJson(), queue[i]->ToJson());
+    }
+}
+
+TEST_F(ImportantFileTest, OfflineImportantMessageJoinsTheMessagesAlreadyInTheFile) {
+    ASSERT_TRUE(NetManager::ByteArrayToFile(QueueFile().string(), NetManager::ObjectToByteArray(TwoMessages())));
+    CSUpdateAdLog("s1", "Success").Send(true);
+
+    NetManager& net = NetManager::Instance();
+    EXPECT_EQ(Classes(net.queueImportantMessage), (std::vector<std::string>{"CSAdLog", "CSResourceLog", "CSUpdateAdLog"}));
+    EXPECT_EQ(Classes(NetManager::ByteArrayToObject(ReadText(QueueFile()))), Classes(net.queueImportantMessage));
+    EXPECT_TRUE(connection_->emitted.empty());
+}
+
+TEST_F(ImportantFileTest, PushQueueSendsOldestFirstAndLeavesAnEmptyFile) {
+    ASSERT_TRUE(NetManager::ByteArrayToFile(QueueFile().string(), NetManager::ObjectToByteArray(TwoMessages())));
+    AccountManager::Instance().SetDeviceId("d");
+    connection_->Connect("sid");
+    connection_->emitted.clear();
+    connection_->Fire("sc_init_session", {{"code", 1}});
+
+    ASSERT_EQ(connection_->emitted.size(), 2u);
+    EXPECT_EQ(connection_->emitted[0].event, "cs_ad_log");
+    EXPECT_EQ(connection_->emitted[1].event, "cs_resource_log");
+    EXPECT_EQ(connection_->emitted[1].data["detail"], (json{{"from", "daily"}}));
+    EXPECT_TRUE(NetManager::ByteArrayToObject(ReadText(QueueFile())).empty());
+}
+
+TEST_F(ImportantFileTest, FileNamingAnyOtherClassIsRefused) {
+    const std::vector<std::string> bad{
+        "not json",
+        R"([1, 2])",
+        R"({"messages": [{"class": "CSInitSession", "fields": {}}]})",  // cannot be kept
+        R"({"messages": [{"class": "std::system", "fields": {}}]})",
+        R"({"messages": [{"fields": {}}]})",
+        R"({"messages": [{"class": "CSAdLog", "fields": {"level": "high"}}]})",
+    };
+    for (const std::string& bytes : bad) {
+        SCOPED_TRACE(bytes);
+        EXPECT_THROW(NetManager::ByteArrayToObject(bytes), telemetry::DecodeError);
+    }
+}
+
+TEST_F(ImportantFileTest, UnreadableFileIsMovedAsideAndTheQueueKeepsWorking) {
+    WriteText(QueueFile(), "garbage");
+    CSAdLog("s2", "Interstitial", "a", "b", "c", "d", 1).Send(true);
+    EXPECT_TRUE(log_.Contains("Error read file"));
+
+    // The new message is kept, and the bad bytes are out of the way for later reads.
+    NetManager& net = NetManager::Instance();
+    EXPECT_EQ(Classes(net.queueImportantMessage), (std::vector<std::string>{"CSAdLog"}));
+    EXPECT_EQ(NetManager::ByteArrayToObject(ReadText(QueueFile())).size(), 1u);
+    int aside = 0;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        if (entry.path().filename().string().rfind("ImportantMessage.unreadable-", 0) == 0) {
+            ++aside;
+            EXPECT_EQ(ReadText(entry.path()), "garbage");
+        }
+    }
+    EXPECT_EQ(aside, 1);
+}
+
+TEST_F(ImportantFileTest, EmptyFileLeavesTheQueueInMemory) {
+    NetManager& net = NetManager::Instance();
+    net.queueImportantMessage = TwoMessages();
+    WriteText(QueueFile(), "");
+    EXPECT_TRUE(net.ReadFile());
+    EXPECT_EQ(net.queueImportantMessage.size(), 2u);
+}
+
+TEST_F(ImportantFileTest, UnwritableFolderAnswersFalseAndKeepsTheQueueInMemory) {
+    // A data folder that is really a file cannot hold the queue, whoever runs the test.
+    const fs::path notAFolder = folder_ / "plain-file";
+    WriteText(notAFolder, "x");
+    EXPECT_FALSE(NetManager::ByteArrayToFile((notAFolder / "ImportantMessage").string(), "x"));
+    EXPECT_TRUE(log_.Contains("Exception caught in process: "));
+
+    engine::Device::Global().dataFolder = notAFolder;
+    CSAdLog("s3", "Interstitial", "a", "b", "c", "d", 1).Send(true);
+    CSAdLog("s4", "Interstitial", "a", "b", "c", "d", 1).Send(true);
+    EXPECT_EQ(NetManager::Instance().queueImportantMessage.size(), 2u);
+}
+
+TEST_F(ImportantFileTest, NoDataFolderMeansNoFileAnywhere) {
+    engine::Device::Global().dataFolder.clear();
+    CSAdLog("s4", "Interstitial", "a", "b", "c", "d", 1).Send(true);
+    EXPECT_EQ(NetManager::Instance().queueImportantMessage.size(), 1u);
+    EXPECT_TRUE(NetManager::ImportantMessagePath().empty());
+    EXPECT_TRUE(log_.Contains("kept in memory only"));
+}
+
+TEST_F(ImportantFileTest, ALinkAtTheTemporaryNameDoesNotRedirectTheWrite) {
+    const fs::path victim = folder_ / "victim";
+    WriteText(victim, "keep me");
+    fs::create_symlink(victim, QueueFile().string() + ".tmp");
+    ASSERT_TRUE(NetManager::ByteArrayToFile(QueueFile().string(), "queue"));
+    EXPECT_EQ(ReadText(victim), "keep me");
+    EXPECT_EQ(ReadText(QueueFile()), "queue");
+    EXPECT_FALSE(fs::is_symlink(QueueFile()));
+}
+
+}  // namespace
