@@ -1,8 +1,19 @@
 #include "battle/hit_fx_controller.h"
 
+#include "platform/core/scene_object.h"
+#include "platform/fx/particle_effect.h"
+#include "platform/pool/pools.h"
+
 namespace battle {
 
-void HitFxController::OnEnable() {}
-engine::Routine HitFxController::WaitForDespawn() { co_return; }
+void HitFxController::OnEnable() {
+    if (auto* fx = GetComponent<engine::ParticleEffect>()) fx->Play();
+    StartRoutine(WaitForDespawn());
+}
+
+engine::Routine HitFxController::WaitForDespawn() {
+    co_await engine::Seconds(kLifetime);
+    engine::Pools::Get().Despawn("FxPool", &object());
+}
 
 }  // namespace battle
