@@ -84,3 +84,26 @@ TEST_F(PhysicsTest, DespawnedBodyComesBackAtRest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, BodyStartingInsideASolidCanMoveOutButNotFurtherIn) {
+    Object("rock", {0, 0, 0}).AddComponent<engine::SphereCollider>().radius = 1.0f;
+    struct Case {
+        glm::vec3 velocity;
+        float expectedZ;  // after one step from z = 0.5
+    };
+    const Case cases[] = {{{0, 0, 10}, 0.7f}, {{0, 0, -10}, 0.5f}};
+    for (const Case& c : cases) {
+        engine::SceneObject& o = Object("pebble", {0, 0, 0.5f});
+        o.AddComponent<engine::SphereCollider>().radius = 0.2f;
+        auto& rb = o.AddComponent<engine::Rigidbody>();
+        rb.useGravity = false;
+        rb.velocity = c.velocity;
+        Steps(1);
+        EXPECT_NEAR(o.position().z, c.expectedZ, 1e-3f) << c.velocity.z;
+        o.SetActive(false);
+    }
+}
+
+}  // namespace
