@@ -1,13 +1,297 @@
 #include "scenes/level_scene.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
+#include "battle/in_game_manager.h"
+#include "battle/spawn_zombie_controller.h"
+#include "battle/zombie_agent.h"
+#include "battle/zombie_controller.h"
+#include "battle/zombies_report.h"
+#include "data/content.h"
+#include "data/skeleton.h"
+#include "data/skinned_mesh.h"
+#include "data/tables.h"
+#include "platform/anim/animator.h"
+#include "platform/core/camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/nav/nav_geometry.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/pool/pools.h"
+#include "platform/pool/templates.h"
+#include "scenes/level_hud.h"
+#include "scenes/level_player.h"
+#include "scenes/level_support.h"
 
 namespace scenes {
+namespace {
+
+using glm::vec3;
+using glm::vec4;
+
+constexpr std::string_view kZombiePrefix = "Prefabs/Zombie/Zombie_";
+constexpr std::string_view kBulletTemplate = "Prefabs/Bullet/Bullet";
+constexpr std::string_view kMuzzleFlashTemplate = "Prefabs/Fx/MuzzleFlash";
+
+MeshPart Part(std::string_view bone, MeshShape shape, vec3 size, vec3 offset, vec4 color) {
+    MeshPart p;
+    p.bone = std::string(bone);
+    p.shape = shape;
+    p.size = size;
+    p.offset = offset;
+    p.color = color;
+    return p;
+}
+
+// A mesh drawn at the object itself: its only bone is the object.
+SkinnedMesh& AddMesh(engine::SceneObject& o) {
+    SkinnedMesh& mesh = o.AddComponent<SkinnedMesh>();
+    mesh.bones = {engine::ObjectRef(o)};
+    mesh.rootBone = engine::ObjectRef(o);
+    return mesh;
+}
+
+// Clothes and skin of each kind, so the eight read apart at a glance.
+struct ZombieLook {
+    vec4 shirt;
+    vec4 trousers;
+    vec4 hat;  // alpha 0: bare head
+    float scale;
+};
+
+ZombieLook LookOfKind(int kind) {
+    static const std::array<ZombieLook, 8> looks = {{
+        {{0.55f, 0.35f, 0.2f, 1}, {0.2f, 0.3f, 0.55f, 1}, {0.8f, 0.7f, 0.35f, 1}, 1.0f},    // Farmer: straw hat
+        {{0.85f, 0.85f, 0.85f, 1}, {0.15f, 0.15f, 0.18f, 1}, {0, 0, 0, 0}, 1.0f},           // Businessman
+        {{0.9f, 0.2f, 0.6f, 1}, {0.95f, 0.85f, 0.1f, 1}, {0.9f, 0.1f, 0.1f, 1}, 1.0f},      // Clown
+        {{1.0f, 0.5f, 0.05f, 1}, {0.25f, 0.25f, 0.3f, 1}, {1.0f, 0.85f, 0.1f, 1}, 1.05f},   // RoadWorker
+        {{0.1f, 0.15f, 0.4f, 1}, {0.08f, 0.1f, 0.25f, 1}, {0.05f, 0.05f, 0.15f, 1}, 1.05f}, // Police
+        {{0.9f, 0.9f, 0.88f, 1}, {0.3f, 0.2f, 0.15f, 1}, {0, 0, 0, 0}, 1.2f},               // Butcher
+        {{0.8f, 0.05f, 0.05f, 1}, {0.8f, 0.05f, 0.05f, 1}, {0.95f, 0.95f, 0.95f, 1}, 1.1f}, // Santa
+        {{0.3f, 0.35f, 0.2f, 1}, {0.28f, 0.3f, 0.2f, 1}, {0.25f, 0.3f, 0.18f, 1}, 1.15f},   // Soldier
+    }};
+    return looks[static_cast<size_t>(kind) % looks.size()];
+}
+
+// The animated model under a zombie: the shared skeleton dressed in the kind's colours.
+engine::SceneObject& BuildZombieModel(engine::Engine& e, engine::SceneObject& parent, int kind) {
+    const ZombieLook look = LookOfKind(kind);
+    const vec4 skin{0.45f, 0.6f, 0.4f, 1.0f};  // rotten green
+    engine::SceneObject& model = e.CreateObject("Model", &parent);
+    model.SetLocalScale(vec3(look.scale));
+    engine::SceneObject& hips = BuildSkeleton(e, &model);
+    SkinnedMesh& mesh = model.AddComponent<SkinnedMesh>();
+    for (std::string_view bone : bones::kAll)
+        mesh.bones.emplace_back(hips.name() == bone ? &hips : hips.FindDescendant(bone));
+    mesh.rootBone = engine::ObjectRef(hips);
+    auto& p = mesh.parts;
+    p.push_back(Part(bones::Hips, MeshShape::Box, {0.34f, 0.18f, 0.2f}, {0, 0, 0}, look.trousers));
+    p.push_back(Part(bones::Spine, MeshShape::Box, {0.36f, 0.25f, 0.22f}, {0, 0.1f, 0}, look.shirt));
+    p.push_back(Part(bones::Chest, MeshShape::Box, {0.42f, 0.3f, 0.26f}, {0, 0.1f, 0}, look.shirt));
+    p.push_back(Part(bones::Head, MeshShape::Sphere, {0.22f, 0.22f, 0.22f}, {0, 0.08f, 0}, skin));
+    if (look.hat.a > 0.0f)
+        p.push_back(Part(bones::Head, MeshShape::Cylinder, {0.16f, 0.12f, 0}, {0, 0.2f, 0}, look.hat));
+    p.push_back(Part(bones::ArmL, MeshShape::Capsule, {0.09f, 0.32f, 0}, {0, -0.14f, 0.08f}, look.shirt));
+    p.push_back(Part(bones::ArmR, MeshShape::Capsule, {0.09f, 0.32f, 0}, {0, -0.14f, 0.08f}, look.shirt));
+    p.push_back(Part(bones::HandL, MeshShape::Sphere, {0.08f, 0.08f, 0.08f}, {0, 0, 0}, skin));
+    p.push_back(Part(bones::HandR, MeshShape::Sphere, {0.08f, 0.08f, 0.08f}, {0, 0, 0}, skin));
+    p.push_back(Part(bones::LegL, MeshShape::Capsule, {0.12f, 0.85f, 0}, {0, -0.45f, 0}, look.trousers));
+    p.push_back(Part(bones::LegR, MeshShape::Capsule, {0.12f, 0.85f, 0}, {0, -0.45f, 0}, look.trousers));
+    model.AddComponent<engine::Animator>("zombie");
+    return model;
+}
+
+ZombieData RecordOfKind(int kind) {
+    const std::string name = waveSheet::GetPropertyName(kind);
+    for (const ZombieData& z : Content::Global().zombies)
+        if (z.zombieName == name) return z;
+    engine::Log::Error("No zombie record for " + name);
+    ZombieData fallback;
+    fallback.zombieName = name;
+    fallback.zombieType = static_cast<ZombieType>(kind);
+    return fallback;
+}
+
+engine::SceneObject& BuildZombie(engine::Engine& e, int kind) {
+    engine::SceneObject& root = e.CreateObject("Zombie_" + waveSheet::GetPropertyName(kind));
+    root.SetTag("Zombie");
+    BuildZombieModel(e, root, kind);  // the first child: its animator drives "isAttack"
+    battle::ZombieController& controller = root.AddComponent<battle::ZombieController>();
+    controller.zombieData = RecordOfKind(kind);
+    auto& agent = root.AddComponent<battle::ZombieAgent>();
+    agent.params.radius = 0.4f;
+    agent.params.height = 1.8f;
+    agent.params.acceleration = 8.0f;
+    // Kinematic: the crowd moves it; the body only reports touching the "Destination" line.
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.isKinematic = true;
+    body.useGravity = false;
+    auto& capsule = root.AddComponent<engine::CapsuleCollider>();
+    capsule.radius = 0.4f;
+    capsule.height = 1.8f;
+    capsule.center = {0.0f, 0.95f, 0.0f};
+    return root;
+}
+
+engine::SceneObject& Box(engine::Engine& e, std::string name, std::string tag, vec3 center, vec3 size, vec4 color,
+                         engine::SceneObject* parent, bool draw = true) {
+    engine::SceneObject& o = e.CreateObject(std::move(name), parent);
+    o.SetTag(std::move(tag));
+    o.SetPosition(center);
+    o.AddComponent<engine::BoxCollider>().size = size;
+    if (draw) AddMesh(o).parts.push_back(Part(o.name(), MeshShape::Box, size, vec3(0.0f), color));
+    return o;
+}
+
+// Props on the shoulders, out of the lanes the gunner fires along. Each entry: x, z, size.
+struct Prop {
+    vec3 center;
+    vec3 size;
+};
+
+std::vector<Prop> PropSet(const std::string& set) {
+    if (set == "cars")
+        return {{{-6.2f, 0.7f, 4.0f}, {1.8f, 1.4f, 4.0f}}, {{6.3f, 0.7f, 14.0f}, {1.8f, 1.4f, 4.2f}},
+                {{-6.4f, 0.7f, 24.0f}, {1.8f, 1.4f, 4.0f}}};
+    if (set == "barrels")
+        return {{{-6.0f, 0.6f, 0.0f}, {1.0f, 1.2f, 1.0f}}, {{6.0f, 0.6f, 8.0f}, {1.0f, 1.2f, 1.0f}},
+                {{-6.2f, 0.6f, 16.0f}, {1.0f, 1.2f, 1.0f}}, {{6.1f, 0.6f, 22.0f}, {1.0f, 1.2f, 1.0f}}};
+    if (set == "trees")
+        return {{{-6.5f, 2.0f, 2.0f}, {1.2f, 4.0f, 1.2f}}, {{6.5f, 2.0f, 10.0f}, {1.2f, 4.0f, 1.2f}},
+                {{-6.5f, 2.0f, 18.0f}, {1.2f, 4.0f, 1.2f}}, {{6.5f, 2.0f, 26.0f}, {1.2f, 4.0f, 1.2f}}};
+    return {{{-6.0f, 0.5f, 6.0f}, {2.0f, 1.0f, 0.6f}}, {{6.0f, 0.5f, 12.0f}, {2.0f, 1.0f, 0.6f}},
+            {{-6.0f, 0.5f, 20.0f}, {2.0f, 1.0f, 0.6f}}};
+}
+
+void BuildRoad(engine::Engine& e, const LevelLook& look) {
+    engine::SceneObject& environment = e.CreateObject("Environment");
+    const float length = kRoadFarZ - kRoadNearZ + 10.0f;
+    const float midZ = (kRoadFarZ + kRoadNearZ) / 2.0f;
+    // The ground is the tap target and where shells and rockets burst.
+    engine::SceneObject& ground = Box(e, "Ground", "Ground", {0.0f, -0.5f, midZ},
+                                      {kRoadHalfWidth * 2.0f + 8.0f, 1.0f, length}, look.ground, &environment, false);
+    // Drawn as the road ("groundMaterial") between two shoulder strips.
+    SkinnedMesh& strips = AddMesh(ground);
+    strips.parts.push_back(Part("Ground", MeshShape::Box, {kRoadHalfWidth * 2.0f, 1.0f, length}, vec3(0.0f),
+                                look.ground));
+    for (float side : {-1.0f, 1.0f})
+        strips.parts.push_back(Part("Ground", MeshShape::Box, {4.0f, 1.0f, length},
+                                    {side * (kRoadHalfWidth + 2.0f), 0.0f, 0.0f}, look.shoulder));
+
+    // Walls at the sides and the far end keep bullets from flying on for ever.
+    for (float side : {-1.0f, 1.0f})
+        Box(e, side < 0 ? "Obstacle_Left" : "Obstacle_Right", "Obstacle",
+            {side * (kRoadHalfWidth + 4.5f), 1.5f, midZ}, {1.0f, 3.0f, length}, look.props, &environment);
+    Box(e, "Obstacle_Far", "Obstacle", {0.0f, 1.5f, kRoadFarZ + 4.0f}, {kRoadHalfWidth * 2.0f + 10.0f, 3.0f, 1.0f},
+        look.props, &environment);
+    int n = 0;
+    for (const Prop& prop : PropSet(look.propSet))
+        Box(e, look.propSet + "_" + std::to_string(n++), "Obstacle", prop.center, prop.size, look.props, &environment);
+}
+
+void BakeNavigation(engine::Engine& e, const LevelLook& look) {
+    engine::NavGeometry geometry;
+    geometry.AddRectangle(-kRoadHalfWidth, kRoadHalfWidth, kRoadNearZ, kRoadFarZ);
+    for (const Prop& prop : PropSet(look.propSet)) geometry.AddObstacle(prop.center, prop.size * 0.5f);
+    if (!battle::ZombieCrowd::Get(e).Bake(geometry)) engine::Log::Error("Level navigation mesh not baked");
+}
+
+void BuildCamera(engine::Engine& e, const LevelLook& look) {
+    // Portrait view from behind and above the gunner, down the road.
+    engine::SceneObject& cam = e.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.SetPosition(kGunnerPosition + vec3(0.0f, 8.5f, -8.0f));
+    cam.LookAt({0.0f, 0.0f, 8.0f});
+    engine::Camera& camera = cam.AddComponent<engine::Camera>();
+    camera.fieldOfView = 60.0f;
+    camera.background = look.sky;
+}
+
+void CreatePools(engine::Engine&) {
+    engine::Pools& pools = engine::Pools::Get();
+    for (const char* name : {"Zombies", "Bullets", "FxPool", "GunPool", "CharacterPool", "TouchFx"})
+        if (!pools.Exists(name)) pools.Create(name);
+}
+
+}  // namespace
+
+LevelLook LevelLookOf(int sceneNumber) {
+    switch (((sceneNumber - 1) % 4 + 4) % 4) {
+        case 0:
+            return {"Highway", "asphalt", {0.22f, 0.22f, 0.24f, 1}, {0.3f, 0.45f, 0.2f, 1}, {0.6f, 0.1f, 0.1f, 1},
+                    {0.45f, 0.62f, 0.8f, 1}, "cars"};
+        case 1:
+            return {"Desert", "sand", {0.76f, 0.65f, 0.45f, 1}, {0.85f, 0.75f, 0.5f, 1}, {0.35f, 0.3f, 0.25f, 1},
+                    {0.9f, 0.75f, 0.5f, 1}, "barrels"};
+        case 2:
+            return {"Snow", "snow", {0.88f, 0.9f, 0.95f, 1}, {0.95f, 0.97f, 1.0f, 1}, {0.15f, 0.35f, 0.2f, 1},
+                    {0.75f, 0.82f, 0.9f, 1}, "trees"};
+        default:
+            return {"Night", "wet_asphalt", {0.1f, 0.1f, 0.13f, 1}, {0.08f, 0.12f, 0.08f, 1}, {0.7f, 0.6f, 0.1f, 1},
+                    {0.05f, 0.06f, 0.12f, 1}, "barricades"};
+    }
+}
+
+void RegisterZombieTemplates() {
+    for (int kind = 0; kind < 8; ++kind) {
+        engine::Templates::Register(std::string(kZombiePrefix) + waveSheet::GetPropertyName(kind),
+                                    [kind](engine::Engine& e) -> engine::SceneObject& { return BuildZombie(e, kind); });
+    }
+}
+
+void BuildLevelScene(engine::Engine& e, int sceneNumber) {
+    if (!Content::Global().loaded) {
+        std::string error;
+        if (!LoadContent(DefaultContentFolder(), error)) engine::Log::Error(error);
+    }
+    const LevelLook look = LevelLookOf(sceneNumber);
+    e.BeginBuild();
+    CreatePools(e);
+    BuildRoad(e, look);
+    BakeNavigation(e, look);
+    BuildCamera(e, look);
+
+    engine::SceneObject& player = BuildPlayer(e);
+    player.SetPosition(kGunnerPosition);
+
+    // The line in front of the gunner where zombies stop and start hitting him.
+    engine::SceneObject& destination =
+        Box(e, "Destination", "Destination", {0.0f, 1.0f, kDestinationZ}, {kRoadHalfWidth * 2.0f, 2.0f, 0.6f},
+            vec4(0.0f), nullptr, false);
+    destination.SetLayer(kDestinationLayer);
+
+    const SupportWeapons support = BuildSupportWeapons(e);
+
+    engine::SceneObject& spawner = e.CreateObject("SpawnZombie");
+    spawner.AddComponent<battle::SpawnZombieController>().spawnPos = {kSpawnHalfWidth, kSpawnLineZ};
+
+    engine::SceneObject& managerObject = e.CreateObject("InGameManager");
+    battle::InGameManager& manager = managerObject.AddComponent<battle::InGameManager>();
+    manager.Canon1 = engine::ObjectRef(support.canon1);
+    manager.Canon2 = engine::ObjectRef(support.canon2);
+    manager.airCraft = engine::ObjectRef(support.airCraft);
+    manager.bullet = engine::Template{std::string(kBulletTemplate)};
+    manager.muzzleFlash = engine::Template{std::string(kMuzzleFlashTemplate)};
+    manager.levelData = &Content::Global().tables;
+    if (engine::SceneObject* cam = e.FindByName("Main Camera"))
+        manager.mainCamera = engine::Ref<engine::Camera>(cam->GetComponent<engine::Camera>());
+
+    BuildBattleHud(e);
+    e.EndBuild();
+}
 
 void RegisterLevelScenes(engine::Engine& e) {
-    for (int i = 1; i <= 4; ++i) e.RegisterScene("Level_" + std::to_string(i), [](engine::Engine&) {});
+    RegisterZombieTemplates();
+    RegisterProjectileTemplates();
+    RegisterSupportTemplates();
+    RegisterHudTemplates();
+    battle::RegisterBattleReports();
+    for (int i = 1; i <= 4; ++i)
+        e.RegisterScene("Level_" + std::to_string(i), [i](engine::Engine& engine) { BuildLevelScene(engine, i); });
 }
 
 }  // namespace scenes
