@@ -37,6 +37,7 @@ TEST_F(AirStrikeTest, AStrikeFromMinusTwentyReleasesSixteenRocketsAcrossTheBand)
     Run(1.0f);
     EXPECT_EQ(plane.object().position(), scenes::kAirCraftStart);
 
+    plane.object().SetPosition({0, 12, -20});
     plane.SetEnabled(true);
     Run(0.95f);
     EXPECT_EQ(Out("Bullets"), 0u);  // not yet past -7.5
