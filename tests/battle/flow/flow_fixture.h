@@ -1,0 +1,186 @@
+#pragma once
+// A small battle: a temporary progress store, an engine, the authored content, a ground, a
+// "Player" object, a recording HUD, the spawner and the flow manager over a wave table of the
+// test's own, and zombie templates for every kind (collider, kinematic body, animated child).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/battle_hud.h"
+#include "battle/in_game_manager.h"
+#include "battle/spawn_zombie_controller.h"
+#include "battle/zombie_controller.h"
+#include "data/content.h"
+#include "data/data_controller.h"
+#include "data/save_load_handler.h"
+#include "platform/anim/animator.h"
+#include "platform/core/engine.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/pool/pools.h"
+#include "platform/pool/templates.h"
+#include "platform/store/database.h"
+
+namespace flowtest {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Records what the battle shows.
+class RecordingHud : public engine::Component, public battle::BattleHud {
+public:
+    std::vector<std::string> stages;  // "Stage n" texts in order
+    std::vector<float> progress;
+    int level = -1;
+    int endPanels = 0, lv2 = 0, lv3 = 0, touchFx = 0;
+    bool attacked = false;
+
+    void ChangeHpValue(float) override {}
+    void ChangeTextHp(int) override {}
+    void ChangeTextLevel(int l) override { level = l; }
+    void ChangeWaveProgress(float p) override { progress.push_back(p); }
+    void ChangeTextStage(int wave) override { stages.push_back("Stage " + std::to_string(wave + 1)); }
+    void ChangeSpriteHp(const std::string&) override {}
+    void ShowEndGamePanel() override { ++endPanels; }
+    void ShowLv2Tutorial() override { ++lv2; }
+    void ShowLv3Tutorial() override { ++lv3; }
+    void SetAttacked(bool a) override { attacked = a; }
+    bool GetAttacked() const override { return attacked; }
+    void spawnTouchFx(const glm::vec3&) override { ++touchFx; }
+    battle::InGameSound* soundManager() override { return nullptr; }
+};
+
+inline waveSheet Wave(int waveid, std::vector<int> counts) {
+    counts.resize(8, 0);
+    waveSheet w;
+    w.waveid = static_cast<int16_t>(waveid);
+    int16_t* cols[8] = {&w.Farmer, &w.Businessman, &w.Clown, &w.RoadWorker, &w.Police, &w.Butcher, &w.Santa, &w.Soldier};
+    int total = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        *cols[i] = static_cast<int16_t>(counts[i]);
+        total += counts[i];
+    }
+    w.total = static_cast<int16_t>(total);
+    return w;
+}
+
+inline void RegisterTestZombies() {
+    for (int kind = 0; kind < 8; ++kind) {
+        engine::Templates::Register("Prefabs/Zombie/Zombie_" + waveSheet::GetPropertyName(kind),
+                                    [kind](engine::Engine& e) -> engine::SceneObject& {
+            engine::SceneObject& root = e.CreateObject("Zombie_" + waveSheet::GetPropertyName(kind));
+            root.SetTag("Zombie");
+            engine::SceneObject& model = e.CreateObject("Model", &root);
+            model.AddComponent<engine::Animator>("zombie");
+            auto& z = root.AddComponent<battle::ZombieController>();
+            z.zombieData = Content::Global().zombies.at(static_cast<size_t>(kind));
+            auto& body = root.AddComponent<engine::Rigidbody>();
+            body.isKinematic = true;
+            body.useGravity = false;
+            auto& c = root.AddComponent<engine::CapsuleCollider>();
+            c.radius = 0.4f;
+            c.height = 1.8f;
+            c.center = {0.0f, 0.95f, 0.0f};
+            return root;
+        });
+    }
+}
+
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-flow-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+        ASSERT_TRUE(database_.Open(folder_).ok);
+        SaveLoadHandler::UseDatabase(&database_);
+        if (!Content::Global().loaded) {
+            std::string error;
+            ASSERT_TRUE(LoadContent(ROADHOLD_CONTENT_DIR, Content::Global(), error)) << error;
+            Content::Global().loaded = true;
+        }
+        RegisterTestZombies();
+    }
+    void TearDown() override {
+        SaveLoadHandler::UseDatabase(nullptr);
+        database_.Close();
+        std::filesystem::remove_all(folder_);
+    }
+
+    static void SaveLevel(int level, int gold = 500, int hp = 200) {
+        UserData u = DataController::LoadUserData();
+        u.level = level;
+        u.gold = gold;
+        u.hp = hp;
+        DataController::SaveUserData(u);
+    }
+
+    // Ground, player, HUD, spawner and manager over `waves` as level `level`, then one frame so Start runs.
+    void BuildBattle(int level, std::vector<waveSheet> waves) {
+        SaveLevel(level);
+        // Levels before the one played hold one filler wave each.
+        table_.waves.clear();
+        for (int l = 1; l < level; ++l) table_.waves.push_back(Wave(1, {1}));
+        table_.waves.insert(table_.waves.end(), waves.begin(), waves.end());
+        engine::Pools& pools = engine::Pools::Get();
+        for (const char* name : {"Zombies", "Bullets", "FxPool"})
+            if (!pools.Exists(name)) pools.Create(name);
+        engine_->BeginBuild();
+        engine::SceneObject& ground = engine_->CreateObject("Ground");
+        ground.SetTag("Ground");
+        ground.SetPosition({0.0f, -0.5f, 10.0f});
+        ground.AddComponent<engine::BoxCollider>().size = {20.0f, 1.0f, 60.0f};
+        player_ = &engine_->CreateObject("Player");
+        player_->SetTag("Player");
+        player_->SetPosition({0.0f, 0.0f, -13.0f});
+        hud_ = &engine_->CreateObject("Hud").AddComponent<RecordingHud>();
+        spawner_ = &engine_->CreateObject("Spawner").AddComponent<battle::SpawnZombieController>();
+        spawner_->spawnPos = {4.0f, 28.0f};
+        manager_ = &engine_->CreateObject("InGameManager").AddComponent<battle::InGameManager>();
+        manager_->levelData = &table_;
+        engine_->EndBuild();
+        Tick();
+    }
+
+    // A fresh engine for the next case of a table; the store and content stay.
+    void NewEngine() {
+        engine_.reset();
+        engine_ = std::make_unique<engine::Engine>();
+    }
+
+    void Tick(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine_->Tick(kFrame);
+    }
+    void RunFor(float seconds) { Tick(static_cast<int>(seconds / kFrame + 0.5f)); }
+
+    std::vector<battle::ZombieController*> Zombies() const {
+        std::vector<battle::ZombieController*> out;
+        for (engine::SceneObject* o : engine::Pools::Get().Spawned("Zombies"))
+            out.push_back(o->GetComponent<battle::ZombieController>());
+        return out;
+    }
+    // Kills whatever is out, frame after frame, until the level starts ending.
+    void ClearLevel(float maxSeconds = 120.0f) {
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60.0f) && !manager_->ending(); ++i) {
+            Tick();
+            KillAll();
+        }
+    }
+    void KillAll() {
+        for (battle::ZombieController* z : Zombies()) z->TakeDame(1e6f);
+    }
+
+    std::unique_ptr<engine::Engine> engine_ = std::make_unique<engine::Engine>();
+    engine::Database database_;
+    std::filesystem::path folder_;
+    SerializableSet table_;
+    engine::SceneObject* player_ = nullptr;
+    RecordingHud* hud_ = nullptr;
+    battle::SpawnZombieController* spawner_ = nullptr;
+    battle::InGameManager* manager_ = nullptr;
+};
+
+}  // namespace flowtest
