@@ -21,6 +21,9 @@
 
 class UIInGameManager : public Singleton<UIInGameManager>, public battle::BattleHud {
 public:
+    // The scene's HUD as itself; battle::BattleHud::Instance() is the battle's view of it.
+    using Singleton<UIInGameManager>::Instance;
+
     static constexpr const char* kTouchFxPool = "TouchFx";
     // Taps at or below this local y of the touch layer land on the button band: no effect.
     static constexpr float kTouchFxMinY = -680.0f;

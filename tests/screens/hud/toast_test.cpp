@@ -1,0 +1,64 @@
+// The notice: it holds for a second, rises while it fades, in unscaled time, and a new notice
+// starts over.
+#include "hud_fixture.h"
+
+class ToastTest : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        BuildHud();
+        Run(kFrame);
+    }
+    float Alpha() const { return ToastManager::Report()["alpha"].get<float>(); }
+    float Y() const { return ToastManager::Report()["y"].get<float>(); }
+};
+
+TEST_F(ToastTest, ANoticeHoldsThenRisesAndFades) {
+    ToastManager::Instance().ShowToast("Not Enough Money!");
+    EXPECT_EQ(Toast(), "Not Enough Money!");
+    EXPECT_FLOAT_EQ(Alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(Y(), -116.0f);
+    Run(0.9f);
+    EXPECT_FLOAT_EQ(Alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(Y(), -116.0f);
+    Run(0.3f);
+    EXPECT_GT(Y(), -116.0f);
+    EXPECT_LT(Y(), -54.0f);
+    EXPECT_LT(Alpha(), 1.0f);
+    Run(0.3f);
+    EXPECT_FLOAT_EQ(Y(), -54.0f);
+    EXPECT_FLOAT_EQ(Alpha(), 0.0f);
+    // Still shown, only transparent; and its text keeps the background's colour.
+    ToastManager& toast = ToastManager::Instance();
+    EXPECT_TRUE(toast.m_Background->object().activeInHierarchy());
+    EXPECT_EQ(glm::vec3(toast.m_Text->color), glm::vec3(toast.m_Background->color));
+}
+
+TEST_F(ToastTest, ANewNoticeReplacesAMovingOne) {
+    ToastManager::Instance().ShowToast("first");
+    Run(1.2f);
+    ASSERT_LT(Alpha(), 1.0f);
+    ToastManager::Instance().ShowToast("second");
+    EXPECT_EQ(Toast(), "second");
+    EXPECT_FLOAT_EQ(Alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(Y(), -116.0f);
+    Run(0.5f);  // the first notice's tweens would have finished by now
+    EXPECT_FLOAT_EQ(Alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(Y(), -116.0f);
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(Alpha(), 0.0f);
+}
+
+TEST_F(ToastTest, NoticesMoveWhileTheGameIsPaused) {
+    e_.SetTimeScale(0.0f);
+    ToastManager::Instance().ShowToast("Ads is not available!");
+    Run(1.5f);
+    EXPECT_FLOAT_EQ(Alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(Y(), -54.0f);
+}
+
+TEST_F(ToastTest, AFadedNoticeLetsTapsThrough) {
+    ToastManager& toast = ToastManager::Instance();
+    EXPECT_FALSE(toast.m_Background->raycastTarget);
+    EXPECT_FALSE(toast.m_Text->raycastTarget);
+}
