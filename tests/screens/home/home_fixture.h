@@ -1,0 +1,117 @@
+#pragma once
+// The home scene built headless over a fresh progress store in a temporary folder, with the
+// catalogues a loading scene would leave behind, a pinned clock and no network. Buttons are
+// pressed through the UI system, as the driver does.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ads/iron_source_manager.h"
+#include "data/character_manager.h"
+#include "data/content.h"
+#include "data/data_controller.h"
+#include "data/gun_manager.h"
+#include "data/profile_defaults.h"
+#include "data/save_load_handler.h"
+#include "data/string_constants.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/device/device.h"
+#include "platform/device/local_clock.h"
+#include "platform/input/input.h"
+#include "platform/pool/pools.h"
+#include "platform/store/database.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+#include "scenes/home_scene.h"
+#include "scenes/models.h"
+#include "screens/toast_manager.h"
+#include "screens/ui_home_manager.h"
+
+class HomeTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+    static inline const engine::DateTime kToday{2024, 3, 9, 15, 42, 7};
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-home-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+        ASSERT_TRUE(database_.Open(folder_).ok);
+        SaveLoadHandler::UseDatabase(&database_);
+        engine::LocalClock::Global().Pin(kToday);
+        engine::Device::Global().reachableOverride = false;
+        DataController::login = true;
+        DataController::aminIdle2 = true;
+        std::string error;
+        ASSERT_TRUE(LoadContent(DefaultContentFolder(), error)) << error;
+
+        engine::Input::Get();
+        engine::UiSystem::Of(engine_);
+        engine::Pools::Get();
+        engine_.RegisterScene("Boot", [](engine::Engine& e) {
+            const Content& content = Content::Global();
+            auto& guns = e.CreateObject("GunManager").AddComponent<GunManager>();
+            guns.gunDatas = content.guns;
+            guns.gunModels = scenes::GunModelList(content.guns);
+            e.CreateObject("CharacterManager").AddComponent<CharacterManager>().characterModels =
+                scenes::CharacterModelList(content.skinModels);
+            e.CreateObject("IronSourceManager").AddComponent<IronSourceManager>();
+        });
+        engine_.RegisterScene("MainHome", scenes::BuildHomeScene);
+        for (int n = 1; n <= 4; ++n) engine_.RegisterScene("Level_" + std::to_string(n), [](engine::Engine&) {});
+        engine_.LoadScene("Boot");
+        engine_.Tick(kFrame);
+
+        std::vector<GunData> catalogue = Content::Global().guns;
+        profile_ = ProfileDefaults::FirstProfile(catalogue, static_cast<int>(Content::Global().skinModels.size()), "1.0.0");
+        reward_ = ProfileDefaults::FirstRewardData(kToday);
+    }
+
+    void TearDown() override {
+        engine::LocalClock::Global().Reset();
+        engine::Device::Global().reachableOverride.reset();
+        SaveLoadHandler::UseDatabase(nullptr);
+        database_.Close();
+        std::filesystem::remove_all(folder_);
+    }
+
+    // Stores profile_ and reward_, then loads the home scene and runs its first frames.
+    void EnterHome() {
+        DataController::SaveUserData(profile_);
+        DataController::SaveRewardData(reward_);
+        engine_.LoadScene("MainHome");
+        Run(2);
+    }
+    void Run(int frames) {
+        for (; frames > 0; --frames) engine_.Tick(kFrame);
+    }
+    void Press(const std::string& handler) {
+        ASSERT_TRUE(engine::UiSystem::Of(engine_).Press(handler)) << handler << " is not clickable";
+        Run(1);
+    }
+    bool Clickable(const std::string& handler) { return engine::UiSystem::Of(engine_).FindButton(handler) != nullptr; }
+
+    static UIHomeManager& Home() { return UIHomeManager::Instance(); }
+    static bool Shown(const engine::ObjectRef& o) { return o && o->activeInHierarchy(); }
+    template <class T>
+    static bool Shown(const engine::Ref<T>& w) {
+        return w && w->object().activeInHierarchy();
+    }
+    template <class T>
+    static std::string TextOf(const engine::Ref<T>& w) {
+        return w ? w->text : std::string("<none>");
+    }
+    static std::string Toast() {
+        ToastManager* toast = ToastManager::Recorded();
+        return toast && toast->m_Text ? toast->m_Text->text : std::string();
+    }
+    static UserData Stored() { return DataController::LoadUserData(); }
+
+    engine::Engine engine_;
+    engine::Database database_;
+    std::filesystem::path folder_;
+    UserData profile_;
+    RewardData reward_;
+};

@@ -1,0 +1,78 @@
+#include "home_fixture.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/ui/image.h"
+#include "screens/fix_ui_banner.h"
+#include "screens/ui_setting_manager.h"
+
+namespace {
+
+class Settings : public HomeTest {
+protected:
+    UISettingManager& Open() {
+        EnterHome();
+        Press("UIHomeManager.PressButtonSetting");
+        UISettingManager* settings = engine_.FindObjectOfType<UISettingManager>();
+        EXPECT_NE(settings, nullptr);
+        return *settings;
+    }
+    static bool SwitchShown(const engine::ObjectRef& box) { return box->GetComponent<engine::Image>()->enabled(); }
+};
+
+TEST_F(Settings, EachSwitchSavesFlipsItsPictureAndSetsItsSourceAtOnce) {
+    struct Case {
+        const char* handler;
+        engine::ObjectRef UISettingManager::*checkBox;
+        engine::Ref<engine::AudioSource> UISettingManager::*source;
+        bool (*stored)();
+        float onVolume;
+    };
+    for (Case c : {Case{"UISettingManager.PressButtonMusic", &UISettingManager::musicCheckBox, &UISettingManager::music,
+                        &DataController::LoadMusicIsOn, 0.5f},
+                   Case{"UISettingManager.PressButtonSound", &UISettingManager::soundCheckBox, &UISettingManager::sound,
+                        &DataController::LoadSoundIsOn, 0.75f}}) {
+        SCOPED_TRACE(c.handler);
+        UISettingManager& settings = Open();
+        EXPECT_TRUE(SwitchShown(settings.*c.checkBox));
+        Press(c.handler);
+        EXPECT_FALSE(c.stored());
+        EXPECT_FALSE(SwitchShown(settings.*c.checkBox));
+        EXPECT_FLOAT_EQ((settings.*c.source)->volume(), 0.0f);
+        Press(c.handler);
+        EXPECT_TRUE(c.stored());
+        EXPECT_TRUE(SwitchShown(settings.*c.checkBox));
+        EXPECT_FLOAT_EQ((settings.*c.source)->volume(), c.onVolume);
+    }
+}
+
+TEST_F(Settings, ClosingClicksAndShowsTheHandEvenIfItWasHidden) {
+    profile_.level = 2;  // the gun shop hint hides the hand on Play
+    UISettingManager& settings = Open();
+    EXPECT_FALSE(Shown(settings.iHandPlay));
+    Press("UISettingManager.PressButtonCloseSetting");
+    EXPECT_FALSE(Shown(settings.settingPanel));
+    EXPECT_TRUE(Shown(settings.player));
+    EXPECT_TRUE(settings.iHandPlay->activeSelf());
+    EXPECT_TRUE(Home().sound->isPlaying());
+}
+
+TEST(FixUIBanner, MovesDownByTheBannerHeightOnlyWhenOnline) {
+    struct Case {
+        bool online;
+        int screenHeight;
+        float y;
+    };
+    for (Case c : {Case{true, 720, -64.0f}, Case{true, 1080, -106.0f}, Case{false, 1080, 0.0f}}) {
+        SCOPED_TRACE(c.screenHeight);
+        engine::Engine e;
+        e.SetScreen({540, c.screenHeight});
+        engine::Device::Global().reachableOverride = c.online;
+        engine::SceneObject& element = e.CreateObject("Element");
+        element.SetLocalPosition({12.0f, 0.0f, 3.0f});
+        element.AddComponent<FixUIBanner>();
+        EXPECT_EQ(element.localPosition(), glm::vec3(12.0f, c.y, 3.0f));
+    }
+    engine::Device::Global().reachableOverride.reset();
+}
+
+}  // namespace
