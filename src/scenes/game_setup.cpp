@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "ads/ads_setup.h"
 #include "data/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/settings.h"
@@ -15,7 +16,9 @@
 #include "platform/store/pref_store.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/loading_scene.h"
 #include "scenes/scene_registry.h"
+#include "telemetry/telemetry_setup.h"
 
 namespace scenes {
 namespace {
@@ -66,6 +69,10 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
     engine::Pools::Get();
     engine.AddSystem<SdkPump>();
     RegisterStoreReporters();
+    // The publisher's persistent objects wake in the first scene: the event log before the ad
+    // manager, which writes through it.
+    RegisterLoadingSceneExtra("telemetry", telemetry::BuildLoadingSceneObjects);
+    RegisterLoadingSceneExtra("ads", ads::BuildLoadingSceneObjects);
     RegisterScenes(engine);
     return true;
 }
