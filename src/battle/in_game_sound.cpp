@@ -28,10 +28,9 @@ void InGameSound::PlaySoundLaser() {
 }
 
 void InGameSound::StopSoundLaser() {
-    engine::AudioSource* s = manager.get();
-    if (!s) return;
-    s->SetClip(nullptr);
-    s->Stop();
+    // Clearing the clip ends the beam's voice alone; stopping the whole source would also cut
+    // the shots and the win or lose jingle that share it.
+    if (engine::AudioSource* s = manager.get()) s->SetClip(nullptr);
 }
 
 void InGameSound::ReportFields(engine::FieldReport& report) const {
