@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "scenes/game_setup.h"
+#include "scenes/home_scene.h"
 #include "scenes/level_scene.h"
 #include "scenes/loading_scene.h"
 
@@ -9,7 +10,7 @@ namespace scenes {
 
 void RegisterScenes(engine::Engine& engine) {
     engine.RegisterScene(kFirstScene, BuildLoadingScene);
-    engine.RegisterScene("MainHome", [](engine::Engine&) {});
+    engine.RegisterScene("MainHome", BuildHomeScene);
     RegisterLevelScenes(engine);
 }
 
