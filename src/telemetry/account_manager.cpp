@@ -4,6 +4,10 @@
 
 #include "platform/store/pref_store.h"
 
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
 namespace {
 
 std::unique_ptr<AccountManager>& Slot() {
