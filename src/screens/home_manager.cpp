@@ -3,6 +3,7 @@
 #include "data/character_manager.h"
 #include "data/data_controller.h"
 #include "data/gun_manager.h"
+#include "platform/core/field_report.h"
 #include "screens/home_player_controler.h"
 
 void HomeManager::OnEnable() { userData = DataController::LoadUserData(); }
@@ -17,3 +18,5 @@ void HomeManager::Start() {
     controler->ApplyRig(ModelAt(gunModels, 0), ModelAt(characterModels, userData.currentSkin));
 }
 
+
+void HomeManager::ReportFields(engine::FieldReport& report) const { report.Widget("player", player.get()); }

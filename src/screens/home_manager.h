@@ -15,5 +15,7 @@ public:
 
     void OnEnable() override;
     void Start() override;
+
+    void ReportFields(engine::FieldReport& report) const override;
 };
 

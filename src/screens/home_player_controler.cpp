@@ -81,13 +81,22 @@ engine::SceneObject* HomePlayerControler::ApplyCharacterRig(const ModelRef& char
 }
 
 void HomePlayerControler::SwitchGun(const ModelRef& gunModel) {
+    if (Wears(_currentGun, gunModel)) return;
     Release(kGunPool, _currentGun);
     _currentGun.Reset(ApplyGunRig(gunModel));
 }
 
 void HomePlayerControler::SwitchCharacter(const ModelRef& characterModel) {
+    if (Wears(_currentCharacter, characterModel)) return;
     Release(kCharacterPool, _currentCharacter);
     _currentCharacter.Reset(ApplyCharacterRig(characterModel));
+}
+
+// The scene start dresses the showcase its enabling already dressed; binding the same model
+// again would only redo the bone search.
+bool HomePlayerControler::Wears(const engine::ObjectRef& instance, const ModelRef& model) const {
+    const engine::SceneObject* o = instance.get();
+    return o && o->activeSelf() && o->name() == model.name;
 }
 
 engine::SceneObject* HomePlayerControler::Attach(const char* pool, const ModelRef& model,
@@ -95,7 +104,8 @@ engine::SceneObject* HomePlayerControler::Attach(const char* pool, const ModelRe
     engine::Pools& pools = engine::Pools::Get();
     if (!pools.Exists(pool)) return nullptr;  // Spawn logs the missing pool itself otherwise
     engine::SceneObject* instance = pools.Spawn(pool, model.model, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), under.get());
-    if (instance) RigHelper::ApplyRig(*instance, rootTrans.get(), true);
+    if (!instance) return nullptr;
+    RigHelper::ApplyRig(*instance, rootTrans.get(), true);
     return instance;
 }
 

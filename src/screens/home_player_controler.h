@@ -64,4 +64,5 @@ public:
 private:
     engine::SceneObject* Attach(const char* pool, const ModelRef& model, const engine::ObjectRef& under);
     void Release(const char* pool, engine::ObjectRef& instance);
+    bool Wears(const engine::ObjectRef& instance, const ModelRef& model) const;
 };
