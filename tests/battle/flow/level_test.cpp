@@ -1,0 +1,107 @@
+// The real level scenes, headless: zombies walk the baked road to the line, and a fresh profile
+// wins its first level with nobody touching the screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "battle/in_game_manager.h"
+#include "battle/player_controller.h"
+#include "battle/zombie_controller.h"
+#include "battle/zombies_report.h"
+#include "data/content.h"
+#include "data/data_controller.h"
+#include "data/gun_manager.h"
+#include "data/save_load_handler.h"
+#include "platform/core/engine.h"
+#include "platform/pool/pools.h"
+#include "platform/store/database.h"
+#include "scenes/level_scene.h"
+#include "scenes/loading_scene.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class LevelScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-level-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+        ASSERT_TRUE(database_.Open(folder_).ok);
+        SaveLoadHandler::UseDatabase(&database_);
+        std::string error;
+        if (!Content::Global().loaded) {
+            ASSERT_TRUE(LoadContent(ROADHOLD_CONTENT_DIR, error)) << error;
+        }
+        // The catalogues wake in the loading scene and stay, as in the game.
+        engine_.RegisterScene("Loading", [](engine::Engine& e) { scenes::BuildLoadingScene(e); });
+        scenes::RegisterLevelScenes(engine_);
+        engine_.LoadScene("Loading");
+        engine_.Tick(kFrame);
+    }
+    void TearDown() override {
+        SaveLoadHandler::UseDatabase(nullptr);
+        database_.Close();
+        std::filesystem::remove_all(folder_);
+    }
+    void Load(const std::string& scene) {
+        ASSERT_TRUE(engine_.LoadScene(scene));
+        engine_.Tick(kFrame);
+        engine_.Tick(kFrame);
+        ASSERT_EQ(engine_.activeScene(), scene);
+    }
+
+    engine::Engine engine_;
+    engine::Database database_;
+    std::filesystem::path folder_;
+};
+
+TEST_F(LevelScene, EveryLookHoldsTheBattleAndLetsZombiesWalkToTheLine) {
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE("Level_" + std::to_string(n));
+        Load("Level_" + std::to_string(n));
+        for (const char* name : {"Ground", "Destination", "Main Camera", "Player", "InGameManager", "SpawnZombie"})
+            EXPECT_NE(engine_.FindByName(name), nullptr) << name;
+        for (const char* pool : {"Zombies", "Bullets", "FxPool", "GunPool", "CharacterPool", "TouchFx"})
+            EXPECT_TRUE(engine::Pools::Get().Exists(pool)) << pool;
+        EXPECT_FALSE(engine_.FindObjectsWithTag("Obstacle").empty());
+        // The gunner holds fire so the zombie lives to reach him.
+        ASSERT_NE(battle::PlayerController::Existing(), nullptr);
+        battle::PlayerController::Existing()->SetEnabled(false);
+        // A zombie placed down the road walks down the road and stops at the line to attack.
+        engine::Pools& pools = engine::Pools::Get();
+        engine::SceneObject* z = pools.Spawn("Zombies", engine::Template{"Prefabs/Zombie/Zombie_Clown"}, glm::vec3(0));
+        ASSERT_NE(z, nullptr);
+        z->SetPosition({2.0f, 0.0f, 12.0f});
+        auto* controller = z->GetComponent<battle::ZombieController>();
+        for (int i = 0; i < 60 * 25 && !controller->attacking(); ++i) engine_.Tick(kFrame);
+        EXPECT_TRUE(controller->attacking());
+        EXPECT_NEAR(z->position().z, scenes::kDestinationZ + 0.7f, 0.6f);
+        const nlohmann::json zombies = battle::ZombiesState();
+        bool reported = false;
+        for (const auto& entry : zombies)
+            reported = reported || (entry["kind"] == "Clown" && entry["attacking"] == true);
+        EXPECT_TRUE(reported) << zombies.dump();
+    }
+}
+
+TEST_F(LevelScene, AFreshProfileWinsLevelOneWithNoTaps) {
+    ASSERT_EQ(DataController::LoadUserData().level, 1);
+    Load("Level_" + std::to_string(1 % 4 + 1));
+    battle::InGameManager* manager = battle::InGameManager::Recorded();
+    ASSERT_NE(manager, nullptr);
+    const int total = manager->GetTotalZombieOfLevel();
+    for (int i = 0; i < 60 * 300 && !manager->ending(); ++i) engine_.Tick(kFrame);
+    ASSERT_TRUE(manager->ending());
+    for (int i = 0; i < 90; ++i) engine_.Tick(kFrame);
+    const GameResultData result = DataController::LoadGameResultData();
+    EXPECT_TRUE(result.win);
+    EXPECT_EQ(result.level, 1);
+    EXPECT_EQ(result.numOfZombiesDead, total);
+    EXPECT_EQ(DataController::LoadUserData().level, 2);
+    EXPECT_EQ(battle::BattleState()["killed"], total);
+}
+
+}  // namespace
