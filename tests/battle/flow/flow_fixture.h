@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/air_craft_controller.h"
 #include "battle/battle_hud.h"
+#include "battle/canon_controller.h"
 #include "battle/in_game_manager.h"
 #include "battle/spawn_zombie_controller.h"
 #include "battle/zombie_controller.h"
@@ -141,6 +143,20 @@ protected:
         spawner_->spawnPos = {4.0f, 28.0f};
         manager_ = &engine_->CreateObject("InGameManager").AddComponent<battle::InGameManager>();
         manager_->levelData = &table_;
+        if (withSupport_) {
+            canon1_ = &engine_->CreateObject("Canon1");
+            canon1_->SetPosition({-3.5f, 0.0f, -11.0f});
+            canon1_->AddComponent<battle::CanonController>();
+            canon2_ = &engine_->CreateObject("Canon2");
+            canon2_->SetPosition({3.5f, 0.0f, -11.0f});
+            canon2_->AddComponent<battle::CanonController>();
+            plane_ = &engine_->CreateObject("AirCraft");
+            plane_->SetPosition({0.0f, 12.0f, -25.0f});
+            plane_->AddComponent<battle::AirCraftController>().SetEnabled(false);
+            manager_->Canon1 = engine::ObjectRef(canon1_);
+            manager_->Canon2 = engine::ObjectRef(canon2_);
+            manager_->airCraft = engine::ObjectRef(plane_);
+        }
         engine_->EndBuild();
         Tick();
     }
@@ -177,6 +193,10 @@ protected:
     engine::Database database_;
     std::filesystem::path folder_;
     SerializableSet table_;
+    bool withSupport_ = false;  // two cannons and the plane, set before BuildBattle
+    engine::SceneObject* canon1_ = nullptr;
+    engine::SceneObject* canon2_ = nullptr;
+    engine::SceneObject* plane_ = nullptr;
     engine::SceneObject* player_ = nullptr;
     RecordingHud* hud_ = nullptr;
     battle::SpawnZombieController* spawner_ = nullptr;
