@@ -61,6 +61,8 @@ void RegisterSprites(const std::vector<GunData>& guns) {
     SpriteLibrary::Register(kTabSelected, {.fill = {0.95f, 0.65f, 0.15f, 1.0f}});
     SpriteLibrary::Register(kHomeBackground, {.shape = SpriteShape::Rect, .fill = {0.2f, 0.32f, 0.45f, 1.0f}});
     SpriteLibrary::Register(kShopBackground, {.shape = SpriteShape::Rect, .fill = {0.14f, 0.15f, 0.18f, 1.0f}});
+    // The notice tints its text with the background's colour, so the darkness lives in the sprite.
+    SpriteLibrary::Register("iToastBg", {.fill = {0.08f, 0.08f, 0.1f, 0.9f}});
     SpriteLibrary::Register("iLock", {.shape = SpriteShape::Glyph, .glyph = "\xF0\x9F\x94\x92"});
     SpriteLibrary::Register("iHand", {.shape = SpriteShape::Glyph, .glyph = "\xF0\x9F\x91\x86"});
     SpriteLibrary::Register("iCheck", {.shape = SpriteShape::Glyph, .glyph = "\xE2\x9C\x94", .glyphColor = kGoldColor});
@@ -355,8 +357,8 @@ void BuildTutorial(engine::Engine& e, SceneObject& canvas, UIHomeManager& home, 
 }
 
 void BuildToast(engine::Engine& e, SceneObject& canvas) {
-    SceneObject& background = ui::MakeImage(e, canvas, "Toast", At({0.5f, 1}, {0, ToastManager::kStartY}, {760, 100}),
-                                            "", {0.1f, 0.1f, 0.1f, 1.0f});
+    SceneObject& background =
+        ui::MakeImage(e, canvas, "Toast", At({0.5f, 1}, {0, ToastManager::kStartY}, {760, 100}), "iToastBg");
     background.GetComponent<engine::Image>()->raycastTarget = false;
     engine::Ref<engine::Text> text = Label(e, background, "Text", ui::Stretch(), "", 48.0f);
     SceneObject& holder = e.CreateObject("ToastManager");
