@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "battle/battle_hud.h"
 #include "battle/in_game_manager.h"
 #include "battle/player_controller.h"
 #include "battle/zombie_controller.h"
@@ -85,6 +86,40 @@ TEST_F(LevelScene, EveryLookHoldsTheBattleAndLetsZombiesWalkToTheLine) {
             reported = reported || (entry["kind"] == "Clown" && entry["attacking"] == true);
         EXPECT_TRUE(reported) << zombies.dump();
     }
+}
+
+TEST_F(LevelScene, ZombiesAtTheLineHitOnceASecondAndTheLastKilledClearsTheAlert) {
+    Load("Level_2");
+    battle::PlayerController* gunner = battle::PlayerController::Existing();
+    ASSERT_NE(gunner, nullptr);
+    gunner->SetEnabled(false);
+    battle::BattleHud* hud = battle::BattleHud::Instance();
+    ASSERT_NE(hud, nullptr);
+    engine::Pools& pools = engine::Pools::Get();
+    std::vector<battle::ZombieController*> zs;
+    for (float x : {-2.0f, 2.0f}) {
+        engine::SceneObject* z = pools.Spawn("Zombies", engine::Template{"Prefabs/Zombie/Zombie_Farmer"}, glm::vec3(0));
+        ASSERT_NE(z, nullptr);
+        z->SetPosition({x, 0.0f, -6.0f});
+        zs.push_back(z->GetComponent<battle::ZombieController>());
+    }
+    const int hp0 = gunner->GetHp();
+    int frames = 0;
+    while (!(zs[0]->attacking() && zs[1]->attacking()) && frames++ < 60 * 10) engine_.Tick(kFrame);
+    ASSERT_TRUE(zs[0]->attacking() && zs[1]->attacking());
+    EXPECT_TRUE(hud->GetAttacked());
+    const int dame = zs[0]->zombieUpgrade.dame;
+    const int hpAtArrival = gunner->GetHp();
+    EXPECT_GE(hp0 - hpAtArrival, 0);
+    for (int i = 0; i < 63; ++i) engine_.Tick(kFrame);
+    EXPECT_GE(hpAtArrival - gunner->GetHp(), dame);  // a hit a second from each
+    zs[0]->TakeDame(1000.0f);
+    EXPECT_TRUE(hud->GetAttacked());
+    zs[1]->TakeDame(1000.0f);
+    EXPECT_FALSE(hud->GetAttacked());
+    const int hpAfter = gunner->GetHp();
+    for (int i = 0; i < 60 * 3; ++i) engine_.Tick(kFrame);
+    EXPECT_EQ(gunner->GetHp(), hpAfter);  // no hits after they are gone
 }
 
 TEST_F(LevelScene, AFreshProfileWinsLevelOneWithNoTaps) {
