@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "data/data_controller.h"
+#include "platform/core/engine.h"
+#include "platform/core/state_report.h"
+#include "scenes/game_setup.h"
+
+namespace {
+
+// The whole game on a fresh profile: the gunner alone, with no taps and no support weapons,
+// must clear level 1.
+TEST(LevelOne, FreshProfileWinsWithoutTaps) {
+    std::random_device rd;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("roadhold-level1-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    {
+        engine::Engine e;
+        std::string error;
+        scenes::GameOptions options;
+        options.dataDir = dir.string();
+        ASSERT_TRUE(scenes::InstallGame(e, options, error)) << error;
+        ASSERT_TRUE(e.LoadScene(scenes::kFirstScene));
+        constexpr float kFrame = 1.0f / 60.0f;
+        for (int i = 0; i < 600 && e.activeScene() != "MainHome"; ++i) e.Tick(kFrame);
+        ASSERT_EQ(e.activeScene(), "MainHome");
+        ASSERT_EQ(DataController::GetLevel(), 1);
+
+        ASSERT_TRUE(e.LoadScene("Level_2"));  // level 1 plays in scene (1 mod 4) + 1
+        nlohmann::json state;
+        for (int i = 0; i < 60 * 400 && e.time().timeScale > 0.0f; ++i) e.Tick(kFrame);
+        engine::StateReport::Collect(state);
+
+        const GameResultData result = DataController::LoadGameResultData();
+        EXPECT_TRUE(result.win);
+        EXPECT_EQ(result.level, 1);
+        EXPECT_EQ(result.numOfZombiesDead, 9);
+        ASSERT_TRUE(state.contains("player"));
+        EXPECT_FALSE(state["player"]["dead"].get<bool>());
+        EXPECT_EQ(DataController::GetLevel(), 2);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace
