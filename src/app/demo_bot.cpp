@@ -128,10 +128,10 @@ void DemoBot::OnBattle(const nlohmann::json& state) {
         // The best gun owned goes in the gunner's hands first.
         if (state.contains("player") && state["player"].contains("gun")) {
             UserData user = DataController::LoadUserData();
-            std::string bestGun;
-            for (const GunData& g : user.listGun)
-                if (g.bought) bestGun = g.gunName;
-            if (!bestGun.empty() && state["player"]["gun"] != bestGun) Press("UIInGameManager.PressButtonSwitchGun");
+            int bestGun = -1;
+            for (size_t i = 0; i < user.listGun.size(); ++i)
+                if (user.listGun[i].bought) bestGun = static_cast<int>(i);
+            if (bestGun >= 0 && state["player"]["gun"] != bestGun) Press("UIInGameManager.PressButtonSwitchGun");
         }
         if (state["zombies"].size() >= 3) {
             if (!Press("UIInGameManager.PressButtonCanon")) Press("UIInGameManager.PressButtonAirCraft");
