@@ -125,7 +125,7 @@ void IronSourceManager::ShowRewardedAds(Action onRewardedComplete, ResultCallbac
         _onRewardedComplete = std::move(onRewardedComplete);
         sdk_->ShowRewardedVideo();
         if (_isShowingAds) {
-            Record("rewarded_video", where, level, "shown");
+            Record("rewarded_video", where, level, "none, an ad was open");
             return;
         }
         std::optional<AdsInformation> info = ReadAdsInformation(*bridge_);
@@ -162,7 +162,7 @@ void IronSourceManager::ShowInterstitialAd(Action onInterstitialClosed, ResultCa
     sdk_->ShowInterstitial();
     _onInterstitialClosed = std::move(onInterstitialClosed);
     if (_isShowingAds) {
-        Record("interstitial", where, level, "shown");
+        Record("interstitial", where, level, "none, an ad was open");
         return;
     }
     std::optional<AdsInformation> info = ReadAdsInformation(*bridge_);

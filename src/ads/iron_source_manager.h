@@ -70,8 +70,8 @@ public:
 
     bool IsShowingAds() const { return _isShowingAds; }
 
-    // What the game asked for, in order, with the answer it got at once ("shown" when the request
-    // went to the network while another ad was open), plus the manager's flags; for the driver.
+    // What the game asked for, in order ({type, where, level, result}; the result "none, an ad was
+    // open" when nothing was reported), plus the manager's flags; for the driver.
     nlohmann::json ToJson() const;
 
 private:
