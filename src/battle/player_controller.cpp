@@ -64,8 +64,6 @@ void PlayerController::Awake() {
     RegisterPlayerReporter();
 }
 
-void PlayerController::OnDestroy() {}
-
 void PlayerController::Start() {
     userData = DataController::LoadUserData();
     listZombieAttack.clear();

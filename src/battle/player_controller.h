@@ -63,7 +63,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     // The gunner of the running scene without creating one; null when the scene has none.
     static PlayerController* Existing();
