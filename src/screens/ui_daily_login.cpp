@@ -1,5 +1,7 @@
 #include "screens/ui_daily_login.h"
 
+#include <string>
+
 #include "data/data_controller.h"
 #include "platform/core/field_report.h"
 #include "platform/device/local_clock.h"
@@ -45,7 +47,9 @@ void UIDailyLogin::PressButtonClaim() {
     if (MainMenuSound* s = HomeSound()) s->SoundButton();
     if (DataController::ClaimReward(gold, day)) {
         if (MainMenuSound* s = HomeSound()) s->SoundTakeGold();
-        ToastManager::Instance().ShowToast("+" + std::to_string(gold));
+        std::string paid = std::to_string(gold);
+        paid.insert(paid.begin(), '+');
+        ToastManager::Instance().ShowToast(paid);
         SetShown(bClaim, false);
         UIHomeManager::Instance().RefreshUI();
     } else {

@@ -27,7 +27,7 @@ TEST_F(DailyLogin, TheFirstDayPaysItsGoldOnceAndClosesThePopup) {
 
     Press("UIDailyLogin.PressButtonClaim");
     EXPECT_EQ(Stored().gold, 500 + one);
-    EXPECT_EQ(Toast(), "+" + std::to_string(one));
+    EXPECT_EQ(Toast(), std::string("+").append(std::to_string(one)));
     EXPECT_EQ(TextOf(Home().tGold), std::to_string(500 + one));
     EXPECT_FALSE(Shown(Home().dailyLoginPanel));
     EXPECT_TRUE(Shown(Home().player));
