@@ -1,5 +1,6 @@
 #include "battle/player_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -257,7 +258,7 @@ void PlayerController::TakeDamage(int damage) {
     const float share = maxHp > 0 ? static_cast<float>(hp) / static_cast<float>(maxHp) : 0.0f;
     if (hud) {
         hud->ChangeTextHp(hp);
-        hud->ChangeHpValue(share);
+        hud->ChangeHpValue(std::clamp(share, 0.0f, 1.0f));  // the killing hit may overshoot below 0
         if (share < 0.5f) hud->ChangeSpriteHp("red");
     }
     if (hp > 0) return;
