@@ -46,6 +46,9 @@ void RegisterStoreReporters() {
     engine::StateReport::Register("ads", [] {
         nlohmann::json ads = engine::MediationSdk::Global().ToJson();
         ads["attribution"] = engine::AttributionSdk::Global().ToJson();
+        // Which button asked, with its level: the network itself only sees placement names.
+        nlohmann::json manager = ads::ManagerState();
+        if (!manager.is_null()) ads["manager"] = manager;
         return ads;
     });
 }
