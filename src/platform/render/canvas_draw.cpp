@@ -1,0 +1,107 @@
+#include "platform/render/canvas_draw.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+
+namespace engine {
+namespace {
+
+Rect ToScreen(const Rect& r, float scale) { return {r.min * scale, r.size * scale}; }
+
+bool UnderAnotherCanvas(const SceneObject& o) {
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
+        if (p->GetComponent<Canvas>()) return true;
+    return false;
+}
+
+float Shade(const SceneObject& o) {
+    // The pressed look belongs to the button's own picture and everything on it.
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (const Button* b = p->GetComponent<Button>(); b && b->pressed()) return kPressedShade;
+    return 1.0f;
+}
+
+void AddImage(const Image& image, const Rect& r, float scale, float alpha, float shade, std::vector<CanvasItem>& out) {
+    CanvasItem item;
+    item.kind = CanvasItem::Kind::Sprite;
+    item.rect = ToScreen(r, scale);
+    item.sprite = SpriteLibrary::Find(image.sprite);
+    item.color = image.color * item.sprite.fill;
+    item.color = {glm::vec3(item.color) * shade, item.color.a * alpha};
+    item.fillMethod = image.fillMethod;
+    item.fill = image.fillAmount();
+    item.scale = scale;
+    if (item.color.a <= 0.0f && item.sprite.outline.a <= 0.0f && item.sprite.glyph.empty()) return;
+    if (item.fill <= 0.0f) return;
+    out.push_back(item);
+    // A glyph fades with its picture and is cut with it only when the picture is whole.
+    if (item.fill >= 1.0f) {
+        CanvasItem glyphOwner = item;
+        glyphOwner.color = {glm::vec3(item.sprite.glyphColor) * shade, item.sprite.glyphColor.a * image.color.a * alpha};
+        AddGlyph(glyphOwner, out);
+    }
+}
+
+void AddText(const Text& text, const Rect& r, float scale, float alpha, float shade, std::vector<CanvasItem>& out) {
+    if (text.text.empty() || text.color.a * alpha <= 0.0f) return;
+    CanvasItem item;
+    item.kind = CanvasItem::Kind::Text;
+    item.rect = ToScreen(r, scale);
+    item.color = {glm::vec3(text.color) * shade, text.color.a * alpha};
+    item.text = text.text;
+    item.fontPixels = text.fontSize * scale;
+    item.alignment = text.alignment;
+    item.bold = text.bold;
+    out.push_back(item);
+}
+
+void Walk(const SceneObject& o, const Rect& parentRect, float scale, std::vector<CanvasItem>& out) {
+    if (!o.activeInHierarchy()) return;
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    const Rect r = rt ? rt->RectInParent(parentRect) : parentRect;
+    if (rt) {
+        float alpha = -1.0f;
+        float shade = 1.0f;
+        for (const Graphic* g : o.GetComponents<Graphic>()) {
+            if (!g->enabled()) continue;
+            if (alpha < 0.0f) {
+                alpha = GroupAlpha(o);
+                shade = Shade(o);
+            }
+            if (const Image* image = dynamic_cast<const Image*>(g)) AddImage(*image, r, scale, alpha, shade, out);
+            if (const Text* text = dynamic_cast<const Text*>(g)) AddText(*text, r, scale, alpha, shade, out);
+        }
+    }
+    for (const SceneObject* child : o.children()) Walk(*child, r, scale, out);
+}
+
+}  // namespace
+
+void AddGlyph(const CanvasItem& sprite, std::vector<CanvasItem>& out) {
+    if (sprite.sprite.glyph.empty() || sprite.color.a <= 0.0f) return;
+    CanvasItem g;
+    g.kind = CanvasItem::Kind::Text;
+    g.rect = sprite.rect;
+    g.color = sprite.color;
+    g.text = sprite.sprite.glyph;
+    g.fontPixels = std::min(sprite.rect.size.x, sprite.rect.size.y) * 0.5f;
+    g.alignment = TextAlignment::Center;
+    g.bold = true;
+    g.fit = true;
+    out.push_back(g);
+}
+
+void CollectCanvas(Engine& engine, std::vector<CanvasItem>& out) {
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : engine.FindObjectsOfType<Canvas>())
+        if (c->enabled() && !UnderAnotherCanvas(c->object())) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (const Canvas* c : canvases) Walk(c->object(), Rect{{0.0f, 0.0f}, c->size()}, c->scaleFactor(), out);
+}
+
+}  // namespace engine

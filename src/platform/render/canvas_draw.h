@@ -1,0 +1,45 @@
+#pragma once
+// The user interface of a frame as plain data, in draw order and screen pixels (origin
+// bottom-left, y up): canvases from the lowest sortOrder up, each walked parent first, earlier
+// siblings first, as the pointer's hit test sees them.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite_library.h"
+#include "platform/ui/text.h"
+
+namespace engine {
+
+class Engine;
+
+struct CanvasItem {
+    enum class Kind { Sprite, Text };
+    Kind kind = Kind::Sprite;
+    Rect rect;                     // [Units: screen pixels]
+    glm::vec4 color{1.0f};         // final colour: the widget's, its sprite's and its groups' alpha
+    // Sprite
+    SpriteDesc sprite;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    float fill = 1.0f;
+    float scale = 1.0f;            // canvas units to pixels, for outlines and corners
+    // Text
+    std::string text;
+    float fontPixels = 0.0f;       // line height [Units: screen pixels]
+    TextAlignment alignment = TextAlignment::Center;
+    bool bold = false;
+    bool fit = false;              // shrink to the rectangle's width (sprite glyphs)
+};
+
+// A held button is drawn darker, so a press shows before its release clicks.
+inline constexpr float kPressedShade = 0.75f;
+
+void CollectCanvas(Engine& engine, std::vector<CanvasItem>& out);
+
+// A sprite's glyph as a centred text item over `sprite` (nothing when it has none).
+void AddGlyph(const CanvasItem& sprite, std::vector<CanvasItem>& out);
+
+}  // namespace engine

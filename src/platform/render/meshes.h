@@ -1,0 +1,19 @@
+#pragma once
+// Triangle lists of the unit primitives (see Primitive), each vertex a position and a normal.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/visual.h"
+
+namespace engine {
+
+struct MeshVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+};
+
+// Counter-clockwise seen from outside. Capsule builds as a cylinder (the draw list splits it).
+std::vector<MeshVertex> BuildPrimitiveMesh(Primitive shape);
+
+}  // namespace engine

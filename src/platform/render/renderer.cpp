@@ -1,0 +1,599 @@
+#include "platform/render/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <sstream>
+
+#include "platform/core/camera.h"
+#include "platform/core/log.h"
+#include "platform/render/ad_overlay.h"
+#include "platform/render/canvas_draw.h"
+#include "platform/render/meshes.h"
+#include "platform/render/png_writer.h"
+#include "platform/render/scene_draw.h"
+#include "platform/render/text_cache.h"
+#include "platform/sdk/mediation_sdk.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormal;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormal * aNormal;
+    gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform int uUnlit;
+uniform vec3 uSun;
+uniform vec3 uSky;
+uniform vec3 uEye;
+uniform vec3 uFog;
+out vec4 frag;
+void main() {
+    vec3 c = uColor.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float sun = max(dot(n, -uSun), 0.0);
+        float up = n.y * 0.5 + 0.5;
+        vec3 ambient = mix(vec3(0.28), uSky * 0.35 + vec3(0.25), up);
+        c = c * (ambient + vec3(0.75) * sun);
+    }
+    // Far things fade into the sky, so the end of the road reads as distance.
+    float fog = clamp((distance(vWorld, uEye) - 35.0) / 70.0, 0.0, 0.55);
+    frag = vec4(mix(c, uFog, fog), uColor.a);
+}
+)";
+
+constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 frag;
+void main() {
+    float r = length(vCorner);
+    if (r > 1.0) discard;
+    frag = vec4(vColor.rgb, vColor.a * smoothstep(1.0, 0.35, r));
+}
+)";
+
+constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+uniform vec4 uRect;
+uniform vec2 uScreen;
+out vec2 vLocal;
+out vec2 vUv;
+void main() {
+    vLocal = aPos * uRect.zw;
+    vUv = vec2(aPos.x, 1.0 - aPos.y);
+    vec2 p = (uRect.xy + vLocal) / uScreen * 2.0 - 1.0;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec2 vUv;
+uniform vec4 uRect;
+uniform int uMode;
+uniform int uShape;
+uniform vec4 uColor;
+uniform vec4 uOutline;
+uniform float uRadius;
+uniform float uOutlineWidth;
+uniform int uFillMethod;
+uniform float uFill;
+uniform float uPixel;
+uniform sampler2D uTex;
+out vec4 frag;
+void main() {
+    if (uMode == 1) {
+        frag = vec4(uColor.rgb, uColor.a * texture(uTex, vUv).a);
+        return;
+    }
+    vec2 size = uRect.zw;
+    vec2 halfSize = size * 0.5;
+    vec2 q = vLocal - halfSize;
+    float d;
+    if (uShape == 2) {
+        d = (length(q / halfSize) - 1.0) * min(halfSize.x, halfSize.y);
+    } else if (uShape == 1) {
+        vec2 b = abs(q) - halfSize;
+        d = max(b.x, b.y);
+    } else {
+        float r = min(uRadius, min(halfSize.x, halfSize.y));
+        vec2 b = abs(q) - (halfSize - r);
+        d = length(max(b, 0.0)) + min(max(b.x, b.y), 0.0) - r;
+    }
+    if (uFill < 1.0) {
+        float f;
+        if (uFillMethod == 0) f = vLocal.x / size.x;
+        else if (uFillMethod == 1) f = vLocal.y / size.y;
+        else {
+            float a = atan(q.x, q.y);
+            if (a < 0.0) a += 6.2831853;
+            f = a / 6.2831853;
+        }
+        if (f > uFill) discard;
+    }
+    float cover = clamp(0.5 - d / uPixel, 0.0, 1.0);
+    vec4 c = uColor;
+    if (uOutlineWidth > 0.0) c = mix(uOutline, uColor, clamp(0.5 - (d + uOutlineWidth) / uPixel, 0.0, 1.0));
+    frag = vec4(c.rgb, c.a * cover);
+}
+)";
+
+GLuint Compile(GLenum type, const char* source, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 1024> log{};
+        glGetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = std::string("shader does not compile: ") + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Program(const char* vertex, const char* fragment, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 1024> log{};
+        glGetProgramInfoLog(p, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = std::string("shaders do not link: ") + log.data();
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct Mesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLsizei count = 0;
+};
+
+constexpr std::array<Primitive, 5> kDrawn = {Primitive::Box, Primitive::Sphere, Primitive::Cylinder, Primitive::Cone,
+                                             Primitive::Quad};
+
+size_t MeshIndex(Primitive p) {
+    switch (p) {
+        case Primitive::Box: return 0;
+        case Primitive::Sphere: return 1;
+        case Primitive::Cylinder:
+        case Primitive::Capsule: return 2;
+        case Primitive::Cone: return 3;
+        case Primitive::Quad: return 4;
+    }
+    return 0;
+}
+
+struct ParticleVertex {
+    glm::vec3 position;
+    glm::vec2 corner;
+    glm::vec4 color;
+};
+
+// Splits a text item into its lines.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    if (out.empty()) out.push_back({});
+    return out;
+}
+
+int Column(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::TopLeft:
+        case TextAlignment::Left:
+        case TextAlignment::BottomLeft: return 0;
+        case TextAlignment::TopRight:
+        case TextAlignment::Right:
+        case TextAlignment::BottomRight: return 2;
+        default: return 1;
+    }
+}
+
+int Row(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::TopLeft:
+        case TextAlignment::Top:
+        case TextAlignment::TopRight: return 0;
+        case TextAlignment::BottomLeft:
+        case TextAlignment::Bottom:
+        case TextAlignment::BottomRight: return 2;
+        default: return 1;
+    }
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    GLuint meshProgram = 0, particleProgram = 0, uiProgram = 0;
+    std::array<Mesh, kDrawn.size()> meshes{};
+    GLuint particleVao = 0, particleVbo = 0;
+    GLuint quadVao = 0, quadVbo = 0;
+    GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
+    ScreenSize target{0, 0};
+    TextCache text;
+    std::vector<DrawItem> shapes;
+    std::vector<ParticleItem> particles;
+    std::vector<ParticleVertex> particleVertices;
+    std::vector<CanvasItem> canvas;
+
+    ~Impl() {
+        for (Mesh& m : meshes) {
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteVertexArrays(1, &m.vao);
+        }
+        glDeleteBuffers(1, &particleVbo);
+        glDeleteVertexArrays(1, &particleVao);
+        glDeleteBuffers(1, &quadVbo);
+        glDeleteVertexArrays(1, &quadVao);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &colorBuffer);
+        glDeleteRenderbuffers(1, &depthBuffer);
+        glDeleteProgram(meshProgram);
+        glDeleteProgram(particleProgram);
+        glDeleteProgram(uiProgram);
+    }
+
+    GLint U(GLuint program, const char* name) const { return glGetUniformLocation(program, name); }
+
+    void BuildMeshes() {
+        for (size_t i = 0; i < kDrawn.size(); ++i) {
+            const std::vector<MeshVertex> vertices = BuildPrimitiveMesh(kDrawn[i]);
+            Mesh& m = meshes[i];
+            glGenVertexArrays(1, &m.vao);
+            glGenBuffers(1, &m.vbo);
+            glBindVertexArray(m.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                         GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+            m.count = static_cast<GLsizei>(vertices.size());
+        }
+        glGenVertexArrays(1, &particleVao);
+        glGenBuffers(1, &particleVbo);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                              reinterpret_cast<const void*>(offsetof(ParticleVertex, corner)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                              reinterpret_cast<const void*>(offsetof(ParticleVertex, color)));
+
+        const float quad[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+        glGenVertexArrays(1, &quadVao);
+        glGenBuffers(1, &quadVbo);
+        glBindVertexArray(quadVao);
+        glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        glBindVertexArray(0);
+    }
+
+    void EnsureTarget(ScreenSize pixels) {
+        if (fbo && pixels.width == target.width && pixels.height == target.height) return;
+        if (!fbo) {
+            glGenFramebuffers(1, &fbo);
+            glGenRenderbuffers(1, &colorBuffer);
+            glGenRenderbuffers(1, &depthBuffer);
+        }
+        target = pixels;
+        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixels.width, pixels.height);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, pixels.width, pixels.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("Renderer: the off-screen picture cannot be made");
+    }
+
+    void DrawShapes(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& sky) {
+        glUseProgram(meshProgram);
+        glUniformMatrix4fv(U(meshProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(U(meshProgram, "uSun"), 1, glm::value_ptr(glm::normalize(glm::vec3(0.35f, -1.0f, 0.5f))));
+        glUniform3fv(U(meshProgram, "uSky"), 1, glm::value_ptr(sky));
+        glUniform3fv(U(meshProgram, "uEye"), 1, glm::value_ptr(eye));
+        glUniform3fv(U(meshProgram, "uFog"), 1, glm::value_ptr(sky));
+        const GLint model = U(meshProgram, "uModel"), normal = U(meshProgram, "uNormal");
+        const GLint color = U(meshProgram, "uColor"), unlit = U(meshProgram, "uUnlit");
+
+        // Opaque first; then the see-through ones from far to near without writing depth.
+        std::vector<const DrawItem*> clear;
+        auto draw = [&](const DrawItem& item) {
+            const glm::mat3 m3(item.world);
+            if (std::abs(glm::determinant(m3)) < 1e-12f) return;
+            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.world));
+            glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(glm::inverseTranspose(m3)));
+            glUniform4fv(color, 1, glm::value_ptr(item.color));
+            glUniform1i(unlit, item.unlit ? 1 : 0);
+            const Mesh& mesh = meshes[MeshIndex(item.shape)];
+            glBindVertexArray(mesh.vao);
+            glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+        };
+        for (const DrawItem& item : shapes) {
+            if (item.color.a <= 0.0f) continue;
+            if (item.color.a < 1.0f) clear.push_back(&item);
+            else draw(item);
+        }
+        std::sort(clear.begin(), clear.end(), [&](const DrawItem* a, const DrawItem* b) {
+            return glm::distance(glm::vec3(a->world[3]), eye) > glm::distance(glm::vec3(b->world[3]), eye);
+        });
+        glDepthMask(GL_FALSE);
+        for (const DrawItem* item : clear) draw(*item);
+        glDepthMask(GL_TRUE);
+    }
+
+    void DrawParticles(const glm::mat4& viewProj, const glm::quat& cameraRotation) {
+        if (particles.empty()) return;
+        const glm::vec3 right = cameraRotation * glm::vec3(1, 0, 0);
+        const glm::vec3 up = cameraRotation * glm::vec3(0, 1, 0);
+        particleVertices.clear();
+        for (const ParticleItem& p : particles) {
+            const float h = p.size * 0.5f;
+            const glm::vec2 corners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+            for (const glm::vec2& c : corners)
+                particleVertices.push_back({p.position + (right * c.x + up * c.y) * h, c, p.color});
+        }
+        glUseProgram(particleProgram);
+        glUniformMatrix4fv(U(particleProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(ParticleVertex)),
+                     particleVertices.data(), GL_STREAM_DRAW);
+        glDepthMask(GL_FALSE);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices.size()));
+        glDepthMask(GL_TRUE);
+    }
+
+    void UiRect(const Rect& r) const {
+        glUniform4f(U(uiProgram, "uRect"), r.min.x, r.min.y, r.size.x, r.size.y);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
+
+    void DrawSprite(const CanvasItem& item, float pixel) {
+        if (item.sprite.shape == SpriteShape::Glyph) return;  // the glyph item draws it
+        const float shorter = std::min(item.rect.size.x, item.rect.size.y);
+        glUniform1i(U(uiProgram, "uMode"), 0);
+        const int shape = item.sprite.shape == SpriteShape::Rect ? 1 : item.sprite.shape == SpriteShape::Circle ? 2 : 0;
+        glUniform1i(U(uiProgram, "uShape"), shape);
+        glUniform4fv(U(uiProgram, "uColor"), 1, glm::value_ptr(item.color));
+        glm::vec4 outline = item.sprite.outline;
+        outline.a *= item.color.a;
+        glUniform4fv(U(uiProgram, "uOutline"), 1, glm::value_ptr(outline));
+        glUniform1f(U(uiProgram, "uRadius"), std::clamp(item.sprite.cornerRadius, 0.0f, 0.5f) * shorter);
+        glUniform1f(U(uiProgram, "uOutlineWidth"),
+                    item.sprite.outline.a > 0.0f ? std::clamp(item.sprite.outlineWidth, 0.0f, 0.5f) * shorter : 0.0f);
+        glUniform1i(U(uiProgram, "uFillMethod"), static_cast<int>(item.fillMethod));
+        glUniform1f(U(uiProgram, "uFill"), item.fill);
+        glUniform1f(U(uiProgram, "uPixel"), pixel);
+        UiRect(item.rect);
+    }
+
+    void DrawText(const CanvasItem& item, float pixelsPerUnit, int64_t frame) {
+        // Rendered at device pixels for crisp letters, placed in layout units.
+        const int px = std::max(1, static_cast<int>(std::lround(item.fontPixels * pixelsPerUnit)));
+        std::vector<const TextTexture*> lines;
+        float widest = 0.0f, total = 0.0f;
+        for (const std::string& line : Lines(item.text)) {
+            const TextTexture* t = text.Line(line, px, item.bold, frame);
+            lines.push_back(t);
+            const float h = t ? static_cast<float>(t->height) : static_cast<float>(px);
+            if (t) widest = std::max(widest, static_cast<float>(t->width));
+            total += h;
+        }
+        float scale = 1.0f / pixelsPerUnit;
+        if (item.fit && widest > 0.0f) {
+            scale = std::min(scale, item.rect.size.x * 0.92f / widest);
+            scale = std::min(scale, item.rect.size.y / std::max(total, 1.0f));
+        }
+        const int row = Row(item.alignment), column = Column(item.alignment);
+        float y = row == 0 ? item.rect.max().y : row == 2 ? item.rect.min.y + total * scale
+                                                          : item.rect.center().y + total * scale * 0.5f;
+        glUniform1i(U(uiProgram, "uMode"), 1);
+        glUniform4fv(U(uiProgram, "uColor"), 1, glm::value_ptr(item.color));
+        for (const TextTexture* t : lines) {
+            const float h = (t ? static_cast<float>(t->height) : static_cast<float>(px)) * scale;
+            y -= h;
+            if (!t) continue;
+            const float w = static_cast<float>(t->width) * scale;
+            const float x = column == 0 ? item.rect.min.x : column == 2 ? item.rect.max().x - w
+                                                                        : item.rect.center().x - w * 0.5f;
+            glBindTexture(GL_TEXTURE_2D, t->texture);
+            // Whole device pixels, so the letters are not smeared between two.
+            const float sx = std::round(x * pixelsPerUnit) / pixelsPerUnit;
+            const float sy = std::round(y * pixelsPerUnit) / pixelsPerUnit;
+            UiRect({{sx, sy}, {w, h}});
+        }
+    }
+
+    void DrawCanvas(ScreenSize screen, ScreenSize pixels, int64_t frame) {
+        glUseProgram(uiProgram);
+        glUniform2f(U(uiProgram, "uScreen"), static_cast<float>(screen.width), static_cast<float>(screen.height));
+        glUniform1i(U(uiProgram, "uTex"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(quadVao);
+        const float pixelsPerUnit = screen.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(screen.width) : 1.0f;
+        const float pixel = 1.0f / std::max(pixelsPerUnit, 1e-3f);
+        for (const CanvasItem& item : canvas) {
+            if (item.kind == CanvasItem::Kind::Sprite) DrawSprite(item, pixel);
+            else DrawText(item, pixelsPerUnit, frame);
+        }
+        text.Trim(frame);
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(std::string& error) {
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is not available (found " + std::to_string(epoxy_gl_version()) + ")";
+        return false;
+    }
+    Impl& r = *impl_;
+    r.meshProgram = Program(kMeshVertex, kMeshFragment, error);
+    if (!r.meshProgram) return false;
+    r.particleProgram = Program(kParticleVertex, kParticleFragment, error);
+    if (!r.particleProgram) return false;
+    r.uiProgram = Program(kUiVertex, kUiFragment, error);
+    if (!r.uiProgram) return false;
+    r.BuildMeshes();
+    return r.text.Init(error);
+}
+
+void Renderer::Draw(Engine& engine, ScreenSize pixels) {
+    Impl& r = *impl_;
+    if (pixels.width <= 0 || pixels.height <= 0) return;
+    r.EnsureTarget(pixels);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.fbo);
+    glViewport(0, 0, pixels.width, pixels.height);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    // Colour blends as usual; the picture's alpha stays opaque for screenshots.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    const Camera* camera = Camera::Main();
+    const glm::vec4 sky = camera ? camera->background : glm::vec4(0.05f, 0.05f, 0.06f, 1.0f);
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    r.shapes.clear();
+    r.particles.clear();
+    if (camera) {
+        CollectScene(engine, r.shapes);
+        CollectParticles(engine, r.particles);
+        const glm::mat4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        r.DrawShapes(viewProj, camera->object().position(), glm::vec3(sky));
+        r.DrawParticles(viewProj, camera->object().rotation());
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    r.canvas.clear();
+    CollectCanvas(engine, r.canvas);
+    CollectAds(MediationSdk::Global(), engine.screen(), r.canvas);
+    r.DrawCanvas(engine.screen(), pixels, stats_.frames);
+    glBindVertexArray(0);
+
+    stats_.shapes = r.shapes.size();
+    stats_.particles = r.particles.size();
+    stats_.canvasItems = r.canvas.size();
+    ++stats_.frames;
+}
+
+void Renderer::Present() {
+    Impl& r = *impl_;
+    if (!r.fbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, r.target.width, r.target.height, 0, 0, r.target.width, r.target.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    Impl& r = *impl_;
+    if (!r.fbo) return false;
+    width = r.target.width;
+    height = r.target.height;
+    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    FlipRows(rgba, width, height);  // the device gives the bottom row first
+    return true;
+}
+
+RenderHook& RenderHook::Of(Engine& engine) {
+    if (RenderHook* h = engine.GetSystem<RenderHook>()) return *h;
+    return engine.AddSystem<RenderHook>();
+}
+
+void RenderHook::Attach(Renderer* renderer, std::function<ScreenSize()> pixels, std::function<void()> present) {
+    renderer_ = renderer;
+    pixels_ = std::move(pixels);
+    present_ = std::move(present);
+}
+
+void RenderHook::Detach() {
+    renderer_ = nullptr;
+    pixels_ = {};
+    present_ = {};
+}
+
+void RenderHook::Render(Engine& engine) {
+    if (!renderer_) return;
+    renderer_->Draw(engine, pixels_ ? pixels_() : engine.screen());
+    if (present_) present_();
+}
+
+}  // namespace engine

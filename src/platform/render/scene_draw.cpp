@@ -1,0 +1,77 @@
+#include "platform/render/scene_draw.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/fx/particle_effect.h"
+#include "platform/fx/particle_simulation.h"
+#include "platform/ui/rect_transform.h"
+
+namespace engine {
+
+void EmitPart(const glm::mat4& at, const VisualPart& part, std::vector<DrawItem>& out) {
+    const glm::mat4 placed = glm::translate(at, part.offset) * glm::mat4_cast(part.rotation);
+    if (part.shape != Primitive::Capsule) {
+        out.push_back({part.shape, glm::scale(placed, part.size), part.color, part.unlit});
+        return;
+    }
+    // Diameter from x (z follows x unless given), the straight part from y.
+    const float d = part.size.x;
+    const float dz = part.size.z > 0.0f ? part.size.z : d;
+    const float straight = std::max(part.size.y - d, 0.0f);
+    out.push_back({Primitive::Cylinder, glm::scale(placed, {d, straight, dz}), part.color, part.unlit});
+    for (float end : {-0.5f, 0.5f}) {
+        const glm::mat4 cap = glm::translate(placed, {0.0f, end * straight, 0.0f});
+        out.push_back({Primitive::Sphere, glm::scale(cap, {d, d, dz}), part.color, part.unlit});
+    }
+}
+
+ArtLibrary& ArtLibrary::Of(Engine& engine) {
+    if (ArtLibrary* a = engine.GetSystem<ArtLibrary>()) return *a;
+    return engine.AddSystem<ArtLibrary>();
+}
+
+void ArtLibrary::SetResolver(Resolver resolver) {
+    resolver_ = std::move(resolver);
+    cache_.clear();
+}
+
+ArtPtr ArtLibrary::ArtFor(const SceneObject& object) {
+    if (!resolver_) return nullptr;
+    auto it = cache_.find(object.id());
+    if (it != cache_.end()) return it->second;
+    ArtPtr art = resolver_(object);
+    cache_.emplace(object.id(), art);
+    return art;
+}
+
+void ArtLibrary::SceneLoaded(Engine& engine) {
+    std::erase_if(cache_, [&](const auto& entry) { return !engine.IsAlive(entry.first); });
+}
+
+void CollectScene(Engine& engine, std::vector<DrawItem>& out) {
+    ArtLibrary* art = engine.GetSystem<ArtLibrary>();
+    engine.ForEachObject([&](SceneObject& o) {
+        if (!o.activeInHierarchy() || o.GetComponent<RectTransform>()) return;
+        if (const Visual* v = o.GetComponent<Visual>()) {
+            if (!v->enabled()) return;
+            const glm::mat4 world = o.WorldMatrix();
+            for (const VisualPart& p : v->parts) EmitPart(world, p, out);
+            return;
+        }
+        if (!art) return;
+        if (ArtPtr a = art->ArtFor(o)) a->Emit(o, out);
+    });
+}
+
+void CollectParticles(Engine& engine, std::vector<ParticleItem>& out) {
+    ParticleSimulation* sim = engine.GetSystem<ParticleSimulation>();
+    if (!sim) return;
+    for (const ParticleEffect* fx : sim->effects()) {
+        if (!fx->object().activeInHierarchy()) continue;
+        for (const Particle& p : fx->particles())
+            if (p.size > 0.0f && p.color.a > 0.0f) out.push_back({p.position, p.size, p.color});
+    }
+}
+
+}  // namespace engine

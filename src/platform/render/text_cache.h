@@ -1,0 +1,48 @@
+#pragma once
+// Lines of text rendered once with SDL2_ttf (DejaVu Sans) into textures and kept while they are
+// drawn; a line unused for a while is released. Needs a current OpenGL context.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+struct _TTF_Font;
+
+namespace engine {
+
+inline constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct TextTexture {
+    unsigned texture = 0;
+    int width = 0;   // [Units: pixels]
+    int height = 0;
+    int64_t lastUsed = 0;
+};
+
+class TextCache {
+public:
+    TextCache() = default;
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // False with a line in `error` when the font library or the regular font is missing.
+    bool Init(std::string& error);
+    // The texture of one line at a line height of `pixels`; null for an empty line or when
+    // rendering fails. Characters the font lacks are left out rather than drawn as boxes.
+    const TextTexture* Line(const std::string& text, int pixels, bool bold, int64_t frame);
+    // Releases lines not drawn in the last `frames` frames.
+    void Trim(int64_t frame, int64_t frames = 120);
+    size_t size() const { return lines_.size(); }
+
+private:
+    _TTF_Font* Font(int pixels, bool bold);
+    std::string Printable(_TTF_Font* font, const std::string& text) const;
+
+    bool ready_ = false;
+    std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
+    std::map<std::tuple<std::string, int, bool>, TextTexture> lines_;
+};
+
+}  // namespace engine
