@@ -40,6 +40,9 @@ void BulletController::Hit() {
 
 void BulletController::OnEnable() {
     isTouch = false;
+    // Each flight measures its range from where it was taken out of the pool: measured from its
+    // first life, a tap's bullet fired far up the road would be withdrawn the moment it appears.
+    startPos = object().position();
 }
 
 void BulletController::Start() {
@@ -50,7 +53,6 @@ void BulletController::Start() {
         range = player->GetRange();
     }
     rb.Reset(GetComponent<engine::Rigidbody>());
-    startPos = object().position();
 }
 
 void BulletController::Update() {

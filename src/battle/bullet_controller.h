@@ -19,7 +19,7 @@ class BulletController : public Singleton<BulletController> {
 public:
     int damage = 0;  // before the halving of a touch bullet
     engine::Ref<engine::Rigidbody> rb;
-    glm::vec3 startPos{0.0f};  // where the object first started
+    glm::vec3 startPos{0.0f};  // where this flight began
     float range = 0.0f;        // [Units: scene units] from startPos
     engine::Template hitFX;    // template setting
     bool isTouch = false;      // fired by a tap: half damage

@@ -84,7 +84,7 @@ TEST_F(Projectiles, BulletIsWithdrawnOnceBeyondItsRange) {
     EXPECT_EQ(Effects(), 0u);
 }
 
-TEST_F(Projectiles, ReusedBulletKeepsItsFirstStartAndTheValuesItLastHad) {
+TEST_F(Projectiles, ReusedBulletMeasuresFromWhereItWasTakenAndKeepsTheValuesItLastHad) {
     BulletController& first = Fire({0.0f, 1.4f, 0.0f}, 40, 10.0f, false);
     Run(0.5f);  // flies out of range and goes back to the pool
     ASSERT_FALSE(Out(first));
@@ -96,7 +96,7 @@ TEST_F(Projectiles, ReusedBulletKeepsItsFirstStartAndTheValuesItLastHad) {
     battle::ZombieController& z = Zombie({5.0f, 0.0f, 3.0f}, 100.0f);
     first.rb->velocity = {0.0f, 0.0f, 75.0f};
     Run(0.2f);
-    EXPECT_EQ(first.startPos, glm::vec3(0.0f, 1.4f, 0.0f));
+    EXPECT_EQ(first.startPos, glm::vec3(5.0f, 1.4f, 0.0f));
     EXPECT_EQ(first.damage, 40);
     EXPECT_FLOAT_EQ(first.range, 10.0f);
     EXPECT_FLOAT_EQ(100.0f - z.hp, 20.0f);
