@@ -66,13 +66,11 @@ bool DemoBot::Step() {
     if (scene == "MainHome") {
         OnHome();
     } else if (IsLevelScene(scene)) {
-        nlohmann::json state = nlohmann::json::object();
-        engine::StateReport::Collect(state);
         if (Clickable("UIEndGameManager.PressButtonHome")) phase_ = Phase::Result;
         if (phase_ == Phase::Result) {
             OnResult();
         } else {
-            OnBattle(state);
+            OnBattle();
             if (GameTime() - levelStart_ > options_.maxLevelSeconds) stopReason_ = "stalled";
         }
     }
@@ -92,36 +90,56 @@ void DemoBot::OnHome() {
 
 // Between levels: a new gun as soon as one is affordable, otherwise upgrades of the best gun owned,
 // keeping enough back when the next gun is nearly within reach.
+DemoBot::ShopChoice DemoBot::Choose() {
+    ShopChoice choice;
+    UserData user = DataController::LoadUserData();
+    int best = -1;
+    int nextToBuy = -1;
+    for (size_t i = 0; i < user.listGun.size(); ++i) {
+        if (user.listGun[i].bought) {
+            best = static_cast<int>(i);
+        } else if (nextToBuy < 0) {
+            nextToBuy = static_cast<int>(i);
+        }
+    }
+    if (nextToBuy >= 0 && user.gold >= user.listGun[static_cast<size_t>(nextToBuy)].price) {
+        choice.buy = nextToBuy;
+        return choice;
+    }
+    if (best < 0) return choice;
+    const GunData& gun = user.listGun[static_cast<size_t>(best)];
+    if (gun.level >= 15) return choice;
+    const bool saving = nextToBuy >= 0 && user.gold * 2 >= user.listGun[static_cast<size_t>(nextToBuy)].price;
+    if (!saving && user.gold >= DataController::GetGoldUpdateGun(gun.level, best)) choice.upgrade = best;
+    return choice;
+}
+
+bool DemoBot::WantsToShop() {
+    const ShopChoice c = Choose();
+    return c.buy >= 0 || c.upgrade >= 0;
+}
+
 void DemoBot::Shop() {
     for (int guard = 0; guard < 64; ++guard) {
-        UserData user = DataController::LoadUserData();
-        int best = -1;
-        int nextToBuy = -1;
-        for (size_t i = 0; i < user.listGun.size(); ++i) {
-            if (user.listGun[i].bought) {
-                best = static_cast<int>(i);
-            } else if (nextToBuy < 0) {
-                nextToBuy = static_cast<int>(i);
-            }
+        const ShopChoice c = Choose();
+        if (c.buy >= 0) {
+            if (!DataController::BuyGun(c.buy)) return;
+        } else if (c.upgrade < 0 || !DataController::UpgradeGun(c.upgrade)) {
+            return;
         }
-        if (nextToBuy >= 0 && user.gold >= user.listGun[static_cast<size_t>(nextToBuy)].price) {
-            if (!DataController::BuyGun(nextToBuy)) return;
-            continue;
-        }
-        if (best < 0) return;
-        const GunData& gun = user.listGun[static_cast<size_t>(best)];
-        if (gun.level >= 15) return;
-        const int cost = DataController::GetGoldUpdateGun(gun.level, best);
-        const bool saving = nextToBuy >= 0 && user.gold * 2 >= user.listGun[static_cast<size_t>(nextToBuy)].price;
-        if (saving || user.gold < cost || !DataController::UpgradeGun(best)) return;
     }
 }
 
-void DemoBot::OnBattle(const nlohmann::json& state) {
+void DemoBot::OnBattle() {
+    const double now = GameTime();
+    // The bot looks at the battle as often as a player would, not every frame.
+    if (now < nextTap_ && now < nextSupport_ && engine_.time().timeScale > 0) return;
     // Tutorial panels stop the game until their button is pressed.
     if (Press("UIInGameManager.PressButtonCanonTutorial") || Press("UIInGameManager.PressButtonAirCraftTutorial")) return;
     if (Press("UIInGameManager.PressButtonContinue")) return;
-    const double now = GameTime();
+    nlohmann::json state = nlohmann::json::object();
+    state["zombies"] = engine::StateReport::Get("zombies");
+    state["player"] = engine::StateReport::Get("player");
     const bool zombiesNear = state.contains("zombies") && state["zombies"].is_array() && !state["zombies"].empty();
     if (zombiesNear && now >= nextSupport_) {
         nextSupport_ = now + kSupportEvery;
@@ -185,9 +203,9 @@ void DemoBot::OnResult() {
         if (!stopReason_.empty()) return;
     }
     if (result.win) {
-        if (!Press("UIEndGameManager.PressButtonNext")) {
-            stopReason_ = "table";
-        }
+        // Home to spend the gold when the shop has something worth it, straight on otherwise.
+        if (WantsToShop() && Press("UIEndGameManager.PressButtonHome")) return;
+        if (!Press("UIEndGameManager.PressButtonNext")) stopReason_ = "table";
     } else if (!Press("UIEndGameManager.PressButtonHome")) {
         Press("UIEndGameManager.PressButtonReplay");
     }
@@ -198,11 +216,9 @@ void DemoBot::ReportLevel(bool win, int killed) {
     const std::vector<waveSheet> waves = Content::Global().tables.WavesOfLevel(level_);
     int total = 0;
     for (const waveSheet& w : waves) total += w.total;
-    nlohmann::json battle = nlohmann::json::object();
-    engine::StateReport::Collect(battle);
+    const nlohmann::json battle = engine::StateReport::Get("battle");
     int wavesReached = win ? static_cast<int>(waves.size()) : 0;
-    if (!win && battle.contains("battle") && battle["battle"].contains("wave"))
-        wavesReached = battle["battle"]["wave"].get<int>() + 1;
+    if (!win && battle.is_object() && battle.contains("wave")) wavesReached = battle["wave"].get<int>() + 1;
     char line[256];
     std::snprintf(line, sizeof line, "level %d: waves %d/%zu, zombies %d/%d, %s, gold %d (%+d), %.1f s", level_,
                   wavesReached, waves.size(), killed, total, win ? "win" : "defeat", DataController::GetGold(),

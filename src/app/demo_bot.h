@@ -36,7 +36,13 @@ private:
 
     void OnHome();
     void Shop();
-    void OnBattle(const nlohmann::json& state);
+    struct ShopChoice {
+        int buy = -1;      // gun index to buy
+        int upgrade = -1;  // gun index to upgrade
+    };
+    ShopChoice Choose();
+    bool WantsToShop();
+    void OnBattle();
     void TapNearestZombie(const nlohmann::json& state);
     void OnResult();
     void ReportLevel(bool win, int killed);

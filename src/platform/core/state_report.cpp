@@ -21,4 +21,9 @@ void StateReport::Collect(nlohmann::json& out) {
     }
 }
 
+nlohmann::json StateReport::Get(const std::string& key) {
+    auto it = Reporters().find(key);
+    return it == Reporters().end() ? nlohmann::json() : it->second();
+}
+
 }  // namespace engine

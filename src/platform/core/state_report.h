@@ -14,6 +14,8 @@ public:
     static void Register(std::string key, Reporter reporter);
     static void Unregister(const std::string& key);
     static void Collect(nlohmann::json& out);
+    // One reporter's answer; null when none is registered under `key`.
+    static nlohmann::json Get(const std::string& key);
 };
 
 }  // namespace engine
