@@ -1,0 +1,112 @@
+// A level lost through the real program: a one-hit-point gunner against a strong level. The
+// profile is prepared in the data folder's store between two runs of the game.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/store/database.h"
+#include "platform/store/save_store.h"
+#include "roadhold_run.h"
+
+namespace {
+
+using nlohmann::json;
+
+const json& Ui(const json& state, const std::string& field) { return state["ui"][field]; }
+
+// Changes the stored profile of `dataDir` in place; false (with a test failure) when it cannot.
+bool EditProfile(const std::string& dataDir, const std::function<void(json&)>& edit) {
+    engine::Database db;
+    engine::Status opened = db.Open(dataDir);
+    EXPECT_TRUE(opened.ok) << opened.error;
+    if (!opened.ok) return false;
+    engine::SaveStore saves(db);
+    engine::LoadResult profile = saves.Load("key_user_data");
+    EXPECT_TRUE(profile.status.ok) << profile.status.error;
+    if (!profile.status.ok) return false;
+    edit(profile.value);
+    engine::Status stored = saves.Store("key_user_data", profile.value);
+    EXPECT_TRUE(stored.ok) << stored.error;
+    db.Close();
+    return stored.ok;
+}
+
+}  // namespace
+
+TEST(BattleLoss, AOneHitPointGunnerLosesAStrongLevelAndKeepsHisProfile) {
+    e2e::TempDir dir;
+    // The first run builds the profile.
+    e2e::Run first = e2e::RunRoadhold({R"({"cmd":"until","scene":"MainHome","timeout":10})", R"({"cmd":"quit"})"},
+                                      dir.path.string());
+    ASSERT_EQ(first.replies.size(), 2u) << first.stderrText;
+    ASSERT_TRUE(first.replies[0].value("ok", false)) << first.replies[0].dump();
+
+    // Level 40 opens with 27 zombies of every kind, scaled four steps up.
+    ASSERT_TRUE(EditProfile(dir.path.string(), [](json& p) {
+        p["level"] = 40;
+        p["hp"] = 1;
+    }));
+
+    e2e::Run run = e2e::RunRoadhold(
+        {
+            R"({"cmd":"until","scene":"MainHome","timeout":10})",
+            R"({"cmd":"state"})",
+            R"({"cmd":"press","button":"UIHomeManager.PressButtonPlay"})",
+            // Level 40 plays in the first road look: (40 mod 4) + 1.
+            R"({"cmd":"until","scene":"Level_1","timeout":5})",
+            R"({"cmd":"until","ui":"UIInGameManager.endGamePanel","active":true,"timeout":400})",
+            R"({"cmd":"state"})",
+            R"({"cmd":"press","button":"UIEndGameManager.PressButtonReplay"})",
+            R"({"cmd":"until","scene":"Level_1","timeout":5})",
+            R"({"cmd":"frames","count":2})",
+            R"({"cmd":"state"})",
+            R"({"cmd":"quit"})",
+        },
+        dir.path.string());
+    ASSERT_EQ(run.replies.size(), 11u) << run.stderrText;
+    for (const json& r : run.replies) ASSERT_TRUE(r.value("ok", false)) << r.dump();
+
+    const json before = run.replies[1]["store"]["key_user_data"];
+    ASSERT_EQ(before["level"], 40);
+    ASSERT_EQ(before["hp"], 1);
+
+    const json& lost = run.replies[5];
+    const json& result = lost["store"]["key_game_result"];
+    EXPECT_FALSE(result["win"].get<bool>()) << result.dump();
+    EXPECT_EQ(result["level"], 40);
+    EXPECT_EQ(result["bonusGold"], 0);
+    EXPECT_LT(result["numOfZombiesDead"].get<int>(), lost["battle"]["total"].get<int>());
+    const json& after = lost["store"]["key_user_data"];
+    EXPECT_EQ(after["gold"], before["gold"]);
+    EXPECT_EQ(after["level"], 40);
+    EXPECT_EQ(after["hp"], 1);
+    // The screen counts the defeat when it is shown; a first defeat with the first gun at its
+    // first level points to the gun upgrade.
+    EXPECT_EQ(after["loseCount"], 1);
+    EXPECT_TRUE(Ui(lost, "UIEndGameManager.iHandHome")["active"].get<bool>());
+    EXPECT_EQ(lost["player"]["hp"], 0);
+    EXPECT_TRUE(lost["player"]["dead"].get<bool>());
+    EXPECT_EQ(lost["time"]["scale"], 0.0);
+    EXPECT_TRUE(Ui(lost, "UIEndGameManager.bReplay")["active"].get<bool>());
+    EXPECT_FALSE(Ui(lost, "UIEndGameManager.bNext")["active"].get<bool>());
+    EXPECT_FALSE(Ui(lost, "UIEndGameManager.bVideo")["active"].get<bool>());
+    EXPECT_EQ(Ui(lost, "UIEndGameManager.tLevel")["text"], "Level 40:");
+    EXPECT_EQ(Ui(lost, "UIEndGameManager.tBonusGold")["text"], "0");
+
+    // Zombies go on hitting the fallen gunner until the panel shows: still one ending, a loss.
+    int defeats = 0, victories = 0;
+    for (const json& line : lost["log"]) {
+        defeats += line["text"] == "Deffet";
+        victories += line["text"] == "Victory";
+    }
+    EXPECT_EQ(defeats, 1);
+    EXPECT_EQ(victories, 0);
+
+    const json& replay = run.replies[9];
+    EXPECT_EQ(replay["time"]["scale"], 1.0);
+    EXPECT_EQ(replay["battle"]["level"], 40);
+    EXPECT_EQ(replay["player"]["hp"], 1);
+    EXPECT_FALSE(replay["player"]["dead"].get<bool>());
+}
