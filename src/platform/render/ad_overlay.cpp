@@ -39,7 +39,6 @@ CanvasItem Label(Rect r, std::string text, float px, glm::vec4 color = {1, 1, 1,
     item.fontPixels = px;
     item.color = color;
     item.bold = true;
-    item.fit = true;
     return item;
 }
 

@@ -29,7 +29,9 @@ void AddImage(const Image& image, const Rect& r, float scale, float alpha, float
     CanvasItem item;
     item.kind = CanvasItem::Kind::Sprite;
     item.rect = ToScreen(r, scale);
-    item.sprite = SpriteLibrary::Find(image.sprite);
+    // No sprite at all is a plain rectangle of the colour; an unknown name is the rounded default.
+    item.sprite = image.sprite.empty() ? SpriteDesc{.shape = SpriteShape::Rect, .cornerRadius = 0.0f}
+                                       : SpriteLibrary::Find(image.sprite);
     item.color = image.color * item.sprite.fill;
     item.color = {glm::vec3(item.color) * shade, item.color.a * alpha};
     item.fillMethod = image.fillMethod;
@@ -59,8 +61,13 @@ void AddText(const Text& text, const Rect& r, float scale, float alpha, float sh
     out.push_back(item);
 }
 
-void Walk(const SceneObject& o, const Rect& parentRect, float scale, std::vector<CanvasItem>& out) {
+using Backdrop = std::function<bool(const SceneObject&)>;
+
+void Walk(const SceneObject& o, const Rect& parentRect, float scale, const Backdrop& backdrop, bool behind,
+          std::vector<CanvasItem>& out) {
     if (!o.activeInHierarchy()) return;
+    behind = behind || (backdrop && backdrop(o));
+    const size_t first = out.size();
     const RectTransform* rt = o.GetComponent<RectTransform>();
     const Rect r = rt ? rt->RectInParent(parentRect) : parentRect;
     if (rt) {
@@ -76,7 +83,8 @@ void Walk(const SceneObject& o, const Rect& parentRect, float scale, std::vector
             if (const Text* text = dynamic_cast<const Text*>(g)) AddText(*text, r, scale, alpha, shade, out);
         }
     }
-    for (const SceneObject* child : o.children()) Walk(*child, r, scale, out);
+    for (size_t i = first; i < out.size(); ++i) out[i].backdrop = behind;
+    for (const SceneObject* child : o.children()) Walk(*child, r, scale, backdrop, behind, out);
 }
 
 }  // namespace
@@ -91,17 +99,16 @@ void AddGlyph(const CanvasItem& sprite, std::vector<CanvasItem>& out) {
     g.fontPixels = std::min(sprite.rect.size.x, sprite.rect.size.y) * 0.5f;
     g.alignment = TextAlignment::Center;
     g.bold = true;
-    g.fit = true;
     out.push_back(g);
 }
 
-void CollectCanvas(Engine& engine, std::vector<CanvasItem>& out) {
+void CollectCanvas(Engine& engine, std::vector<CanvasItem>& out, const Backdrop& backdrop) {
     std::vector<Canvas*> canvases;
     for (Canvas* c : engine.FindObjectsOfType<Canvas>())
         if (c->enabled() && !UnderAnotherCanvas(c->object())) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (const Canvas* c : canvases) Walk(c->object(), Rect{{0.0f, 0.0f}, c->size()}, c->scaleFactor(), out);
+    for (const Canvas* c : canvases) Walk(c->object(), Rect{{0.0f, 0.0f}, c->size()}, c->scaleFactor(), backdrop, false, out);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // The user interface of a frame as plain data, in draw order and screen pixels (origin
 // bottom-left, y up): canvases from the lowest sortOrder up, each walked parent first, earlier
 // siblings first, as the pointer's hit test sees them.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,16 @@ struct CanvasItem {
     float fontPixels = 0.0f;       // line height [Units: screen pixels]
     TextAlignment alignment = TextAlignment::Center;
     bool bold = false;
-    bool fit = false;              // shrink to the rectangle's width (sprite glyphs)
+    bool fit = true;               // shrink to fit the rectangle rather than spill out of it
+    bool backdrop = false;         // drawn behind the 3D view (see ArtLibrary::SetBackdrop)
 };
 
 // A held button is drawn darker, so a press shows before its release clicks.
 inline constexpr float kPressedShade = 0.75f;
 
-void CollectCanvas(Engine& engine, std::vector<CanvasItem>& out);
+// Widgets for which `backdrop` answers true, with everything under them, are marked as backdrop.
+void CollectCanvas(Engine& engine, std::vector<CanvasItem>& out,
+                   const std::function<bool(const SceneObject&)>& backdrop = {});
 
 // A sprite's glyph as a centred text item over `sprite` (nothing when it has none).
 void AddGlyph(const CanvasItem& sprite, std::vector<CanvasItem>& out);

@@ -55,8 +55,8 @@ void main() {
         if (!gl_FrontFacing) n = -n;
         float sun = max(dot(n, -uSun), 0.0);
         float up = n.y * 0.5 + 0.5;
-        vec3 ambient = mix(vec3(0.28), uSky * 0.35 + vec3(0.25), up);
-        c = c * (ambient + vec3(0.75) * sun);
+        vec3 ambient = mix(vec3(0.32), uSky * 0.1 + vec3(0.38), up);
+        c = c * (ambient + vec3(0.68) * sun);
     }
     // Far things fade into the sky, so the end of the road reads as distance.
     float fog = clamp((distance(vWorld, uEye) - 35.0) / 70.0, 0.0, 0.55);
@@ -355,7 +355,8 @@ struct Renderer::Impl {
     void DrawShapes(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& sky) {
         glUseProgram(meshProgram);
         glUniformMatrix4fv(U(meshProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(U(meshProgram, "uSun"), 1, glm::value_ptr(glm::normalize(glm::vec3(0.35f, -1.0f, 0.5f))));
+        // The sun stands behind the viewer, so the faces turned to the camera are the lit ones.
+        glUniform3fv(U(meshProgram, "uSun"), 1, glm::value_ptr(glm::normalize(glm::vec3(0.3f, -0.8f, 0.9f))));
         glUniform3fv(U(meshProgram, "uSky"), 1, glm::value_ptr(sky));
         glUniform3fv(U(meshProgram, "uEye"), 1, glm::value_ptr(eye));
         glUniform3fv(U(meshProgram, "uFog"), 1, glm::value_ptr(sky));
@@ -456,6 +457,7 @@ struct Renderer::Impl {
                                                           : item.rect.center().y + total * scale * 0.5f;
         glUniform1i(U(uiProgram, "uMode"), 1);
         glUniform4fv(U(uiProgram, "uColor"), 1, glm::value_ptr(item.color));
+        const bool outline = glm::dot(glm::vec3(item.color), glm::vec3(0.3f, 0.59f, 0.11f)) > 0.6f;
         for (const TextTexture* t : lines) {
             const float h = (t ? static_cast<float>(t->height) : static_cast<float>(px)) * scale;
             y -= h;
@@ -467,11 +469,19 @@ struct Renderer::Impl {
             // Whole device pixels, so the letters are not smeared between two.
             const float sx = std::round(x * pixelsPerUnit) / pixelsPerUnit;
             const float sy = std::round(y * pixelsPerUnit) / pixelsPerUnit;
+            if (outline) {
+                // Light letters get a dark rim, so they read on light buttons too.
+                const float o = std::max(1.0f, h * pixelsPerUnit / 18.0f) / pixelsPerUnit;
+                glUniform4f(U(uiProgram, "uColor"), 0.05f, 0.05f, 0.08f, item.color.a * 0.8f);
+                for (const glm::vec2 d : {glm::vec2(-o, 0), glm::vec2(o, 0), glm::vec2(0, -o), glm::vec2(0, o)})
+                    UiRect({{sx + d.x, sy + d.y}, {w, h}});
+                glUniform4fv(U(uiProgram, "uColor"), 1, glm::value_ptr(item.color));
+            }
             UiRect({{sx, sy}, {w, h}});
         }
     }
 
-    void DrawCanvas(ScreenSize screen, ScreenSize pixels, int64_t frame) {
+    void DrawCanvas(ScreenSize screen, ScreenSize pixels, int64_t frame, bool backdrop) {
         glUseProgram(uiProgram);
         glUniform2f(U(uiProgram, "uScreen"), static_cast<float>(screen.width), static_cast<float>(screen.height));
         glUniform1i(U(uiProgram, "uTex"), 0);
@@ -480,10 +490,11 @@ struct Renderer::Impl {
         const float pixelsPerUnit = screen.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(screen.width) : 1.0f;
         const float pixel = 1.0f / std::max(pixelsPerUnit, 1e-3f);
         for (const CanvasItem& item : canvas) {
+            if (item.backdrop != backdrop) continue;
             if (item.kind == CanvasItem::Kind::Sprite) DrawSprite(item, pixel);
             else DrawText(item, pixelsPerUnit, frame);
         }
-        text.Trim(frame);
+        if (!backdrop) text.Trim(frame);
     }
 };
 
@@ -524,6 +535,13 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    r.canvas.clear();
+    ArtLibrary* art = engine.GetSystem<ArtLibrary>();
+    CollectCanvas(engine, r.canvas, art ? art->backdrop() : std::function<bool(const SceneObject&)>());
+    CollectAds(MediationSdk::Global(), engine.screen(), r.canvas);
+    glDisable(GL_DEPTH_TEST);
+    r.DrawCanvas(engine.screen(), pixels, stats_.frames, true);
+
     r.shapes.clear();
     r.particles.clear();
     if (camera) {
@@ -537,10 +555,7 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     }
 
     glDisable(GL_DEPTH_TEST);
-    r.canvas.clear();
-    CollectCanvas(engine, r.canvas);
-    CollectAds(MediationSdk::Global(), engine.screen(), r.canvas);
-    r.DrawCanvas(engine.screen(), pixels, stats_.frames);
+    r.DrawCanvas(engine.screen(), pixels, stats_.frames, false);
     glBindVertexArray(0);
 
     stats_.shapes = r.shapes.size();

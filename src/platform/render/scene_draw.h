@@ -53,6 +53,11 @@ public:
     bool hasResolver() const { return static_cast<bool>(resolver_); }
     // The resolver is asked once per object; later calls answer from the cache.
     ArtPtr ArtFor(const SceneObject& object);
+
+    // Widgets drawn behind the 3D view rather than over it (a home screen's backdrop under its
+    // showcase model). The rest of the canvas stays on top.
+    void SetBackdrop(std::function<bool(const SceneObject&)> backdrop) { backdrop_ = std::move(backdrop); }
+    const std::function<bool(const SceneObject&)>& backdrop() const { return backdrop_; }
     size_t cached() const { return cache_.size(); }
 
     // Dead objects' answers are dropped once their scene is gone.
@@ -60,6 +65,7 @@ public:
 
 private:
     Resolver resolver_;
+    std::function<bool(const SceneObject&)> backdrop_;
     std::unordered_map<ObjectId, ArtPtr> cache_;
 };
 

@@ -1,0 +1,166 @@
+#include "app/window_front.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "platform/audio/audio_system.h"
+#include "platform/audio/sdl_mixer.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/render/ad_overlay.h"
+#include "platform/render/png_writer.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/sdk/mediation_sdk.h"
+#include "scenes/art.h"
+
+namespace app {
+namespace {
+
+constexpr double kFallbackFrame = 1.0 / 60.0;  // [Units: s] when the display gives no vsync
+
+// The pointer as the game sees it. A press that lands on an ad belongs to the ad until it is
+// released, so the game never gets half a tap.
+class PointerRouter {
+public:
+    void Handle(engine::Engine& engine, const engine::WindowEvent& e) {
+        engine::Input& input = engine::Input::Get();
+        switch (e.kind) {
+            case engine::WindowEvent::Kind::PointerDown:
+                toAd_ = engine::AdPress(engine::MediationSdk::Global(), engine.screen(), e.position);
+                if (!toAd_) input.Queue(engine::Input::Action::Press, e.position);
+                break;
+            case engine::WindowEvent::Kind::PointerMove:
+                if (!toAd_) input.Queue(engine::Input::Action::Move, e.position);
+                break;
+            case engine::WindowEvent::Kind::PointerUp:
+                if (!toAd_) input.Queue(engine::Input::Action::Release, e.position);
+                toAd_ = false;
+                break;
+            default: break;
+        }
+    }
+
+private:
+    bool toAd_ = false;
+};
+
+void InstallSound(engine::Engine& engine) {
+    // No device: the recording mixer stays and the game runs silent.
+    if (auto mixer = engine::SdlMixer::Open()) engine::AudioSystem::Get(engine).SetMixer(std::move(mixer));
+}
+
+void RemoveSound(engine::Engine& engine) {
+    // The device closes before the window's SDL goes.
+    if (!engine::AudioSystem::Get(engine).nullMixer())
+        engine::AudioSystem::Get(engine).SetMixer(std::make_unique<engine::NullMixer>());
+}
+
+}  // namespace
+
+glm::u8vec4 Picture::At(glm::vec2 screenPixel) const {
+    const int x = static_cast<int>(screenPixel.x);
+    const int y = height - 1 - static_cast<int>(screenPixel.y);
+    if (screenPixel.x < 0.0f || screenPixel.y < 0.0f || x >= width || y < 0) return {0, 0, 0, 0};
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+int RunWindowFrontEnd(engine::Engine& engine, const ProgramOptions& options) {
+    scenes::InstallArt(engine);
+    engine::WindowOptions wo;
+    wo.width = options.screenWidth;
+    wo.height = options.screenHeight;
+    std::string error;
+    std::unique_ptr<engine::RenderWindow> window = engine::RenderWindow::Open(wo, error);
+    if (!window) {
+        std::cerr << "roadhold: " << error << "\n";
+        return kNoWindow;
+    }
+    engine::Renderer renderer;
+    if (!renderer.Init(error)) {
+        std::cerr << "roadhold: " << error << "\n";
+        return kNoWindow;
+    }
+    engine.SetScreen(window->size());
+    InstallSound(engine);
+    engine::RenderHook& hook = engine::RenderHook::Of(engine);
+    hook.Attach(&renderer, [&] { return window->drawableSize(); }, [&] {
+        renderer.Present();
+        window->Swap();
+    });
+
+    PointerRouter pointer;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    while (!engine.quitRequested()) {
+        for (const engine::WindowEvent& e : window->Poll()) {
+            if (e.kind == engine::WindowEvent::Kind::Quit) engine.RequestQuit(0);
+            else if (e.kind == engine::WindowEvent::Kind::Resized) engine.SetScreen(window->size());
+            else pointer.Handle(engine, e);
+        }
+        if (engine.quitRequested()) break;
+        const Clock::time_point now = Clock::now();
+        engine.Tick(std::chrono::duration<float>(now - last).count());
+        last = now;
+        if (!window->vsync()) std::this_thread::sleep_until(now + std::chrono::duration<double>(kFallbackFrame));
+    }
+    hook.Detach();
+    RemoveSound(engine);
+    return engine.exitCode();
+}
+
+std::unique_ptr<OffscreenView> OffscreenView::Open(engine::Engine& engine, std::string& error) {
+    scenes::InstallArt(engine);
+    engine::WindowOptions wo;
+    wo.hidden = true;
+    wo.vsync = false;
+    // The window only holds the context: the picture is drawn off screen at the engine's size.
+    wo.width = 64;
+    wo.height = 64;
+    std::unique_ptr<engine::RenderWindow> window = engine::RenderWindow::Open(wo, error);
+    if (!window) return nullptr;
+    auto renderer = std::make_unique<engine::Renderer>();
+    if (!renderer->Init(error)) return nullptr;
+    return std::unique_ptr<OffscreenView>(new OffscreenView(engine, std::move(window), std::move(renderer)));
+}
+
+OffscreenView::OffscreenView(engine::Engine& engine, std::unique_ptr<engine::RenderWindow> window,
+                             std::unique_ptr<engine::Renderer> renderer)
+    : engine_(engine), window_(std::move(window)), renderer_(std::move(renderer)) {}
+
+OffscreenView::~OffscreenView() {
+    renderer_.reset();  // its objects go while their context is still current
+    window_.reset();
+}
+
+bool OffscreenView::Capture(Picture& picture) {
+    renderer_->Draw(engine_, engine_.screen());
+    return renderer_->ReadPixels(picture.rgba, picture.width, picture.height);
+}
+
+ScriptScreenshot::ScriptScreenshot(engine::Engine& engine, const ProgramOptions& options) : path_(options.screenshot) {
+    if (path_.empty()) return;
+    view_ = OffscreenView::Open(engine, error_);
+}
+
+ScriptScreenshot::~ScriptScreenshot() = default;
+
+int ScriptScreenshot::Finish(int exitCode) {
+    if (path_.empty()) return exitCode;
+    Picture picture;
+    if (!view_) {
+        std::cerr << "roadhold: --screenshot needs a display: " << error_ << "\n";
+        return 3;
+    }
+    std::string error;
+    if (!view_->Capture(picture) || !engine::WritePng(path_, picture.width, picture.height, picture.rgba, error)) {
+        std::cerr << "roadhold: " << (error.empty() ? "the frame could not be read" : error) << "\n";
+        return 3;
+    }
+    return exitCode;
+}
+
+}  // namespace app

@@ -1,0 +1,273 @@
+#include "scenes/art.h"
+
+#include <cmath>
+#include <memory>
+#include <string_view>
+
+#include "data/skeleton.h"
+#include "platform/core/engine.h"
+#include "platform/ui/canvas.h"
+
+namespace scenes {
+namespace {
+
+using glm::vec3;
+using glm::vec4;
+
+MeshPart P(std::string_view bone, MeshShape shape, vec3 size, vec3 offset, vec4 color, vec3 rotation = vec3(0.0f)) {
+    MeshPart p;
+    p.bone = std::string(bone);
+    p.shape = shape;
+    p.size = size;
+    p.offset = offset;
+    p.rotation = rotation;
+    p.color = color;
+    return p;
+}
+
+constexpr vec4 kWhite{0.95f, 0.95f, 0.95f, 1.0f};
+constexpr vec4 kBlack{0.05f, 0.05f, 0.06f, 1.0f};
+constexpr vec4 kRed{0.85f, 0.08f, 0.08f, 1.0f};
+constexpr vec4 kGold{0.95f, 0.78f, 0.2f, 1.0f};
+constexpr vec4 kSteel{0.6f, 0.62f, 0.66f, 1.0f};
+constexpr vec4 kBlood{0.55f, 0.02f, 0.02f, 1.0f};
+// Alpha marks a part drawn without light (lamps, flames, the laser's glow); it draws opaque.
+constexpr float kGlow = 0.999f;
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// --- Zombies: what each kind wears beyond its clothes' colours --------------------------------
+
+std::vector<MeshPart> ZombieExtras(std::string_view kind) {
+    using namespace bones;
+    std::vector<MeshPart> p;
+    if (kind == "Farmer") {
+        p.push_back(P(Head, MeshShape::Cylinder, {0.44f, 0.02f, 0}, {0, 0.16f, 0}, {0.85f, 0.75f, 0.4f, 1}));
+        p.push_back(P(Chest, MeshShape::Box, {0.05f, 0.32f, 0.02f}, {-0.1f, 0.05f, 0.135f}, {0.2f, 0.3f, 0.55f, 1}));
+        p.push_back(P(Chest, MeshShape::Box, {0.05f, 0.32f, 0.02f}, {0.1f, 0.05f, 0.135f}, {0.2f, 0.3f, 0.55f, 1}));
+    } else if (kind == "Businessman") {
+        p.push_back(P(Chest, MeshShape::Box, {0.06f, 0.24f, 0.02f}, {0, 0.04f, 0.135f}, kRed));
+        p.push_back(P(Chest, MeshShape::Box, {0.44f, 0.32f, 0.2f}, {0, 0.1f, -0.04f}, {0.15f, 0.15f, 0.18f, 1}));
+        p.push_back(P(HandL, MeshShape::Box, {0.06f, 0.2f, 0.28f}, {0, -0.12f, 0}, {0.35f, 0.2f, 0.1f, 1}));
+    } else if (kind == "Clown") {
+        p.push_back(P(Head, MeshShape::Sphere, vec3(0.07f), {0, 0.07f, 0.12f}, kRed));
+        for (float side : {-1.0f, 1.0f})
+            p.push_back(P(Head, MeshShape::Sphere, vec3(0.13f), {side * 0.12f, 0.12f, -0.02f}, {1.0f, 0.5f, 0.0f, 1}));
+        for (float y : {0.0f, 0.12f})
+            p.push_back(P(Chest, MeshShape::Sphere, vec3(0.05f), {0, y, 0.135f}, {0.2f, 0.5f, 1.0f, 1}));
+    } else if (kind == "RoadWorker") {
+        for (float y : {0.0f, 0.14f})
+            p.push_back(P(Chest, MeshShape::Box, {0.43f, 0.04f, 0.27f}, {0, y, 0}, {0.9f, 0.92f, 0.85f, 1}));
+        p.push_back(P(Head, MeshShape::Cylinder, {0.28f, 0.02f, 0}, {0, 0.15f, 0}, {1.0f, 0.85f, 0.1f, 1}));
+    } else if (kind == "Police") {
+        p.push_back(P(Head, MeshShape::Box, {0.18f, 0.015f, 0.1f}, {0, 0.16f, 0.11f}, kBlack));
+        p.push_back(P(Chest, MeshShape::Box, {0.06f, 0.07f, 0.01f}, {-0.11f, 0.15f, 0.135f}, kGold));
+        p.push_back(P(Hips, MeshShape::Box, {0.36f, 0.05f, 0.22f}, {0, 0.07f, 0}, kBlack));
+    } else if (kind == "Butcher") {
+        p.push_back(P(Spine, MeshShape::Box, {0.32f, 0.55f, 0.02f}, {0, 0.0f, 0.125f}, kWhite));
+        p.push_back(P(Spine, MeshShape::Box, {0.1f, 0.08f, 0.01f}, {0.06f, 0.05f, 0.137f}, kBlood));
+        p.push_back(P(Spine, MeshShape::Box, {0.07f, 0.1f, 0.01f}, {-0.08f, -0.12f, 0.137f}, kBlood));
+        p.push_back(P(HandR, MeshShape::Box, {0.02f, 0.14f, 0.22f}, {0, -0.06f, 0.08f}, kSteel));
+    } else if (kind == "Santa") {
+        p.push_back(P(Head, MeshShape::Sphere, {0.22f, 0.16f, 0.14f}, {0, -0.03f, 0.07f}, kWhite));
+        p.push_back(P(Head, MeshShape::Cylinder, {0.17f, 0.22f, 0}, {0, 0.36f, 0}, kRed));  // hat top
+        p.push_back(P(Head, MeshShape::Sphere, vec3(0.08f), {0, 0.5f, 0}, kWhite));
+        p.push_back(P(Hips, MeshShape::Box, {0.36f, 0.06f, 0.22f}, {0, 0.08f, 0}, kBlack));
+        p.push_back(P(Hips, MeshShape::Box, {0.08f, 0.07f, 0.01f}, {0, 0.08f, 0.112f}, kGold));
+    } else if (kind == "Soldier") {
+        p.push_back(P(Head, MeshShape::Sphere, {0.28f, 0.16f, 0.3f}, {0, 0.17f, 0}, {0.25f, 0.3f, 0.18f, 1}));
+        p.push_back(P(Chest, MeshShape::Box, {0.28f, 0.32f, 0.12f}, {0, 0.06f, -0.19f}, {0.35f, 0.3f, 0.2f, 1}));
+    }
+    return p;
+}
+
+// --- The gunner's skins and guns ---------------------------------------------------------------
+
+std::vector<MeshPart> SkinExtras() {
+    using namespace bones;
+    return {
+        P(Chest, MeshShape::Box, {0.3f, 0.34f, 0.14f}, {0, 0.06f, -0.2f}, {0.2f, 0.2f, 0.18f, 1}),
+        P(Head, MeshShape::Box, {0.2f, 0.05f, 0.03f}, {0, 0.1f, 0.11f}, {0.1f, 0.12f, 0.15f, 1}),
+        P(Chest, MeshShape::Box, {0.44f, 0.06f, 0.28f}, {0, -0.12f, 0}, {0.15f, 0.12f, 0.1f, 1}),
+    };
+}
+
+std::vector<MeshPart> GunExtras(std::string_view gun) {
+    using namespace bones;
+    const vec3 lying{90.0f, 0.0f, 0.0f};
+    std::vector<MeshPart> p;
+    if (gun == "Sniper") {
+        p.push_back(P(GunSocket, MeshShape::Cylinder, {0.05f, 0.3f, 0}, {0, 0.09f, 0.05f}, kBlack, lying));
+    } else if (gun == "Laser") {
+        p.push_back(P(GunSocket, MeshShape::Sphere, vec3(0.09f), {0, 0.02f, 0.47f}, {0.5f, 0.9f, 1.0f, kGlow}));
+        p.push_back(P(GunSocket, MeshShape::Box, {0.09f, 0.03f, 0.3f}, {0, 0.065f, 0}, {0.2f, 0.9f, 1.0f, kGlow}));
+    } else if (gun == "M249") {
+        p.push_back(P(GunSocket, MeshShape::Box, {0.12f, 0.12f, 0.12f}, {0.07f, -0.07f, 0.05f}, {0.3f, 0.32f, 0.25f, 1}));
+        p.push_back(P(GunSocket, MeshShape::Box, {0.03f, 0.12f, 0.03f}, {0, -0.08f, 0.5f}, kBlack));
+    } else if (gun == "Shotgun") {
+        p.push_back(P(GunSocket, MeshShape::Box, {0.08f, 0.06f, 0.14f}, {0, -0.03f, 0.35f}, {0.35f, 0.2f, 0.1f, 1}));
+    } else if (gun == "Scar-H") {
+        p.push_back(P(GunSocket, MeshShape::Box, {0.04f, 0.03f, 0.34f}, {0, 0.065f, 0}, kBlack));
+    } else if (gun == "Ak-47") {
+        p.push_back(P(GunSocket, MeshShape::Box, {0.04f, 0.04f, 0.18f}, {0, 0.06f, 0.2f}, {0.45f, 0.28f, 0.14f, 1}));
+    }
+    return p;
+}
+
+// --- Roads, the support weapons and shots -----------------------------------------------------
+
+// The ground is 1 unit thick: its top is at +0.5 in its own axes and 60 units long.
+std::vector<MeshPart> RoadExtras(std::string_view scene) {
+    std::vector<MeshPart> p;
+    const std::string_view g = "Ground";
+    auto flat = [&](float x, float z, float w, float l, vec4 c) {
+        p.push_back(P(g, MeshShape::Box, {w, 0.02f, l}, {x, 0.51f, z}, c));
+    };
+    if (scene == "Level_1") {  // highway: white dashes and edge lines
+        for (float z = -28.0f; z < 30.0f; z += 4.0f) flat(0.0f, z, 0.18f, 2.0f, kWhite);
+        for (float x : {-6.7f, 6.7f}) flat(x, 0.0f, 0.15f, 60.0f, kWhite);
+    } else if (scene == "Level_2") {  // desert: tyre tracks, cacti on the sand
+        for (float x : {-2.2f, -1.4f, 1.4f, 2.2f}) flat(x, 0.0f, 0.3f, 60.0f, {0.62f, 0.5f, 0.32f, 1});
+        for (float z = -20.0f; z < 30.0f; z += 9.0f) {
+            for (float side : {-1.0f, 1.0f}) {
+                const float x = side * 9.3f;
+                p.push_back(P(g, MeshShape::Capsule, {0.5f, 2.6f, 0}, {x, 1.7f, z + side * 2.0f}, {0.2f, 0.5f, 0.2f, 1}));
+                p.push_back(P(g, MeshShape::Capsule, {0.3f, 1.0f, 0}, {x + 0.4f, 2.0f, z + side * 2.0f},
+                              {0.2f, 0.5f, 0.2f, 1}, {0, 0, -50}));
+            }
+        }
+    } else if (scene == "Level_3") {  // snow: banks along the sides and icy patches
+        for (float z = -26.0f; z < 30.0f; z += 5.0f)
+            for (float x : {-7.3f, 7.3f})
+                p.push_back(P(g, MeshShape::Sphere, {2.2f, 0.9f, 3.2f}, {x, 0.5f, z}, {1.0f, 1.0f, 1.0f, 1}));
+        for (float z : {-6.0f, 8.0f, 20.0f}) flat(z > 0 ? 2.5f : -2.0f, z, 2.5f, 3.5f, {0.7f, 0.82f, 0.95f, 1});
+    } else if (scene == "Level_4") {  // night: a double yellow line and street lamps
+        for (float x : {-0.15f, 0.15f}) flat(x, 0.0f, 0.12f, 60.0f, {0.95f, 0.8f, 0.1f, 1});
+        for (float z = -24.0f; z < 30.0f; z += 12.0f) {
+            for (float side : {-1.0f, 1.0f}) {
+                p.push_back(P(g, MeshShape::Cylinder, {0.18f, 5.0f, 0}, {side * 8.6f, 3.0f, z}, {0.3f, 0.3f, 0.32f, 1}));
+                p.push_back(P(g, MeshShape::Sphere, vec3(0.6f), {side * 8.2f, 5.6f, z}, {1.0f, 0.9f, 0.5f, kGlow}));
+                flat(side * 6.0f, z, 3.0f, 4.0f, {0.25f, 0.24f, 0.15f, 1});  // the lamp's pool of light
+            }
+        }
+    }
+    return p;
+}
+
+std::vector<MeshPart> AirCraftExtras(float spin) {
+    const std::string_view a = "AirCraft";
+    return {
+        P(a, MeshShape::Sphere, {0.6f, 0.5f, 1.2f}, {0, 0.4f, 1.0f}, {0.4f, 0.7f, 0.9f, 1}),
+        P(a, MeshShape::Box, {2.2f, 0.12f, 0.12f}, {0, 0, 2.6f}, kBlack, {0, 0, spin}),
+        P(a, MeshShape::Cylinder, {0.6f, 0.02f, 0}, {-2.6f, 0.07f, 0.3f}, kRed),
+        P(a, MeshShape::Cylinder, {0.6f, 0.02f, 0}, {2.6f, 0.07f, 0.3f}, kRed),
+    };
+}
+
+std::vector<MeshPart> RocketExtras() {
+    const std::string_view r = "Rocket";
+    return {
+        P(r, MeshShape::Box, {0.05f, 0.3f, 0.4f}, {0, -0.45f, 0}, {0.18f, 0.19f, 0.2f, 1}),
+        P(r, MeshShape::Capsule, {0.18f, 0.45f, 0}, {0, -0.78f, 0}, {1.0f, 0.6f, 0.1f, kGlow}),
+    };
+}
+
+// --- Drawing ----------------------------------------------------------------------------------
+
+engine::SceneObject* BoneOf(const SkinnedMesh& mesh, const engine::SceneObject& owner, const std::string& bone) {
+    if (engine::SceneObject* b = mesh.BoneNamed(bone)) return b;
+    // A one-bone mesh drawn at its object names the object itself.
+    return owner.name() == bone ? const_cast<engine::SceneObject*>(&owner) : nullptr;
+}
+
+// The object's skinned mesh plus its extras, each part at its bone's world transform.
+class MeshArt : public engine::ArtSource {
+public:
+    MeshArt(std::vector<MeshPart> extras, bool spinning) : extras_(std::move(extras)), spinning_(spinning) {}
+
+    void Emit(const engine::SceneObject& object, std::vector<engine::DrawItem>& out) const override {
+        const SkinnedMesh* mesh = object.GetComponent<SkinnedMesh>();
+        if (!mesh || !mesh->enabled()) return;
+        auto draw = [&](const MeshPart& part) {
+            const engine::SceneObject* bone = BoneOf(*mesh, object, part.bone);
+            if (bone) engine::EmitPart(bone->WorldMatrix(), ToVisualPart(part), out);
+        };
+        for (const MeshPart& part : mesh->parts) draw(part);
+        if (!spinning_) {
+            for (const MeshPart& part : extras_) draw(part);
+            return;
+        }
+        // The propeller turns with real time, so it spins even while the strike waits.
+        const float spin = static_cast<float>(std::fmod(object.engine().time().unscaledTime * 1440.0, 360.0));
+        for (const MeshPart& part : AirCraftExtras(spin)) draw(part);
+    }
+
+private:
+    std::vector<MeshPart> extras_;
+    bool spinning_;
+};
+
+engine::ArtPtr Resolve(const engine::SceneObject& object) {
+    if (!object.GetComponent<SkinnedMesh>()) return nullptr;
+    const std::string scene = object.engine().activeScene();
+    return std::make_shared<MeshArt>(ExtraParts(object, scene), object.name() == "AirCraft");
+}
+
+}  // namespace
+
+engine::VisualPart ToVisualPart(const MeshPart& part) {
+    engine::VisualPart v;
+    v.offset = part.offset;
+    v.rotation = engine::EulerToQuat(part.rotation);
+    v.color = part.color;
+    if (part.color.a == kGlow) {
+        v.unlit = true;
+        v.color.a = 1.0f;
+    }
+    switch (part.shape) {
+        case MeshShape::Box:
+            v.shape = engine::Primitive::Box;
+            v.size = part.size;
+            break;
+        case MeshShape::Sphere:
+            // A sphere given only its diameter is round; one given all three is squashed.
+            v.shape = engine::Primitive::Sphere;
+            v.size = part.size.y > 0.0f && part.size.z > 0.0f ? part.size : vec3(part.size.x);
+            break;
+        case MeshShape::Cylinder:
+            v.shape = engine::Primitive::Cylinder;
+            v.size = {part.size.x, part.size.y, part.size.x};
+            break;
+        case MeshShape::Capsule:
+            v.shape = engine::Primitive::Capsule;
+            v.size = {part.size.x, part.size.y, part.size.x};
+            break;
+    }
+    return v;
+}
+
+std::vector<MeshPart> ExtraParts(const engine::SceneObject& object, const std::string& sceneName) {
+    const std::string& name = object.name();
+    const engine::SceneObject* parent = object.parent();
+    if (name == "Model" && parent && StartsWith(parent->name(), "Zombie_"))
+        return ZombieExtras(std::string_view(parent->name()).substr(7));
+    if (StartsWith(name, "Soldier_")) return SkinExtras();
+    if (name == "Ground") return RoadExtras(sceneName);
+    if (name == "Rocket") return RocketExtras();
+    if (name == "AirCraft") return AirCraftExtras(0.0f);
+    if (object.FindChild(bones::GunSocket)) return GunExtras(name);
+    return {};
+}
+
+void InstallArt(engine::Engine& engine) {
+    engine::ArtLibrary& art = engine::ArtLibrary::Of(engine);
+    art.SetResolver(Resolve);
+    // The home screen's background, the showcase's shadow and its light sit under the model.
+    art.SetBackdrop([](const engine::SceneObject& o) {
+        const std::string& n = o.name();
+        return (n == "iBg" || n == "iPlayerShadow" || n == "iPlayerLight") && o.parent() &&
+               o.parent()->GetComponent<engine::Canvas>();
+    });
+}
+
+}  // namespace scenes

@@ -1,0 +1,29 @@
+#pragma once
+// The game's look in the window: the renderer asks this resolver what an object without a Visual
+// of its own looks like. Models carry their shapes as skinned mesh parts on named bones; the
+// resolver draws those at their bones (so they follow the animators) and dresses each kind of
+// zombie, skin, gun, road and support weapon with the details that tell them apart.
+#include <string>
+#include <vector>
+
+#include "data/skinned_mesh.h"
+#include "platform/render/scene_draw.h"
+
+namespace engine {
+class Engine;
+class SceneObject;
+}  // namespace engine
+
+namespace scenes {
+
+// Sets the resolver on the engine's ArtLibrary. Harmless without a window: nothing asks it.
+void InstallArt(engine::Engine& engine);
+
+// The extra parts (on the model's own bone names) an object gets beyond its mesh, chosen by its
+// name, its parent's name and the scene it was made in. Empty for objects with nothing to add.
+std::vector<MeshPart> ExtraParts(const engine::SceneObject& object, const std::string& sceneName);
+
+// Mesh part to renderer shape.
+engine::VisualPart ToVisualPart(const MeshPart& part);
+
+}  // namespace scenes

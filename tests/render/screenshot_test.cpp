@@ -1,0 +1,268 @@
+// Pictures of the real game, drawn by the window build's renderer, checked where named widgets
+// and objects must show: each sample lies inside a widget's screen rectangle or at the screen
+// point of an object's bone, and must have that thing's colour.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/driver.h"
+#include "app/driver_commands.h"
+#include "app/program.h"
+#include "app/window_front.h"
+#include "battle/zombie_controller.h"
+#include "data/skinned_mesh.h"
+#include "platform/core/camera.h"
+#include "platform/core/engine.h"
+#include "platform/pool/pools.h"
+#include "platform/render/ad_overlay.h"
+#include "platform/render/png_writer.h"
+#include "platform/sdk/mediation_sdk.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+
+namespace {
+
+using glm::vec2;
+using glm::vec3;
+using glm::vec4;
+
+class Screens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("roadhold_render_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(dir_);
+        app::ProgramOptions o;
+        o.dataDir = dir_.string();
+        o.screenWidth = 540;
+        o.screenHeight = 960;
+        program_ = std::make_unique<app::Program>(o);
+        std::string error;
+        ASSERT_TRUE(program_->Init(error)) << error;
+        view_ = app::OffscreenView::Open(engine(), error);
+        if (!view_) GTEST_SKIP() << "no display to draw on (" << error << "); run under xvfb-run";
+        driver_ = std::make_unique<app::Driver>([this] { program_->Frame(); }, [this] { return engine().quitRequested(); });
+        app::RegisterDriverCommands(*driver_, engine());
+    }
+
+    void TearDown() override {
+        view_.reset();
+        driver_.reset();
+        program_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    engine::Engine& engine() { return program_->engine(); }
+
+    void Run(const std::string& line) {
+        const std::string reply = driver_->HandleLine(line);
+        ASSERT_NE(reply.find("\"ok\":true"), std::string::npos) << line << " -> " << reply;
+    }
+
+    // Home with the daily popup out of the way.
+    void GoHome() {
+        Run(R"({"cmd":"until","scene":"MainHome","timeout":10})");
+        Run(R"({"cmd":"frames","count":5})");
+        driver_->HandleLine(R"({"cmd":"press","button":"UIDailyLogin.PressButtonCloseDailyLogin"})");
+        Run(R"({"cmd":"wait","seconds":0.5})");
+    }
+
+    void Capture() {
+        ASSERT_TRUE(view_->Capture(picture_));
+        ASSERT_EQ(picture_.width, 540);
+        ASSERT_EQ(picture_.height, 960);
+        // Kept for a look when a check fails.
+        std::string error;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        engine::WritePng((std::filesystem::temp_directory_path() / (std::string("roadhold_") + info->name() + ".png")).string(),
+                         picture_.width, picture_.height, picture_.rgba, error);
+    }
+
+    engine::SceneObject* Find(const std::string& path) {
+        engine::SceneObject* o = nullptr;
+        engine().ForEachObject([&](engine::SceneObject& s) {
+            if (o || !s.activeInHierarchy()) return;
+            std::string full = s.name();
+            for (const engine::SceneObject* p = s.parent(); p; p = p->parent()) full = p->name() + "/" + full;
+            if (full.size() >= path.size() && full.compare(full.size() - path.size(), path.size(), path) == 0) o = &s;
+        });
+        return o;
+    }
+
+    // A point inside a widget, as fractions of its screen rectangle.
+    vec2 InWidget(const std::string& path, vec2 fraction = {0.5f, 0.5f}) {
+        engine::SceneObject* o = Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        if (!o) return {-1, -1};
+        const engine::Rect r = o->GetComponent<engine::RectTransform>()->screenRect();
+        return r.min + r.size * fraction;
+    }
+
+    vec2 OnScreen(const vec3& world) {
+        const engine::Camera* camera = engine::Camera::Main();
+        EXPECT_NE(camera, nullptr);
+        if (!camera) return {-1, -1};
+        const vec3 p = camera->WorldToScreenPoint(world);
+        EXPECT_GT(p.z, 0.0f);
+        return {p.x, p.y};
+    }
+
+    vec3 Pixel(vec2 at) const {
+        const glm::u8vec4 c = picture_.At(at);
+        return vec3(c) / 255.0f;
+    }
+
+    // Same colour within a tolerance on each channel.
+    static bool Near(vec3 a, vec3 b, float tolerance = 0.06f) {
+        return glm::all(glm::lessThanEqual(glm::abs(a - b), vec3(tolerance)));
+    }
+    // Same hue and saturation whatever the light: channels compared after scaling to the brightest.
+    static bool SameTint(vec3 a, vec3 b, float tolerance = 0.12f) {
+        const float ma = std::max({a.r, a.g, a.b}), mb = std::max({b.r, b.g, b.b});
+        if (ma < 0.02f || mb < 0.02f) return ma < 0.02f && mb < 0.02f;
+        return Near(a / ma, b / mb, tolerance);
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<app::Program> program_;
+    std::unique_ptr<app::OffscreenView> view_;
+    std::unique_ptr<app::Driver> driver_;
+    app::Picture picture_;
+};
+
+#define EXPECT_PIXEL(at, colour, tol)                                                                              \
+    do {                                                                                                           \
+        const vec3 got_ = Pixel(at);                                                                               \
+        EXPECT_TRUE(Near(got_, colour, tol)) << "at (" << (at).x << ", " << (at).y << ") got " << got_.r << " "   \
+                                             << got_.g << " " << got_.b;                                           \
+    } while (0)
+
+TEST_F(Screens, LoadingSceneShowsTheBarFillingFromTheLeft) {
+    Run(R"({"cmd":"frames","count":40})");
+    ASSERT_EQ(engine().activeScene(), "Loading");
+    const float fill = Find("ProgressLine")->GetComponent<engine::Image>()->fillAmount();
+    ASSERT_GT(fill, 0.1f);
+    ASSERT_LT(fill, 0.9f);
+    Capture();
+    EXPECT_PIXEL(vec2(20, 20), vec3(0.08f, 0.09f, 0.1f), 0.02f);                          // background
+    EXPECT_PIXEL(InWidget("ProgressLine", {fill * 0.5f, 0.5f}), vec3(0.95f, 0.7f, 0.15f), 0.03f);  // filled part
+    EXPECT_PIXEL(InWidget("ProgressLine", {(1.0f + fill) * 0.5f, 0.5f}), vec3(0.2f, 0.2f, 0.22f), 0.03f);  // empty
+}
+
+TEST_F(Screens, HomeShowsPlayTabsAndTheShowcaseGunner) {
+    GoHome();
+    Capture();
+    EXPECT_PIXEL(InWidget("homePanel/bPlay", {0.06f, 0.5f}), vec3(1.0f), 0.03f);
+    EXPECT_PIXEL(InWidget("TabBar/bHome", {0.1f, 0.5f}), vec3(0.95f, 0.65f, 0.15f), 0.04f);  // selected tab
+    EXPECT_PIXEL(InWidget("TabBar/bEquip", {0.1f, 0.5f}), vec3(0.25f, 0.28f, 0.33f), 0.04f);
+    // The showcase gunner stands in the 3D view above the buttons, in his uniform's colour.
+    engine::SceneObject* chest = Find("ShowcaseStage") ? Find("Chest") : nullptr;
+    ASSERT_NE(chest, nullptr);
+    EXPECT_TRUE(SameTint(Pixel(OnScreen(chest->position() + vec3(0, 0.1f, 0))), vec3(0.3f, 0.42f, 0.22f)))
+        << "chest pixel " << Pixel(OnScreen(chest->position())).g;
+}
+
+TEST_F(Screens, GunShopShowsTheGunPictureAndItsButton) {
+    GoHome();
+    Run(R"({"cmd":"press","button":"UIHomeManager.PressButtonEquip"})");
+    Run(R"({"cmd":"wait","seconds":0.3})");
+    Capture();
+    EXPECT_PIXEL(InWidget("equipPanel/gunDisplay", {0.05f, 0.5f}), vec3(0.3f, 0.3f, 0.34f), 0.04f);
+    EXPECT_PIXEL(InWidget("TabBar/bEquip", {0.1f, 0.5f}), vec3(0.95f, 0.65f, 0.15f), 0.04f);
+    EXPECT_PIXEL(InWidget("TabBar/bHome", {0.1f, 0.5f}), vec3(0.25f, 0.28f, 0.33f), 0.04f);
+    engine::SceneObject* buy = Find("equipPanel/bUpgrade") ? Find("equipPanel/bUpgrade") : Find("equipPanel/bBuy");
+    ASSERT_NE(buy, nullptr);
+    const engine::Rect r = buy->GetComponent<engine::RectTransform>()->screenRect();
+    EXPECT_PIXEL(r.min + r.size * vec2(0.05f, 0.5f), vec3(buy->GetComponent<engine::Image>()->color), 0.05f);
+}
+
+TEST_F(Screens, SkinShopShowsItsPanelAndTheSkin) {
+    GoHome();
+    Run(R"({"cmd":"press","button":"UIHomeManager.PressButtonSkin"})");
+    Run(R"({"cmd":"wait","seconds":0.3})");
+    Capture();
+    EXPECT_PIXEL(InWidget("TabBar/bSkin", {0.1f, 0.5f}), vec3(0.95f, 0.65f, 0.15f), 0.04f);
+    EXPECT_PIXEL(InWidget("skinPanel/bBack", {0.1f, 0.1f}), vec3(1.0f), 0.03f);
+    EXPECT_PIXEL(InWidget("skinPanel/bNext", {0.9f, 0.1f}), vec3(1.0f), 0.03f);
+    engine::SceneObject* chest = Find("Chest");
+    ASSERT_NE(chest, nullptr);
+    EXPECT_FALSE(Near(Pixel(OnScreen(chest->position() + vec3(0, 0.1f, 0))), vec3(0.2f, 0.32f, 0.45f), 0.05f))
+        << "the skin is not drawn over the background";
+}
+
+TEST_F(Screens, BattleDrawsEveryZombieKindInItsClothes) {
+    GoHome();
+    Run(R"({"cmd":"load","scene":"Level_1"})");
+    Run(R"({"cmd":"until","scene":"Level_1","timeout":5})");
+    Run(R"({"cmd":"frames","count":3})");
+    const char* kinds[] = {"Farmer", "Businessman", "Clown", "RoadWorker", "Police", "Butcher", "Santa", "Soldier"};
+    std::vector<engine::SceneObject*> zombies;
+    for (int i = 0; i < 8; ++i) {
+        const vec3 at{-3.5f + static_cast<float>(i), 0.0f, -4.0f};
+        zombies.push_back(engine::Pools::Get().Spawn("Zombies", engine::Template{std::string("Prefabs/Zombie/Zombie_") + kinds[i]},
+                                                     at, engine::EulerToQuat({0, 180, 0})));
+        ASSERT_NE(zombies.back(), nullptr) << kinds[i];
+    }
+    Run(R"({"cmd":"frames","count":1})");
+    engine::MediationSdk::Global().HideBanner();  // its strip lies over the HUD's top bar
+    Capture();
+    for (size_t i = 0; i < zombies.size(); ++i) {
+        engine::SceneObject* model = zombies[i]->FindChild("Model");
+        ASSERT_NE(model, nullptr);
+        const SkinnedMesh* mesh = model->GetComponent<SkinnedMesh>();
+        engine::SceneObject* spine = mesh->BoneNamed("Spine");
+        ASSERT_NE(spine, nullptr);
+        // The spine's part is the shirt (the butcher's is under his apron, white as his shirt).
+        const vec4 shirt = mesh->parts[1].color;
+        const vec2 body = OnScreen(spine->TransformPoint({-0.02f, 0.12f, 0.11f}));
+        EXPECT_TRUE(SameTint(Pixel(body), vec3(shirt), 0.15f)) << kinds[i] << " shirt at " << body.x << "," << body.y
+                                                             << " got " << Pixel(body).r << " " << Pixel(body).g << " "
+                                                             << Pixel(body).b;
+    }
+    // The HUD is drawn over the road.
+    EXPECT_PIXEL(InWidget("HpFrame/iHpValue", {0.2f, 0.2f}), vec3(0.3f, 0.85f, 0.35f), 0.05f);
+}
+
+TEST_F(Screens, ResultScreenAfterAWonLevel) {
+    GoHome();
+    Run(R"({"cmd":"press","button":"UIHomeManager.PressButtonPlay"})");
+    Run(R"({"cmd":"until","scene":"Level_2","timeout":5})");  // level 1 plays on the second road
+    // Every zombie that walks on falls at once, until the level is won.
+    for (int frame = 0; frame < 60 * 120; ++frame) {
+        for (battle::ZombieController* z : engine().FindObjectsOfType<battle::ZombieController>()) z->TakeDame(1e6f);
+        program_->Frame();
+        if (Find("endGamePanel") && Find("iPopUp")) break;
+    }
+    Run(R"({"cmd":"wait","seconds":1.0})");
+    ASSERT_NE(Find("endGamePanel/iPopUp"), nullptr) << "the level was not won";
+    Capture();
+    EXPECT_PIXEL(InWidget("endGamePanel/iPopUp", {0.5f, 0.97f}), vec3(0.18f, 0.4f, 0.22f), 0.04f);  // victory
+    engine::SceneObject* next = Find("iPopUp/bNext");
+    ASSERT_NE(next, nullptr);
+    EXPECT_PIXEL(InWidget("iPopUp/bNext", {0.06f, 0.5f}), vec3(0.2f, 0.55f, 0.3f), 0.04f);
+    EXPECT_PIXEL(InWidget("iPopUp/bHome", {0.06f, 0.5f}), vec3(0.2f, 0.55f, 0.3f), 0.04f);
+}
+
+TEST_F(Screens, RewardedVideoCoversTheScreenAndItsCloseButtonEndsIt) {
+    GoHome();
+    Run(R"({"cmd":"ads","rewarded":true,"watch":"complete","seconds":30})");
+    engine::MediationSdk::Global().ShowRewardedVideo("click_test");
+    Run(R"({"cmd":"wait","seconds":0.5})");
+    ASSERT_TRUE(engine::MediationSdk::Global().IsShowing()) << driver_->HandleLine(R"({"cmd":"state"})");
+    Capture();
+    EXPECT_PIXEL(vec2(270, 120), vec3(0.1f, 0.05f, 0.25f), 0.03f);  // the ad's backdrop hides the home screen
+    const engine::AdLayout layout = engine::AdLayoutFor(engine().screen(), true);
+    // A dark round button with a white rim.
+    EXPECT_PIXEL(layout.closeButton.center() + vec2(0, layout.closeButton.size.y * 0.3f), vec3(0.03f, 0.015f, 0.075f), 0.04f);
+    EXPECT_PIXEL(layout.closeButton.center() + vec2(0, layout.closeButton.size.y * 0.47f), vec3(1.0f), 0.3f);
+    EXPECT_TRUE(engine::AdPress(engine::MediationSdk::Global(), engine().screen(), layout.closeButton.center()));
+    Run(R"({"cmd":"frames","count":3})");
+    EXPECT_FALSE(engine::MediationSdk::Global().IsShowing());
+}
+
+}  // namespace
