@@ -81,7 +81,7 @@ void DemoBot::OnHome() {
     // The daily gift first, as a player would when the popup greets them.
     if (Press("UIDailyLogin.PressButtonClaim")) return;
     if (!shopped_) {
-        Shop();
+        if (!options_.idle) Shop();
         shopped_ = true;
         return;
     }
@@ -140,6 +140,7 @@ void DemoBot::OnBattle() {
     nlohmann::json state = nlohmann::json::object();
     state["zombies"] = engine::StateReport::Get("zombies");
     state["player"] = engine::StateReport::Get("player");
+    if (options_.idle) return;
     const bool zombiesNear = state.contains("zombies") && state["zombies"].is_array() && !state["zombies"].empty();
     if (zombiesNear && now >= nextSupport_) {
         nextSupport_ = now + kSupportEvery;
@@ -193,7 +194,7 @@ void DemoBot::OnResult() {
     if (!askedDouble_) {
         askedDouble_ = true;
         // The double bonus is worth a video after a win.
-        if (result.win && Press("UIEndGameManager.PressButtonVideo")) return;
+        if (result.win && !options_.idle && Press("UIEndGameManager.PressButtonVideo")) return;
     }
     // A video in progress keeps the result screen up until it closes.
     if (engine::MediationSdk::Global().IsShowing()) return;
@@ -204,7 +205,7 @@ void DemoBot::OnResult() {
     }
     if (result.win) {
         // Home to spend the gold when the shop has something worth it, straight on otherwise.
-        if (WantsToShop() && Press("UIEndGameManager.PressButtonHome")) return;
+        if (!options_.idle && WantsToShop() && Press("UIEndGameManager.PressButtonHome")) return;
         if (!Press("UIEndGameManager.PressButtonNext")) stopReason_ = "table";
     } else if (!Press("UIEndGameManager.PressButtonHome")) {
         Press("UIEndGameManager.PressButtonReplay");

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", o.headless, "no window and no audio device; fixed 1/60 s frames");
     cli.add_flag("--autoplay", o.autoplay, "the demo bot plays the campaign");
     cli.add_option("--levels", o.levels, "levels the demo bot plays (0: all)")->check(CLI::NonNegativeNumber);
+    cli.add_flag("--idle", o.idle, "the demo bot only presses what it must (no taps, support, shop or videos)");
     cli.add_option("--data-dir", o.dataDir, "folder of the saved progress");
     cli.add_option("--settings", o.settingsFile, "a settings file over content/settings.json");
     cli.add_option("--content", o.contentDir, "folder of the authored tables");

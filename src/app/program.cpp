@@ -54,6 +54,7 @@ int Program::RunScript() {
 int Program::RunAutoplay() {
     DemoBot::Options o;
     o.levels = options_.levels;
+    o.idle = options_.idle;
     DemoBot bot(*engine_, o, std::cout);
     while (!engine_->quitRequested()) {
         Frame();

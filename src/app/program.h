@@ -14,6 +14,7 @@ struct ProgramOptions {
     bool headless = false;
     bool autoplay = false;
     int levels = 0;  // 0: until the end of the table
+    bool idle = false;  // the bot leaves the battle to the gunner alone (balance checks)
     std::string dataDir;
     std::string settingsFile;
     std::string contentDir;
