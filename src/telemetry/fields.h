@@ -30,6 +30,9 @@ struct Field {
     const char* name;
     M C::*member;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class C, class M>
+Field(const char*, M C::*) -> Field<C, M>;
 
 class DecodeError : public std::runtime_error {
 public:
@@ -101,7 +104,11 @@ void ReadValue(M& target, const nlohmann::json& value) {
     } else if constexpr (std::is_integral_v<M>) {
         target = ToInteger<M>(value);
     } else if constexpr (std::is_floating_point_v<M>) {
-        target = static_cast<M>(ToDouble(value));
+        // Beyond the field's range the value would be kept as infinity, which JSON cannot carry:
+        // written out it becomes null and no longer reads back.
+        const double d = ToDouble(value);
+        if (std::abs(d) > static_cast<double>(std::numeric_limits<M>::max())) Fail(value, "a number in range");
+        target = static_cast<M>(d);
     } else if constexpr (std::is_same_v<M, std::string>) {
         target = ToText(value);
     } else if constexpr (std::is_same_v<M, nlohmann::json>) {

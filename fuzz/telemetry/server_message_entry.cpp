@@ -1,0 +1,189 @@
+#include "server_message_entry.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/device/device.h"
+#include "platform/net/socket_io_client.h"
+#include "platform/net/socket_url.h"
+#include "platform/store/database.h"
+#include "telemetry/account_manager.h"
+#include "telemetry/connection_manager.h"
+#include "telemetry/fields.h"
+#include "telemetry/log_config.h"
+#include "telemetry/net_manager.h"
+#include "telemetry/remote_config_manager.h"
+#include "telemetry/server_messages.h"
+
+namespace telemetry {
+namespace {
+
+// A broken invariant must stop the run loudly, with the reason, so libFuzzer keeps the input.
+void Require(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "server message fuzzing: %s\n", what);
+    std::abort();
+}
+
+// An open connection whose server is the fuzz input: it keeps the handlers NetManager subscribes
+// and swallows what the client emits.
+class ScriptedConnection : public ConnectionManager {
+public:
+    explicit ScriptedConnection(engine::QueryParams query) : query_(std::move(query)) {}
+
+    void Open() override {}
+    void Close() override {}
+    void On(const std::string& event, Handler handler) override { handlers_[event].push_back(std::move(handler)); }
+    void Emit(const std::string&, const nlohmann::json&) override {}
+    bool SocketOpen() const override { return true; }
+    std::string SocketId() const override { return "fuzz-socket"; }
+    void SetQueryParam(const std::string& key, std::string value) override {
+        engine::SetQueryParam(query_, key, std::move(value));
+    }
+    engine::QueryParams Query() const override { return query_; }
+
+    void Fire(const std::string& event, const nlohmann::json& data) {
+        auto it = handlers_.find(event);
+        if (it == handlers_.end()) return;
+        for (const Handler& handler : it->second) handler(data);
+    }
+
+private:
+    engine::QueryParams query_;
+    std::map<std::string, std::vector<Handler>> handlers_;
+};
+
+std::filesystem::path MakeFolder() {
+    // Memory-backed where there is one: every session and configuration message writes the store.
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path base = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "roadhold-fuzz-telemetry-XXXXXX").string();
+    Require(mkdtemp(pattern.data()) != nullptr, "cannot create a scratch folder");
+    return pattern;
+}
+
+// The client as the game starts it: a store, a data folder, a known device and a started
+// NetManager on the scripted connection.
+class Harness {
+public:
+    Harness() : folder_(MakeFolder()) {
+        Require(engine::Database::Global().Open(folder_).ok, "cannot open the preference store");
+        engine::Device::Global().dataFolder = folder_;
+        NetManager::SetConnectionFactory([this](const ConnectionOptions& options) {
+            auto connection = std::make_unique<ScriptedConnection>(options.query);
+            connection_ = connection.get();
+            return connection;
+        });
+        // A known device skips the first-run identifier request.
+        AccountManager::Instance().SetDeviceId("fuzz-device");
+        NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
+        Require(connection_ != nullptr, "NetManager did not open its connection");
+    }
+
+    ~Harness() {
+        NetManager::Destroy();
+        NetManager::SetConnectionFactory({});
+        engine::Database::Global().Close();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    ScriptedConnection& connection() { return *connection_; }
+
+private:
+    std::filesystem::path folder_;
+    ScriptedConnection* connection_ = nullptr;  // owned by NetManager
+};
+
+Harness& TheHarness() {
+    static Harness harness;
+    return harness;
+}
+
+// What the client accepts must survive its own writer: written, read back, written again the same.
+template <class T>
+void CheckRoundTrip(const nlohmann::json& argument) {
+    T message;
+    try {
+        message.ReadJson(argument);
+    } catch (const DecodeError&) {
+        return;
+    }
+    const nlohmann::json written = message.ToJson();
+    T again;
+    try {
+        again.ReadJson(written);
+    } catch (const DecodeError& e) {
+        std::fprintf(stderr, "%s: %s\n", written.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str(),
+                     e.what());
+        Require(false, "a decoded message does not read back from its own JSON");
+    }
+    Require(again.ToJson() == written, "a decoded message reads back different from its own JSON");
+}
+
+template <class... T>
+void CheckRoundTrips(TypeList<T...>, std::string_view event, const nlohmann::json& argument) {
+    ((event == T::kEvent ? CheckRoundTrip<T>(argument) : void()), ...);
+}
+
+template <class R>
+bool SameFields(const R& a, const R& b) {
+    return std::apply([&](const auto&... field) { return ((a.*(field.member) == b.*(field.member)) && ...); },
+                      R::Fields());
+}
+
+}  // namespace
+
+void ReceiveServerEvent(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t newline = input.find('\n');
+    const std::string event(input.substr(0, newline));
+    const std::string_view text = newline == std::string_view::npos ? std::string_view{} : input.substr(newline + 1);
+
+    // The Socket.IO layer parses without exceptions and drops what does not parse; an event
+    // without an argument reaches the handler as null.
+    nlohmann::json argument;
+    if (!text.empty()) {
+        argument = nlohmann::json::parse(text, nullptr, false);
+        if (argument.is_discarded()) return;
+    }
+    // The client drops server events that shadow its own connection events.
+    if (engine::IsConnectionEventName(event)) return;
+
+    Harness& harness = TheHarness();
+    // Each event meets the client as a fresh session would, inside a running game so that a
+    // force-close order ends up as the engine's quit request, not an exit.
+    engine::Engine game;
+    LogConfig::Reset();
+    NetManager::Instance()._isSessionStarted = false;
+
+    harness.connection().Fire(event, argument);
+
+    Require(event == CoreEvents::SC_FORCE_CLOSE || !game.quitRequested(), "only sc_force_close may end the game");
+    if (event == "sc_remote_config") {
+        // What a message leaves in memory is what the next run reads back from the store.
+        const RemoteConfigData live = RemoteConfigManager::Config();
+        RemoteConfigManager::Forget();
+        Require(SameFields(live, RemoteConfigManager::Config()), "the stored remote configuration reads back different");
+    }
+    CheckRoundTrips(ServerMessageTypes{}, event, argument.is_null() ? nlohmann::json::object() : argument);
+}
+
+}  // namespace telemetry
