@@ -265,4 +265,22 @@ TEST_F(Screens, RewardedVideoCoversTheScreenAndItsCloseButtonEndsIt) {
     EXPECT_FALSE(engine::MediationSdk::Global().IsShowing());
 }
 
+// The real-time loop: opens its own window, runs frames with the mouse queued as the pointer and
+// ends when the game asks to quit, handing back the game's exit code.
+TEST_F(Screens, WindowFrontEndRunsRealFramesUntilTheGameQuits) {
+    struct QuitAfter : engine::System {
+        int frames = 0;
+        void Render(engine::Engine& e) override {
+            if (++frames == 20) e.RequestQuit(7);
+        }
+    };
+    QuitAfter& quit = engine().AddSystem<QuitAfter>();
+    app::ProgramOptions o;
+    o.screenWidth = 270;
+    o.screenHeight = 480;
+    EXPECT_EQ(app::RunWindowFrontEnd(engine(), o), 7);
+    EXPECT_EQ(quit.frames, 20);
+    EXPECT_EQ(engine().screen().width, 270);  // the window's size is the screen's
+}
+
 }  // namespace
