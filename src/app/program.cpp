@@ -6,6 +6,7 @@
 #include "app/demo_bot.h"
 #include "app/driver.h"
 #include "app/driver_commands.h"
+#include "app/window_front.h"
 #include "platform/core/log.h"
 
 namespace app {
@@ -36,6 +37,8 @@ int Program::Run() {
 }
 
 int Program::RunScript() {
+    // Set up before the first frame; it writes the picture once the script has ended.
+    ScriptScreenshot screenshot(*engine_, options_);
     Driver driver([this] { Frame(); }, [this] { return engine_->quitRequested(); });
     RegisterDriverCommands(driver, *engine_);
     if (options_.script == "-") {
@@ -48,7 +51,7 @@ int Program::RunScript() {
         }
         driver.Run(in, std::cout);
     }
-    return engine_->exitCode();
+    return screenshot.Finish(engine_->exitCode());
 }
 
 int Program::RunAutoplay() {
@@ -67,7 +70,9 @@ int Program::RunAutoplay() {
 }
 
 int Program::RunWindow() {
-    std::cerr << "roadhold: this build has no window; running the headless demo bot\n";
+    const int code = RunWindowFrontEnd(*engine_, options_);
+    if (code != kNoWindow) return code;
+    std::cerr << "roadhold: no window could be opened; running the headless demo bot\n";
     return RunAutoplay();
 }
 
