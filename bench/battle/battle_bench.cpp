@@ -12,6 +12,7 @@
 #include "battle/bullet_controller.h"
 #include "battle/in_game_manager.h"
 #include "battle/player_controller.h"
+#include "battle/zombie_agent.h"
 #include "battle/zombie_controller.h"
 #include "data/tables.h"
 #include "platform/core/engine.h"
@@ -153,8 +154,14 @@ void BM_BattleFrame(benchmark::State& state) {
         state.ResumeTiming();
         game.engine().Tick(kFrame);
     }
-    for (engine::SceneObject* z : engine::Pools::Get().Spawned("Zombies"))
+    double walking = 0;
+    for (engine::SceneObject* z : engine::Pools::Get().Spawned("Zombies")) {
         attacking += z->GetComponent<battle::ZombieController>()->attacking() ? 1 : 0;
+        const auto* agent = z->GetComponent<battle::ZombieAgent>();
+        walking += agent && agent->HasAgent() ? 1 : 0;
+    }
+    // Zombies the crowd took in; beyond its capacity the rest stand and ask again every step.
+    state.counters["with_agent"] = walking;
     state.counters["zombies_out"] = static_cast<double>(engine::Pools::Get().SpawnedCount("Zombies"));
     state.counters["attacking_at_end"] = attacking;
     const auto frames = static_cast<double>(state.iterations());
