@@ -9,21 +9,17 @@
 
 namespace engine {
 
-struct PhysicsWorld::Impl::Event {
-    enum class Kind { TriggerExit, TriggerEnter, CollisionEnter, TriggerStay };
-    Kind kind;
-    PairContact pair;
-};
-
 void PhysicsWorld::Impl::Report() {
-    std::vector<Event> exits, enters, stays;
+    exits.clear();
+    enters.clear();
+    stays.clear();
     auto ended = [&](const PairContact& p) {
         // A side that left the world takes its pairs with it, silently.
         if (p.trigger && Valid(p.lo, p.loSerial) && Valid(p.hi, p.hiSerial))
-            exits.push_back({Event::Kind::TriggerExit, p});
+            exits.push_back({Event::Kind::TriggerExit, &p});
     };
     auto began = [&](const PairContact& p) {
-        enters.push_back({p.trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter, p});
+        enters.push_back({p.trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter, &p});
     };
     size_t i = 0, j = 0;
     while (i < previous.size() || j < current.size()) {
@@ -36,7 +32,7 @@ void PhysicsWorld::Impl::Report() {
             const PairContact& now = current[j++];
             const bool sameColliders = was.loSerial == now.loSerial && was.hiSerial == now.hiSerial;
             if (sameColliders && was.trigger == now.trigger) {
-                if (now.trigger) stays.push_back({Event::Kind::TriggerStay, now});
+                if (now.trigger) stays.push_back({Event::Kind::TriggerStay, &now});
             } else {
                 if (sameColliders) ended(was);
                 began(now);
@@ -44,9 +40,8 @@ void PhysicsWorld::Impl::Report() {
         }
     }
     std::stable_sort(enters.begin(), enters.end(),
-                     [](const Event& a, const Event& b) { return a.pair.order < b.pair.order; });
+                     [](const Event& a, const Event& b) { return a.pair->order < b.pair->order; });
     previous.swap(current);
-    current.clear();
 
     for (const std::vector<Event>* list : {&exits, &enters, &stays})
         for (const Event& ev : *list) {
@@ -56,10 +51,10 @@ void PhysicsWorld::Impl::Report() {
 }
 
 void PhysicsWorld::Impl::Deliver(const Event& ev, bool loSide) {
-    const uint32_t self = loSide ? ev.pair.lo : ev.pair.hi;
-    const uint32_t selfSerial = loSide ? ev.pair.loSerial : ev.pair.hiSerial;
-    const uint32_t other = loSide ? ev.pair.hi : ev.pair.lo;
-    const uint32_t otherSerial = loSide ? ev.pair.hiSerial : ev.pair.loSerial;
+    const uint32_t self = loSide ? ev.pair->lo : ev.pair->hi;
+    const uint32_t selfSerial = loSide ? ev.pair->loSerial : ev.pair->hiSerial;
+    const uint32_t other = loSide ? ev.pair->hi : ev.pair->lo;
+    const uint32_t otherSerial = loSide ? ev.pair->hiSerial : ev.pair->loSerial;
     auto stillThere = [&] { return Valid(self, selfSerial) && Valid(other, otherSerial); };
     if (!stillThere()) return;
 
@@ -91,8 +86,8 @@ void PhysicsWorld::Impl::Deliver(const Event& ev, bool loSide) {
                     Collision hit;
                     hit.collider = &otherCollider;
                     hit.rigidbody = them.body && them.body->slot_ >= 0 ? them.body : nullptr;
-                    hit.point = ev.pair.contact.point;
-                    hit.normal = loSide ? ev.pair.contact.normal : -ev.pair.contact.normal;
+                    hit.point = ev.pair->contact.point;
+                    hit.normal = loSide ? ev.pair->contact.normal : -ev.pair->contact.normal;
                     hit.relativeVelocity = me.velocity - them.velocity;
                     c->OnCollisionEnter(hit);
                     break;

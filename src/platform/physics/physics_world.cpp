@@ -83,37 +83,33 @@ bool Sees(const ColliderEntry& e, uint32_t layerMask, QueryTriggers triggers) {
            (triggers == QueryTriggers::Collide || !e.trigger);
 }
 
-struct AabbCollector : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*> found;
-    bool process(const btBroadphaseProxy* proxy) override {
-        found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-};
-
 }  // namespace
 
 // --- Impl basics ----------------------------------------------------------------------------
 
-PhysicsWorld::Impl::Impl() : dispatcher(&config), world(&dispatcher, &broadphase, &config) {}
+PhysicsWorld::Impl::Impl() = default;
 
-PhysicsWorld::Impl::~Impl() {
-    for (ColliderEntry& e : entries)
-        if (e.collider && e.object) world.removeCollisionObject(e.object.get());
-}
+PhysicsWorld::Impl::~Impl() = default;
 
 bool PhysicsWorld::Impl::Place(ColliderEntry& e, const WorldShape& s) {
-    const bool sameShape = e.shape && SameShape(e.placed, s);
-    if (sameShape && SamePose(e.placed, s)) return false;
-    if (!sameShape) {
-        e.shape = MakeShape(s);
-        e.object->setCollisionShape(e.shape.get());
-    }
-    e.object->setWorldTransform(MakeTransform(s));
+    if (e.hasPlace && SameShape(e.placed, s) && SamePose(e.placed, s)) return false;
+    e.hasPlace = true;
     e.placed = s;
     e.bounds = geometry::ShapeBounds(s);
-    if (e.object->getBroadphaseHandle()) world.updateSingleAabb(e.object.get());
+    e.bulletStale = true;
+    broad.Set(static_cast<uint32_t>(&e - entries.data()), e.bounds.min(), e.bounds.max());
     return true;
+}
+
+void PhysicsWorld::Impl::EnsureBullet(ColliderEntry& e) {
+    if (!e.bulletStale) return;
+    e.bulletStale = false;
+    if (!e.shape || !SameShape(e.shapeMadeFor, e.placed)) {
+        e.shape = MakeShape(e.placed);
+        e.shapeMadeFor = e.placed;
+        e.object->setCollisionShape(e.shape.get());
+    }
+    e.object->setWorldTransform(MakeTransform(e.placed));
 }
 
 bool PhysicsWorld::Impl::CanPair(const ColliderEntry& a, const ColliderEntry& b,
@@ -190,9 +186,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.trigger = c.isTrigger;
     e.swept = false;
     e.velocity = glm::vec3(0.0f);
-    e.shape.reset();  // forces a fresh placement
+    e.hasPlace = false;  // forces a fresh placement
     w.Place(e, c.worldShape());
-    w.world.addCollisionObject(e.object.get());
     c.slot_ = static_cast<int32_t>(slot);
 }
 
@@ -200,7 +195,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     Impl& w = *impl_;
     if (c.slot_ < 0) return;
     ColliderEntry& e = w.entries[static_cast<size_t>(c.slot_)];
-    w.world.removeCollisionObject(e.object.get());
+    w.broad.Clear(static_cast<uint32_t>(c.slot_));
     e.collider = nullptr;
     e.serial = 0;
     e.body = nullptr;
@@ -278,17 +273,16 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, floa
                                                    uint32_t layerMask, QueryTriggers triggers) const {
     std::vector<Collider*> out;
     if (!(radius >= 0.0f)) return out;
-    AabbCollector cb;
-    impl_->broadphase.aabbTest(ToBt(center - glm::vec3(radius)), ToBt(center + glm::vec3(radius)), cb);
     WorldShape probe;
     probe.kind = WorldShape::Kind::Sphere;
     probe.a = probe.b = center;
     probe.radius = radius;
-    for (const btCollisionObject* o : cb.found) {
-        const ColliderEntry* e = impl_->EntryOf(o);
-        if (!e || !Sees(*e, layerMask, triggers)) continue;
-        if (geometry::Touch(probe, e->placed, 0.0f)) out.push_back(e->collider);
-    }
+    Impl& w = *impl_;
+    w.broad.ForEachInBox(center - glm::vec3(radius), center + glm::vec3(radius), [&](uint32_t slot) {
+        const ColliderEntry& e = w.entries[slot];
+        if (!Sees(e, layerMask, triggers)) return;
+        if (geometry::Touch(probe, e.placed, 0.0f)) out.push_back(e.collider);
+    });
     return out;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// Internals of PhysicsWorld: the Bullet collision world and the registry of colliders in it.
+// Internals of PhysicsWorld: the registry of colliders, our broad phase over their bounds, and
+// the Bullet shapes that the general convex casts still run on.
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/physics/broad_phase.h"
 #include "platform/physics/geometry.h"
 #include "platform/physics/physics_world.h"
 
@@ -14,6 +16,9 @@ namespace engine {
 class Collider;
 class Rigidbody;
 
+// Shapes this close count as touching, so a body resting on the ground stays in contact.
+inline constexpr float kContactSlop = 1e-3f;
+
 // One collider in the world. Slots are reused; `serial` tells a stale reference from the new
 // occupant (0 while the slot is free).
 struct ColliderEntry {
@@ -21,8 +26,11 @@ struct ColliderEntry {
     uint32_t serial = 0;
     std::unique_ptr<btCollisionObject> object;
     std::unique_ptr<btConvexInternalShape> shape;
-    WorldShape placed;  // the shape as last given to Bullet
+    WorldShape placed;  // the shape as last placed
+    WorldShape shapeMadeFor;  // what `shape` was made for
     Bounds bounds;
+    bool hasPlace = false;     // `placed` is set
+    bool bulletStale = true;   // the Bullet object lags behind `placed`
     Rigidbody* body = nullptr;      // attached body, refreshed when bodies come and go
     SceneObject* bodyObject = nullptr;
     glm::vec3 velocity{0.0f};       // of the attached body during this step
@@ -52,10 +60,7 @@ struct PhysicsWorld::Impl {
     Impl();
     ~Impl();
 
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world;
+    BroadPhase broad{0.5f * kContactSlop};
 
     std::vector<ColliderEntry> entries;
     std::vector<uint32_t> freeSlots;
@@ -69,19 +74,15 @@ struct PhysicsWorld::Impl {
     bool Valid(uint32_t slot, uint32_t serial) const {
         return slot < entries.size() && entries[slot].serial == serial && serial != 0;
     }
-    ColliderEntry* EntryOf(const btCollisionObject* o) {
-        int slot = o->getUserIndex();
-        return slot >= 0 && static_cast<size_t>(slot) < entries.size() && entries[slot].collider
-                   ? &entries[slot]
-                   : nullptr;
-    }
     // Calls visit(entry) for each collider whose bounds the ray from `from` along the unit `dir`
     // crosses within `length`, the bounds grown by `grow` on every side.
     template <class Visit>
     void WalkRay(const glm::vec3& from, const glm::vec3& dir, float length, float grow, Visit&& visit);
 
-    // Puts the entry's shape and transform into Bullet when they changed; true if they did.
+    // Takes the entry's new shape and bounds when they changed; true if they did.
     bool Place(ColliderEntry& e, const WorldShape& s);
+    // Brings the entry's Bullet object up to its placed shape, for a convex cast.
+    void EnsureBullet(ColliderEntry& e);
     bool CanPair(const ColliderEntry& a, const ColliderEntry& b, const uint32_t* layers) const;
 
     // One fixed step, in order.
@@ -95,32 +96,29 @@ struct PhysicsWorld::Impl {
     std::vector<PairContact> sweepHits;  // of this step
 
 private:
-    struct Event;
+    struct Event {
+        enum class Kind { TriggerExit, TriggerEnter, CollisionEnter, TriggerStay };
+        Kind kind;
+        const PairContact* pair;  // in `previous` or `current`, both left alone until the next step
+    };
     void Deliver(const Event& ev, bool loSide);
+    // Scratch of the step, kept to spare the allocations.
+    std::vector<Event> exits, enters, stays;
+    struct PairOrder {
+        uint64_t key;
+        float order;
+        uint32_t index;
+    };
+    std::vector<PairOrder> pairOrder;
+    std::vector<PairContact> found;
 };
 
 template <class Visit>
 void PhysicsWorld::Impl::WalkRay(const glm::vec3& from, const glm::vec3& dir, float length, float grow,
                                  Visit&& visit) {
-    struct Walk : btBroadphaseRayCallback {
-        Impl* impl;
-        Visit* fn;
-        bool process(const btBroadphaseProxy* proxy) override {
-            if (ColliderEntry* e = impl->EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
-                (*fn)(*e);
-            return true;
-        }
-    } walk;
-    walk.impl = this;
-    walk.fn = &visit;
-    for (int i = 0; i < 3; ++i) {
-        walk.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0f / dir[i]);
-        walk.m_signs[i] = walk.m_rayDirectionInverse[i] < 0.0f;
-    }
-    walk.m_lambda_max = length;
-    const btVector3 to(from.x + dir.x * length, from.y + dir.y * length, from.z + dir.z * length);
-    broadphase.rayTest(btVector3(from.x, from.y, from.z), to, walk, btVector3(-grow, -grow, -grow),
-                       btVector3(grow, grow, grow));
+    broad.ForEachOnRay(from, dir, length, grow, [&](uint32_t slot) {
+        if (entries[slot].collider) visit(entries[slot]);
+    });
 }
 
 }  // namespace engine

@@ -10,19 +10,14 @@
 namespace engine {
 namespace {
 
-// Shapes this close count as touching, so a body resting on the ground stays in contact.
-constexpr float kContactSlop = 1e-3f;
 // A dynamic body stopped by a solid is left this far short of it.
 constexpr float kStopGap = 5e-4f;
 
 btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
-// Every collider a swept shape meets along its path, not only the first.
+// Every collider a convex cast meets along its path, not only the first.
 struct SweepCollector : btCollisionWorld::ConvexResultCallback {
-    PhysicsWorld::Impl* impl;
-    const ColliderEntry* self;
-    const uint32_t* layers;
     struct Hit {
         uint32_t slot;
         float fraction;
@@ -31,10 +26,6 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     };
     std::vector<Hit>* hits;
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const ColliderEntry* other = impl->EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return other && impl->CanPair(*self, *other, layers);
-    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -136,13 +127,17 @@ int PhysicsWorld::Impl::Sweep(const uint32_t* layers) {
         ++sweeps;
         hits.clear();
         SweepCollector cb;
-        cb.impl = this;
-        cb.self = &e;
-        cb.layers = layers;
         cb.hits = &hits;
-        btTransform to = e.object->getWorldTransform();
+        EnsureBullet(e);
+        const auto* mover = static_cast<const btConvexShape*>(e.shape.get());
+        const btTransform to = e.object->getWorldTransform();
         btTransform from = to;
         from.setOrigin(to.getOrigin() - ToBt(e.sweepDelta));
+        auto convexCast = [&](ColliderEntry& other) {
+            EnsureBullet(other);
+            btCollisionWorld::objectQuerySingle(mover, from, to, other.object.get(), other.shape.get(),
+                                                other.object->getWorldTransform(), cb, 0.0f);
+        };
         if (e.placed.kind == WorldShape::Kind::Sphere && travel > 0.0f) {
             // A ball's sweep is a ray against each shape grown by its radius: exact, and far
             // cheaper than the general convex cast. Boxes still take the convex cast.
@@ -152,10 +147,7 @@ int PhysicsWorld::Impl::Sweep(const uint32_t* layers) {
             WalkRay(start, dir, travel, r, [&](ColliderEntry& other) {
                 if (!CanPair(e, other, layers)) return;
                 if (other.placed.kind == WorldShape::Kind::Box) {
-                    btCollisionWorld::objectQuerySingle(static_cast<btConvexShape*>(e.shape.get()), from, to,
-                                                        other.object.get(), other.object->getCollisionShape(),
-                                                        other.object->getWorldTransform(), cb,
-                                                        0.0f);
+                    convexCast(other);
                     return;
                 }
                 std::optional<geometry::RayHit> h = geometry::CastRay(other.placed, start, dir, travel, r);
@@ -164,7 +156,13 @@ int PhysicsWorld::Impl::Sweep(const uint32_t* layers) {
                 hits.push_back({slot, h->distance / travel, start + dir * h->distance - h->normal * r, h->normal});
             });
         } else {
-            world.convexSweepTest(static_cast<btConvexShape*>(e.shape.get()), from, to, cb);
+            // Everything the shape's bounds pass over on the way.
+            const glm::vec3 lo = glm::min(e.bounds.min(), e.bounds.min() - e.sweepDelta);
+            const glm::vec3 hi = glm::max(e.bounds.max(), e.bounds.max() - e.sweepDelta);
+            broad.ForEachInBox(lo, hi, [&](uint32_t slot) {
+                ColliderEntry& other = entries[slot];
+                if (CanPair(e, other, layers)) convexCast(other);
+            });
         }
         std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
 
@@ -204,32 +202,26 @@ int PhysicsWorld::Impl::Sweep(const uint32_t* layers) {
 
 int PhysicsWorld::Impl::CollectPairs(const uint32_t* layers) {
     current.clear();
-    broadphase.calculateOverlappingPairs(&dispatcher);
-    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    found.clear();
     int candidates = 0;
-    for (int i = 0; i < pairs.size(); ++i) {
-        const btBroadphasePair& bp = pairs[i];
-        auto* oa = static_cast<btCollisionObject*>(bp.m_pProxy0->m_clientObject);
-        auto* ob = static_cast<btCollisionObject*>(bp.m_pProxy1->m_clientObject);
-        ColliderEntry* a = EntryOf(oa);
-        ColliderEntry* b = EntryOf(ob);
-        if (!a || !b || !CanPair(*a, *b, layers)) continue;
+    broad.ForEachPair([&](uint32_t sa, uint32_t sb) {
+        const ColliderEntry& a = entries[sa];
+        const ColliderEntry& b = entries[sb];
+        if (!CanPair(a, b, layers)) return;
         ++candidates;
-        const glm::vec3 gap = glm::abs(a->bounds.center - b->bounds.center) - a->bounds.extents - b->bounds.extents;
-        if (gap.x > kContactSlop || gap.y > kContactSlop || gap.z > kContactSlop) continue;
-        std::optional<geometry::Contact> c = geometry::Touch(a->placed, b->placed, kContactSlop);
-        if (!c) continue;
-        current.push_back(MakePair(static_cast<uint32_t>(oa->getUserIndex()), *a,
-                                   static_cast<uint32_t>(ob->getUserIndex()), *b, *c, 1.0f));
-    }
-    current.insert(current.end(), sweepHits.begin(), sweepHits.end());
-    // One record per pair, keeping the earliest touch of the step.
-    std::sort(current.begin(), current.end(), [](const PairContact& x, const PairContact& y) {
-        return x.key() != y.key() ? x.key() < y.key() : x.order < y.order;
+        std::optional<geometry::Contact> c = geometry::Touch(a.placed, b.placed, kContactSlop);
+        if (c) found.push_back(MakePair(sa, a, sb, b, *c, 1.0f));
     });
-    current.erase(std::unique(current.begin(), current.end(),
-                              [](const PairContact& x, const PairContact& y) { return x.key() == y.key(); }),
-                  current.end());
+    found.insert(found.end(), sweepHits.begin(), sweepHits.end());
+    // One record per pair, keeping the earliest touch of the step; sorted through small keys.
+    pairOrder.clear();
+    for (size_t k = 0; k < found.size(); ++k)
+        pairOrder.push_back({found[k].key(), found[k].order, static_cast<uint32_t>(k)});
+    std::sort(pairOrder.begin(), pairOrder.end(), [](const PairOrder& x, const PairOrder& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
+    for (size_t k = 0; k < pairOrder.size(); ++k)
+        if (k == 0 || pairOrder[k].key != pairOrder[k - 1].key) current.push_back(found[pairOrder[k].index]);
     return candidates;
 }
 

@@ -1,0 +1,121 @@
+#include "platform/physics/broad_phase.h"
+
+namespace engine {
+namespace {
+
+// Boxes filed under more cells than this are tested against everything instead.
+constexpr int64_t kMaxCellsPerBox = 64;
+// Far enough for any level; keeps cell indexes well inside int range.
+constexpr float kMaxCoordinate = 1.0e6f;
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+void BroadPhase::Set(uint32_t slot, const glm::vec3& min, const glm::vec3& max) {
+    if (slot >= boxes_.size()) {
+        boxes_.resize(slot + 1);
+        live_.resize(slot + 1, 0);
+        stamp_.resize(slot + 1, 0);
+        firstCell_.resize(slot + 1);
+        lastCell_.resize(slot + 1);
+    }
+    boxes_[slot] = {min - pad_, max + pad_};
+    live_[slot] = 1;
+    dirty_ = true;
+}
+
+void BroadPhase::Clear(uint32_t slot) {
+    if (slot < live_.size() && live_[slot]) {
+        live_[slot] = 0;
+        dirty_ = true;
+    }
+}
+
+BroadPhase::Cell BroadPhase::CellOf(const glm::vec3& p) const {
+    Cell out;
+    for (int k = 0; k < 2; ++k) {
+        float v = p[k * 2];
+        if (!(v > -kMaxCoordinate)) v = -kMaxCoordinate;  // NaN lands here too
+        if (v > kMaxCoordinate) v = kMaxCoordinate;
+        out[k] = static_cast<int>(std::floor(v * (1.0f / kCell)));
+    }
+    return out;
+}
+
+uint32_t BroadPhase::Bucket(const Cell& c) const {
+    const uint32_t h = static_cast<uint32_t>(c.x) * 73856093u ^ static_cast<uint32_t>(c.y) * 83492791u;
+    return (h ^ (h >> 15)) & bucketMask_;
+}
+
+uint32_t BroadPhase::NextStamp() {
+    if (++stampNow_ == 0) {
+        std::fill(stamp_.begin(), stamp_.end(), 0u);
+        stampNow_ = 1;
+    }
+    return stampNow_;
+}
+
+void BroadPhase::Build() {
+    dirty_ = false;
+    small_.clear();
+    large_.clear();
+    size_t filed = 0;
+    gridBounds_ = {glm::vec3(kMaxCoordinate), glm::vec3(-kMaxCoordinate)};
+    for (uint32_t s = 0; s < boxes_.size(); ++s) {
+        if (!live_[s]) continue;
+        const Box& b = boxes_[s];
+        if (!Finite(b.min) || !Finite(b.max)) {
+            large_.push_back(s);
+            continue;
+        }
+        const Cell lo = CellOf(b.min), hi = CellOf(b.max);
+        const int64_t cells = (int64_t{hi.x} - lo.x + 1) * (int64_t{hi.y} - lo.y + 1);
+        if (cells > kMaxCellsPerBox) {
+            large_.push_back(s);
+            continue;
+        }
+        firstCell_[s] = lo;
+        lastCell_[s] = hi;
+        small_.push_back(s);
+        filed += static_cast<size_t>(cells);
+        gridBounds_.min = glm::min(gridBounds_.min, b.min);
+        gridBounds_.max = glm::max(gridBounds_.max, b.max);
+    }
+    uint32_t buckets = 16;
+    while (buckets < filed) buckets *= 2;
+    bucketMask_ = buckets - 1;
+    bucketStart_.assign(buckets + 1, 0u);
+    auto eachCell = [&](uint32_t s, auto&& fn) {
+        const Cell lo = firstCell_[s], hi = lastCell_[s];
+        for (int x = lo.x; x <= hi.x; ++x)
+            for (int z = lo.y; z <= hi.y; ++z) fn(Cell(x, z));
+    };
+    // Counting sort of (box, cell) by bucket: counts, running starts, then placement.
+    for (uint32_t s : small_) eachCell(s, [&](const Cell& c) { ++bucketStart_[Bucket(c) + 1]; });
+    for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    items_.resize(filed);
+    std::vector<uint32_t>& fill = scratch_;
+    fill.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+    for (uint32_t s : small_) eachCell(s, [&](const Cell& c) { items_[fill[Bucket(c)]++] = {s, c}; });
+}
+
+bool BroadPhase::SegmentCrosses(const Box& b, const glm::vec3& from, const glm::vec3& invDir, float length,
+                                float grow) {
+    float t0 = 0.0f, t1 = length;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = b.min[i] - grow, hi = b.max[i] + grow;
+        if (std::abs(invDir[i]) >= 1e30f) {
+            if (from[i] < lo || from[i] > hi) return false;
+            continue;
+        }
+        float a = (lo - from[i]) * invDir[i], c = (hi - from[i]) * invDir[i];
+        if (a > c) std::swap(a, c);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, c);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+}  // namespace engine

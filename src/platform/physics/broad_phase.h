@@ -1,0 +1,217 @@
+#pragma once
+// The broad phase: which colliders' bounds come near each other or a query. A hashed uniform
+// grid of columns (cells over x and z, any height: our levels are flat) over flat arrays,
+// rebuilt whenever a box changed since the last query. A battle moves
+// nearly everything every step, so a rebuild in two linear passes beats keeping a tree in shape.
+// Boxes that span many cells (the ground, walls) stay out of the grid and are tested against all.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class BroadPhase {
+public:
+    // `pad` grows every box on each side, so boxes up to 2 * pad apart still count as touching.
+    explicit BroadPhase(float pad) : pad_(pad) {}
+
+    void Set(uint32_t slot, const glm::vec3& min, const glm::vec3& max);
+    void Clear(uint32_t slot);
+
+    // Calls fn(a, b), a < b, once for each pair of padded boxes that overlap.
+    template <class Fn>
+    void ForEachPair(Fn&& fn);
+    // Calls fn(slot) once for each padded box overlapping [min, max].
+    template <class Fn>
+    void ForEachInBox(const glm::vec3& min, const glm::vec3& max, Fn&& fn);
+    // Calls fn(slot) once for each padded box, grown by `grow`, that the segment from `from`
+    // along the unit `dir` for `length` crosses.
+    template <class Fn>
+    void ForEachOnRay(const glm::vec3& from, const glm::vec3& dir, float length, float grow, Fn&& fn);
+
+private:
+    // About twice a walker's width: a crowd files each body under a few cells.
+    static constexpr float kCell = 2.0f;
+    static constexpr float cellSize() { return kCell; }
+    struct Box {
+        glm::vec3 min{0.0f}, max{0.0f};
+    };
+    using Cell = glm::ivec2;  // column over x and z
+    struct Item {
+        uint32_t slot;
+        Cell cell;
+    };
+
+    void Build();
+    uint32_t NextStamp();
+    Cell CellOf(const glm::vec3& p) const;
+    uint32_t Bucket(const Cell& c) const;
+    static bool Overlap(const Box& a, const Box& b) {
+        return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+               a.min.z <= b.max.z && b.min.z <= a.max.z;
+    }
+    static bool SegmentCrosses(const Box& b, const glm::vec3& from, const glm::vec3& invDir, float length,
+                               float grow);
+    // Visits the small boxes filed under one cell, each once per query.
+    template <class Fn>
+    void VisitCell(const Cell& c, uint32_t stamp, Fn&& fn);
+
+    float pad_;
+    std::vector<Box> boxes_;      // padded, by slot
+    std::vector<uint8_t> live_;   // by slot
+    std::vector<uint32_t> stamp_;  // by slot: the last query that visited it
+    uint32_t stampNow_ = 0;
+    bool dirty_ = true;
+
+    std::vector<Cell> firstCell_, lastCell_;  // by slot, for the small boxes
+    std::vector<uint32_t> small_, large_;
+    std::vector<uint32_t> bucketStart_;  // bucket b's items are [start[b], start[b + 1])
+    std::vector<Item> items_;
+    std::vector<uint32_t> scratch_;
+    uint32_t bucketMask_ = 0;
+    Box gridBounds_;  // of the small boxes
+};
+
+// --- template bodies -------------------------------------------------------------------------
+
+template <class Fn>
+void BroadPhase::ForEachPair(Fn&& fn) {
+    if (dirty_) Build();
+    const uint32_t buckets = bucketMask_ + 1;
+    for (uint32_t b = 0; b < buckets; ++b) {
+        const uint32_t end = bucketStart_[b + 1];
+        for (uint32_t i = bucketStart_[b]; i < end; ++i) {
+            const Item& p = items_[i];
+            const Box& bp = boxes_[p.slot];
+            for (uint32_t j = i + 1; j < end; ++j) {
+                const Item& q = items_[j];
+                if (q.cell != p.cell) continue;
+                const Box& bq = boxes_[q.slot];
+                if (!Overlap(bp, bq)) continue;
+                // A pair shares every cell of its overlap; only the one holding the overlap's
+                // low corner reports it.
+                if (CellOf(glm::max(bp.min, bq.min)) != p.cell) continue;
+                if (p.slot < q.slot) fn(p.slot, q.slot);
+                else fn(q.slot, p.slot);
+            }
+        }
+    }
+    for (size_t i = 0; i < large_.size(); ++i) {
+        const uint32_t l = large_[i];
+        const Box& bl = boxes_[l];
+        for (uint32_t s : small_)
+            if (Overlap(bl, boxes_[s])) {
+                if (l < s) fn(l, s);
+                else fn(s, l);
+            }
+        for (size_t j = i + 1; j < large_.size(); ++j) {
+            const uint32_t m = large_[j];
+            if (Overlap(bl, boxes_[m])) {
+                if (l < m) fn(l, m);
+                else fn(m, l);
+            }
+        }
+    }
+}
+
+template <class Fn>
+void BroadPhase::VisitCell(const Cell& c, uint32_t stamp, Fn&& fn) {
+    const uint32_t b = Bucket(c);
+    for (uint32_t i = bucketStart_[b], end = bucketStart_[b + 1]; i < end; ++i) {
+        const Item& it = items_[i];
+        if (it.cell != c || stamp_[it.slot] == stamp) continue;
+        stamp_[it.slot] = stamp;
+        fn(it.slot);
+    }
+}
+
+template <class Fn>
+void BroadPhase::ForEachInBox(const glm::vec3& min, const glm::vec3& max, Fn&& fn) {
+    if (dirty_) Build();
+    const Box q{min, max};
+    for (uint32_t l : large_)
+        if (Overlap(q, boxes_[l])) fn(l);
+    if (small_.empty() || !Overlap(q, gridBounds_)) return;
+    const Box clipped{glm::max(min, gridBounds_.min), glm::min(max, gridBounds_.max)};
+    const Cell lo = CellOf(clipped.min), hi = CellOf(clipped.max);
+    const uint64_t cells = static_cast<uint64_t>(hi.x - lo.x + 1) * static_cast<uint64_t>(hi.y - lo.y + 1);
+    if (cells > small_.size()) {
+        // A query wider than the crowd: looking at every box is cheaper than every cell.
+        for (uint32_t s : small_)
+            if (Overlap(q, boxes_[s])) fn(s);
+        return;
+    }
+    const uint32_t stamp = NextStamp();
+    for (int x = lo.x; x <= hi.x; ++x)
+        for (int z = lo.y; z <= hi.y; ++z)
+            VisitCell({x, z}, stamp, [&](uint32_t s) {
+                if (Overlap(q, boxes_[s])) fn(s);
+            });
+}
+
+template <class Fn>
+void BroadPhase::ForEachOnRay(const glm::vec3& from, const glm::vec3& dir, float length, float grow, Fn&& fn) {
+    if (dirty_) Build();
+    glm::vec3 inv;
+    for (int i = 0; i < 3; ++i) inv[i] = dir[i] == 0.0f ? 1e30f : 1.0f / dir[i];
+    auto onRay = [&](uint32_t s) {
+        if (SegmentCrosses(boxes_[s], from, inv, length, grow)) fn(s);
+    };
+    const glm::vec3 to = from + dir * length;
+    if (grow > 0.0f || length < 4.0f * cellSize()) {
+        // Short or fat: the cells of the segment's bounds.
+        ForEachInBox(glm::min(from, to) - grow, glm::max(from, to) + grow, onRay);
+        return;
+    }
+    for (uint32_t l : large_) onRay(l);
+    if (small_.empty()) return;
+    // Long thin rays walk the cells they cross, clipped to where the small boxes are.
+    float t0 = 0.0f, t1 = length;
+    for (int i = 0; i < 3; ++i) {
+        float a = (gridBounds_.min[i] - from[i]) * inv[i], b = (gridBounds_.max[i] - from[i]) * inv[i];
+        if (dir[i] == 0.0f) {
+            if (from[i] < gridBounds_.min[i] || from[i] > gridBounds_.max[i]) return;
+            continue;
+        }
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+    }
+    if (t0 > t1) return;
+    // Amanatides-Woo over the columns (axes x and z).
+    const glm::vec3 start = from + dir * t0;
+    Cell cell = CellOf(start);
+    const Cell last = CellOf(from + dir * t1);
+    const int axes[2] = {0, 2};
+    Cell step;
+    glm::vec2 next, delta;
+    const float size = cellSize();
+    for (int k = 0; k < 2; ++k) {
+        const int i = axes[k];
+        step[k] = dir[i] > 0.0f ? 1 : (dir[i] < 0.0f ? -1 : 0);
+        if (step[k] == 0) {
+            next[k] = delta[k] = 1e30f;
+            continue;
+        }
+        const float boundary = static_cast<float>(cell[k] + (step[k] > 0 ? 1 : 0)) * size;
+        next[k] = t0 + (boundary - start[i]) * inv[i];
+        delta[k] = size * std::abs(inv[i]);
+    }
+    const uint32_t stamp = NextStamp();
+    // The walk is bounded by the cells between the two ends, whatever rounding does.
+    const Cell d = glm::abs(last - cell);
+    for (int n = d.x + d.y + 2; n > 0; --n) {
+        VisitCell(cell, stamp, onRay);
+        if (cell == last) break;
+        const int k = next.x < next.y ? 0 : 1;
+        if (next[k] > t1) break;
+        cell[k] += step[k];
+        next[k] += delta[k];
+    }
+}
+
+}  // namespace engine
