@@ -51,6 +51,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     if (nextSerial_ == 0) nextSerial_ = 1;
     s.running = false;
     s.cancelled = false;
+    Link(index);
     ++live_;
     order_.push_back({index, s.serial});
     RoutineHandle result{index, s.serial};
@@ -67,9 +68,37 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     return result;
 }
 
+void RoutineScheduler::Link(uint32_t index) {
+    Slot& s = slots_[index];
+    s.ownerPrev = kNone;
+    s.ownerNext = kNone;
+    if (!s.owner) return;
+    auto [it, fresh] = ownerHead_.try_emplace(s.owner, index);
+    if (!fresh) {
+        s.ownerNext = it->second;
+        slots_[it->second].ownerPrev = index;
+        it->second = index;
+    }
+}
+
+void RoutineScheduler::Unlink(uint32_t index) {
+    Slot& s = slots_[index];
+    if (!s.owner) return;
+    if (s.ownerNext != kNone) slots_[s.ownerNext].ownerPrev = s.ownerPrev;
+    if (s.ownerPrev != kNone) {
+        slots_[s.ownerPrev].ownerNext = s.ownerNext;
+    } else if (s.ownerNext != kNone) {
+        ownerHead_[s.owner] = s.ownerNext;
+    } else {
+        ownerHead_.erase(s.owner);
+    }
+    s.ownerPrev = s.ownerNext = kNone;
+}
+
 void RoutineScheduler::Finish(uint32_t index) {
     Slot& s = slots_[index];
     if (!s.handle) return;
+    Unlink(index);
     Routine::Handle h = s.handle;
     s.handle = {};
     s.owner = nullptr;
@@ -92,8 +121,14 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAllOf(const Component* owner) {
-    if (live_ == 0) return;
-    for (uint32_t i = 0; i < slots_.size(); ++i) {
+    auto it = ownerHead_.find(owner);
+    if (it == ownerHead_.end()) return;
+    // Destroying a routine frame may stop others of the same owner: take the list first.
+    stopping_.clear();
+    for (uint32_t i = it->second; i != kNone; i = slots_[i].ownerNext) stopping_.push_back(i);
+    std::vector<uint32_t> indices;
+    indices.swap(stopping_);
+    for (uint32_t i : indices) {
         Slot& s = slots_[i];
         if (!s.handle || s.owner != owner) continue;
         if (s.running)
@@ -101,6 +136,8 @@ void RoutineScheduler::StopAllOf(const Component* owner) {
         else
             Finish(i);
     }
+    indices.clear();
+    stopping_.swap(indices);
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {

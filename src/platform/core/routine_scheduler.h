@@ -1,6 +1,7 @@
 #pragma once
 // The pending routines of one engine, resumed once per frame after Update, in start order.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/routine.h"
@@ -27,14 +28,21 @@ public:
     void Clear();
 
 private:
+    static constexpr uint32_t kNone = UINT32_MAX;
     struct Slot {
         Routine::Handle handle;
         Component* owner = nullptr;
         uint32_t serial = 0;
+        // The owner's routines form a list, so stopping them costs what the owner has pending,
+        // not what the whole engine has.
+        uint32_t ownerPrev = kNone;
+        uint32_t ownerNext = kNone;
         bool running = false;
         bool cancelled = false;
     };
     void Finish(uint32_t index);
+    void Link(uint32_t index);
+    void Unlink(uint32_t index);
     bool Due(const Slot& s, double gameTime, double unscaledTime) const;
 
     std::vector<Slot> slots_;
@@ -44,6 +52,8 @@ private:
         uint32_t serial;  // an entry of a slot since reused is stale
     };
     std::vector<Entry> order_;  // in start order
+    std::unordered_map<const Component*, uint32_t> ownerHead_;
+    std::vector<uint32_t> stopping_;  // scratch of StopAllOf
     uint32_t nextSerial_ = 1;
     size_t live_ = 0;
 };
