@@ -43,6 +43,7 @@ constexpr const char* kTabSelected = "iHomeTabSelected";
 constexpr const char* kHomeBackground = "iHomeBg";
 constexpr const char* kShopBackground = "iShopBg";
 constexpr const char* kGunPicturePrefix = "iGun_";
+constexpr const char* kFloorPatch = "iFloorPatch";  // round patch under the showcase, tinted per use
 
 // The showcase lives in a stage scaled down a thousand times, so the screen-shape offset (written
 // in stage units) moves it by a fraction of a unit.
@@ -61,6 +62,7 @@ void RegisterSprites(const std::vector<GunData>& guns) {
     SpriteLibrary::Register(kTabSelected, {.fill = {0.95f, 0.65f, 0.15f, 1.0f}});
     SpriteLibrary::Register(kHomeBackground, {.shape = SpriteShape::Rect, .fill = {0.2f, 0.32f, 0.45f, 1.0f}});
     SpriteLibrary::Register(kShopBackground, {.shape = SpriteShape::Rect, .fill = {0.14f, 0.15f, 0.18f, 1.0f}});
+    SpriteLibrary::Register(kFloorPatch, {.shape = SpriteShape::Circle});
     // The notice tints its text with the background's colour, so the darkness lives in the sprite.
     SpriteLibrary::Register("iToastBg", {.fill = {0.08f, 0.08f, 0.1f, 0.9f}});
     SpriteLibrary::Register("iLock", {.shape = SpriteShape::Glyph, .glyph = "\xF0\x9F\x94\x92"});
@@ -128,8 +130,10 @@ Sound BuildSound(engine::Engine& e) {
 SceneObject& BuildShowcase(engine::Engine& e) {
     SceneObject& cameraObject = e.CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");
-    cameraObject.SetPosition({0.0f, 1.05f, -4.2f});
-    cameraObject.SetLocalEulerAngles({6.0f, 0.0f, 0.0f});
+    // Far enough back that the whole gunner, gun raised, stands between the top bar and Play,
+    // his feet on the shadow patch.
+    cameraObject.SetPosition({0.0f, 1.5f, -5.5f});
+    cameraObject.SetLocalEulerAngles({8.0f, 0.0f, 0.0f});
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.fieldOfView = 40.0f;
     camera.background = {0.2f, 0.32f, 0.45f, 1.0f};
@@ -398,10 +402,10 @@ void BuildHomeScene(engine::Engine& e) {
     home.iBg = RefOf<engine::Image>(background);
     // Under the character; anchored low so a narrow screen can drop them to the anchor line.
     home.iPlayerShadow =
-        RefOf<engine::RectTransform>(Decoration(e, canvas, "iPlayerShadow", At({0.5f, 0.3f}, {0, 40}, {520, 110}), "",
+        RefOf<engine::RectTransform>(Decoration(e, canvas, "iPlayerShadow", At({0.5f, 0.3f}, {0, 40}, {520, 110}), kFloorPatch,
                                                 {0.0f, 0.0f, 0.0f, 0.35f}));
     home.iPlayerLight =
-        RefOf<engine::RectTransform>(Decoration(e, canvas, "iPlayerLight", At({0.5f, 0.3f}, {0, 60}, {700, 200}), "",
+        RefOf<engine::RectTransform>(Decoration(e, canvas, "iPlayerLight", At({0.5f, 0.3f}, {0, 60}, {700, 200}), kFloorPatch,
                                                 {1.0f, 0.95f, 0.7f, 0.15f}));
 
     home.homePanel.Reset(&BuildHomePanel(e, canvas, home));

@@ -165,6 +165,12 @@ TEST_F(Screens, HomeShowsPlayTabsAndTheShowcaseGunner) {
     ASSERT_NE(chest, nullptr);
     EXPECT_TRUE(SameTint(Pixel(OnScreen(chest->position() + vec3(0, 0.1f, 0))), vec3(0.3f, 0.42f, 0.22f)))
         << "chest pixel " << Pixel(OnScreen(chest->position())).g;
+    // The whole gunner, cap to boots, stands between the top bar and Play.
+    engine::SceneObject* head = Find("ShowcaseStage") ? Find("Head") : nullptr;
+    ASSERT_NE(head, nullptr);
+    const float top = InWidget("TopBar", {0.5f, 0.0f}).y, play = InWidget("homePanel/bPlay", {0.5f, 1.0f}).y;
+    EXPECT_LT(OnScreen(head->position() + vec3(0, 0.3f, 0)).y, top);
+    EXPECT_GT(OnScreen(Find("ShowcaseStage/Player")->position()).y, play);
 }
 
 TEST_F(Screens, GunShopShowsTheGunPictureAndItsButton) {
