@@ -115,10 +115,9 @@ void PhysicsWorld::Impl::EnsureBullet(ColliderEntry& e) {
 bool PhysicsWorld::Impl::CanPair(const ColliderEntry& a, const ColliderEntry& b,
                                  const uint32_t* layers) const {
     if (!a.collider || !b.collider || &a == &b) return false;
-    if (&a.collider->object() == &b.collider->object()) return false;
-    if (a.body && a.body == b.body) return false;
     if (!((layers[a.layer] >> b.layer) & 1u)) return false;
-    return a.trigger || b.trigger || a.body || b.body;
+    if (!(a.trigger || b.trigger || a.body || b.body)) return false;
+    return a.owner != b.owner && !(a.body && a.body == b.body);
 }
 
 // --- World ----------------------------------------------------------------------------------
@@ -174,6 +173,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     }
     ColliderEntry& e = w.entries[slot];
     e.collider = &c;
+    e.owner = &c.object();
     e.serial = w.nextSerial++;
     if (w.nextSerial == 0) w.nextSerial = 1;
     if (!e.object) e.object = std::make_unique<btCollisionObject>();
@@ -197,6 +197,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     ColliderEntry& e = w.entries[static_cast<size_t>(c.slot_)];
     w.broad.Clear(static_cast<uint32_t>(c.slot_));
     e.collider = nullptr;
+    e.owner = nullptr;
     e.serial = 0;
     e.body = nullptr;
     e.bodyObject = nullptr;

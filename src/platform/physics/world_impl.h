@@ -23,6 +23,7 @@ inline constexpr float kContactSlop = 1e-3f;
 // occupant (0 while the slot is free).
 struct ColliderEntry {
     Collider* collider = nullptr;
+    SceneObject* owner = nullptr;  // the collider's object, kept here to spare a lookup per pair
     uint32_t serial = 0;
     std::unique_ptr<btCollisionObject> object;
     std::unique_ptr<btConvexInternalShape> shape;
@@ -110,6 +111,7 @@ private:
         uint32_t index;
     };
     std::vector<PairOrder> pairOrder;
+    std::vector<uint32_t> loStart, loFill;
     std::vector<PairContact> found;
 };
 

@@ -213,13 +213,28 @@ int PhysicsWorld::Impl::CollectPairs(const uint32_t* layers) {
         if (c) found.push_back(MakePair(sa, a, sb, b, *c, 1.0f));
     });
     found.insert(found.end(), sweepHits.begin(), sweepHits.end());
-    // One record per pair, keeping the earliest touch of the step; sorted through small keys.
-    pairOrder.clear();
+    // One record per pair, keeping the earliest touch of the step, in key order: a counting
+    // sort on the lower slot, then each slot's few partners by insertion.
+    const size_t slots = entries.size();
+    loStart.assign(slots + 1, 0u);
+    for (const PairContact& p : found) ++loStart[p.lo + 1];
+    for (size_t k = 0; k < slots; ++k) loStart[k + 1] += loStart[k];
+    pairOrder.resize(found.size());
+    loFill.assign(loStart.begin(), loStart.end() - 1);
     for (size_t k = 0; k < found.size(); ++k)
-        pairOrder.push_back({found[k].key(), found[k].order, static_cast<uint32_t>(k)});
-    std::sort(pairOrder.begin(), pairOrder.end(), [](const PairOrder& x, const PairOrder& y) {
+        pairOrder[loFill[found[k].lo]++] = {found[k].key(), found[k].order, static_cast<uint32_t>(k)};
+    auto before = [](const PairOrder& x, const PairOrder& y) {
         return x.key != y.key ? x.key < y.key : x.order < y.order;
-    });
+    };
+    for (size_t k = 0; k < slots; ++k) {
+        const auto first = pairOrder.begin() + loStart[k], last = pairOrder.begin() + loStart[k + 1];
+        if (last - first > 16) {
+            std::sort(first, last, before);
+            continue;
+        }
+        for (auto it = first + (first != last); it < last; ++it)
+            for (auto j = it; j != first && before(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+    }
     for (size_t k = 0; k < pairOrder.size(); ++k)
         if (k == 0 || pairOrder[k].key != pairOrder[k - 1].key) current.push_back(found[pairOrder[k].index]);
     return candidates;
