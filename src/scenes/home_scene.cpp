@@ -43,6 +43,13 @@ constexpr const char* kTabSelected = "iHomeTabSelected";
 constexpr const char* kHomeBackground = "iHomeBg";
 constexpr const char* kShopBackground = "iShopBg";
 constexpr const char* kGunPicturePrefix = "iGun_";
+// Flat button looks, dark enough that white labels read on them.
+constexpr const char* kButtonAction = "iButtonAction";  // buy, upgrade, use, claim
+constexpr const char* kButtonPlay = "iButtonPlay";
+constexpr const char* kButtonVideo = "iButtonVideo";    // offers that play a video
+constexpr const char* kButtonPlain = "iButtonPlain";    // arrows, settings, close
+constexpr const char* kCheckBox = "iCheckBox";
+constexpr const char* kCoin = "iCoin";
 constexpr const char* kFloorPatch = "iFloorPatch";  // round patch under the showcase, tinted per use
 
 // The showcase lives in a stage scaled down a thousand times, so the screen-shape offset (written
@@ -63,6 +70,17 @@ void RegisterSprites(const std::vector<GunData>& guns) {
     SpriteLibrary::Register(kHomeBackground, {.shape = SpriteShape::Rect, .fill = {0.2f, 0.32f, 0.45f, 1.0f}});
     SpriteLibrary::Register(kShopBackground, {.shape = SpriteShape::Rect, .fill = {0.14f, 0.15f, 0.18f, 1.0f}});
     SpriteLibrary::Register(kFloorPatch, {.shape = SpriteShape::Circle});
+    auto button = [](const char* name, glm::vec4 fill, glm::vec4 rim) {
+        SpriteLibrary::Register(name, {.fill = fill, .outline = rim, .outlineWidth = 0.05f, .cornerRadius = 0.25f});
+    };
+    button(kButtonAction, {0.18f, 0.42f, 0.8f, 1.0f}, {0.1f, 0.22f, 0.45f, 1.0f});
+    button(kButtonPlay, {0.2f, 0.66f, 0.28f, 1.0f}, {0.1f, 0.36f, 0.14f, 1.0f});
+    button(kButtonVideo, {0.55f, 0.24f, 0.78f, 1.0f}, {0.3f, 0.12f, 0.45f, 1.0f});
+    button(kButtonPlain, {0.3f, 0.34f, 0.42f, 1.0f}, {0.16f, 0.18f, 0.23f, 1.0f});
+    SpriteLibrary::Register(kCheckBox, {.fill = {0.08f, 0.09f, 0.11f, 1.0f}, .outline = {0.8f, 0.82f, 0.86f, 1.0f},
+                                        .outlineWidth = 0.06f, .cornerRadius = 0.2f});
+    SpriteLibrary::Register(kCoin, {.shape = SpriteShape::Circle, .fill = {1.0f, 0.84f, 0.2f, 1.0f},
+                                    .outline = {0.7f, 0.5f, 0.05f, 1.0f}, .outlineWidth = 0.12f});
     // The notice tints its text with the background's colour, so the darkness lives in the sprite.
     SpriteLibrary::Register("iToastBg", {.fill = {0.08f, 0.08f, 0.1f, 0.9f}});
     SpriteLibrary::Register("iLock", {.shape = SpriteShape::Glyph, .glyph = "\xF0\x9F\x94\x92"});
@@ -84,8 +102,9 @@ engine::Ref<T> RefOf(SceneObject& o) {
 
 template <class C>
 SceneObject& Button(engine::Engine& e, SceneObject& parent, const std::string& name, const RectSpec& rect,
-                    const std::string& label, const std::string& handler, C& target, void (C::*method)()) {
-    SceneObject& b = ui::MakeButton(e, parent, name, rect, "", label);
+                    const std::string& label, const std::string& handler, C& target, void (C::*method)(),
+                    const std::string& sprite = kButtonAction) {
+    SceneObject& b = ui::MakeButton(e, parent, name, rect, sprite, label);
     b.GetComponent<engine::Button>()->Bind(handler, target, method);
     return b;
 }
@@ -195,19 +214,19 @@ void BuildTopBar(engine::Engine& e, SceneObject& canvas, UIHomeManager& home) {
     SceneObject& top = ui::MakePanel(e, canvas, "TopBar",
                                      {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .size = {0, 160}});
     top.AddComponent<FixUIBanner>();
-    ui::MakeImage(e, top, "iGold", At({0, 0.5f}, {80, 0}, {80, 80}), "", kGoldColor);
+    ui::MakeImage(e, top, "iGold", At({0, 0.5f}, {80, 0}, {80, 80}), kCoin);
     home.tGold = Label(e, top, "tGold", At({0, 0.5f}, {280, 0}, {300, 90}), "0", 64.0f, kGoldColor);
     home.tLevel = Label(e, top, "tLevel", At({0.5f, 0.5f}, {0, 0}, {300, 90}), "Lv 1", 64.0f);
     Button(e, top, "bVideoGold", At({1, 0.5f}, {-260, 0}, {200, 110}), "+1000", "UIHomeManager.PressButtonVideoGold",
-           home, &UIHomeManager::PressButtonVideoGold);
+           home, &UIHomeManager::PressButtonVideoGold, kButtonVideo);
     Button(e, top, "bSetting", At({1, 0.5f}, {-90, 0}, {110, 110}), "\xE2\x9A\x99", "UIHomeManager.PressButtonSetting",
-           home, &UIHomeManager::PressButtonSetting);
+           home, &UIHomeManager::PressButtonSetting, kButtonPlain);
 }
 
 SceneObject& BuildHomePanel(engine::Engine& e, SceneObject& canvas, UIHomeManager& home) {
     SceneObject& panel = ui::MakePanel(e, canvas, "homePanel");
     Button(e, panel, "bPlay", At({0.5f, 0}, {0, 380}, {560, 170}), "PLAY", "UIHomeManager.PressButtonPlay", home,
-           &UIHomeManager::PressButtonPlay);
+           &UIHomeManager::PressButtonPlay, kButtonPlay);
     return panel;
 }
 
@@ -221,9 +240,9 @@ SceneObject& BuildEquipPanel(engine::Engine& e, SceneObject& canvas, MainMenuSou
     shop.gunDisplay = RefOf<engine::Image>(ui::MakeImage(e, panel, "gunDisplay", At({0.5f, 0.72f}, {0, 0}, {700, 380}), ""));
     shop.tGunName = Label(e, panel, "tGunName", At({0.5f, 0.86f}, {0, 0}, {900, 90}), "", 64.0f);
     Button(e, panel, "bBack", At({0.08f, 0.72f}, {0, 0}, {120, 160}), "<", "UIEquipManager.PressButtonBack", shop,
-           &UIEquipManager::PressButtonBack);
+           &UIEquipManager::PressButtonBack, kButtonPlain);
     Button(e, panel, "bNext", At({0.92f, 0.72f}, {0, 0}, {120, 160}), ">", "UIEquipManager.PressButtonNext", shop,
-           &UIEquipManager::PressButtonNext);
+           &UIEquipManager::PressButtonNext, kButtonPlain);
 
     struct Stat {
         const char* label;
@@ -265,9 +284,9 @@ SceneObject& BuildSkinPanel(engine::Engine& e, SceneObject& canvas, SceneObject&
     shop.character.Reset(&player);
     shop.data = content.tables;
     Button(e, panel, "bBack", At({0.08f, 0.5f}, {0, 0}, {120, 160}), "<", "UISkin.PressButtonBack", shop,
-           &UISkin::PressButtonBack);
+           &UISkin::PressButtonBack, kButtonPlain);
     Button(e, panel, "bNext", At({0.92f, 0.5f}, {0, 0}, {120, 160}), ">", "UISkin.PressButtonNext", shop,
-           &UISkin::PressButtonNext);
+           &UISkin::PressButtonNext, kButtonPlain);
     SceneObject& buy = Button(e, panel, "bBuy", At({0.5f, 0}, {0, 400}, {460, 150}), "", "UISkin.PressButtonBuy", shop,
                               &UISkin::PressButtonBuy);
     shop.bBuy.Reset(&buy);
@@ -295,7 +314,7 @@ SceneObject& BuildSettingPanel(engine::Engine& e, SceneObject& canvas, SceneObje
     auto toggle = [&](const char* name, float y, const char* label, const char* handler, void (UISettingManager::*m)()) {
         Label(e, panel, std::string(name) + "Label", ui::Centered({-120, y}, {400, 90}), label, 56.0f);
         SceneObject& b = Button(e, panel, std::string(name) + "Button", ui::Centered({200, y}, {120, 120}), "", handler,
-                                settings, m);
+                                settings, m, kCheckBox);
         return &Decoration(e, b, name, ui::Stretch(), "iCheck");
     };
     settings.musicCheckBox.Reset(toggle("musicCheckBox", 90, "MUSIC", "UISettingManager.PressButtonMusic",
@@ -303,7 +322,7 @@ SceneObject& BuildSettingPanel(engine::Engine& e, SceneObject& canvas, SceneObje
     settings.soundCheckBox.Reset(toggle("soundCheckBox", -60, "SOUND", "UISettingManager.PressButtonSound",
                                         &UISettingManager::PressButtonSound));
     Button(e, panel, "bClose", ui::Centered({0, -250}, {360, 120}), "CLOSE", "UISettingManager.PressButtonCloseSetting",
-           settings, &UISettingManager::PressButtonCloseSetting);
+           settings, &UISettingManager::PressButtonCloseSetting, kButtonPlain);
     panel.SetActive(false);
     return panel;
 }
@@ -312,9 +331,9 @@ SceneObject& BuildAdsPanel(engine::Engine& e, SceneObject& canvas, UIHomeManager
     SceneObject& panel = Popup(e, canvas, "adsPanel", {800, 600});
     Label(e, panel, "Offer", ui::Centered({0, 160}, {740, 200}), "Watch a video\nfor 1000 gold", 64.0f, kGoldColor);
     Button(e, panel, "bVideo", ui::Centered({0, -60}, {460, 140}), "WATCH", "UIHomeManager.PressButtonVideo", home,
-           &UIHomeManager::PressButtonVideo);
+           &UIHomeManager::PressButtonVideo, kButtonVideo);
     Button(e, panel, "bClose", ui::Centered({0, -220}, {360, 110}), "CLOSE", "UIHomeManager.PressButtonCloseVideoGold",
-           home, &UIHomeManager::PressButtonCloseVideoGold);
+           home, &UIHomeManager::PressButtonCloseVideoGold, kButtonPlain);
     panel.SetActive(false);
     return panel;
 }
@@ -336,7 +355,7 @@ SceneObject& BuildDailyLoginPanel(engine::Engine& e, SceneObject& canvas, SceneO
     daily.bClaim.Reset(&Button(e, panel, "bClaim", ui::Centered({0, -260}, {420, 130}), "CLAIM",
                                "UIDailyLogin.PressButtonClaim", daily, &UIDailyLogin::PressButtonClaim));
     Button(e, panel, "bClose", ui::Centered({360, 360}, {110, 110}), "X", "UIDailyLogin.PressButtonCloseDailyLogin",
-           daily, &UIDailyLogin::PressButtonCloseDailyLogin);
+           daily, &UIDailyLogin::PressButtonCloseDailyLogin, kButtonPlain);
     panel.SetActive(false);
     return panel;
 }

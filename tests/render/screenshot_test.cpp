@@ -21,8 +21,10 @@
 #include "platform/render/ad_overlay.h"
 #include "platform/render/png_writer.h"
 #include "platform/sdk/mediation_sdk.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite_library.h"
 
 namespace {
 
@@ -157,7 +159,7 @@ TEST_F(Screens, LoadingSceneShowsTheBarFillingFromTheLeft) {
 TEST_F(Screens, HomeShowsPlayTabsAndTheShowcaseGunner) {
     GoHome();
     Capture();
-    EXPECT_PIXEL(InWidget("homePanel/bPlay", {0.06f, 0.5f}), vec3(1.0f), 0.03f);
+    EXPECT_PIXEL(InWidget("homePanel/bPlay", {0.06f, 0.5f}), vec3(0.2f, 0.66f, 0.28f), 0.03f);  // not white under its white label
     EXPECT_PIXEL(InWidget("TabBar/bHome", {0.1f, 0.5f}), vec3(0.95f, 0.65f, 0.15f), 0.04f);  // selected tab
     EXPECT_PIXEL(InWidget("TabBar/bEquip", {0.1f, 0.5f}), vec3(0.25f, 0.28f, 0.33f), 0.04f);
     // The showcase gunner stands in the 3D view above the buttons, in his uniform's colour.
@@ -184,7 +186,10 @@ TEST_F(Screens, GunShopShowsTheGunPictureAndItsButton) {
     engine::SceneObject* buy = Find("equipPanel/bUpgrade") ? Find("equipPanel/bUpgrade") : Find("equipPanel/bBuy");
     ASSERT_NE(buy, nullptr);
     const engine::Rect r = buy->GetComponent<engine::RectTransform>()->screenRect();
-    EXPECT_PIXEL(r.min + r.size * vec2(0.05f, 0.5f), vec3(buy->GetComponent<engine::Image>()->color), 0.05f);
+    const engine::Image* look = buy->GetComponent<engine::Image>();
+    const vec3 fill = vec3(engine::SpriteLibrary::Find(look->sprite).fill * look->color);
+    EXPECT_LT(fill.r + fill.g + fill.b, 2.4f) << "a white button hides its white label";
+    EXPECT_PIXEL(r.min + r.size * vec2(0.05f, 0.5f), fill, 0.05f);
 }
 
 TEST_F(Screens, SkinShopShowsItsPanelAndTheSkin) {
@@ -193,12 +198,31 @@ TEST_F(Screens, SkinShopShowsItsPanelAndTheSkin) {
     Run(R"({"cmd":"wait","seconds":0.3})");
     Capture();
     EXPECT_PIXEL(InWidget("TabBar/bSkin", {0.1f, 0.5f}), vec3(0.95f, 0.65f, 0.15f), 0.04f);
-    EXPECT_PIXEL(InWidget("skinPanel/bBack", {0.1f, 0.1f}), vec3(1.0f), 0.03f);
-    EXPECT_PIXEL(InWidget("skinPanel/bNext", {0.9f, 0.1f}), vec3(1.0f), 0.03f);
+    EXPECT_PIXEL(InWidget("skinPanel/bBack", {0.5f, 0.2f}), vec3(0.3f, 0.34f, 0.42f), 0.03f);
+    EXPECT_PIXEL(InWidget("skinPanel/bNext", {0.5f, 0.2f}), vec3(0.3f, 0.34f, 0.42f), 0.03f);
     engine::SceneObject* chest = Find("Chest");
     ASSERT_NE(chest, nullptr);
     EXPECT_FALSE(Near(Pixel(OnScreen(chest->position() + vec3(0, 0.1f, 0))), vec3(0.2f, 0.32f, 0.45f), 0.05f))
         << "the skin is not drawn over the background";
+}
+
+// A button drawn from an unregistered sprite is plain white, and so is its label.
+TEST_F(Screens, EveryLabelledButtonHasALookOfItsOwn) {
+    auto check = [&](const char* scene) {
+        int labelled = 0;
+        engine().ForEachObject([&](engine::SceneObject& o) {
+            const engine::Image* image = o.GetComponent<engine::Image>();
+            if (!o.GetComponent<engine::Button>() || !image || !o.FindChild("Text")) return;
+            ++labelled;
+            EXPECT_TRUE(engine::SpriteLibrary::Has(image->sprite)) << scene << ": " << o.name() << " is drawn white";
+        });
+        EXPECT_GT(labelled, 5) << scene;
+    };
+    GoHome();
+    check("MainHome");
+    Run(R"({"cmd":"load","scene":"Level_1"})");
+    Run(R"({"cmd":"until","scene":"Level_1","timeout":5})");
+    check("Level_1");
 }
 
 TEST_F(Screens, BattleDrawsEveryZombieKindInItsClothes) {
