@@ -42,16 +42,20 @@ SceneObject* Pools::Spawn(std::string_view poolName, const Template& tmpl, const
         return nullptr;
     }
     Engine& e = Engine::Current();
-    for (Entry& entry : pool->entries) {
-        if (entry.out || entry.templatePath != tmpl.path) continue;
-        SceneObject* o = entry.object.get();
-        if (!o) continue;
-        entry.out = true;
-        o->SetParent(parent ? parent : nullptr);
-        o->SetPosition(position);
-        o->SetRotation(rotation);
-        o->SetActive(true);
-        return o;
+    if (auto it = pool->free.find(tmpl.path); it != pool->free.end()) {
+        FreeList& free = it->second;
+        while (!free.empty()) {
+            Entry& entry = pool->entries[free.top()];
+            free.pop();
+            SceneObject* o = entry.object.get();
+            if (entry.out || !o) continue;  // destroyed behind the pool's back
+            entry.out = true;
+            o->SetParent(parent ? parent : nullptr);
+            o->SetPosition(position);
+            o->SetRotation(rotation);
+            o->SetActive(true);
+            return o;
+        }
     }
     // A new instance wakes with its transform already in place.
     e.BeginBuild();
@@ -60,6 +64,7 @@ SceneObject* Pools::Spawn(std::string_view poolName, const Template& tmpl, const
         if (parent) o->SetParent(parent);
         o->SetPosition(position);
         o->SetRotation(rotation);
+        pool->byObject[o->id()] = pool->entries.size();
         pool->entries.push_back({ObjectRef(*o), tmpl.path, true});
     }
     e.EndBuild();
@@ -73,21 +78,25 @@ void Pools::Despawn(std::string_view poolName, SceneObject* object) {
         Log::Error("no pool named " + std::string(poolName));
         return;
     }
-    for (Entry& entry : pool->entries) {
-        if (entry.object.get() != object) continue;
+    if (auto it = pool->byObject.find(object->id()); it != pool->byObject.end()) {
+        Entry& entry = pool->entries[it->second];
         if (!entry.out) return;  // given back twice: nothing to do
         entry.out = false;
+        const size_t index = it->second;
         object->SetActive(false);
         object->SetParent(pool->holder.get());
+        // Free for reuse only once it is fully put away (OnDisable may spawn).
+        pool->free[pool->entries[index].templatePath].push(index);
         return;
     }
     Log::Warning(object->name() + " does not belong to pool " + std::string(poolName));
 }
 
 bool Pools::IsSpawned(const SceneObject* object) const {
+    if (!object) return false;
     for (auto& [name, pool] : pools_)
-        for (const Entry& entry : pool.entries)
-            if (entry.out && entry.object.get() == object) return true;
+        if (auto it = pool.byObject.find(object->id()); it != pool.byObject.end())
+            return pool.entries[it->second].out;
     return false;
 }
 

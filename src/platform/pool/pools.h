@@ -5,7 +5,10 @@
 // with the scene.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <functional>
 #include <map>
+#include <queue>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,10 +44,15 @@ private:
         std::string templatePath;
         bool out = false;
     };
+    // Entries given back, lowest (oldest) first, so reuse follows creation order.
+    using FreeList = std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>>;
     struct Pool {
         ObjectRef holder;  // parent of the objects given back
         bool persistent = false;
         std::vector<Entry> entries;
+        // Indexes, so a busy fight's spawns and despawns do not walk every entry.
+        std::unordered_map<ObjectId, size_t> byObject;
+        std::map<std::string, FreeList, std::less<>> free;
     };
     Pool* Find(std::string_view pool);
     const Pool* Find(std::string_view pool) const;
