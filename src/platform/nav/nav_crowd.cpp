@@ -77,10 +77,12 @@ NavCrowd::NavCrowd(std::shared_ptr<NavMesh> mesh, const NavCrowdSettings& settin
     }
     if (settings_.maxAgents < 1) settings_.maxAgents = 1;
     if (!(settings_.maxAgentRadius > 0.0f)) settings_.maxAgentRadius = NavCrowdSettings{}.maxAgentRadius;
+    if (!(settings_.gridAgentRadius > 0.0f) || settings_.gridAgentRadius > settings_.maxAgentRadius)
+        settings_.gridAgentRadius = std::min(NavCrowdSettings{}.gridAgentRadius, settings_.maxAgentRadius);
 
     NavMesh::Impl& impl = mesh_->Internal();
     detour_->crowd = dtAllocCrowd();
-    if (!detour_->crowd || !detour_->crowd->init(settings_.maxAgents, settings_.maxAgentRadius, impl.mesh)) {
+    if (!detour_->crowd || !detour_->crowd->init(settings_.maxAgents, settings_.gridAgentRadius, impl.mesh)) {
         Log::Error("NavCrowd: Detour crowd init failed for " + std::to_string(settings_.maxAgents) + " agents");
         dtFreeCrowd(detour_->crowd);
         detour_->crowd = nullptr;

@@ -38,7 +38,10 @@ enum class NavAvoidanceQuality { Off, Low, Medium, High };
 
 struct NavCrowdSettings {
     int maxAgents = 512;                              // [Limit: >= 1]
-    float maxAgentRadius = 1.0f;  // largest radius an agent may have; also sizes the neighbour grid cells
+    float maxAgentRadius = 1.0f;  // largest radius an agent may have
+    // The usual agent radius; it sizes the neighbour grid cells. Cells sized for the largest agent
+    // hold so many others that the 32 looked at miss the ones actually touching [Limit: > 0, <= maxAgentRadius].
+    float gridAgentRadius = 0.4f;
     glm::vec3 searchHalfExtents{2.0f, 2.0f, 2.0f};    // how far off the mesh a placement or destination may be
     NavAvoidanceQuality avoidance = NavAvoidanceQuality::Low;
     // Neighbours looked at and kept off, in agent radii. Detour reads at most 32 agents from the box

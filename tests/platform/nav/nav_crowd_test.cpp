@@ -114,6 +114,26 @@ TEST_F(NavCrowdTest, AgentsCrowdingTheGunnerKeepApart) {
     EXPECT_LT(worstOverlap, 0.05f);
 }
 
+// A whole wave packed in rows, each zombie aiming at its own spot on the line in front of the gunner:
+// so many agents share a neighbour cell that a coarse grid loses the ones actually touching.
+TEST_F(NavCrowdTest, ADenseWaveGatheredOnTheLineKeepsApart) {
+    std::vector<NavAgentId> ids;
+    for (int i = 0; i < 150; ++i) {
+        const glm::vec3 at{-6.0f + 0.85f * static_cast<float>(i % 15), 0.0f, -60.0f + 0.85f * static_cast<float>(i / 15)};
+        ids.push_back(crowd_.AddAgent(at, {.radius = 0.4f, .speed = 3.0f}));
+        ASSERT_TRUE(crowd_.SetDestination(ids.back(), {-3.5f + 7.0f * static_cast<float>(i % 29) / 28.0f, 0.0f, 0.0f}));
+    }
+    RunUntil(40.0f, [] { return false; });
+
+    float worstOverlap = 0.0f;
+    for (size_t a = 0; a < ids.size(); ++a) {
+        const glm::vec3 pa = *crowd_.Position(ids[a]);
+        EXPECT_GT(pa.z, -20.0f) << "agent " << a << " never reached the gathering";
+        for (size_t b = a + 1; b < ids.size(); ++b) worstOverlap = std::max(worstOverlap, 0.8f - Flat(pa, *crowd_.Position(ids[b])));
+    }
+    EXPECT_LT(worstOverlap, 0.05f);
+}
+
 TEST_F(NavCrowdTest, WarpMovesAtOnceAndTheDestinationIsReplannedFromThere) {
     const NavAgentId id = crowd_.AddAgent({0.0f, 0.0f, -60.0f});
     ASSERT_TRUE(crowd_.SetDestination(id, {0.0f, 0.0f, 0.0f}));
