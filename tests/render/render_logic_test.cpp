@@ -15,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/sprite_library.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -145,6 +146,22 @@ TEST_F(CanvasWalk, ItemsComeInHitOrderScaledToTheScreenWithGroupAlphaAndPressedS
     EXPECT_EQ(items[2].kind, engine::CanvasItem::Kind::Text);
     EXPECT_EQ(items[2].text, "GO");
     EXPECT_FLOAT_EQ(items[2].fontPixels, 50.0f * 0.45f * 0.5f);
+}
+
+// A ring is a clear fill with a rim: the rim must show, and fade with its widget only.
+TEST_F(CanvasWalk, ARimFadesWithItsWidgetNotWithItsClearFill) {
+    engine::SpriteLibrary::Register("ring", {.shape = engine::SpriteShape::Circle, .fill = {0, 0, 0, 0},
+                                             .outline = {1.0f, 0.5f, 0.0f, 1.0f}, .outlineWidth = 0.2f});
+    engine::SceneObject& canvas = engine::ui::MakeCanvas(e);
+    engine::ui::MakeImage(e, canvas, "ring", engine::ui::Centered({0, 0}, {50, 50}), "ring");
+    engine::ui::MakeImage(e, canvas, "faded", engine::ui::Centered({0, 0}, {50, 50}), "ring", {1, 1, 1, 0.5f});
+    engine::ui::MakeImage(e, canvas, "gone", engine::ui::Centered({0, 0}, {50, 50}), "ring", {1, 1, 1, 0.0f});
+    std::vector<engine::CanvasItem> items;
+    engine::CollectCanvas(e, items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].sprite.outline, vec4(1.0f, 0.5f, 0.0f, 1.0f));
+    EXPECT_EQ(items[1].sprite.outline, vec4(1.0f, 0.5f, 0.0f, 0.5f));
+    engine::SpriteLibrary::Clear();
 }
 
 TEST_F(CanvasWalk, HigherSortOrderDrawsLaterAndBackdropsAreMarked) {

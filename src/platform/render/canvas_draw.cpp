@@ -34,6 +34,8 @@ void AddImage(const Image& image, const Rect& r, float scale, float alpha, float
                                        : SpriteLibrary::Find(image.sprite);
     item.color = image.color * item.sprite.fill;
     item.color = {glm::vec3(item.color) * shade, item.color.a * alpha};
+    // A rim fades with its widget, not with the fill: a ring is a clear fill with a rim.
+    item.sprite.outline = {glm::vec3(item.sprite.outline) * shade, item.sprite.outline.a * image.color.a * alpha};
     item.fillMethod = image.fillMethod;
     item.fill = image.fillAmount();
     item.scale = scale;

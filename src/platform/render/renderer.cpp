@@ -423,9 +423,7 @@ struct Renderer::Impl {
         const int shape = item.sprite.shape == SpriteShape::Rect ? 1 : item.sprite.shape == SpriteShape::Circle ? 2 : 0;
         glUniform1i(U(uiProgram, "uShape"), shape);
         glUniform4fv(U(uiProgram, "uColor"), 1, glm::value_ptr(item.color));
-        glm::vec4 outline = item.sprite.outline;
-        outline.a *= item.color.a;
-        glUniform4fv(U(uiProgram, "uOutline"), 1, glm::value_ptr(outline));
+        glUniform4fv(U(uiProgram, "uOutline"), 1, glm::value_ptr(item.sprite.outline));
         glUniform1f(U(uiProgram, "uRadius"), std::clamp(item.sprite.cornerRadius, 0.0f, 0.5f) * shorter);
         glUniform1f(U(uiProgram, "uOutlineWidth"),
                     item.sprite.outline.a > 0.0f ? std::clamp(item.sprite.outlineWidth, 0.0f, 0.5f) * shorter : 0.0f);
