@@ -50,6 +50,7 @@ constexpr const char* kButtonVideo = "iButtonVideo";    // offers that play a vi
 constexpr const char* kButtonPlain = "iButtonPlain";    // arrows, settings, close
 constexpr const char* kCheckBox = "iCheckBox";
 constexpr const char* kCoin = "iCoin";
+constexpr const char* kLockShackle = "iLockShackle";
 constexpr const char* kFloorPatch = "iFloorPatch";  // round patch under the showcase, tinted per use
 
 // The showcase lives in a stage scaled down a thousand times, so the screen-shape offset (written
@@ -83,8 +84,13 @@ void RegisterSprites(const std::vector<GunData>& guns) {
                                     .outline = {0.7f, 0.5f, 0.05f, 1.0f}, .outlineWidth = 0.12f});
     // The notice tints its text with the background's colour, so the darkness lives in the sprite.
     SpriteLibrary::Register("iToastBg", {.fill = {0.08f, 0.08f, 0.1f, 0.9f}});
-    SpriteLibrary::Register("iLock", {.shape = SpriteShape::Glyph, .glyph = "\xF0\x9F\x94\x92"});
-    SpriteLibrary::Register("iHand", {.shape = SpriteShape::Glyph, .glyph = "\xF0\x9F\x91\x86"});
+    // Glyphs the window's font has: the lock is drawn as a body with a shackle ring on top.
+    SpriteLibrary::Register("iLock", {.fill = {0.85f, 0.66f, 0.2f, 1.0f}, .outline = {0.3f, 0.22f, 0.05f, 1.0f},
+                                      .outlineWidth = 0.06f, .cornerRadius = 0.2f});
+    SpriteLibrary::Register(kLockShackle, {.shape = SpriteShape::Circle, .fill = {0, 0, 0, 0},
+                                           .outline = {0.85f, 0.66f, 0.2f, 1.0f}, .outlineWidth = 0.2f});
+    SpriteLibrary::Register("iHand", {.shape = SpriteShape::Glyph, .glyph = "\xE2\x98\x9D",
+                                      .glyphColor = {1.0f, 0.9f, 0.55f, 1.0f}});
     SpriteLibrary::Register("iCheck", {.shape = SpriteShape::Glyph, .glyph = "\xE2\x9C\x94", .glyphColor = kGoldColor});
     for (const GunData& gun : guns)
         SpriteLibrary::Register(kGunPicturePrefix + gun.gunName,
@@ -205,8 +211,13 @@ Tabs BuildTabBar(engine::Engine& e, SceneObject& canvas, UIHomeManager& home) {
     home.bHome = RefOf<engine::Image>(*t.home);
     home.bEquip = RefOf<engine::Image>(*t.equip);
     home.bSkin = RefOf<engine::Image>(*t.skin);
-    home.iLockEquip.Reset(&Decoration(e, *t.equip, "iLockEquip", At({1, 1}, {-30, -30}, {70, 70}), "iLock"));
-    home.iLockSkin.Reset(&Decoration(e, *t.skin, "iLockSkin", At({1, 1}, {-30, -30}, {70, 70}), "iLock"));
+    auto lock = [&](SceneObject& button, const char* name) {
+        SceneObject& body = Decoration(e, button, name, At({1, 1}, {-34, -44}, {62, 46}), "iLock");
+        Decoration(e, body, "Shackle", ui::Centered({0, 26}, {40, 46}), kLockShackle);
+        return &body;
+    };
+    home.iLockEquip.Reset(lock(*t.equip, "iLockEquip"));
+    home.iLockSkin.Reset(lock(*t.skin, "iLockSkin"));
     return t;
 }
 
