@@ -1,6 +1,7 @@
 #include "scenes/level_hud.h"
 
 #include <string>
+#include <tuple>
 
 #include "battle/in_game_sound.h"
 #include "data/content.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
+#include "screens/fix_ui_banner.h"
 #include "screens/toast_manager.h"
 #include "screens/ui_end_game_manager.h"
 #include "screens/ui_in_game_manager.h"
@@ -29,6 +31,9 @@ using engine::SceneObject;
 
 constexpr glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.65f};
 constexpr glm::vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
+// Support buttons sit high enough for their captions to fit under them.
+constexpr float kSupportY = 180.0f;
+constexpr float kSupportSize = 180.0f;
 
 std::string GunSprite(size_t index) { return "hud_gun_" + std::to_string(index); }
 
@@ -60,29 +65,36 @@ SceneObject& BoundButton(engine::Engine& e, SceneObject& parent, std::string nam
 
 // --- The play area -----------------------------------------------------------------------------
 
-void BuildStatus(engine::Engine& e, SceneObject& canvas, UIInGameManager& hud) {
-    SceneObject& frame = ui::MakeImage(e, canvas, "HpFrame", Top({0.0f, -90.0f}, {620.0f, 60.0f}), "hud_frame");
+// The top group moves down as one, below the banner when there is one.
+SceneObject& BuildStatus(engine::Engine& e, SceneObject& canvas, UIInGameManager& hud) {
+    SceneObject& top = ui::MakePanel(e, canvas, "TopGroup",
+                                     {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .size = {0, 340}});
+    top.AddComponent<FixUIBanner>();
+    SceneObject& frame = ui::MakeImage(e, top, "HpFrame", Top({0.0f, -70.0f}, {560.0f, 60.0f}), "hud_frame");
     SceneObject& bar = ui::MakeImage(e, frame, "iHpValue", ui::Stretch(), hud.iHpGreen);
     bar.GetComponent<engine::RectTransform>()->Stretch({6.0f, 6.0f}, {-6.0f, -6.0f});
     bar.GetComponent<engine::Image>()->raycastTarget = false;
     hud.iHpValue = RefOf<engine::Image>(bar);
     hud.tHp = RefOf<engine::Text>(Label(e, frame, "tHp", ui::Stretch(), "", 40.0f));
 
-    hud.tLevel = RefOf<engine::Text>(Label(e, canvas, "tLevel", Top({190.0f, -60.0f}, {300.0f, 70.0f}, {0.0f, 1.0f}),
-                                            "", 52.0f));
-    hud.tGold = RefOf<engine::Text>(Label(e, canvas, "tGold", Top({190.0f, -140.0f}, {300.0f, 60.0f}, {0.0f, 1.0f}),
+    hud.tLevel = RefOf<engine::Text>(Label(e, top, "tLevel", Top({130.0f, -70.0f}, {220.0f, 70.0f}, {0.0f, 1.0f}),
+                                            "", 50.0f));
+    SceneObject& coin = ui::MakeImage(e, top, "iCoin", Top({52.0f, -148.0f}, {48.0f, 48.0f}, {0.0f, 1.0f}), "hud_coin");
+    coin.GetComponent<engine::Image>()->raycastTarget = false;
+    hud.tGold = RefOf<engine::Text>(Label(e, top, "tGold", Top({160.0f, -148.0f}, {170.0f, 60.0f}, {0.0f, 1.0f}),
                                            "", 44.0f, kGold));
-    hud.tStage = RefOf<engine::Text>(Label(e, canvas, "tStage", Top({0.0f, -170.0f}, {400.0f, 64.0f}), "", 48.0f));
+    hud.tStage = RefOf<engine::Text>(Label(e, top, "tStage", Top({0.0f, -146.0f}, {400.0f, 64.0f}), "", 48.0f));
 
-    SceneObject& progress = ui::MakeSlider(e, canvas, "waveProgress", Top({0.0f, -230.0f}, {600.0f, 28.0f}), "hud_frame",
+    SceneObject& progress = ui::MakeSlider(e, top, "waveProgress", Top({0.0f, -204.0f}, {560.0f, 28.0f}), "hud_frame",
                                            "hud_progress");
     hud.waveProgress = RefOf<engine::Slider>(progress);
 
-    SceneObject& alert = ui::MakeImage(e, canvas, "iAlert", Top({0.0f, -330.0f}, {560.0f, 90.0f}), "hud_alert");
+    SceneObject& alert = ui::MakeImage(e, top, "iAlert", Top({0.0f, -290.0f}, {560.0f, 90.0f}), "hud_alert");
     alert.GetComponent<engine::Image>()->raycastTarget = false;
     Label(e, alert, "Text", ui::Stretch(), "Under attack!", 48.0f);
     alert.SetActive(false);
     hud.iAlert = engine::ObjectRef(alert);
+    return top;
 }
 
 // A support button with its lock overlay and video button laid over it, so neither state lets a
@@ -91,16 +103,29 @@ SceneObject& BuildSupportButton(engine::Engine& e, SceneObject& canvas, UIInGame
                                 float x, std::string label, const char* handler, void (UIInGameManager::*press)(),
                                 const char* lockName, const char* videoName, const char* videoHandler,
                                 void (UIInGameManager::*video)()) {
-    SceneObject& button = BoundButton(e, canvas, name, Bottom({x, 150.0f}, {200.0f, 200.0f}), hud.iButton,
+    SceneObject& button = BoundButton(e, canvas, name, Bottom({x, kSupportY}, {kSupportSize, kSupportSize}), hud.iButton,
                                       std::move(label), handler, hud, press);
+    // The name is a caption under the circle, so the lock overlay never lies over it.
+    if (SceneObject* caption = button.FindChild("Text")) {
+        auto* rect = caption->GetComponent<engine::RectTransform>();
+        rect->anchorMin = rect->anchorMax = {0.5f, 0.0f};
+        rect->pivot = {0.5f, 1.0f};
+        rect->sizeDelta = {kSupportSize + 40.0f, 52.0f};
+        rect->SetAnchoredPosition({0.0f, -6.0f});
+        caption->GetComponent<engine::Text>()->fontSize = 44.0f;
+    }
     SceneObject& lock = ui::MakeImage(e, button, lockName, ui::Stretch(), "hud_lock", {0.1f, 0.1f, 0.1f, 0.8f});
-    Label(e, lock, "Text", ui::Stretch(), "LOCK", 44.0f);
+    // A drawn padlock (shackle ring over a body) above the word.
+    for (auto [part, at, size, sprite] : {std::tuple{"Shackle", glm::vec2(0, 38), glm::vec2(40, 46), "hud_shackle"},
+                                          std::tuple{"Padlock", glm::vec2(0, 14), glm::vec2(62, 46), "hud_padlock"}})
+        ui::MakeImage(e, lock, part, ui::Centered(at, size), sprite).GetComponent<engine::Image>()->raycastTarget = false;
+    Label(e, lock, "Text", ui::Centered({0.0f, -40.0f}, {150.0f, 50.0f}), "LOCK", 40.0f);
     SceneObject& videoButton = BoundButton(e, button, videoName, ui::Stretch(), "hud_video", "AD", videoHandler, hud, video);
     videoButton.SetActive(false);
     return button;
 }
 
-void BuildControls(engine::Engine& e, SceneObject& canvas, UIInGameManager& hud) {
+void BuildControls(engine::Engine& e, SceneObject& canvas, SceneObject& top, UIInGameManager& hud) {
     SceneObject& canon = BuildSupportButton(e, canvas, hud, "bCanon", -130.0f, "Cannon", "UIInGameManager.PressButtonCanon",
                                             &UIInGameManager::PressButtonCanon, "lockCanon", "bVideoCanon",
                                             "UIInGameManager.PressButtonVideoCanon",
@@ -126,7 +151,7 @@ void BuildControls(engine::Engine& e, SceneObject& canvas, UIInGameManager& hud)
     gun.GetComponent<engine::Image>()->raycastTarget = false;
     hud.iGun = RefOf<engine::Image>(gun);
 
-    BoundButton(e, canvas, "bPause", Top({-90.0f, -90.0f}, {120.0f, 120.0f}, {1.0f, 1.0f}), "hud_pause", "",
+    BoundButton(e, top, "bPause", Top({-80.0f, -84.0f}, {110.0f, 110.0f}, {1.0f, 1.0f}), "hud_pause", "",
                 "UIInGameManager.PressButtonPause", hud, &UIInGameManager::PressButtonPause);
 }
 
@@ -159,7 +184,7 @@ SceneObject& BuildTutorial(engine::Engine& e, SceneObject& canvas, UIInGameManag
     ui::MakeImage(e, panel, "Frame", ui::Centered({0.0f, 80.0f}, {860.0f, 520.0f}), "hud_popup");
     Label(e, panel, "Line1", ui::Centered({0.0f, 240.0f}, {800.0f, 90.0f}), line1, 64.0f, kGold);
     Label(e, panel, "Line2", ui::Centered({0.0f, 110.0f}, {800.0f, 160.0f}), line2, 44.0f);
-    BoundButton(e, panel, "bTry", Bottom({buttonX, 150.0f}, {200.0f, 200.0f}), hud.iButtonClick, "TAP", handler, hud,
+    BoundButton(e, panel, "bTry", Bottom({buttonX, kSupportY}, {kSupportSize, kSupportSize}), hud.iButtonClick, "TAP", handler, hud,
                 press);
     panel.SetActive(false);
     return panel;
@@ -279,6 +304,11 @@ void RegisterSprites() {
     SpriteLibrary::Register("iButtonClick", {.shape = SpriteShape::Circle, .fill = {0.95f, 0.6f, 0.1f, 1.0f},
                                              .outline = {1, 1, 1, 1}, .outlineWidth = 0.06f});
     SpriteLibrary::Register("hud_lock", {.shape = SpriteShape::Circle, .fill = {1, 1, 1, 1}});
+    SpriteLibrary::Register("hud_padlock", {.fill = {0.85f, 0.66f, 0.2f, 1.0f}, .cornerRadius = 0.2f});
+    SpriteLibrary::Register("hud_shackle", {.shape = SpriteShape::Circle, .fill = {0, 0, 0, 0},
+                                            .outline = {0.85f, 0.66f, 0.2f, 1.0f}, .outlineWidth = 0.2f});
+    SpriteLibrary::Register("hud_coin", {.shape = SpriteShape::Circle, .fill = {1.0f, 0.84f, 0.2f, 1.0f},
+                                         .outline = {0.7f, 0.5f, 0.05f, 1.0f}, .outlineWidth = 0.12f});
     SpriteLibrary::Register("hud_video", {.fill = {0.55f, 0.2f, 0.75f, 0.95f}, .cornerRadius = 0.3f});
     SpriteLibrary::Register("hud_button", {.fill = {0.2f, 0.55f, 0.3f, 1.0f}, .cornerRadius = 0.25f});
     SpriteLibrary::Register("hud_pause", {.shape = SpriteShape::Circle, .fill = {0.15f, 0.15f, 0.18f, 0.9f},
@@ -332,8 +362,8 @@ void BuildBattleHud(engine::Engine& e) {
     hud.uiCamera = nullptr;
 
     battle::InGameSound& sound = BuildSound(e, hud);
-    BuildStatus(e, canvas, hud);
-    BuildControls(e, canvas, hud);
+    SceneObject& top = BuildStatus(e, canvas, hud);
+    BuildControls(e, canvas, top, hud);
     SceneObject& touchLayer = ui::MakePanel(e, canvas, "touchPool");
     hud.touchPool = RefOf<engine::RectTransform>(touchLayer);
     BuildPausePanel(e, canvas, hud);
