@@ -239,7 +239,16 @@ TEST_F(Screens, BattleDrawsEveryZombieKindInItsClothes) {
         ASSERT_NE(zombies.back(), nullptr) << kinds[i];
     }
     Run(R"({"cmd":"frames","count":1})");
-    engine::MediationSdk::Global().HideBanner();  // its strip lies over the HUD's top bar
+    // The top group stands below the banner strip, and the support names clear of their locks.
+    ASSERT_TRUE(engine::MediationSdk::Global().IsBannerVisible());
+    const float bannerBottom = engine::AdLayoutFor(engine().screen(), true).banner.min.y;
+    for (const char* widget : {"HpFrame", "tLevel", "tGold", "bPause", "tStage"})
+        EXPECT_LE(InWidget(std::string("TopGroup/") + widget, {0.5f, 1.0f}).y, bannerBottom) << widget;
+    for (auto [button, lock] : {std::pair{"bCanon", "lockCanon"}, std::pair{"bAirCraft", "lockAircraft"}}) {
+        const float caption = InWidget(std::string(button) + "/Text", {0.5f, 1.0f}).y;
+        EXPECT_LE(caption, InWidget(std::string(lock) + "/Text", {0.5f, 0.0f}).y) << button;
+    }
+    engine::MediationSdk::Global().HideBanner();
     Capture();
     for (size_t i = 0; i < zombies.size(); ++i) {
         engine::SceneObject* model = zombies[i]->FindChild("Model");
