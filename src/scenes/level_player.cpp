@@ -19,6 +19,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/pool/templates.h"
+#include "scenes/mesh_parts.h"
 
 namespace scenes {
 namespace {
@@ -39,24 +40,6 @@ constexpr vec3 kFirePoint{0.05f, 1.4f, 0.8f};
 // just past the target's centre.
 constexpr float kBeamBgAhead = 1.5f;
 constexpr float kBeamBgUnit = 1.0f / 3.25f;  // local x length of one unit of beamBg's x scale
-
-MeshPart Part(std::string_view bone, MeshShape shape, vec3 size, vec3 offset, vec4 color, vec3 rotation = vec3(0.0f)) {
-    MeshPart p;
-    p.bone = std::string(bone);
-    p.shape = shape;
-    p.size = size;
-    p.offset = offset;
-    p.rotation = rotation;
-    p.color = color;
-    return p;
-}
-
-SkinnedMesh& AddMesh(engine::SceneObject& o) {
-    SkinnedMesh& mesh = o.AddComponent<SkinnedMesh>();
-    mesh.bones = {engine::ObjectRef(o)};
-    mesh.rootBone = engine::ObjectRef(o);
-    return mesh;
-}
 
 engine::ParticleSettings Flash() {
     engine::ParticleSettings s;

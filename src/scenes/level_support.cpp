@@ -13,6 +13,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/pool/templates.h"
+#include "scenes/mesh_parts.h"
 
 namespace scenes {
 namespace {
@@ -26,26 +27,6 @@ constexpr int kProjectileLayer = 2;
 constexpr vec4 kIron{0.18f, 0.19f, 0.2f, 1.0f};
 constexpr vec4 kOlive{0.33f, 0.37f, 0.24f, 1.0f};
 constexpr vec4 kWoodWheel{0.4f, 0.26f, 0.13f, 1.0f};
-
-MeshPart Part(std::string_view bone, MeshShape shape, vec3 size, vec3 offset, vec4 color,
-              vec3 rotation = vec3(0.0f)) {
-    MeshPart p;
-    p.bone = std::string(bone);
-    p.shape = shape;
-    p.size = size;
-    p.offset = offset;
-    p.rotation = rotation;
-    p.color = color;
-    return p;
-}
-
-// A mesh drawn at the object itself: its only bone is the object.
-SkinnedMesh& AddMesh(engine::SceneObject& o) {
-    SkinnedMesh& mesh = o.AddComponent<SkinnedMesh>();
-    mesh.bones = {engine::ObjectRef(o)};
-    mesh.rootBone = engine::ObjectRef(o);
-    return mesh;
-}
 
 engine::ParticleEffect& AddExplosion(engine::Engine& e, engine::SceneObject& parent, float size) {
     engine::SceneObject& fxObject = e.CreateObject("ExplodeFX", &parent);

@@ -6,6 +6,7 @@
 #include "data/skeleton.h"
 #include "data/skinned_mesh.h"
 #include "platform/core/engine.h"
+#include "scenes/mesh_parts.h"
 
 namespace scenes {
 namespace {
@@ -42,16 +43,6 @@ GunLook LookOf(const GunData& gun) {
     return {gun.gunName, 0.35f, 0.4f, 1, true, true, kGunMetal};
 }
 
-MeshPart Part(std::string_view bone, MeshShape shape, vec3 size, vec3 offset, vec4 color, vec3 rotation = vec3(0.0f)) {
-    MeshPart p;
-    p.bone = std::string(bone);
-    p.shape = shape;
-    p.size = size;
-    p.offset = offset;
-    p.rotation = rotation;
-    p.color = color;
-    return p;
-}
 
 // Along +z from the hand: receiver, barrels, magazine below, stock behind; a fire point at the
 // muzzle for the battle's shots.
