@@ -201,11 +201,12 @@ void BakeNavigation(engine::Engine& e, const LevelLook& look) {
 }
 
 void BuildCamera(engine::Engine& e, const LevelLook& look) {
-    // Portrait view from behind and above the gunner, down the road.
+    // Portrait view from behind and above the gunner, down the road: he stands whole above the
+    // support buttons and the far end of the road shows below the top bar.
     engine::SceneObject& cam = e.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
-    cam.SetPosition(kGunnerPosition + vec3(0.0f, 8.5f, -8.0f));
-    cam.LookAt({0.0f, 0.0f, 8.0f});
+    cam.SetPosition(kGunnerPosition + vec3(0.0f, 6.0f, -7.0f));
+    cam.SetLocalEulerAngles({21.5f, 0.0f, 0.0f});
     engine::Camera& camera = cam.AddComponent<engine::Camera>();
     camera.fieldOfView = 60.0f;
     camera.background = look.sky;
