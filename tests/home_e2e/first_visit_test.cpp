@@ -90,4 +90,17 @@ TEST(FirstVisit, HintsLeadFromPlayToTheGunShopAcrossTheFirstWin) {
     EXPECT_EQ(Text(shop, "UIEquipManager.tGoldUpgrade"), "200");
 }
 
+TEST(FirstVisit, PastTheLastLevelPlayStaysHome) {
+    e2e::TempDir dir;
+    // The wave table holds 40 levels.
+    ASSERT_TRUE(PrepareProfile(dir.path.string(), [](json& p) { p["level"] = 41; }));
+    Script s;
+    s.Home().Press("UIHomeManager.PressButtonPlay").Do({{"cmd", "frames"}, {"count", 5}}).State("pressed");
+    Script::Result r = s.Run(dir.path.string());
+    ASSERT_TRUE(r.complete) << r.stderrText;
+    EXPECT_EQ(r["pressed"]["scene"], "MainHome");
+    EXPECT_EQ(r["pressed"]["toast"]["text"], "Comming Soon!");
+    EXPECT_EQ(Text(r["pressed"], "UIHomeManager.tLevel"), "Lv 41");
+}
+
 }  // namespace
