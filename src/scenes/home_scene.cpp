@@ -34,7 +34,7 @@ namespace scenes {
 namespace {
 
 using engine::SceneObject;
-using engine::ui::RectSpec;
+using engine::ui::RectLayout;
 namespace ui = engine::ui;
 
 // Picture names of the home screen.
@@ -97,7 +97,7 @@ void RegisterSprites(const std::vector<GunData>& guns) {
                                 {.fill = {0.3f, 0.3f, 0.34f, 1.0f}, .glyph = gun.gunName});
 }
 
-RectSpec At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+RectLayout At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
     return {.anchorMin = anchor, .anchorMax = anchor, .pivot = {0.5f, 0.5f}, .position = position, .size = size};
 }
 
@@ -107,7 +107,7 @@ engine::Ref<T> RefOf(SceneObject& o) {
 }
 
 template <class C>
-SceneObject& Button(engine::Engine& e, SceneObject& parent, const std::string& name, const RectSpec& rect,
+SceneObject& Button(engine::Engine& e, SceneObject& parent, const std::string& name, const RectLayout& rect,
                     const std::string& label, const std::string& handler, C& target, void (C::*method)(),
                     const std::string& sprite = kButtonAction) {
     SceneObject& b = ui::MakeButton(e, parent, name, rect, sprite, label);
@@ -116,13 +116,13 @@ SceneObject& Button(engine::Engine& e, SceneObject& parent, const std::string& n
 }
 
 engine::Ref<engine::Text> Label(engine::Engine& e, SceneObject& parent, const std::string& name,
-                                const RectSpec& rect, const std::string& text, float size = 56.0f,
+                                const RectLayout& rect, const std::string& text, float size = 56.0f,
                                 glm::vec4 color = kWhite) {
     return RefOf<engine::Text>(ui::MakeText(e, parent, name, rect, text, size, color));
 }
 
 // A hint picture must not catch the taps meant for what it points at.
-SceneObject& Decoration(engine::Engine& e, SceneObject& parent, const std::string& name, const RectSpec& rect,
+SceneObject& Decoration(engine::Engine& e, SceneObject& parent, const std::string& name, const RectLayout& rect,
                         const std::string& sprite, glm::vec4 color = kWhite) {
     SceneObject& o = ui::MakeImage(e, parent, name, rect, sprite, color);
     o.GetComponent<engine::Image>()->raycastTarget = false;

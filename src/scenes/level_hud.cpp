@@ -37,11 +37,11 @@ constexpr float kSupportSize = 180.0f;
 
 std::string GunSprite(size_t index) { return "hud_gun_" + std::to_string(index); }
 
-ui::RectSpec Top(glm::vec2 position, glm::vec2 size, glm::vec2 anchor = {0.5f, 1.0f}) {
+ui::RectLayout Top(glm::vec2 position, glm::vec2 size, glm::vec2 anchor = {0.5f, 1.0f}) {
     return {.anchorMin = anchor, .anchorMax = anchor, .pivot = {0.5f, 0.5f}, .position = position, .size = size};
 }
 
-ui::RectSpec Bottom(glm::vec2 position, glm::vec2 size, glm::vec2 anchor = {0.5f, 0.0f}) {
+ui::RectLayout Bottom(glm::vec2 position, glm::vec2 size, glm::vec2 anchor = {0.5f, 0.0f}) {
     return Top(position, size, anchor);
 }
 
@@ -50,13 +50,13 @@ engine::Ref<T> RefOf(SceneObject& o) {
     return engine::Ref<T>(o.GetComponent<T>());
 }
 
-SceneObject& Label(engine::Engine& e, SceneObject& parent, std::string name, const ui::RectSpec& rect,
+SceneObject& Label(engine::Engine& e, SceneObject& parent, std::string name, const ui::RectLayout& rect,
                    std::string text, float size, glm::vec4 color = {1.0f, 1.0f, 1.0f, 1.0f}) {
     return ui::MakeText(e, parent, std::move(name), rect, std::move(text), size, color);
 }
 
 template <class C>
-SceneObject& BoundButton(engine::Engine& e, SceneObject& parent, std::string name, const ui::RectSpec& rect,
+SceneObject& BoundButton(engine::Engine& e, SceneObject& parent, std::string name, const ui::RectLayout& rect,
                          std::string sprite, std::string label, const char* handler, C& target, void (C::*method)()) {
     SceneObject& b = ui::MakeButton(e, parent, std::move(name), rect, std::move(sprite), std::move(label));
     b.GetComponent<engine::Button>()->Bind(handler, target, method);

@@ -10,15 +10,15 @@
 namespace engine::ui {
 namespace {
 
-SceneObject& MakeRect(Engine& engine, SceneObject& parent, std::string name, const RectSpec& spec) {
+SceneObject& MakeRect(Engine& engine, SceneObject& parent, std::string name, const RectLayout& layout) {
     SceneObject& o = engine.CreateObject(std::move(name), &parent);
     o.SetLayer(parent.layer());
     auto& rt = o.AddComponent<RectTransform>();
-    rt.anchorMin = spec.anchorMin;
-    rt.anchorMax = spec.anchorMax;
-    rt.pivot = spec.pivot;
-    rt.sizeDelta = spec.size;
-    rt.SetAnchoredPosition(spec.position);
+    rt.anchorMin = layout.anchorMin;
+    rt.anchorMax = layout.anchorMax;
+    rt.pivot = layout.pivot;
+    rt.sizeDelta = layout.size;
+    rt.SetAnchoredPosition(layout.position);
     return o;
 }
 
@@ -31,9 +31,9 @@ Image& AddImage(SceneObject& o, std::string sprite, glm::vec4 color) {
 
 }  // namespace
 
-RectSpec Stretch() { return {.anchorMin = {0.0f, 0.0f}, .anchorMax = {1.0f, 1.0f}, .size = {0.0f, 0.0f}}; }
+RectLayout Stretch() { return {.anchorMin = {0.0f, 0.0f}, .anchorMax = {1.0f, 1.0f}, .size = {0.0f, 0.0f}}; }
 
-RectSpec Centered(glm::vec2 position, glm::vec2 size) { return {.position = position, .size = size}; }
+RectLayout Centered(glm::vec2 position, glm::vec2 size) { return {.position = position, .size = size}; }
 
 SceneObject& MakeCanvas(Engine& engine, std::string name) {
     SceneObject& o = engine.CreateObject(std::move(name));
@@ -43,18 +43,18 @@ SceneObject& MakeCanvas(Engine& engine, std::string name) {
     return o;
 }
 
-SceneObject& MakePanel(Engine& engine, SceneObject& parent, std::string name, const RectSpec& rect) {
+SceneObject& MakePanel(Engine& engine, SceneObject& parent, std::string name, const RectLayout& rect) {
     return MakeRect(engine, parent, std::move(name), rect);
 }
 
-SceneObject& MakeImage(Engine& engine, SceneObject& parent, std::string name, const RectSpec& rect,
+SceneObject& MakeImage(Engine& engine, SceneObject& parent, std::string name, const RectLayout& rect,
                        std::string sprite, glm::vec4 color) {
     SceneObject& o = MakeRect(engine, parent, std::move(name), rect);
     AddImage(o, std::move(sprite), color);
     return o;
 }
 
-SceneObject& MakeText(Engine& engine, SceneObject& parent, std::string name, const RectSpec& rect, std::string text,
+SceneObject& MakeText(Engine& engine, SceneObject& parent, std::string name, const RectLayout& rect, std::string text,
                       float fontSize, glm::vec4 color, TextAlignment alignment) {
     SceneObject& o = MakeRect(engine, parent, std::move(name), rect);
     auto& t = o.AddComponent<Text>();
@@ -65,7 +65,7 @@ SceneObject& MakeText(Engine& engine, SceneObject& parent, std::string name, con
     return o;
 }
 
-SceneObject& MakeButton(Engine& engine, SceneObject& parent, std::string name, const RectSpec& rect,
+SceneObject& MakeButton(Engine& engine, SceneObject& parent, std::string name, const RectLayout& rect,
                         std::string sprite, std::string label) {
     SceneObject& o = MakeImage(engine, parent, std::move(name), rect, std::move(sprite));
     o.AddComponent<Button>();
@@ -73,7 +73,7 @@ SceneObject& MakeButton(Engine& engine, SceneObject& parent, std::string name, c
     return o;
 }
 
-SceneObject& MakeSlider(Engine& engine, SceneObject& parent, std::string name, const RectSpec& rect,
+SceneObject& MakeSlider(Engine& engine, SceneObject& parent, std::string name, const RectLayout& rect,
                         std::string backgroundSprite, std::string fillSprite, float minValue, float maxValue,
                         float value) {
     SceneObject& o = MakeRect(engine, parent, std::move(name), rect);
