@@ -26,6 +26,7 @@
 #include "scenes/level_hud.h"
 #include "scenes/level_player.h"
 #include "scenes/level_support.h"
+#include "scenes/mesh_parts.h"
 
 namespace scenes {
 namespace {
@@ -36,24 +37,6 @@ using glm::vec4;
 constexpr std::string_view kZombiePrefix = "Prefabs/Zombie/Zombie_";
 constexpr std::string_view kBulletTemplate = "Prefabs/Bullet/Bullet";
 constexpr std::string_view kMuzzleFlashTemplate = "Prefabs/Fx/MuzzleFlash";
-
-MeshPart Part(std::string_view bone, MeshShape shape, vec3 size, vec3 offset, vec4 color) {
-    MeshPart p;
-    p.bone = std::string(bone);
-    p.shape = shape;
-    p.size = size;
-    p.offset = offset;
-    p.color = color;
-    return p;
-}
-
-// A mesh drawn at the object itself: its only bone is the object.
-SkinnedMesh& AddMesh(engine::SceneObject& o) {
-    SkinnedMesh& mesh = o.AddComponent<SkinnedMesh>();
-    mesh.bones = {engine::ObjectRef(o)};
-    mesh.rootBone = engine::ObjectRef(o);
-    return mesh;
-}
 
 // Clothes and skin of each kind, so the eight read apart at a glance.
 struct ZombieLook {
