@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/canvas_draw.h"
+#include "platform/render/meshes.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/scene_draw.h"
 #include "platform/render/window.h"
@@ -115,6 +116,29 @@ TEST(Ads, APressWhileAnAdShowsBelongsToTheAdAndOnlyItsCloseButtonClosesIt) {
     EXPECT_TRUE(engine::AdPress(sdk, screen, layout.closeButton.center()));
     sdk.Tick(0.1f);
     EXPECT_FALSE(sdk.IsShowing());
+}
+
+// Faces turned away from the camera are culled, so every closed shape at every detail must wind
+// counter-clockwise seen from outside.
+TEST(Meshes, ClosedShapesWindOutwardAtEveryDetail) {
+    for (engine::Primitive shape : {engine::Primitive::Box, engine::Primitive::Sphere, engine::Primitive::Cylinder,
+                                    engine::Primitive::Cone}) {
+        for (engine::MeshDetail detail : {engine::MeshDetail::Full, engine::MeshDetail::Coarse, engine::MeshDetail::Tiny}) {
+            const std::vector<engine::MeshVertex> mesh = engine::BuildPrimitiveMesh(shape, detail);
+            ASSERT_FALSE(mesh.empty());
+            ASSERT_EQ(mesh.size() % 3, 0u);
+            int wrong = 0;
+            for (size_t i = 0; i < mesh.size(); i += 3) {
+                const vec3 a = mesh[i].position, b = mesh[i + 1].position, c = mesh[i + 2].position;
+                const vec3 n = glm::cross(b - a, c - a);
+                if (glm::length(n) < 1e-7f) continue;  // a pole's sliver
+                if (glm::dot(n, (a + b + c) / 3.0f) <= 0.0f) ++wrong;
+            }
+            EXPECT_EQ(wrong, 0) << "shape " << static_cast<int>(shape) << " detail " << static_cast<int>(detail);
+        }
+    }
+    EXPECT_LT(engine::BuildPrimitiveMesh(engine::Primitive::Sphere, engine::MeshDetail::Tiny).size(),
+              engine::BuildPrimitiveMesh(engine::Primitive::Sphere).size() / 4);
 }
 
 class CanvasWalk : public ::testing::Test {

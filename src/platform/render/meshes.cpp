@@ -7,6 +7,11 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr int kSegments = 20;
+constexpr int kRings = 12;
+constexpr int kCoarseSegments = 10;
+constexpr int kCoarseRings = 6;
+constexpr int kTinySegments = 6;
+constexpr int kTinyRings = 4;
 
 void Tri(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 n) {
     out.push_back({a, n});
@@ -38,19 +43,18 @@ std::vector<MeshVertex> Box() {
     return out;
 }
 
-glm::vec3 SpherePoint(int ring, int seg, int rings) {
+glm::vec3 SpherePoint(int ring, int seg, int rings, int segments) {
     const float theta = kPi * static_cast<float>(ring) / static_cast<float>(rings);
-    const float phi = 2.0f * kPi * static_cast<float>(seg) / static_cast<float>(kSegments);
+    const float phi = 2.0f * kPi * static_cast<float>(seg) / static_cast<float>(segments);
     return {std::sin(theta) * std::cos(phi), std::cos(theta), -std::sin(theta) * std::sin(phi)};
 }
 
-std::vector<MeshVertex> Sphere() {
+std::vector<MeshVertex> Sphere(int rings, int segments) {
     std::vector<MeshVertex> out;
-    const int rings = 12;
     for (int r = 0; r < rings; ++r) {
-        for (int s = 0; s < kSegments; ++s) {
-            const glm::vec3 a = SpherePoint(r, s, rings), b = SpherePoint(r + 1, s, rings);
-            const glm::vec3 c = SpherePoint(r + 1, s + 1, rings), d = SpherePoint(r, s + 1, rings);
+        for (int s = 0; s < segments; ++s) {
+            const glm::vec3 a = SpherePoint(r, s, rings, segments), b = SpherePoint(r + 1, s, rings, segments);
+            const glm::vec3 c = SpherePoint(r + 1, s + 1, rings, segments), d = SpherePoint(r, s + 1, rings, segments);
             for (const glm::vec3& p : {a, b, c}) out.push_back({p * 0.5f, p});
             for (const glm::vec3& p : {a, c, d}) out.push_back({p * 0.5f, p});
         }
@@ -58,16 +62,16 @@ std::vector<MeshVertex> Sphere() {
     return out;
 }
 
-glm::vec3 Rim(int seg, float y) {
-    const float phi = 2.0f * kPi * static_cast<float>(seg) / static_cast<float>(kSegments);
+glm::vec3 Rim(int seg, float y, int segments) {
+    const float phi = 2.0f * kPi * static_cast<float>(seg) / static_cast<float>(segments);
     return {0.5f * std::cos(phi), y, -0.5f * std::sin(phi)};
 }
 
-std::vector<MeshVertex> Cylinder(bool cone) {
+std::vector<MeshVertex> Cylinder(bool cone, int segments) {
     std::vector<MeshVertex> out;
     const glm::vec3 top(0.0f, 0.5f, 0.0f), bottom(0.0f, -0.5f, 0.0f);
-    for (int s = 0; s < kSegments; ++s) {
-        const glm::vec3 a = Rim(s, -0.5f), b = Rim(s + 1, -0.5f);
+    for (int s = 0; s < segments; ++s) {
+        const glm::vec3 a = Rim(s, -0.5f, segments), b = Rim(s + 1, -0.5f, segments);
         const glm::vec3 na = glm::normalize(glm::vec3(a.x, cone ? 0.5f : 0.0f, a.z));
         const glm::vec3 nb = glm::normalize(glm::vec3(b.x, cone ? 0.5f : 0.0f, b.z));
         if (cone) {
@@ -75,7 +79,7 @@ std::vector<MeshVertex> Cylinder(bool cone) {
             out.push_back({b, nb});
             out.push_back({top, glm::normalize(na + nb)});
         } else {
-            const glm::vec3 c = Rim(s + 1, 0.5f), d = Rim(s, 0.5f);
+            const glm::vec3 c = Rim(s + 1, 0.5f, segments), d = Rim(s, 0.5f, segments);
             out.push_back({a, na});
             out.push_back({b, nb});
             out.push_back({c, nb});
@@ -95,18 +99,26 @@ std::vector<MeshVertex> Flat() {
     return out;
 }
 
-}  // namespace
-
-std::vector<MeshVertex> BuildPrimitiveMesh(Primitive shape) {
+std::vector<MeshVertex> Build(Primitive shape, int rings, int segments) {
     switch (shape) {
         case Primitive::Box: return Box();
-        case Primitive::Sphere: return Sphere();
+        case Primitive::Sphere: return Sphere(rings, segments);
         case Primitive::Cylinder:
-        case Primitive::Capsule: return Cylinder(false);
-        case Primitive::Cone: return Cylinder(true);
+        case Primitive::Capsule: return Cylinder(false, segments);
+        case Primitive::Cone: return Cylinder(true, segments);
         case Primitive::Quad: return Flat();
     }
     return {};
+}
+
+}  // namespace
+
+std::vector<MeshVertex> BuildPrimitiveMesh(Primitive shape, MeshDetail detail) {
+    switch (detail) {
+        case MeshDetail::Coarse: return Build(shape, kCoarseRings, kCoarseSegments);
+        case MeshDetail::Tiny: return Build(shape, kTinyRings, kTinySegments);
+        default: return Build(shape, kRings, kSegments);
+    }
 }
 
 }  // namespace engine

@@ -14,6 +14,9 @@ struct MeshVertex {
 };
 
 // Counter-clockwise seen from outside. Capsule builds as a cylinder (the draw list splits it).
-std::vector<MeshVertex> BuildPrimitiveMesh(Primitive shape);
+// Fewer facets for shapes a few pixels across, where the full round would be wasted work.
+enum class MeshDetail { Full, Coarse, Tiny };
+inline constexpr int kMeshDetails = 3;
+std::vector<MeshVertex> BuildPrimitiveMesh(Primitive shape, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace engine

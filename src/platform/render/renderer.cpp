@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <sstream>
@@ -22,18 +23,26 @@
 namespace engine {
 namespace {
 
+// Shapes are drawn instanced: each instance brings its own model and normal matrices, colour and
+// light switch, so a crowd costs a handful of draws.
 constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in mat3 iNormal;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iUnlit;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormal;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
+flat out int vUnlit;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormal * aNormal;
+    vNormal = iNormal * aNormal;
+    vColor = iColor;
+    vUnlit = iUnlit > 0.5 ? 1 : 0;
     gl_Position = uViewProj * w;
 }
 )";
@@ -41,16 +50,16 @@ void main() {
 constexpr const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
-uniform int uUnlit;
+flat in vec4 vColor;
+flat in int vUnlit;
 uniform vec3 uSun;
 uniform vec3 uSky;
 uniform vec3 uEye;
 uniform vec3 uFog;
 out vec4 frag;
 void main() {
-    vec3 c = uColor.rgb;
-    if (uUnlit == 0) {
+    vec3 c = vColor.rgb;
+    if (vUnlit == 0) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float sun = max(dot(n, -uSun), 0.0);
@@ -60,7 +69,7 @@ void main() {
     }
     // Far things fade into the sky, so the end of the road reads as distance.
     float fog = clamp((distance(vWorld, uEye) - 35.0) / 70.0, 0.0, 0.55);
-    frag = vec4(mix(c, uFog, fog), uColor.a);
+    frag = vec4(mix(c, uFog, fog), vColor.a);
 }
 )";
 
@@ -200,8 +209,20 @@ GLuint Program(const char* vertex, const char* fragment, std::string& error) {
 struct Mesh {
     GLuint vao = 0;
     GLuint vbo = 0;
-    GLsizei count = 0;
+    GLuint ebo = 0;
+    GLsizei count = 0;  // indices
 };
+
+struct Instance {
+    glm::mat4 model;
+    glm::mat3 normal;
+    glm::vec4 color;
+    float unlit;
+};
+
+// Shapes smaller than these on screen take the coarse and the tiny mesh. [Units: device pixels, radius]
+constexpr float kCoarseBelowPixels = 18.0f;
+constexpr float kTinyBelowPixels = 6.0f;
 
 constexpr std::array<Primitive, 5> kDrawn = {Primitive::Box, Primitive::Sphere, Primitive::Cylinder, Primitive::Cone,
                                              Primitive::Quad};
@@ -262,7 +283,11 @@ int Row(TextAlignment a) {
 
 struct Renderer::Impl {
     GLuint meshProgram = 0, particleProgram = 0, uiProgram = 0;
-    std::array<Mesh, kDrawn.size()> meshes{};
+    std::array<Mesh, kDrawn.size() * kMeshDetails> meshes{};  // by shape, then by detail
+    GLuint instanceVbo = 0;
+    std::vector<Instance> instances;
+    // By mesh, then mirrored or not: a mirrored shape winds the other way round.
+    std::array<std::vector<Instance>, kDrawn.size() * kMeshDetails * 2> buckets;
     GLuint particleVao = 0, particleVbo = 0;
     GLuint quadVao = 0, quadVbo = 0;
     GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
@@ -276,8 +301,10 @@ struct Renderer::Impl {
     ~Impl() {
         for (Mesh& m : meshes) {
             glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ebo);
             glDeleteVertexArrays(1, &m.vao);
         }
+        glDeleteBuffers(1, &instanceVbo);
         glDeleteBuffers(1, &particleVbo);
         glDeleteVertexArrays(1, &particleVao);
         glDeleteBuffers(1, &quadVbo);
@@ -292,23 +319,59 @@ struct Renderer::Impl {
 
     GLint U(GLuint program, const char* name) const { return glGetUniformLocation(program, name); }
 
-    void BuildMeshes() {
-        for (size_t i = 0; i < kDrawn.size(); ++i) {
-            const std::vector<MeshVertex> vertices = BuildPrimitiveMesh(kDrawn[i]);
-            Mesh& m = meshes[i];
-            glGenVertexArrays(1, &m.vao);
-            glGenBuffers(1, &m.vbo);
-            glBindVertexArray(m.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
-                         GL_STATIC_DRAW);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                                  reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-            m.count = static_cast<GLsizei>(vertices.size());
+    // Shared corners are stored once, so the vertex stage runs once per corner, not per triangle.
+    static void Upload(Mesh& m, const std::vector<MeshVertex>& triangles) {
+        std::vector<MeshVertex> vertices;
+        std::vector<GLushort> indices;
+        std::map<std::array<float, 6>, GLushort> seen;
+        for (const MeshVertex& v : triangles) {
+            const std::array<float, 6> key{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z};
+            auto [it, added] = seen.emplace(key, static_cast<GLushort>(vertices.size()));
+            if (added) vertices.push_back(v);
+            indices.push_back(it->second);
         }
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ebo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        m.count = static_cast<GLsizei>(indices.size());
+    }
+
+    // Points a mesh's instance attributes at `first` in the instance buffer (no base instance
+    // before OpenGL 4.2).
+    void PointInstances(const Mesh& m, size_t first) const {
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const size_t base = first * sizeof(Instance);
+        auto attribute = [&](GLuint location, GLint size, size_t offset) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(base + offset));
+            glVertexAttribDivisor(location, 1);
+        };
+        for (GLuint c = 0; c < 4; ++c) attribute(2 + c, 4, offsetof(Instance, model) + c * sizeof(glm::vec4));
+        for (GLuint c = 0; c < 3; ++c) attribute(6 + c, 3, offsetof(Instance, normal) + c * sizeof(glm::vec3));
+        attribute(9, 4, offsetof(Instance, color));
+        attribute(10, 1, offsetof(Instance, unlit));
+    }
+
+    void BuildMeshes() {
+        for (size_t i = 0; i < kDrawn.size(); ++i)
+            for (int d = 0; d < kMeshDetails; ++d)
+                Upload(meshes[i * kMeshDetails + static_cast<size_t>(d)],
+                       BuildPrimitiveMesh(kDrawn[i], static_cast<MeshDetail>(d)));
+        glGenBuffers(1, &instanceVbo);
         glGenVertexArrays(1, &particleVao);
         glGenBuffers(1, &particleVbo);
         glBindVertexArray(particleVao);
@@ -352,7 +415,7 @@ struct Renderer::Impl {
             Log::Error("Renderer: the off-screen picture cannot be made");
     }
 
-    void DrawShapes(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& sky) {
+    void DrawShapes(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& sky, float pixelsPerRadian) {
         glUseProgram(meshProgram);
         glUniformMatrix4fv(U(meshProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         // The sun stands behind the viewer, so the faces turned to the camera are the lit ones.
@@ -360,33 +423,71 @@ struct Renderer::Impl {
         glUniform3fv(U(meshProgram, "uSky"), 1, glm::value_ptr(sky));
         glUniform3fv(U(meshProgram, "uEye"), 1, glm::value_ptr(eye));
         glUniform3fv(U(meshProgram, "uFog"), 1, glm::value_ptr(sky));
-        const GLint model = U(meshProgram, "uModel"), normal = U(meshProgram, "uNormal");
-        const GLint color = U(meshProgram, "uColor"), unlit = U(meshProgram, "uUnlit");
 
-        // Opaque first; then the see-through ones from far to near without writing depth.
-        std::vector<const DrawItem*> clear;
-        auto draw = [&](const DrawItem& item) {
-            const glm::mat3 m3(item.world);
-            if (std::abs(glm::determinant(m3)) < 1e-12f) return;
-            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.world));
-            glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(glm::inverseTranspose(m3)));
-            glUniform4fv(color, 1, glm::value_ptr(item.color));
-            glUniform1i(unlit, item.unlit ? 1 : 0);
-            const Mesh& mesh = meshes[MeshIndex(item.shape)];
-            glBindVertexArray(mesh.vao);
-            glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+        // Opaque ones by mesh, one draw per mesh; then the see-through ones from far to near
+        // without writing depth, one by one.
+        for (auto& b : buckets) b.clear();
+        std::vector<std::pair<const DrawItem*, size_t>> clear;
+        auto bucketOf = [&](const DrawItem& item, const glm::mat3& m3) {
+            const glm::vec3 at(item.world[3]);
+            const float radius = 0.5f * std::max({glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
+                                                  glm::length(glm::vec3(item.world[2]))});
+            const float distance = std::max(glm::distance(at, eye), 1e-3f);
+            const float onScreen = radius / distance * pixelsPerRadian;
+            const size_t detail = onScreen < kTinyBelowPixels ? 2 : onScreen < kCoarseBelowPixels ? 1 : 0;
+            return (MeshIndex(item.shape) * kMeshDetails + detail) * 2 + (glm::determinant(m3) < 0.0f ? 1 : 0);
+        };
+        auto instanceOf = [](const DrawItem& item, const glm::mat3& m3) {
+            return Instance{item.world, glm::inverseTranspose(m3), item.color, item.unlit ? 1.0f : 0.0f};
         };
         for (const DrawItem& item : shapes) {
             if (item.color.a <= 0.0f) continue;
-            if (item.color.a < 1.0f) clear.push_back(&item);
-            else draw(item);
+            const glm::mat3 m3(item.world);
+            if (std::abs(glm::determinant(m3)) < 1e-12f) continue;
+            if (item.color.a < 1.0f) clear.emplace_back(&item, bucketOf(item, m3));
+            else buckets[bucketOf(item, m3)].push_back(instanceOf(item, m3));
         }
-        std::sort(clear.begin(), clear.end(), [&](const DrawItem* a, const DrawItem* b) {
-            return glm::distance(glm::vec3(a->world[3]), eye) > glm::distance(glm::vec3(b->world[3]), eye);
+        std::sort(clear.begin(), clear.end(), [&](const auto& a, const auto& b) {
+            return glm::distance(glm::vec3(a.first->world[3]), eye) > glm::distance(glm::vec3(b.first->world[3]), eye);
         });
+        instances.clear();
+        for (const auto& b : buckets) instances.insert(instances.end(), b.begin(), b.end());
+        const size_t firstClear = instances.size();
+        for (const auto& [item, bucket] : clear) instances.push_back(instanceOf(*item, glm::mat3(item->world)));
+        if (instances.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                     GL_STREAM_DRAW);
+
+        auto meshOf = [&](size_t bucket) -> const Mesh& { return meshes[bucket / 2]; };
+        // The shapes are closed, so faces turned away are never seen; a flat square shows both sides.
+        auto cull = [&](size_t bucket) {
+            if (bucket / 2 / kMeshDetails == MeshIndex(Primitive::Quad)) {
+                glDisable(GL_CULL_FACE);
+                return;
+            }
+            glEnable(GL_CULL_FACE);
+            glFrontFace(bucket % 2 ? GL_CW : GL_CCW);
+        };
+        size_t first = 0;
+        for (size_t b = 0; b < buckets.size(); ++b) {
+            if (buckets[b].empty()) continue;
+            const Mesh& mesh = meshOf(b);
+            PointInstances(mesh, first);
+            cull(b);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(buckets[b].size()));
+            first += buckets[b].size();
+        }
         glDepthMask(GL_FALSE);
-        for (const DrawItem* item : clear) draw(*item);
+        for (size_t i = 0; i < clear.size(); ++i) {
+            const Mesh& mesh = meshOf(clear[i].second);
+            PointInstances(mesh, firstClear + i);
+            cull(clear[i].second);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, 1);
+        }
         glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
     }
 
     void DrawParticles(const glm::mat4& viewProj, const glm::quat& cameraRotation) {
@@ -548,7 +649,10 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
         const glm::mat4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
-        r.DrawShapes(viewProj, camera->object().position(), glm::vec3(sky));
+        // Pixels per radian of view, to tell how large a shape stands on screen.
+        const float pixelsPerRadian =
+            static_cast<float>(pixels.height) * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+        r.DrawShapes(viewProj, camera->object().position(), glm::vec3(sky), pixelsPerRadian);
         r.DrawParticles(viewProj, camera->object().rotation());
     }
 
