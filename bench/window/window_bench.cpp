@@ -1,0 +1,162 @@
+// Frame time of the window build during a big wave: the game as the program builds it, a level
+// with 100 zombies walking at the gunner, each frame ticked, drawn and swapped in a 540x960 window.
+// Run it under a display (xvfb-run for Mesa's software renderer); without one it skips and says so.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/program.h"
+#include "battle/in_game_manager.h"
+#include "battle/player_controller.h"
+#include "battle/zombie_controller.h"
+#include "data/tables.h"
+#include "platform/core/engine.h"
+#include "platform/pool/pools.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "scenes/art.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The program in a temporary data folder; the folder goes with it.
+class Game {
+public:
+    Game() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-window-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+        app::ProgramOptions options;
+        options.dataDir = folder_.string();
+        options.screenWidth = kWidth;
+        options.screenHeight = kHeight;
+        program_ = std::make_unique<app::Program>(options);
+        ok_ = program_->Init(error_);
+    }
+    ~Game() {
+        program_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+    engine::Engine& engine() { return program_->engine(); }
+
+private:
+    std::filesystem::path folder_;
+    std::unique_ptr<app::Program> program_;
+    std::string error_;
+    bool ok_ = false;
+};
+
+// Through the loading scene to the home screen, then into the level as Play would.
+bool EnterLevel(engine::Engine& e, const std::string& scene) {
+    for (int i = 0; i < 600 && e.activeScene() != "MainHome"; ++i) e.Tick(kFrame);
+    if (e.activeScene() != "MainHome") return false;
+    e.LoadScene(scene);
+    e.Tick(kFrame);
+    e.Tick(kFrame);
+    return e.activeScene() == scene;
+}
+
+// A wave of `count` zombies of every kind from the level's pool, spread along the road; they
+// neither die nor kill, so the crowd stays the same for the whole run.
+bool SpawnWave(int count) {
+    battle::InGameManager* manager = battle::InGameManager::Recorded();
+    battle::PlayerController* gunner = battle::PlayerController::Existing();
+    if (!manager || !gunner) return false;
+    manager->listWave.clear();  // no waves of the level's own, and no ending
+    gunner->hp = 1 << 30;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> across(-6.0f, 6.0f);
+    std::uniform_real_distribution<float> along(-8.5f, 28.0f);
+    for (int i = 0; i < count; ++i) {
+        const engine::Template kind{"Prefabs/Zombie/Zombie_" + waveSheet::GetPropertyName(i % 8)};
+        engine::SceneObject* z = engine::Pools::Get().Spawn("Zombies", kind, glm::vec3(0.0f));
+        if (!z) return false;
+        z->SetPosition({across(rng), 0.0f, along(rng)});
+        z->GetComponent<battle::ZombieController>()->hp = 1e30f;
+    }
+    return true;
+}
+
+void BM_WindowFrame(benchmark::State& state) {
+    Game game;
+    if (!game.ok()) {
+        state.SkipWithError(game.error().c_str());
+        return;
+    }
+    engine::Engine& e = game.engine();
+    engine::WindowOptions wo;
+    wo.width = kWidth;
+    wo.height = kHeight;
+    wo.vsync = false;  // the frame's own cost, not the display's rate
+    std::string error;
+    std::unique_ptr<engine::RenderWindow> window = engine::RenderWindow::Open(wo, error);
+    if (!window) {
+        state.SkipWithError(("skipped: no display to draw on (" + error + "); run under xvfb-run").c_str());
+        return;
+    }
+    engine::Renderer renderer;
+    if (!renderer.Init(error)) {
+        state.SkipWithError(("skipped: " + error).c_str());
+        return;
+    }
+    scenes::InstallArt(e);
+    e.SetScreen(window->size());
+    const int zombies = static_cast<int>(state.range(0));
+    if (!EnterLevel(e, "Level_1") || !SpawnWave(zombies)) {
+        state.SkipWithError("the level or its wave could not be set up");
+        return;
+    }
+    // Drawn by hand after each tick, as the render hook would, so each part is timed on its own.
+    auto frame = [&](double* tick, double* draw, double* swap) {
+        const Clock::time_point t0 = Clock::now();
+        e.Tick(kFrame);
+        const Clock::time_point t1 = Clock::now();
+        renderer.Draw(e, window->drawableSize());
+        renderer.Present();
+        const Clock::time_point t2 = Clock::now();
+        window->Swap();
+        window->Poll();
+        const Clock::time_point t3 = Clock::now();
+        if (!tick) return;
+        *tick += Ms(t1 - t0);
+        *draw += Ms(t2 - t1);
+        *swap += Ms(t3 - t2);
+    };
+    for (int i = 0; i < 60; ++i) frame(nullptr, nullptr, nullptr);  // the crowd on its way, caches full
+
+    double tick = 0, draw = 0, swap = 0;
+    for (auto _ : state) frame(&tick, &draw, &swap);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["tick_ms"] = tick / frames;
+    state.counters["draw_ms"] = draw / frames;
+    state.counters["swap_ms"] = swap / frames;
+    state.counters["zombies_out"] = static_cast<double>(engine::Pools::Get().SpawnedCount("Zombies"));
+    state.counters["shapes"] = static_cast<double>(renderer.stats().shapes);
+    state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+BENCHMARK(BM_WindowFrame)
+    ->Arg(100)
+    ->ArgName("zombies")
+    ->Iterations(600)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
