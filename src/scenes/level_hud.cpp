@@ -310,7 +310,9 @@ void RegisterSprites() {
     SpriteLibrary::Register("hud_coin", {.shape = SpriteShape::Circle, .fill = {1.0f, 0.84f, 0.2f, 1.0f},
                                          .outline = {0.7f, 0.5f, 0.05f, 1.0f}, .outlineWidth = 0.12f});
     SpriteLibrary::Register("hud_video", {.fill = {0.55f, 0.2f, 0.75f, 0.95f}, .cornerRadius = 0.3f});
-    SpriteLibrary::Register("hud_button", {.fill = {0.2f, 0.55f, 0.3f, 1.0f}, .cornerRadius = 0.25f});
+    // The rim keeps the buttons apart from the green victory panel they sit on.
+    SpriteLibrary::Register("hud_button", {.fill = {0.2f, 0.55f, 0.3f, 1.0f}, .outline = {0.92f, 0.95f, 0.9f, 1.0f},
+                                           .outlineWidth = 0.04f, .cornerRadius = 0.25f});
     SpriteLibrary::Register("hud_pause", {.shape = SpriteShape::Circle, .fill = {0.15f, 0.15f, 0.18f, 0.9f},
                                           .glyph = "II"});
     SpriteLibrary::Register("hud_alert", {.fill = {0.85f, 0.1f, 0.1f, 0.85f}, .cornerRadius = 0.4f});
