@@ -168,3 +168,15 @@ TEST(Transform, ChildFollowsParentAndEulerRoundTrips) {
     c.SetParent(nullptr, true);
     EXPECT_NEAR(c.position().x, 2.0f, 1e-5f);
 }
+
+TEST(Transform, EulerAnglesTurnAboutYThenXThenZ) {
+    const glm::vec3 cases[] = {{0, 0, 0}, {90, 0, 0}, {0, 90, 0}, {0, 0, 90}, {30, 200, 10}, {-45, 12.5f, 300}};
+    for (const glm::vec3& d : cases) {
+        const glm::vec3 r = glm::radians(d);
+        const glm::quat want = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                               glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+        const glm::quat got = engine::EulerToQuat(d);
+        EXPECT_NEAR(std::abs(glm::dot(want, got)), 1.0f, 1e-6f) << d.x << " " << d.y << " " << d.z;
+        EXPECT_NEAR(glm::length(got), 1.0f, 1e-6f);
+    }
+}
