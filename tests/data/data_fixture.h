@@ -12,23 +12,19 @@
 #include "platform/device/device.h"
 #include "platform/device/local_clock.h"
 #include "platform/store/database.h"
+#include "support/temp_store.h"
 
 class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-data-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-        ASSERT_TRUE(database_.Open(folder_).ok);
-        SaveLoadHandler::UseDatabase(&database_);
+        ASSERT_TRUE(testsupport::OpenTempStore("roadhold-data", database_, folder_));
         savedVersion_ = engine::Device::Global().appVersion;
         engine::LocalClock::Global().Pin(engine::DateTime{2024, 3, 9, 15, 42, 7});
     }
     void TearDown() override {
         engine::LocalClock::Global().Reset();
         engine::Device::Global().appVersion = savedVersion_;
-        SaveLoadHandler::UseDatabase(nullptr);
-        database_.Close();
-        std::filesystem::remove_all(folder_);
+        testsupport::CloseTempStore(database_, folder_);
     }
 
     engine::Engine engine_;

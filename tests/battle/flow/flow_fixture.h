@@ -27,6 +27,7 @@
 #include "platform/pool/pools.h"
 #include "platform/pool/templates.h"
 #include "platform/store/database.h"
+#include "support/temp_store.h"
 
 namespace flowtest {
 
@@ -95,10 +96,7 @@ inline void RegisterTestZombies() {
 class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-flow-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-        ASSERT_TRUE(database_.Open(folder_).ok);
-        SaveLoadHandler::UseDatabase(&database_);
+        ASSERT_TRUE(testsupport::OpenTempStore("roadhold-flow", database_, folder_));
         if (!Content::Global().loaded) {
             std::string error;
             ASSERT_TRUE(LoadContent(ROADHOLD_CONTENT_DIR, Content::Global(), error)) << error;
@@ -107,9 +105,7 @@ protected:
         RegisterTestZombies();
     }
     void TearDown() override {
-        SaveLoadHandler::UseDatabase(nullptr);
-        database_.Close();
-        std::filesystem::remove_all(folder_);
+        testsupport::CloseTempStore(database_, folder_);
     }
 
     static void SaveLevel(int level, int gold = 500, int hp = 200) {

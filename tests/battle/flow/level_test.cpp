@@ -20,6 +20,7 @@
 #include "platform/store/database.h"
 #include "scenes/level_scene.h"
 #include "scenes/loading_scene.h"
+#include "support/temp_store.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class LevelScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-level-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-        ASSERT_TRUE(database_.Open(folder_).ok);
-        SaveLoadHandler::UseDatabase(&database_);
+        ASSERT_TRUE(testsupport::OpenTempStore("roadhold-level", database_, folder_));
         std::string error;
         if (!Content::Global().loaded) {
             ASSERT_TRUE(LoadContent(ROADHOLD_CONTENT_DIR, error)) << error;
@@ -43,9 +41,7 @@ protected:
         engine_.Tick(kFrame);
     }
     void TearDown() override {
-        SaveLoadHandler::UseDatabase(nullptr);
-        database_.Close();
-        std::filesystem::remove_all(folder_);
+        testsupport::CloseTempStore(database_, folder_);
     }
     void Load(const std::string& scene) {
         ASSERT_TRUE(engine_.LoadScene(scene));

@@ -27,6 +27,7 @@
 #include "platform/store/database.h"
 #include "scenes/level_player.h"
 #include "scenes/models.h"
+#include "support/temp_store.h"
 
 class RecordingHud : public engine::Component, public battle::BattleHud {
 public:
@@ -63,10 +64,7 @@ protected:
     static constexpr const char* kZombieTemplate = "Test/Zombie";
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-gunner-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-        ASSERT_TRUE(database_.Open(folder_).ok);
-        SaveLoadHandler::UseDatabase(&database_);
+        ASSERT_TRUE(testsupport::OpenTempStore("roadhold-gunner", database_, folder_));
 
         for (const char* pool : {"Bullets", "FxPool", "GunPool", "CharacterPool", "Zombies"})
             engine::Pools::Get().Create(pool);
@@ -97,9 +95,7 @@ protected:
     }
 
     void TearDown() override {
-        SaveLoadHandler::UseDatabase(nullptr);
-        database_.Close();
-        std::filesystem::remove_all(folder_);
+        testsupport::CloseTempStore(database_, folder_);
     }
 
     static engine::AudioClipPtr Clip(const char* name) {

@@ -18,6 +18,7 @@
 #include "platform/store/database.h"
 #include "scenes/level_scene.h"
 #include "scenes/level_support.h"
+#include "support/temp_store.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class LevelSupportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-support-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-        ASSERT_TRUE(database_.Open(folder_).ok);
-        SaveLoadHandler::UseDatabase(&database_);
+        ASSERT_TRUE(testsupport::OpenTempStore("roadhold-support", database_, folder_));
         if (!Content::Global().loaded) {
             std::string error;
             ASSERT_TRUE(LoadContent(ROADHOLD_CONTENT_DIR, Content::Global(), error)) << error;
@@ -42,9 +40,7 @@ protected:
         for (auto* gunner : e_.FindObjectsOfType<battle::PlayerController>()) gunner->SetEnabled(false);
     }
     void TearDown() override {
-        SaveLoadHandler::UseDatabase(nullptr);
-        database_.Close();
-        std::filesystem::remove_all(folder_);
+        testsupport::CloseTempStore(database_, folder_);
     }
 
     void Run(float seconds) {

@@ -29,6 +29,7 @@
 #include "scenes/models.h"
 #include "screens/toast_manager.h"
 #include "screens/ui_home_manager.h"
+#include "support/temp_store.h"
 
 class HomeTest : public ::testing::Test {
 protected:
@@ -36,10 +37,7 @@ protected:
     static inline const engine::DateTime kToday{2024, 3, 9, 15, 42, 7};
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-home-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-        ASSERT_TRUE(database_.Open(folder_).ok);
-        SaveLoadHandler::UseDatabase(&database_);
+        ASSERT_TRUE(testsupport::OpenTempStore("roadhold-home", database_, folder_));
         engine::LocalClock::Global().Pin(kToday);
         engine::Device::Global().reachableOverride = false;
         DataController::login = true;
@@ -72,9 +70,7 @@ protected:
     void TearDown() override {
         engine::LocalClock::Global().Reset();
         engine::Device::Global().reachableOverride.reset();
-        SaveLoadHandler::UseDatabase(nullptr);
-        database_.Close();
-        std::filesystem::remove_all(folder_);
+        testsupport::CloseTempStore(database_, folder_);
     }
 
     // Stores profile_ and reward_, then loads the home scene and runs its first frames.

@@ -28,16 +28,14 @@
 #include "screens/toast_manager.h"
 #include "screens/ui_end_game_manager.h"
 #include "screens/ui_in_game_manager.h"
+#include "support/temp_store.h"
 
 class HudTest : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-hud-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-        ASSERT_TRUE(database_.Open(folder_).ok);
-        SaveLoadHandler::UseDatabase(&database_);
+        ASSERT_TRUE(testsupport::OpenTempStore("roadhold-hud", database_, folder_));
         if (!Content::Global().loaded) {
             std::string error;
             ASSERT_TRUE(LoadContent(ROADHOLD_CONTENT_DIR, error)) << error;
@@ -50,9 +48,7 @@ protected:
     void TearDown() override {
         // The manager unsubscribes from the network when it goes, so it must go first.
         if (auto* ads = e_.FindObjectOfType<IronSourceManager>(true)) e_.DestroyImmediate(&ads->object());
-        SaveLoadHandler::UseDatabase(nullptr);
-        database_.Close();
-        std::filesystem::remove_all(folder_);
+        testsupport::CloseTempStore(database_, folder_);
     }
 
     void SetLevel(int level, int hp = 100) {
