@@ -190,14 +190,14 @@ void DemoBot::OnResult() {
     const double real = engine_.time().unscaledTime;
     if (resultSince_ < 0) resultSince_ = real;
     if (real - resultSince_ < kResultLinger) return;
+    // A video in progress keeps the result screen up until it closes.
+    if (engine::MediationSdk::Global().IsShowing()) return;
     const GameResultData result = DataController::LoadGameResultData();
     if (!askedDouble_) {
         askedDouble_ = true;
         // The double bonus is worth a video after a win.
         if (result.win && !options_.idle && Press("UIEndGameManager.PressButtonVideo")) return;
     }
-    // A video in progress keeps the result screen up until it closes.
-    if (engine::MediationSdk::Global().IsShowing()) return;
     if (!reported_) {
         reported_ = true;
         ReportLevel(result.win, result.numOfZombiesDead);
