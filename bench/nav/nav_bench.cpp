@@ -103,6 +103,7 @@ void Walking(benchmark::State& state) {
         }
     }
     Report(state, agents);
+    if constexpr (requires { wave.peer.crowd->AwakeCount(); }) state.counters["awake"] = wave.peer.crowd->AwakeCount();
 }
 
 // Everyone has come to the line and packed in around the gunner.

@@ -40,7 +40,7 @@ constexpr float kWakeStep = 0.004f;
 // A held-back agent looks this many radii to either side for a free place one body further on.
 constexpr int kPlaceSearch = 10;
 // Passes over the touching pairs per step; more leaves less overlap in a tight press.
-constexpr int kSeparationPasses = 4;
+constexpr int kSeparationPasses = 3;
 // Lines whose fields stay baked once no agent heads for them any more.
 constexpr size_t kKeptFields = 8;
 
@@ -493,11 +493,6 @@ glm::vec2 NavCrowd::Steer(const Agent& a) const {
 glm::vec2 NavCrowd::Confine(glm::vec2 from, glm::vec2 to) const {
     const NavGrid& g = *grid_;
     const float cs = g.CellSize();
-    if (std::fabs(to.x - from.x) < cs && std::fabs(to.y - from.y) < cs) {
-        const int c = g.ColumnOf(from.x);
-        const int r = g.RowOf(from.y);
-        if (c >= 0 && r >= 0 && c < g.Columns() && r < g.Rows() && interior_[static_cast<size_t>(g.CellIndex(c, r))]) return to;
-    }
     const float climb = g.Settings().agentMaxClimb;
     const glm::vec2 move = to - from;
     const float length = Length(move);
@@ -545,6 +540,13 @@ glm::vec2 NavCrowd::Move(const Agent& a, glm::vec2 from, glm::vec2 to) const {
         if (a.side > 0 && to.y < a.lineZ) to.y = a.lineZ;
         if (a.side < 0 && to.y > a.lineZ) to.y = a.lineZ;
     }
+    const NavGrid& g = *grid_;
+    const float cs = g.CellSize();
+    if (std::fabs(to.x - from.x) < cs && std::fabs(to.y - from.y) < cs) {
+        const int c = g.ColumnOf(from.x);
+        const int r = g.RowOf(from.y);
+        if (c >= 0 && r >= 0 && c < g.Columns() && r < g.Rows() && interior_[static_cast<size_t>(g.CellIndex(c, r))]) return to;
+    }
     return Confine(from, to);
 }
 
@@ -581,6 +583,12 @@ void NavCrowd::BuildHash(float dt) {
     cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
     for (std::uint32_t i = 0; i < agents_.size(); ++i) {
         if (agents_[i].active) bucketed_[cursor_[bucketOf(agents_[i].position)]++] = i;
+    }
+    // What the neighbour search reads, side by side in bucket order.
+    near_.resize(static_cast<size_t>(bucketStart_[buckets]));
+    for (size_t k = 0; k < near_.size(); ++k) {
+        const Agent& a = agents_[bucketed_[k]];
+        near_[k] = {a.position, a.radius, bucketed_[k], Moves(a)};
     }
     movers_.clear();
     for (std::uint32_t i = 0; i < agents_.size(); ++i) {
@@ -620,10 +628,10 @@ void NavCrowd::CollectPairs() {
             const size_t first = bucketStart_[rowStart + static_cast<size_t>(std::max(0, bc - 1))];
             const size_t last = bucketStart_[rowStart + static_cast<size_t>(std::min(bucketColumns_ - 1, bc + 1)) + 1];
             for (size_t k = first; k < last; ++k) {
-                const std::uint32_t j = bucketed_[k];
+                const Near& b = near_[k];
+                const std::uint32_t j = b.index;
                 if (j == i) continue;
-                Agent& b = agents_[j];
-                const bool bMoves = Moves(b);
+                const bool bMoves = b.moves;
                 if (bMoves && j < i) continue;  // that pair is listed from b's side
                 const glm::vec2 d = a.position - b.position;
                 const float touch = a.radius + b.radius;
@@ -637,7 +645,7 @@ void NavCrowd::CollectPairs() {
                 const float strength = 1.0f - std::max(gap, 0.0f) / (kSeparationRange * touch);
                 const glm::vec2 n = d / distance;
                 a.push += n * (strength * a.separationWeight);
-                if (bMoves) b.push -= n * (strength * b.separationWeight);
+                if (bMoves) agents_[j].push -= n * (strength * agents_[j].separationWeight);
             }
         }
     }

@@ -175,6 +175,13 @@ private:
     std::vector<std::uint32_t> bucketStart_;
     std::vector<std::uint32_t> bucketed_;
     std::vector<std::uint32_t> cursor_;
+    struct Near {
+        glm::vec2 position;
+        float radius;
+        std::uint32_t index;
+        bool moves;
+    };
+    std::vector<Near> near_;
     std::vector<std::uint32_t> movers_;
     struct Pair {
         std::uint32_t a, b;
