@@ -23,19 +23,21 @@ constexpr float kAimEnd = 1.0f;
 constexpr float kLean = 0.15f;
 // Neighbours this far apart (in their summed radii) push each other aside while walking.
 constexpr float kSeparationRange = 0.25f;
-// A step that made less than this share of the way it tried was blocked...
+// A step that made less than this share of a full-speed step along its heading was blocked...
 constexpr float kBlockedShare = 0.3f;
 // ...and an agent blocked this long is pressing against the ones in front.
 constexpr float kPressTime = 0.25f;
 // On its way to a free place it slides round others, slowly: only less than this share stops it.
 constexpr float kSeekingShare = 0.1f;
+// Time it gets to reach a free place beyond what the walk there takes at half speed.
 constexpr float kSeekPatience = 0.5f;
 // Having looked (or given up on a place), it looks again no sooner than this, unless woken.
 constexpr float kLookAgain = 1.0f;
-// Slower than this for kRestTime, a pressing or idle agent rests until something near it moves.
+// Pressing this much longer, or idle and slower than kStillSpeed as long, an agent rests until
+// something near it changes.
 constexpr float kStillSpeed = 0.15f;
 constexpr float kRestTime = 0.3f;
-// Moving this much in a step wakes the resting agents behind.
+// A free step this long away from a resting neighbour wakes it.
 constexpr float kWakeStep = 0.004f;
 // A held-back agent looks this many radii to either side for a free place one body further on.
 constexpr int kPlaceSearch = 10;
@@ -571,9 +573,10 @@ void NavCrowd::BuildHash(float dt) {
     bucketStart_.assign(buckets + 1, 0);
     bucketed_.resize(agents_.size());
     const glm::vec2 origin = g.Origin();
+    const float inverse = 1.0f / size;
     const auto bucketOf = [&](glm::vec2 p) {
-        const int c = std::clamp(static_cast<int>((p.x - origin.x) / size), 0, bucketColumns_ - 1);
-        const int r = std::clamp(static_cast<int>((p.y - origin.y) / size), 0, bucketRows_ - 1);
+        const int c = std::clamp(static_cast<int>((p.x - origin.x) * inverse), 0, bucketColumns_ - 1);
+        const int r = std::clamp(static_cast<int>((p.y - origin.y) * inverse), 0, bucketRows_ - 1);
         return static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_) + static_cast<size_t>(c);
     };
     for (const Agent& a : agents_) {
@@ -696,7 +699,10 @@ void NavCrowd::Settle(Agent& a, float dt) {
     const int c = grid_->ColumnOf(a.position.x);
     const int r = grid_->RowOf(a.position.y);
     if (grid_->Walkable(c, r)) a.y = grid_->Height(grid_->CellIndex(c, r));
-    if (a.hasDestination && Remaining(a) <= std::max(a.stoppingDistance, kArriveDistance)) {
+    const float arrive = std::max(a.stoppingDistance, kArriveDistance);
+    // The way left is never shorter than the straight distance to the line, which is cheap to test first.
+    const bool near = a.field < 0 || std::fabs(a.position.y - a.lineZ) <= arrive;
+    if (a.hasDestination && near && Remaining(a) <= arrive) {
         a.arrived = true;
         a.pressing = false;
         a.blockedTime = 0.0f;
