@@ -591,7 +591,7 @@ void NavCrowd::BuildHash(float dt) {
     near_.resize(static_cast<size_t>(bucketStart_[buckets]));
     for (size_t k = 0; k < near_.size(); ++k) {
         const Agent& a = agents_[bucketed_[k]];
-        near_[k] = {a.position, a.radius, bucketed_[k], Moves(a)};
+        near_[k] = {a.position, a.radius, bucketed_[k], Moves(a), Moves(a) && !a.pressing && a.separationWeight > 0.0f};
     }
     movers_.clear();
     for (std::uint32_t i = 0; i < agents_.size(); ++i) {
@@ -624,6 +624,7 @@ void NavCrowd::CollectPairs() {
     for (std::uint32_t i : movers_) agents_[i].push = {0.0f, 0.0f};
     for (std::uint32_t i : movers_) {
         Agent& a = agents_[i];
+        const bool aSoft = !a.pressing && a.separationWeight > 0.0f;
         const int bc = std::clamp(static_cast<int>((a.position.x - origin.x) / bucketSize_), 0, bucketColumns_ - 1);
         const int br = std::clamp(static_cast<int>((a.position.y - origin.y) / bucketSize_), 0, bucketRows_ - 1);
         for (int r = std::max(0, br - 1); r <= std::min(bucketRows_ - 1, br + 1); ++r) {
@@ -638,17 +639,20 @@ void NavCrowd::CollectPairs() {
                 if (bMoves && j < i) continue;  // that pair is listed from b's side
                 const glm::vec2 d = a.position - b.position;
                 const float touch = a.radius + b.radius;
-                const float reach = touch + std::max(pairMargin_, kSeparationRange * touch);
                 const float d2 = d.x * d.x + d.y * d.y;
-                if (d2 >= reach * reach) continue;
+                const float pairReach = touch + pairMargin_;
+                if (d2 < pairReach * pairReach) pairs_.push_back({i, j});
+                // A pressing agent ignores the sideways push, so the press costs no square roots.
+                if (!aSoft && !b.soft) continue;
+                const float sideReach = touch * (1.0f + kSeparationRange);
+                if (d2 >= sideReach * sideReach) continue;
                 const float distance = std::sqrt(d2);
-                if (distance - touch < pairMargin_) pairs_.push_back({i, j});
                 const float gap = distance - touch;
                 if (gap >= kSeparationRange * touch || distance < 1e-6f) continue;
                 const float strength = 1.0f - std::max(gap, 0.0f) / (kSeparationRange * touch);
                 const glm::vec2 n = d / distance;
-                a.push += n * (strength * a.separationWeight);
-                if (bMoves) agents_[j].push -= n * (strength * agents_[j].separationWeight);
+                if (aSoft) a.push += n * (strength * a.separationWeight);
+                if (b.soft) agents_[j].push -= n * (strength * agents_[j].separationWeight);
             }
         }
     }

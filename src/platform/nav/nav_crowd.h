@@ -180,6 +180,7 @@ private:
         float radius;
         std::uint32_t index;
         bool moves;
+        bool soft;  // walking freely, so nudged aside by those it nears
     };
     std::vector<Near> near_;
     std::vector<std::uint32_t> movers_;
