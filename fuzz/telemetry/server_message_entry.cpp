@@ -81,8 +81,9 @@ std::filesystem::path MakeFolder() {
 class Harness {
 public:
     Harness() : folder_(MakeFolder()) {
-        Require(engine::Database::Global().Open(folder_).ok, "cannot open the preference store");
-        engine::Device::Global().dataFolder = folder_;
+        // The store and the device belong to an engine: each event's engine joins the folder.
+        engine::Engine setup;
+        Join(setup);
         NetManager::SetConnectionFactory([this](const ConnectionOptions& options) {
             auto connection = std::make_unique<ScriptedConnection>(options.query);
             connection_ = connection.get();
@@ -97,9 +98,13 @@ public:
     ~Harness() {
         NetManager::Destroy();
         NetManager::SetConnectionFactory({});
-        engine::Database::Global().Close();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
+    }
+
+    void Join(engine::Engine& game) const {
+        Require(engine::Database::Get(game).Open(folder_).ok, "cannot open the preference store");
+        engine::Device::Get(game).dataFolder = folder_;
     }
 
     Harness(const Harness&) = delete;
@@ -171,6 +176,7 @@ void ReceiveServerEvent(const std::uint8_t* data, std::size_t size) {
     // Each event meets the client as a fresh session would, inside a running game so that a
     // force-close order ends up as the engine's quit request, not an exit.
     engine::Engine game;
+    harness.Join(game);
     LogConfig::Reset();
     NetManager::Instance()._isSessionStarted = false;
 

@@ -2,10 +2,10 @@
 
 #include "platform/core/settings.h"
 
-AppsFlyerObjectScript::AppsFlyerObjectScript() : AppsFlyerObjectScript(engine::AttributionSdk::Global()) {}
+AppsFlyerObjectScript::AppsFlyerObjectScript() : AppsFlyerObjectScript(engine::AttributionSdk::Get()) {}
 
 AppsFlyerObjectScript::AppsFlyerObjectScript(engine::AttributionSdk& sdk) : sdk_(&sdk) {
-    const engine::Settings& settings = engine::Settings::Global();
+    const engine::Settings& settings = engine::Settings::Get();
     devKey = settings.GetString("AppsFlyerObjectScript.devKey");
     appID = settings.GetString("AppsFlyerObjectScript.appID");
     isDebug = settings.GetBool("AppsFlyerObjectScript.isDebug");

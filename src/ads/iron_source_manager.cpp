@@ -59,13 +59,13 @@ std::function<void()> SubscribeTo(engine::SdkEvent<Args...>& event, Handler hand
 }  // namespace
 
 IronSourceManager::IronSourceManager()
-    : IronSourceManager(engine::MediationSdk::Global(), engine::AttributionSdk::Global(),
-                        engine::PlatformBridge::Global(), engine::Database::Global()) {}
+    : IronSourceManager(engine::MediationSdk::Get(), engine::AttributionSdk::Get(),
+                        engine::PlatformBridge::Get(), engine::Database::Get()) {}
 
 IronSourceManager::IronSourceManager(engine::MediationSdk& sdk, engine::AttributionSdk& attribution,
                                      engine::PlatformBridge& bridge, engine::Database& database)
     : sdk_(&sdk), attribution_(&attribution), bridge_(&bridge), database_(&database) {
-    const engine::Settings& settings = engine::Settings::Global();
+    const engine::Settings& settings = engine::Settings::Get();
     gameId = settings.GetString("IronSourceManager.gameId", gameId);
     ironSourceKeyAndroid = settings.GetString("IronSourceManager.ironSourceKeyAndroid");
     ironSourceKeyIos = settings.GetString("IronSourceManager.ironSourceKeyIos");

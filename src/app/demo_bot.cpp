@@ -191,7 +191,7 @@ void DemoBot::OnResult() {
     if (resultSince_ < 0) resultSince_ = real;
     if (real - resultSince_ < kResultLinger) return;
     // A video in progress keeps the result screen up until it closes.
-    if (engine::MediationSdk::Global().IsShowing()) return;
+    if (engine::MediationSdk::Get().IsShowing()) return;
     const GameResultData result = DataController::LoadGameResultData();
     if (!askedDouble_) {
         askedDouble_ = true;

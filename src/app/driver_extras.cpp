@@ -15,7 +15,7 @@ void RegisterExtraCommands(Driver& driver, engine::Engine& engine) {
         reply["pressed"] = button;
     });
     driver.Register("clock", [](const nlohmann::json& c, nlohmann::json& reply) {
-        engine::LocalClock& clock = engine::LocalClock::Global();
+        engine::LocalClock& clock = engine::LocalClock::Get();
         if (c.contains("date")) {
             if (!clock.SetDate(Driver::String(c, "date"))) throw DriverError("date must be a real YYYY-MM-DD");
         } else if (c.contains("days")) {
@@ -31,8 +31,8 @@ void RegisterExtraCommands(Driver& driver, engine::Engine& engine) {
         std::string error;
         auto change = engine::MediationChange::FromJson(c, error);
         if (!change) throw DriverError(error);
-        engine::MediationSdk::Global().Configure(*change);
-        reply["ads"] = engine::MediationSdk::Global().ToJson();
+        engine::MediationSdk::Get().Configure(*change);
+        reply["ads"] = engine::MediationSdk::Get().ToJson();
     });
 }
 

@@ -29,7 +29,7 @@ public:
         engine::Input& input = engine::Input::Get();
         switch (e.kind) {
             case engine::WindowEvent::Kind::PointerDown:
-                toAd_ = engine::AdPress(engine::MediationSdk::Global(), engine.screen(), e.position);
+                toAd_ = engine::AdPress(engine::MediationSdk::Get(), engine.screen(), e.position);
                 if (!toAd_) input.Queue(engine::Input::Action::Press, e.position);
                 break;
             case engine::WindowEvent::Kind::PointerMove:

@@ -379,7 +379,7 @@ bool LoadContent(const std::filesystem::path& folder, std::string& error) {
             return false;
         }
     }
-    for (auto it = settings.begin(); it != settings.end(); ++it) engine::Settings::Global().SetDefault(it.key(), *it);
+    for (auto it = settings.begin(); it != settings.end(); ++it) engine::Settings::Get().SetDefault(it.key(), *it);
     Content::Global() = std::move(c);
     return true;
 }

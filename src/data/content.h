@@ -32,7 +32,7 @@ std::filesystem::path DefaultContentFolder();
 // Reads and checks every file of `folder` into `out`; on failure `out` is untouched and `error`
 // holds the one line. Settings are not touched by this form.
 bool LoadContent(const std::filesystem::path& folder, Content& out, std::string& error);
-// Into Content::Global(), with settings.json's keys given as defaults of Settings::Global().
+// Into Content::Global(), with settings.json's keys given as defaults of Settings::Get().
 bool LoadContent(const std::filesystem::path& folder, std::string& error);
 
 // Each file alone, for tools and tests: `fileName` only names the source in errors.

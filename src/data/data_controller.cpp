@@ -50,7 +50,7 @@ UserData DataController::LoadUserData() {
     // A damaged or deleted store: start over rather than leave every screen without a profile.
     engine::Log::Warning("no usable profile; building the first-start profile");
     std::vector<GunData> guns = CatalogueGuns();
-    UserData user = ProfileDefaults::FirstProfile(guns, CatalogueSkins(), engine::Device::Global().appVersion);
+    UserData user = ProfileDefaults::FirstProfile(guns, CatalogueSkins(), engine::Device::Get().appVersion);
     SaveUserData(user);
     return user;
 }
@@ -60,7 +60,7 @@ void DataController::SaveUserData(const UserData& userData) { Store(userData); }
 RewardData DataController::LoadRewardData() {
     if (auto reward = SaveLoadHandler::Load<RewardData>(StringConstants::KeyRewardData)) return std::move(*reward);
     engine::Log::Warning("no usable daily login record; starting one today");
-    RewardData reward = ProfileDefaults::FirstRewardData(engine::LocalClock::Global().Now());
+    RewardData reward = ProfileDefaults::FirstRewardData(engine::LocalClock::Get().Now());
     SaveRewardData(reward);
     return reward;
 }

@@ -47,11 +47,11 @@ bool LoadSceneManager::IsUpdate(std::string_view storedVersion, std::string_view
 bool LoadSceneManager::CheckUpdateVersion() {
     UserData user = DataController::LoadUserData();
     if (!user.currentVersion) return true;
-    return IsUpdate(*user.currentVersion, engine::Device::Global().appVersion);
+    return IsUpdate(*user.currentVersion, engine::Device::Get().appVersion);
 }
 
 void LoadSceneManager::InitPlayerData() {
-    const std::string& version = engine::Device::Global().appVersion;
+    const std::string& version = engine::Device::Get().appVersion;
     if (!SaveLoadHandler::Exist(StringConstants::KeyUserData)) {
         UserData user = ProfileDefaults::FirstProfile(GunManager::Instance().GetListGun(),
                                                       CharacterManager::Instance().GetTotalSkins(), version);
@@ -62,7 +62,7 @@ void LoadSceneManager::InitPlayerData() {
         DataController::SaveUserData(user);
     }
     if (!SaveLoadHandler::Exist(StringConstants::KeyRewardData))
-        DataController::SaveRewardData(ProfileDefaults::FirstRewardData(engine::LocalClock::Global().Now()));
+        DataController::SaveRewardData(ProfileDefaults::FirstRewardData(engine::LocalClock::Get().Now()));
 }
 
 void LoadSceneManager::Start() { InitPlayerData(); }

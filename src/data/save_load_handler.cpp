@@ -21,7 +21,7 @@ bool SaveLoadHandler::SaveTogether(const engine::WriteBatch& batch, const std::s
 
 void SaveLoadHandler::UseDatabase(engine::Database* database) { g_database = database; }
 
-engine::Database& SaveLoadHandler::GetDatabase() { return g_database ? *g_database : engine::Database::Global(); }
+engine::Database& SaveLoadHandler::GetDatabase() { return g_database ? *g_database : engine::Database::Get(); }
 
 bool SaveLoadHandler::Failed(const std::string& key, const std::string& why) {
     engine::Log::Error(key + " - " + why);

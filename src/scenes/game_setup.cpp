@@ -27,8 +27,8 @@ namespace {
 class SdkPump : public engine::System {
 public:
     void BeginFrame(engine::Engine& e) override {
-        engine::MediationSdk::Global().Tick(e.time().unscaledDeltaTime);
-        engine::AttributionSdk::Global().Tick();
+        engine::MediationSdk::Get().Tick(e.time().unscaledDeltaTime);
+        engine::AttributionSdk::Get().Tick();
     }
 };
 
@@ -44,8 +44,8 @@ void RegisterStoreReporters() {
     });
     engine::StateReport::Register("prefs", [] { return engine::PrefStore().Entries(); });
     engine::StateReport::Register("ads", [] {
-        nlohmann::json ads = engine::MediationSdk::Global().ToJson();
-        ads["attribution"] = engine::AttributionSdk::Global().ToJson();
+        nlohmann::json ads = engine::MediationSdk::Get().ToJson();
+        ads["attribution"] = engine::AttributionSdk::Get().ToJson();
         // Which button asked, with its level: the network itself only sees placement names.
         nlohmann::json manager = ads::ManagerState();
         if (!manager.is_null()) ads["manager"] = manager;
@@ -60,11 +60,11 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
     const std::filesystem::path content =
         options.contentDir.empty() ? DefaultContentFolder() : std::filesystem::path(options.contentDir);
     if (!LoadContent(content, error)) return false;
-    if (!options.settingsFile.empty() && !engine::Settings::Global().LoadFile(options.settingsFile, error))
+    if (!options.settingsFile.empty() && !engine::Settings::Get().LoadFile(options.settingsFile, error))
         return false;
-    engine::Device::Global() = engine::Device::Detect(options.dataDir);
+    engine::Device::Get() = engine::Device::Detect(options.dataDir);
     // A store that cannot be opened is logged and the game runs on without saves.
-    engine::Database::Global().Open(engine::Device::Global().dataFolder);
+    engine::Database::Get().Open(engine::Device::Get().dataFolder);
 
     // Input first: every later facility sees the frame's pointer.
     engine::Input::Get();

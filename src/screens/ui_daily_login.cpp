@@ -23,7 +23,7 @@ void UIDailyLogin::OnEnable() {
 }
 
 void UIDailyLogin::RefreshUI() {
-    const std::int64_t n = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Global().Now());
+    const std::int64_t n = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get().Now());
     if (n >= 0 && n < kDays) {
         day = static_cast<int>(n);
         gold = goldReward.ForDay(day);

@@ -6,7 +6,7 @@
 
 CSInitSession::CSInitSession() {
     AccountManager& account = AccountManager::Instance();
-    const engine::Device& device = engine::Device::Global();
+    const engine::Device& device = engine::Device::Get();
     code = account.Code();
     gameId = device.packageId;
     deviceId = account.DeviceId();

@@ -28,10 +28,10 @@ std::int64_t ClientTimeNow() {
     using namespace std::chrono;
     const auto sinceEpoch = system_clock::now().time_since_epoch();
     const int millisecond = static_cast<int>(duration_cast<milliseconds>(sinceEpoch).count() % 1000);
-    return LocalMillis(engine::LocalClock::Global().Now(), millisecond);
+    return LocalMillis(engine::LocalClock::Get().Now(), millisecond);
 }
 
-std::string LocalDateTimeText() { return engine::LocalClock::Global().Now().ToIso(); }
+std::string LocalDateTimeText() { return engine::LocalClock::Get().Now().ToIso(); }
 
 void SetClientTimeSource(std::function<std::int64_t()> source) { Source() = std::move(source); }
 

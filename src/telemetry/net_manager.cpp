@@ -75,7 +75,7 @@ void NetManager::Start(const std::string& address) {
 }
 
 engine::QueryParams NetManager::BuildQuery() const {
-    const engine::Device& device = engine::Device::Global();
+    const engine::Device& device = engine::Device::Get();
     return {{"version", device.appVersion},
             {"platform", "android"},
             {"timezone", std::to_string(device.timeZoneOffsetHours)},
@@ -213,7 +213,7 @@ void NetManager::PushQueue() {
 
 std::filesystem::path NetManager::ImportantMessagePath() {
     // With no data folder the plain concatenation would name a file at the filesystem root.
-    const std::filesystem::path& folder = engine::Device::Global().dataFolder;
+    const std::filesystem::path& folder = engine::Device::Get().dataFolder;
     if (folder.empty()) return {};
     return folder / "ImportantMessage";
 }

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kDefaultUri = "http://127.0.0.1:12244/publish/";
 }
 
-NetMonobehavior::NetMonobehavior() : uri(engine::Settings::Global().GetString("NetMonobehavior.uri", kDefaultUri)) {}
+NetMonobehavior::NetMonobehavior() : uri(engine::Settings::Get().GetString("NetMonobehavior.uri", kDefaultUri)) {}
 
 void NetMonobehavior::Start() {
     if (IsDuplicate()) return;

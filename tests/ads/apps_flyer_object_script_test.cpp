@@ -11,10 +11,10 @@
 namespace {
 
 AppsFlyerObjectScript& AddScript(engine::Engine& e, engine::AttributionSdk& sdk, bool conversion) {
-    engine::Settings::Global().Set("AppsFlyerObjectScript.devKey", "dev-key");
-    engine::Settings::Global().Set("AppsFlyerObjectScript.appID", "id123");
-    engine::Settings::Global().Set("AppsFlyerObjectScript.isDebug", true);
-    engine::Settings::Global().Set("AppsFlyerObjectScript.getConversionData", conversion);
+    engine::Settings::Get().Set("AppsFlyerObjectScript.devKey", "dev-key");
+    engine::Settings::Get().Set("AppsFlyerObjectScript.appID", "id123");
+    engine::Settings::Get().Set("AppsFlyerObjectScript.isDebug", true);
+    engine::Settings::Get().Set("AppsFlyerObjectScript.getConversionData", conversion);
     return e.CreateObject("AppsFlyerObjectScript").AddComponent<AppsFlyerObjectScript>(sdk);
 }
 

@@ -56,15 +56,15 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-ads-XXXXXX").string();
         folder_ = mkdtemp(pattern.data());
         // The identity reads the program's store.
-        ASSERT_TRUE(engine::Database::Global().Open(folder_).ok);
+        ASSERT_TRUE(engine::Database::Get().Open(folder_).ok);
         AccountManager::Forget();
         LogConfig::Reset();
         LogManager::Reset();
         NetManager& net = NetManager::Instance();
         net.manager = std::make_unique<TraceConnection>(trace_, sent_);
         net._isSessionStarted = true;
-        engine::Settings::Global().Set("IronSourceManager.gameId", "game-7");
-        engine::Settings::Global().Set("IronSourceManager.ironSourceKeyAndroid", "0a1b2c3d");
+        engine::Settings::Get().Set("IronSourceManager.gameId", "game-7");
+        engine::Settings::Get().Set("IronSourceManager.ironSourceKeyAndroid", "0a1b2c3d");
         sdk_.RegisterPlatformClass(bridge_);
         attribution_.InitSdk("dev", "app", nullptr);
         attribution_.StartSdk();
@@ -83,13 +83,13 @@ protected:
         engine::Log::RemoveSink(sink_);
         NetManager::Destroy();
         AccountManager::Forget();
-        engine::Database::Global().Close();
+        engine::Database::Get().Close();
         std::filesystem::remove_all(folder_);
     }
 
     IronSourceManager& Start() {
         engine::SceneObject& object = engine_.CreateObject("IronSourceManager");
-        manager_ = &object.AddComponent<IronSourceManager>(sdk_, attribution_, bridge_, engine::Database::Global());
+        manager_ = &object.AddComponent<IronSourceManager>(sdk_, attribution_, bridge_, engine::Database::Get());
         engine_.Tick(1.0f / 60.0f);
         Frames(2);
         return *manager_;
@@ -261,7 +261,7 @@ TEST_F(IronSourceManagerTest, RequestWhileAnAdIsOpenReportsAndLogsNothingButRepl
 }
 
 TEST_F(IronSourceManagerTest, RemovedInterstitialsBeforeStartUpLoadNoneAndClearingThemWorksFully) {
-    engine::PrefStore(engine::Database::Global()).SetInt(IronSourceManager::KeyRemovedInterstitialAds, 1);
+    engine::PrefStore(engine::Database::Get()).SetInt(IronSourceManager::KeyRemovedInterstitialAds, 1);
     IronSourceManager& manager = Start();
     EXPECT_TRUE(manager.IsRemovedInterstitialAds());
     EXPECT_FALSE(manager.IsInterstitialAdsAvailable());  // nothing was loaded
@@ -286,7 +286,7 @@ TEST_F(IronSourceManagerTest, RemovedInterstitialsBeforeStartUpLoadNoneAndCleari
 
 TEST_F(IronSourceManagerTest, RemovedSwitchOnlyHoldsForTheValueOne) {
     IronSourceManager& manager = Start();
-    engine::PrefStore prefs(engine::Database::Global());
+    engine::PrefStore prefs(engine::Database::Get());
     EXPECT_FALSE(manager.IsRemovedInterstitialAds());  // no key
     for (int value : {0, 2, -1}) {
         manager.SetRemoveInterstitialAds(value);

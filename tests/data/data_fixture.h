@@ -18,17 +18,13 @@ class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-data", database_, folder_));
-        savedVersion_ = engine::Device::Global().appVersion;
-        engine::LocalClock::Global().Pin(engine::DateTime{2024, 3, 9, 15, 42, 7});
+        engine::LocalClock::Get().Pin(engine::DateTime{2024, 3, 9, 15, 42, 7});
     }
     void TearDown() override {
-        engine::LocalClock::Global().Reset();
-        engine::Device::Global().appVersion = savedVersion_;
         testsupport::CloseTempStore(database_, folder_);
     }
 
     engine::Engine engine_;
     engine::Database database_;
     std::filesystem::path folder_;
-    std::string savedVersion_;
 };

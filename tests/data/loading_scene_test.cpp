@@ -56,7 +56,7 @@ TEST_F(LoadingScene, FirstStartStoresTheFirstProfileAndTodaysLoginThenGoesHome) 
     EXPECT_TRUE(user.listSkin[0]);
     for (size_t i = 1; i < user.listSkin.size(); ++i) EXPECT_FALSE(user.listSkin[i]) << i;
     EXPECT_EQ(user.currentSkin, 0);
-    EXPECT_EQ(user.currentVersion, engine::Device::Global().appVersion);
+    EXPECT_EQ(user.currentVersion, engine::Device::Get().appVersion);
 
     RewardData reward = SaveLoadHandler::Load<RewardData>(StringConstants::KeyRewardData).value();
     EXPECT_EQ(reward.fisrtLogin, (engine::DateTime{2024, 3, 9, 0, 0, 0}));
@@ -90,7 +90,7 @@ TEST_F(LoadingScene, ASecondStartOfTheSameVersionLeavesTheProfileAlone) {
 }
 
 TEST_F(LoadingScene, AnUpdateRebuildsTheProfileKeepingProgress) {
-    engine::Device::Global().appVersion = "1.4";
+    engine::Device::Get().appVersion = "1.4";
     Start();
     UserData old = Stored();
     old.gold = 777;
@@ -104,7 +104,7 @@ TEST_F(LoadingScene, AnUpdateRebuildsTheProfileKeepingProgress) {
     old.userName = "kept?";
     Store(old);
 
-    engine::Device::Global().appVersion = "1.5";
+    engine::Device::Get().appVersion = "1.5";
     Start();
     UserData user = Stored();
     EXPECT_EQ(user.gold, 777);
@@ -123,7 +123,7 @@ TEST_F(LoadingScene, AnUpdateRebuildsTheProfileKeepingProgress) {
     // A downgrade is no update.
     user.currentVersion = "2.0";
     Store(user);
-    engine::Device::Global().appVersion = "1.9";
+    engine::Device::Get().appVersion = "1.9";
     Start();
     EXPECT_EQ(Stored().currentVersion, "2.0");
 }
@@ -134,7 +134,7 @@ TEST_F(LoadingScene, AnOlderStoreWithoutADailyRecordGetsOneDatedToday) {
     user.gold = 901;
     Store(user);
     SaveLoadHandler::DeleteKey(StringConstants::KeyRewardData);
-    engine::LocalClock::Global().Pin(engine::DateTime{2024, 5, 1, 23, 59, 59});
+    engine::LocalClock::Get().Pin(engine::DateTime{2024, 5, 1, 23, 59, 59});
     Start();
     EXPECT_EQ(Stored(), user);
     EXPECT_EQ(DataController::LoadRewardData().fisrtLogin, (engine::DateTime{2024, 5, 1, 0, 0, 0}));

@@ -240,7 +240,7 @@ TEST_F(Screens, BattleDrawsEveryZombieKindInItsClothes) {
     }
     Run(R"({"cmd":"frames","count":1})");
     // The top group stands below the banner strip, and the support names clear of their locks.
-    ASSERT_TRUE(engine::MediationSdk::Global().IsBannerVisible());
+    ASSERT_TRUE(engine::MediationSdk::Get().IsBannerVisible());
     const float bannerBottom = engine::AdLayoutFor(engine().screen(), true).banner.min.y;
     for (const char* widget : {"HpFrame", "tLevel", "tGold", "bPause", "tStage"})
         EXPECT_LE(InWidget(std::string("TopGroup/") + widget, {0.5f, 1.0f}).y, bannerBottom) << widget;
@@ -248,7 +248,7 @@ TEST_F(Screens, BattleDrawsEveryZombieKindInItsClothes) {
         const float caption = InWidget(std::string(button) + "/Text", {0.5f, 1.0f}).y;
         EXPECT_LE(caption, InWidget(std::string(lock) + "/Text", {0.5f, 0.0f}).y) << button;
     }
-    engine::MediationSdk::Global().HideBanner();
+    engine::MediationSdk::Get().HideBanner();
     Capture();
     for (size_t i = 0; i < zombies.size(); ++i) {
         engine::SceneObject* model = zombies[i]->FindChild("Model");
@@ -290,18 +290,18 @@ TEST_F(Screens, ResultScreenAfterAWonLevel) {
 TEST_F(Screens, RewardedVideoCoversTheScreenAndItsCloseButtonEndsIt) {
     GoHome();
     Run(R"({"cmd":"ads","rewarded":true,"watch":"complete","seconds":30})");
-    engine::MediationSdk::Global().ShowRewardedVideo("click_test");
+    engine::MediationSdk::Get().ShowRewardedVideo("click_test");
     Run(R"({"cmd":"wait","seconds":0.5})");
-    ASSERT_TRUE(engine::MediationSdk::Global().IsShowing()) << driver_->HandleLine(R"({"cmd":"state"})");
+    ASSERT_TRUE(engine::MediationSdk::Get().IsShowing()) << driver_->HandleLine(R"({"cmd":"state"})");
     Capture();
     EXPECT_PIXEL(vec2(270, 120), vec3(0.1f, 0.05f, 0.25f), 0.03f);  // the ad's backdrop hides the home screen
     const engine::AdLayout layout = engine::AdLayoutFor(engine().screen(), true);
     // A dark round button with a white rim.
     EXPECT_PIXEL(layout.closeButton.center() + vec2(0, layout.closeButton.size.y * 0.3f), vec3(0.03f, 0.015f, 0.075f), 0.04f);
     EXPECT_PIXEL(layout.closeButton.center() + vec2(0, layout.closeButton.size.y * 0.47f), vec3(1.0f), 0.3f);
-    EXPECT_TRUE(engine::AdPress(engine::MediationSdk::Global(), engine().screen(), layout.closeButton.center()));
+    EXPECT_TRUE(engine::AdPress(engine::MediationSdk::Get(), engine().screen(), layout.closeButton.center()));
     Run(R"({"cmd":"frames","count":3})");
-    EXPECT_FALSE(engine::MediationSdk::Global().IsShowing());
+    EXPECT_FALSE(engine::MediationSdk::Get().IsShowing());
 }
 
 // The real-time loop: opens its own window, runs frames with the mouse queued as the pointer and

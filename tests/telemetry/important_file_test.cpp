@@ -123,14 +123,14 @@ TEST_F(ImportantFileTest, UnwritableFolderAnswersFalseAndKeepsTheQueueInMemory) 
     EXPECT_FALSE(NetManager::ByteArrayToFile((notAFolder / "ImportantMessage").string(), "x"));
     EXPECT_TRUE(log_.Contains("Exception caught in process: "));
 
-    engine::Device::Global().dataFolder = notAFolder;
+    engine::Device::Get().dataFolder = notAFolder;
     CSAdLog("s3", "Interstitial", "a", "b", "c", "d", 1).Send(true);
     CSAdLog("s4", "Interstitial", "a", "b", "c", "d", 1).Send(true);
     EXPECT_EQ(NetManager::Instance().queueImportantMessage.size(), 2u);
 }
 
 TEST_F(ImportantFileTest, NoDataFolderMeansNoFileAnywhere) {
-    engine::Device::Global().dataFolder.clear();
+    engine::Device::Get().dataFolder.clear();
     CSAdLog("s4", "Interstitial", "a", "b", "c", "d", 1).Send(true);
     EXPECT_EQ(NetManager::Instance().queueImportantMessage.size(), 1u);
     EXPECT_TRUE(NetManager::ImportantMessagePath().empty());

@@ -85,7 +85,7 @@ TEST_F(MessagesTest, ResourceDetailIsAnObjectWhenGivenAndNullWhenNot) {
 }
 
 TEST_F(MessagesTest, InitSessionFillsItselfFromIdentityAndDevice) {
-    engine::Device& device = engine::Device::Global();
+    engine::Device& device = engine::Device::Get();
     device.packageId = "com.example.roadhold";
     device.deviceName = "host";
     device.deviceModel = "model";

@@ -107,13 +107,12 @@ protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-telemetry-XXXXXX").string();
         folder_ = mkdtemp(pattern.data());
-        ASSERT_TRUE(engine::Database::Global().Open(folder_).ok);
-        savedDevice_ = engine::Device::Global();
-        engine::Device::Global().dataFolder = folder_;
-        engine::Device::Global().appVersion = "1.2.3";
-        engine::Device::Global().systemLanguage = "English";
-        engine::Device::Global().timeZoneOffsetHours = -3;
-        engine::LocalClock::Global().Pin(engine::DateTime{2024, 3, 9, 15, 42, 7});
+        ASSERT_TRUE(engine::Database::Get().Open(folder_).ok);
+        engine::Device::Get().dataFolder = folder_;
+        engine::Device::Get().appVersion = "1.2.3";
+        engine::Device::Get().systemLanguage = "English";
+        engine::Device::Get().timeZoneOffsetHours = -3;
+        engine::LocalClock::Get().Pin(engine::DateTime{2024, 3, 9, 15, 42, 7});
         UseAdvertisingId(true);
         NetManager::SetConnectionFactory([this](const ConnectionOptions& options) {
             auto connection = std::make_unique<FakeConnection>(options.query);
@@ -128,9 +127,7 @@ protected:
         NetManager::SetConnectionFactory({});
         AdvertisingId::Replace(nullptr);
         Fresh();
-        engine::LocalClock::Global().Reset();
-        engine::Device::Global() = savedDevice_;
-        engine::Database::Global().Close();
+        engine::Database::Get().Close();
         std::filesystem::remove_all(folder_);
     }
 
@@ -167,5 +164,4 @@ protected:
     FakeConnection* connection_ = nullptr;  // owned by NetManager
     FakeAdvertisingId* adId_ = nullptr;     // owned by AdvertisingId
     std::filesystem::path folder_;
-    engine::Device savedDevice_;
 };

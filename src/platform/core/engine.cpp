@@ -24,6 +24,9 @@ Engine::~Engine() {
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyNow(*it);
     routines_.Clear();
     systems_.clear();
+    // Newest first: a state made from another (the ad SDK from the bridge) goes before it.
+    while (!states_.empty()) states_.pop_back();
+    stateIndex_.clear();
     if (g_current == this) g_current = previous_;
 }
 

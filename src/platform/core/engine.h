@@ -130,10 +130,42 @@ public:
         return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    // --- Engine-wide state ---
+    // State that takes no part in the frame (settings, the database, the device, the clock, the
+    // SDKs): one of each per engine, so a fresh engine starts clean; gone with it, newest first.
+    template <class T>
+    T* FindState() const {
+        auto it = stateIndex_.find(std::type_index(typeid(T)));
+        return it == stateIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T, class... Args>
+    T& EmplaceState(Args&&... args) {
+        auto holder = std::make_unique<StateHolder<T>>(std::forward<Args>(args)...);
+        T& ref = holder->value;
+        stateIndex_[std::type_index(typeid(T))] = &ref;
+        states_.push_back(std::move(holder));
+        return ref;
+    }
+    template <class T>
+    T& State() {
+        if (T* t = FindState<T>()) return *t;
+        return EmplaceState<T>();
+    }
+
     // --- Routines ---
     RoutineScheduler& routines() { return routines_; }
 
 private:
+    struct StateHolderBase {
+        virtual ~StateHolderBase() = default;
+    };
+    template <class T>
+    struct StateHolder final : StateHolderBase {
+        template <class... Args>
+        explicit StateHolder(Args&&... args) : value(std::forward<Args>(args)...) {}
+        T value;
+    };
+
     friend class SceneObject;
     friend class Component;
 
@@ -174,6 +206,8 @@ private:
 
     std::vector<std::unique_ptr<System>> systems_;  // walked by index: a hook may add one
     std::unordered_map<std::type_index, System*> systemIndex_;
+    std::vector<std::unique_ptr<StateHolderBase>> states_;  // in order of making
+    std::unordered_map<std::type_index, void*> stateIndex_;
 
     RoutineScheduler routines_;
     MainThreadQueue mainThread_;

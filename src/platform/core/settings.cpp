@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/engine.h"
+
 namespace engine {
 
 bool Settings::LoadFile(const std::string& path, std::string& error) {
@@ -71,9 +73,8 @@ bool Settings::GetBool(const std::string& key, bool fallback) const {
     return fallback;
 }
 
-Settings& Settings::Global() {
-    static Settings settings;
-    return settings;
-}
+Settings& Settings::Get() { return Get(Engine::Current()); }
+
+Settings& Settings::Get(Engine& engine) { return engine.State<Settings>(); }
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Engine;
+
 class Settings {
 public:
     // Merges the keys of a JSON object file over the current values. On failure returns false
@@ -26,7 +28,8 @@ public:
     const nlohmann::json& All() const { return values_; }
 
     // The settings of the running program; tests may replace the values freely.
-    static Settings& Global();
+    static Settings& Get();  // of the running engine (made on first use)
+    static Settings& Get(Engine& engine);
 
 private:
     nlohmann::json values_ = nlohmann::json::object();

@@ -1,5 +1,6 @@
 #include "platform/device/device.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 
@@ -131,20 +132,20 @@ Device Device::Detect(const std::filesystem::path& dataFolder) {
     return device;
 }
 
-Device& Device::Global() {
+Device& Device::Get() { return Get(Engine::Current()); }
+
+Device& Device::Get(Engine& engine) {
+    if (Device* device = engine.FindState<Device>()) return *device;
     // Until start-up installs Detect(...) here, the folder is only named, not created.
-    static Device device = [] {
-        Device facts = Facts();
-        facts.dataFolder = DefaultDataFolder();
-        return facts;
-    }();
-    return device;
+    Device facts = Facts();
+    facts.dataFolder = DefaultDataFolder();
+    return engine.EmplaceState<Device>(std::move(facts));
 }
 
 Device Device::Facts() {
     Device device;
     device.appVersion = ROADHOLD_VERSION;
-    device.packageId = Settings::Global().GetString("Device.packageId", kDefaultPackageId);
+    device.packageId = Settings::Get().GetString("Device.packageId", kDefaultPackageId);
     device.deviceName = HostName();
     utsname system{};
     if (uname(&system) == 0) {

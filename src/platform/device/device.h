@@ -1,6 +1,6 @@
 #pragma once
 // Facts about the application and the machine it runs on, read once at start-up
-// (Device::Global() = Device::Detect(dataDir)). Tests and the driver may overwrite any field.
+// (Device::Get() = Device::Detect(dataDir)). Tests and the driver may overwrite any field.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,13 +8,16 @@
 
 namespace engine {
 
+class Engine;
+
 class Device {
 public:
     // Reads this machine. An empty dataFolder picks $XDG_DATA_HOME/roadhold, else
     // ~/.local/share/roadhold; the folder is created if missing (a failure is logged, the path
     // kept, and the progress store reports it when opened).
     static Device Detect(const std::filesystem::path& dataFolder = {});
-    static Device& Global();
+    static Device& Get();  // of the running engine (made on first use)
+    static Device& Get(Engine& engine);
 
     std::string appVersion;       // "1.0.0", from the build
     std::string packageId;        // setting "Device.packageId"

@@ -2,12 +2,13 @@
 
 #include <ctime>
 
+#include "platform/core/engine.h"
+
 namespace engine {
 
-LocalClock& LocalClock::Global() {
-    static LocalClock clock;
-    return clock;
-}
+LocalClock& LocalClock::Get() { return Get(Engine::Current()); }
+
+LocalClock& LocalClock::Get(Engine& engine) { return engine.State<LocalClock>(); }
 
 DateTime LocalClock::SystemNow() {
     std::time_t now = std::time(nullptr);

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Engine;
+
 class LocalClock {
 public:
     DateTime Now() const;
@@ -24,7 +26,8 @@ public:
     // Back to the system's local time.
     void Reset();
 
-    static LocalClock& Global();
+    static LocalClock& Get();  // of the running engine (made on first use)
+    static LocalClock& Get(Engine& engine);
     static DateTime SystemNow();
 
 private:

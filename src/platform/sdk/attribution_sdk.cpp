@@ -1,5 +1,6 @@
 #include "platform/sdk/attribution_sdk.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -62,9 +63,8 @@ void AttributionSdk::DebugLine(const std::string& text) const {
     if (debug_) Log::Info(kLogPrefix + text);
 }
 
-AttributionSdk& AttributionSdk::Global() {
-    static AttributionSdk sdk;
-    return sdk;
-}
+AttributionSdk& AttributionSdk::Get() { return Get(Engine::Current()); }
+
+AttributionSdk& AttributionSdk::Get(Engine& engine) { return engine.State<AttributionSdk>(); }
 
 }  // namespace engine

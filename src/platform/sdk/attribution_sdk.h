@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Engine;
+
 // Receives the attribution callbacks; the texts are JSON objects or error descriptions.
 class ConversionDataReceiver {
 public:
@@ -51,7 +53,8 @@ public:
     // The events in order, for the driver.
     nlohmann::json ToJson() const;
 
-    static AttributionSdk& Global();
+    static AttributionSdk& Get();  // of the running engine (made on first use)
+    static AttributionSdk& Get(Engine& engine);
 
 private:
     void DebugLine(const std::string& text) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/sdk/mediation_info_text.h"
 
@@ -270,12 +271,14 @@ std::string MediationSdk::InterstitialInformationText() const {
     return FormatMediationInfo(SimulatedInterstitialInstances(interstitialReady_));
 }
 
-MediationSdk& MediationSdk::Global() {
-    // The bridge is made first so that it outlives the SDK at exit.
-    PlatformBridge& bridge = PlatformBridge::Global();
-    static MediationSdk sdk(MediationConfig::FromSettings(Settings::Global()));
-    static bool registered = (sdk.RegisterPlatformClass(bridge), true);
-    (void)registered;
+MediationSdk& MediationSdk::Get() { return Get(Engine::Current()); }
+
+MediationSdk& MediationSdk::Get(Engine& engine) {
+    if (MediationSdk* sdk = engine.FindState<MediationSdk>()) return *sdk;
+    // The bridge is made first so that it outlives the SDK when the engine goes.
+    PlatformBridge& bridge = PlatformBridge::Get(engine);
+    MediationSdk& sdk = engine.EmplaceState<MediationSdk>(MediationConfig::FromSettings(Settings::Get(engine)));
+    sdk.RegisterPlatformClass(bridge);
     return sdk;
 }
 

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class Engine;
+
 enum class AdKind { RewardedVideo, Interstitial, Offerwall };
 
 std::string_view AdKindName(AdKind kind);  // "rewarded_video", "interstitial", "offerwall"
@@ -131,9 +133,10 @@ public:
     SdkEvent<> bannerLoaded;
     SdkEvent<const SdkError&> bannerLoadFailed;
 
-    // The SDK of the running program, configured from Settings::Global() at first use and
-    // registered on PlatformBridge::Global().
-    static MediationSdk& Global();
+    // The SDK of the running program, configured from Settings::Get() at first use and
+    // registered on PlatformBridge::Get().
+    static MediationSdk& Get();  // of the running engine (made on first use)
+    static MediationSdk& Get(Engine& engine);
 
 private:
     struct RunningAd {

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "platform/core/engine.h"
+
 namespace engine {
 
 void PlatformBridge::Register(const std::string& className, const std::string& methodName,
@@ -40,9 +42,8 @@ PlatformBridge::Result PlatformBridge::CallStatic(const std::string& className,
     }
 }
 
-PlatformBridge& PlatformBridge::Global() {
-    static PlatformBridge bridge;
-    return bridge;
-}
+PlatformBridge& PlatformBridge::Get() { return Get(Engine::Current()); }
+
+PlatformBridge& PlatformBridge::Get(Engine& engine) { return engine.State<PlatformBridge>(); }
 
 }  // namespace engine

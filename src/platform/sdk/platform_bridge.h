@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Engine;
+
 class PlatformBridge {
 public:
     using Method = std::function<std::string(const std::vector<std::string>& args)>;
@@ -32,7 +34,8 @@ public:
                       const std::vector<std::string>& args = {}) const;
 
     // The bridge of the running program.
-    static PlatformBridge& Global();
+    static PlatformBridge& Get();  // of the running engine (made on first use)
+    static PlatformBridge& Get(Engine& engine);
 
 private:
     std::map<std::string, std::map<std::string, Method>> classes_;

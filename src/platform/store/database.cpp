@@ -1,5 +1,6 @@
 #include "platform/store/database.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/store/connection.h"
 #include "platform/store/write_batch.h"
@@ -62,10 +63,9 @@ Database::Database() : connection_(std::make_unique<Connection>()) {}
 
 Database::~Database() = default;
 
-Database& Database::Global() {
-    static Database database;
-    return database;
-}
+Database& Database::Get() { return Get(Engine::Current()); }
+
+Database& Database::Get(Engine& engine) { return engine.State<Database>(); }
 
 bool Database::IsOpen() const { return connection_->IsOpen(); }
 

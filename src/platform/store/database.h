@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Engine;
+
 namespace store_detail {
 class Connection;
 enum class OpenMode;
@@ -48,7 +50,8 @@ public:
     Status Apply(const WriteBatch& batch);
 
     // The program's database, opened at start-up; stores made without a database use it.
-    static Database& Global();
+    static Database& Get();  // of the running engine (made on first use)
+    static Database& Get(Engine& engine);
 
     // For PrefStore and SaveStore; null while closed.
     store_detail::Connection* Handle() const;

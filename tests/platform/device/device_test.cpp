@@ -1,3 +1,4 @@
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
@@ -66,6 +67,7 @@ TEST(Device, LanguageNameOfLocale) {
 }
 
 TEST(Device, LanguageComesFromTheMessagesLocaleFirst) {
+    engine::Engine engine;  // the package id comes from its settings
     ScopedEnvironment env;
     env.Set("LC_ALL", "de_DE.UTF-8");
     env.Set("LC_MESSAGES", "ja_JP.UTF-8");
@@ -90,6 +92,7 @@ TEST(Device, TimeZoneOffsetIsTheWholeHourPartTowardZero) {
 }
 
 TEST(Device, DataFolderIsTheGivenOneElseTheXdgOne) {
+    engine::Engine engine;  // the package id comes from its settings
     TempFolder temp;
     ScopedEnvironment env;
     env.Set("XDG_DATA_HOME", (temp.Path() / "xdg").c_str());
@@ -107,6 +110,7 @@ TEST(Device, DataFolderIsTheGivenOneElseTheXdgOne) {
 }
 
 TEST(Device, DataFolderThatCannotBeCreatedIsLoggedNotThrown) {
+    engine::Engine engine;  // the package id comes from its settings
     TempFolder temp;
     std::ofstream(temp.Path() / "file") << "x";
     engine::LogCapture log;
@@ -116,8 +120,9 @@ TEST(Device, DataFolderThatCannotBeCreatedIsLoggedNotThrown) {
 }
 
 TEST(Device, FactsOfTheBuildAndTheMachine) {
+    engine::Engine engine;  // the package id comes from its settings
     TempFolder temp;
-    engine::Settings::Global().Set("Device.packageId", "com.example.other");
+    engine::Settings::Get().Set("Device.packageId", "com.example.other");
     Device device = Device::Detect(temp.Path());
     EXPECT_EQ(device.packageId, "com.example.other");
     EXPECT_EQ(device.appVersion, BUILD_VERSION);

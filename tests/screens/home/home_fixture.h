@@ -38,8 +38,8 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-home", database_, folder_));
-        engine::LocalClock::Global().Pin(kToday);
-        engine::Device::Global().reachableOverride = false;
+        engine::LocalClock::Get().Pin(kToday);
+        engine::Device::Get().reachableOverride = false;
         DataController::login = true;
         DataController::aminIdle2 = true;
         std::string error;
@@ -68,8 +68,6 @@ protected:
     }
 
     void TearDown() override {
-        engine::LocalClock::Global().Reset();
-        engine::Device::Global().reachableOverride.reset();
         testsupport::CloseTempStore(database_, folder_);
     }
 

@@ -66,13 +66,12 @@ TEST(FixUIBanner, MovesDownByTheBannerHeightOnlyWhenOnline) {
         SCOPED_TRACE(c.screenHeight);
         engine::Engine e;
         e.SetScreen({540, c.screenHeight});
-        engine::Device::Global().reachableOverride = c.online;
+        engine::Device::Get().reachableOverride = c.online;
         engine::SceneObject& element = e.CreateObject("Element");
         element.SetLocalPosition({12.0f, 0.0f, 3.0f});
         element.AddComponent<FixUIBanner>();
         EXPECT_EQ(element.localPosition(), glm::vec3(12.0f, c.y, 3.0f));
     }
-    engine::Device::Global().reachableOverride.reset();
 }
 
 }  // namespace
