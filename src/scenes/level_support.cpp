@@ -25,8 +25,8 @@ using glm::vec4;
 constexpr int kProjectileLayer = 2;
 
 constexpr vec4 kIron{0.18f, 0.19f, 0.2f, 1.0f};
-constexpr vec4 kOlive{0.33f, 0.37f, 0.24f, 1.0f};
-constexpr vec4 kWoodWheel{0.4f, 0.26f, 0.13f, 1.0f};
+constexpr vec4 kOlive{0.42f, 0.55f, 0.25f, 1.0f};
+constexpr vec4 kWoodWheel{0.62f, 0.38f, 0.18f, 1.0f};
 
 engine::ParticleEffect& AddExplosion(engine::Engine& e, engine::SceneObject& parent, float size) {
     engine::SceneObject& fxObject = e.CreateObject("ExplodeFX", &parent);
@@ -103,13 +103,18 @@ engine::SceneObject& BuildCanon(engine::Engine& e, std::string name, const vec3&
     canon.SetPosition(at);
     SkinnedMesh& mesh = AddMesh(canon);
     const std::string& bone = canon.name();
-    mesh.parts.push_back(Part(bone, MeshShape::Box, {1.2f, 0.4f, 1.6f}, {0.0f, 0.35f, 0.0f}, kOlive));
-    mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {0.25f, 1.0f, 0.0f}, {-0.7f, 0.5f, 0.0f}, kWoodWheel,
-                              {0.0f, 0.0f, 90.0f}));
-    mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {0.25f, 1.0f, 0.0f}, {0.7f, 0.5f, 0.0f}, kWoodWheel,
-                              {0.0f, 0.0f, 90.0f}));
+    // Chunky and round: a carriage, two big wheels with hubs, a fat barrel with a muzzle ring.
+    mesh.parts.push_back(Part(bone, MeshShape::Capsule, {0.8f, 1.7f, 0.5f}, {0.0f, 0.45f, -0.1f}, kOlive, {90.0f, 0.0f, 0.0f}));
+    for (float side : {-1.0f, 1.0f}) {
+        mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {1.0f, 0.18f, 0.0f}, {side * 0.55f, 0.5f, 0.0f}, kWoodWheel,
+                                  {0.0f, 0.0f, 90.0f}));
+        mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {0.35f, 0.26f, 0.0f}, {side * 0.56f, 0.5f, 0.0f}, kIron,
+                                  {0.0f, 0.0f, 90.0f}));
+    }
     // The barrel points along the 45-degree launch.
-    mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {0.4f, 1.8f, 0.0f}, {0.0f, 1.0f, 0.45f}, kIron,
+    mesh.parts.push_back(Part(bone, MeshShape::Capsule, {0.5f, 1.8f, 0.0f}, {0.0f, 1.0f, 0.45f}, kIron,
+                              {45.0f, 0.0f, 0.0f}));
+    mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {0.62f, 0.16f, 0.0f}, {0.0f, 1.55f, 1.0f}, kIron,
                               {45.0f, 0.0f, 0.0f}));
     engine::SceneObject& muzzle = e.CreateObject("FirePoint", &canon);
     muzzle.SetLocalPosition({0.0f, 1.6f, 1.1f});

@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/canvas_draw.h"
+#include "platform/render/light.h"
 #include "platform/render/meshes.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/scene_draw.h"
@@ -24,7 +25,8 @@ namespace engine {
 namespace {
 
 // Shapes are drawn instanced: each instance brings its own model and normal matrices, colour and
-// light switch, so a crowd costs a handful of draws.
+// light switch, so a crowd costs a handful of draws. The light is worked out per corner, not per
+// pixel: the figures are smooth rounded shapes, and in software rendering the pixels are the cost.
 constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -33,44 +35,51 @@ layout(location = 6) in mat3 iNormal;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in float iUnlit;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-flat out vec4 vColor;
-flat out int vUnlit;
+uniform vec3 uKeyDir;
+uniform vec3 uKey;
+uniform vec3 uSkyFill;
+uniform vec3 uGroundFill;
+uniform vec3 uRim;
+uniform vec3 uEye;
+uniform vec3 uFog;
+uniform vec3 uFogRange;
+uniform int uTwoSided;
+uniform int uLights;
+uniform vec4 uLightPos[8];
+uniform vec3 uLightColor[8];
+out vec4 vColor;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = iNormal * aNormal;
-    vColor = iColor;
-    vUnlit = iUnlit > 0.5 ? 1 : 0;
+    vec3 c = iColor.rgb;
+    vec3 toEye = uEye - w.xyz;
+    float eyeDistance = length(toEye);
+    if (iUnlit < 0.5) {
+        vec3 n = normalize(iNormal * aNormal);
+        vec3 v = toEye / max(eyeDistance, 1e-4);
+        float facing = dot(n, v);
+        if (uTwoSided == 1 && facing < 0.0) { n = -n; facing = -facing; }
+        vec3 light = mix(uGroundFill, uSkyFill, n.y * 0.5 + 0.5) + uKey * max(dot(n, -uKeyDir), 0.0);
+        for (int i = 0; i < uLights; ++i) {
+            vec3 d = uLightPos[i].xyz - w.xyz;
+            float dist = length(d);
+            float fall = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
+            light += uLightColor[i] * fall * fall * (0.35 + 0.65 * max(dot(n, d / max(dist, 1e-4)), 0.0));
+        }
+        // A thin light rim where the form turns away, kept off faces that look up (the road).
+        float edge = 1.0 - max(facing, 0.0);
+        c = c * light + uRim * (edge * edge * edge * (1.0 - max(n.y, 0.0)));
+    }
+    // Far things fade into the sky, so the end of the road reads as distance.
+    float fog = clamp((eyeDistance - uFogRange.x) / uFogRange.y, 0.0, uFogRange.z);
+    vColor = vec4(mix(c, uFog, fog), iColor.a);
     gl_Position = uViewProj * w;
 }
 )";
 
 constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-flat in vec4 vColor;
-flat in int vUnlit;
-uniform vec3 uSun;
-uniform vec3 uSky;
-uniform vec3 uEye;
-uniform vec3 uFog;
+in vec4 vColor;
 out vec4 frag;
-void main() {
-    vec3 c = vColor.rgb;
-    if (vUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float sun = max(dot(n, -uSun), 0.0);
-        float up = n.y * 0.5 + 0.5;
-        vec3 ambient = mix(vec3(0.32), uSky * 0.1 + vec3(0.38), up);
-        c = c * (ambient + vec3(0.68) * sun);
-    }
-    // Far things fade into the sky, so the end of the road reads as distance.
-    float fog = clamp((distance(vWorld, uEye) - 35.0) / 70.0, 0.0, 0.55);
-    frag = vec4(mix(c, uFog, fog), vColor.a);
-}
+void main() { frag = vColor; }
 )";
 
 constexpr const char* kParticleVertex = R"(#version 330 core
@@ -223,6 +232,7 @@ struct Instance {
 // Shapes smaller than these on screen take the coarse and the tiny mesh. [Units: device pixels, radius]
 constexpr float kCoarseBelowPixels = 18.0f;
 constexpr float kTinyBelowPixels = 6.0f;
+constexpr size_t kMaxLights = 8;  // as many as the shape shader takes
 
 constexpr std::array<Primitive, 5> kDrawn = {Primitive::Box, Primitive::Sphere, Primitive::Cylinder, Primitive::Cone,
                                              Primitive::Quad};
@@ -283,6 +293,9 @@ int Row(TextAlignment a) {
 
 struct Renderer::Impl {
     GLuint meshProgram = 0, particleProgram = 0, uiProgram = 0;
+    std::vector<ParticleItem> shadows;  // flat on the ground, drawn as soft particles
+    std::vector<std::pair<glm::vec3, glm::vec3>> shadowAxes;  // each shadow's two radii, world
+    std::vector<LightItem> lights;
     std::array<Mesh, kDrawn.size() * kMeshDetails> meshes{};  // by shape, then by detail
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
@@ -297,6 +310,7 @@ struct Renderer::Impl {
     std::vector<ParticleItem> particles;
     std::vector<ParticleVertex> particleVertices;
     std::vector<CanvasItem> canvas;
+    size_t drawCalls = 0, triangles = 0;  // this frame
 
     ~Impl() {
         for (Mesh& m : meshes) {
@@ -415,14 +429,28 @@ struct Renderer::Impl {
             Log::Error("Renderer: the off-screen picture cannot be made");
     }
 
-    void DrawShapes(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& sky, float pixelsPerRadian) {
+    void DrawShapes(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& sky, const LightSettings& lighting,
+                    float pixelsPerRadian) {
         glUseProgram(meshProgram);
         glUniformMatrix4fv(U(meshProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        // The sun stands behind the viewer, so the faces turned to the camera are the lit ones.
-        glUniform3fv(U(meshProgram, "uSun"), 1, glm::value_ptr(glm::normalize(glm::vec3(0.3f, -0.8f, 0.9f))));
-        glUniform3fv(U(meshProgram, "uSky"), 1, glm::value_ptr(sky));
+        glUniform3fv(U(meshProgram, "uKeyDir"), 1, glm::value_ptr(glm::normalize(lighting.keyDirection)));
+        glUniform3fv(U(meshProgram, "uKey"), 1, glm::value_ptr(lighting.key));
+        glUniform3fv(U(meshProgram, "uSkyFill"), 1, glm::value_ptr(lighting.skyFill));
+        glUniform3fv(U(meshProgram, "uGroundFill"), 1, glm::value_ptr(lighting.groundFill));
+        glUniform3fv(U(meshProgram, "uRim"), 1, glm::value_ptr(lighting.rim));
         glUniform3fv(U(meshProgram, "uEye"), 1, glm::value_ptr(eye));
         glUniform3fv(U(meshProgram, "uFog"), 1, glm::value_ptr(sky));
+        glUniform3f(U(meshProgram, "uFogRange"), lighting.fogStart, std::max(lighting.fogLength, 1e-3f), lighting.fogMax);
+        glUniform1i(U(meshProgram, "uTwoSided"), 0);
+        std::array<glm::vec4, kMaxLights> lightPos{};
+        std::array<glm::vec3, kMaxLights> lightColor{};
+        for (size_t i = 0; i < lights.size(); ++i) {
+            lightPos[i] = glm::vec4(lights[i].position, std::max(lights[i].range, 1e-3f));
+            lightColor[i] = lights[i].color;
+        }
+        glUniform1i(U(meshProgram, "uLights"), static_cast<GLint>(lights.size()));
+        glUniform4fv(U(meshProgram, "uLightPos"), kMaxLights, glm::value_ptr(lightPos[0]));
+        glUniform3fv(U(meshProgram, "uLightColor"), kMaxLights, glm::value_ptr(lightColor[0]));
 
         // Opaque ones by mesh, one draw per mesh; then the see-through ones from far to near
         // without writing depth, one by one.
@@ -440,8 +468,16 @@ struct Renderer::Impl {
         auto instanceOf = [](const DrawItem& item, const glm::mat3& m3) {
             return Instance{item.world, glm::inverseTranspose(m3), item.color, item.unlit ? 1.0f : 0.0f};
         };
+        shadows.clear();
+        shadowAxes.clear();
         for (const DrawItem& item : shapes) {
             if (item.color.a <= 0.0f) continue;
+            if (item.shadow) {
+                shadows.push_back({glm::vec3(item.world[3]), 0.0f, item.color, false});
+                shadows.back().size = 1.0f;  // the radii come from the axes below
+                shadowAxes.emplace_back(glm::vec3(item.world[0]), glm::vec3(item.world[2]));
+                continue;
+            }
             const glm::mat3 m3(item.world);
             if (std::abs(glm::determinant(m3)) < 1e-12f) continue;
             if (item.color.a < 1.0f) clear.emplace_back(&item, bucketOf(item, m3));
@@ -454,7 +490,10 @@ struct Renderer::Impl {
         for (const auto& b : buckets) instances.insert(instances.end(), b.begin(), b.end());
         const size_t firstClear = instances.size();
         for (const auto& [item, bucket] : clear) instances.push_back(instanceOf(*item, glm::mat3(item->world)));
-        if (instances.empty()) return;
+        if (instances.empty()) {
+            DrawShadows(viewProj);
+            return;
+        }
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
                      GL_STREAM_DRAW);
@@ -462,12 +501,16 @@ struct Renderer::Impl {
         auto meshOf = [&](size_t bucket) -> const Mesh& { return meshes[bucket / 2]; };
         // The shapes are closed, so faces turned away are never seen; a flat square shows both sides.
         auto cull = [&](size_t bucket) {
-            if (bucket / 2 / kMeshDetails == MeshIndex(Primitive::Quad)) {
+            const bool flat = bucket / 2 / kMeshDetails == MeshIndex(Primitive::Quad);
+            glUniform1i(U(meshProgram, "uTwoSided"), flat ? 1 : 0);
+            if (flat) {
                 glDisable(GL_CULL_FACE);
                 return;
             }
             glEnable(GL_CULL_FACE);
-            glFrontFace(bucket % 2 ? GL_CW : GL_CCW);
+            // The projection flips z (the world is left-handed), so outward faces wind clockwise
+            // on screen; a mirrored shape turns that back.
+            glFrontFace(bucket % 2 ? GL_CCW : GL_CW);
         };
         size_t first = 0;
         for (size_t b = 0; b < buckets.size(); ++b) {
@@ -476,45 +519,87 @@ struct Renderer::Impl {
             PointInstances(mesh, first);
             cull(b);
             glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(buckets[b].size()));
+            ++drawCalls;
+            triangles += static_cast<size_t>(mesh.count / 3) * buckets[b].size();
             first += buckets[b].size();
         }
+        DrawShadows(viewProj);
+        glUseProgram(meshProgram);
         glDepthMask(GL_FALSE);
         for (size_t i = 0; i < clear.size(); ++i) {
             const Mesh& mesh = meshOf(clear[i].second);
             PointInstances(mesh, firstClear + i);
             cull(clear[i].second);
             glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, 1);
+            ++drawCalls;
+            triangles += static_cast<size_t>(mesh.count / 3);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
     }
 
+    // Soft round sprites in one buffer: `right` and `up` span each one's square.
+    void DrawSprites(const glm::mat4& viewProj, size_t from, size_t to) {
+        if (from == to) return;
+        glUseProgram(particleProgram);
+        glUniformMatrix4fv(U(particleProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glBindVertexArray(particleVao);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
+        ++drawCalls;
+        triangles += (to - from) / 3;
+    }
+
+    void Quads(const glm::vec3& at, const glm::vec3& right, const glm::vec3& up, const glm::vec4& color) {
+        const glm::vec2 corners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (const glm::vec2& c : corners) particleVertices.push_back({at + right * c.x + up * c.y, c, color});
+    }
+
+    void Upload() {
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(ParticleVertex)),
+                     particleVertices.data(), GL_STREAM_DRAW);
+    }
+
+    // Shadows lie just above the ground, darken what is under them and never hide each other.
+    void DrawShadows(const glm::mat4& viewProj) {
+        if (shadows.empty()) return;
+        particleVertices.clear();
+        for (size_t i = 0; i < shadows.size(); ++i)
+            Quads(shadows[i].position + glm::vec3(0.0f, 0.02f, 0.0f), shadowAxes[i].first * 0.5f,
+                  shadowAxes[i].second * 0.5f, shadows[i].color);
+        Upload();
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        DrawSprites(viewProj, 0, particleVertices.size());
+        glDepthMask(GL_TRUE);
+    }
+
+    // Smoke and drops first, then fire and flashes adding their light on top.
     void DrawParticles(const glm::mat4& viewProj, const glm::quat& cameraRotation) {
         if (particles.empty()) return;
         const glm::vec3 right = cameraRotation * glm::vec3(1, 0, 0);
         const glm::vec3 up = cameraRotation * glm::vec3(0, 1, 0);
         particleVertices.clear();
-        for (const ParticleItem& p : particles) {
-            const float h = p.size * 0.5f;
-            const glm::vec2 corners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-            for (const glm::vec2& c : corners)
-                particleVertices.push_back({p.position + (right * c.x + up * c.y) * h, c, p.color});
-        }
-        glUseProgram(particleProgram);
-        glUniformMatrix4fv(U(particleProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glBindVertexArray(particleVao);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(ParticleVertex)),
-                     particleVertices.data(), GL_STREAM_DRAW);
+        for (bool additive : {false, true})
+            for (const ParticleItem& p : particles)
+                if (p.additive == additive) Quads(p.position, right * (p.size * 0.5f), up * (p.size * 0.5f), p.color);
+        const size_t blended = 6 * static_cast<size_t>(std::count_if(particles.begin(), particles.end(),
+                                                                      [](const ParticleItem& p) { return !p.additive; }));
+        Upload();
+        glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices.size()));
+        DrawSprites(viewProj, 0, blended);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        DrawSprites(viewProj, blended, particleVertices.size());
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_TRUE);
     }
 
-    void UiRect(const Rect& r) const {
+    void UiRect(const Rect& r) {
         glUniform4f(U(uiProgram, "uRect"), r.min.x, r.min.y, r.size.x, r.size.y);
         glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++drawCalls;
     }
 
     void DrawSprite(const CanvasItem& item, float pixel) {
@@ -621,6 +706,7 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     Impl& r = *impl_;
     if (pixels.width <= 0 || pixels.height <= 0) return;
     r.EnsureTarget(pixels);
+    r.drawCalls = r.triangles = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, r.fbo);
     glViewport(0, 0, pixels.width, pixels.height);
     glDisable(GL_CULL_FACE);
@@ -647,12 +733,15 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
         CollectScene(engine, r.shapes);
         CollectParticles(engine, r.particles);
         const glm::mat4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
+        static const LightSettings kClearDay;
+        const Lighting* lighting = camera->object().GetComponent<Lighting>();
+        CollectLights(engine, camera->object().position(), kMaxLights, r.lights);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         // Pixels per radian of view, to tell how large a shape stands on screen.
         const float pixelsPerRadian =
             static_cast<float>(pixels.height) * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-        r.DrawShapes(viewProj, camera->object().position(), glm::vec3(sky), pixelsPerRadian);
+        r.DrawShapes(viewProj, camera->object().position(), glm::vec3(sky), lighting ? lighting->settings : kClearDay, pixelsPerRadian);
         r.DrawParticles(viewProj, camera->object().rotation());
     }
 
@@ -663,6 +752,8 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     stats_.shapes = r.shapes.size();
     stats_.particles = r.particles.size();
     stats_.canvasItems = r.canvas.size();
+    stats_.drawCalls = r.drawCalls;
+    stats_.triangles = r.triangles;
     ++stats_.frames;
 }
 
