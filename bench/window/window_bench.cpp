@@ -163,6 +163,7 @@ void BM_WindowFrame(benchmark::State& state) {
     state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();
     state.counters["zombies_out"] = static_cast<double>(engine::Pools::Get().SpawnedCount("Zombies"));
     state.counters["shapes"] = static_cast<double>(renderer.stats().shapes);
+    state.counters["particles"] = static_cast<double>(renderer.stats().particles);
     state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
     state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
     state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

@@ -48,7 +48,7 @@ std::vector<MeshPart> ZombieExtras(std::string_view kind) {
         const vec4 straw{0.98f, 0.85f, 0.4f, 1};
         p.push_back(P(Head, MeshShape::Cylinder, {0.9f, 0.04f, 0}, {0, 0.27f, 0}, straw));
         p.push_back(P(Head, MeshShape::Sphere, {0.4f, 0.26f, 0.4f}, {0, 0.33f, 0}, straw));
-        both(Chest, MeshShape::Box, {0.08f, 0.4f, 0.04f}, {0.12f, 0.04f, 0.17f}, {0.22f, 0.4f, 0.85f, 1});
+        both(Chest, MeshShape::Box, {0.07f, 0.4f, 0.04f}, {0.16f, 0.04f, 0.16f}, {0.22f, 0.4f, 0.85f, 1});
     } else if (kind == "Businessman") {  // a red tie, a dark jacket, a briefcase
         p.push_back(P(Chest, MeshShape::Box, {0.1f, 0.34f, 0.04f}, {0, 0.0f, 0.18f}, kRed));
         p.push_back(P(Chest, MeshShape::Sphere, {0.6f, 0.44f, 0.3f}, {0, 0.08f, -0.06f}, {0.16f, 0.17f, 0.22f, 1}));
@@ -297,6 +297,8 @@ std::vector<MeshPart> ExtraParts(const engine::SceneObject& object, const std::s
     const std::string& name = object.name();
     const engine::SceneObject* parent = object.parent();
     if (name == "Model" && parent && StartsWith(parent->name(), "Zombie_"))
+        return ZombieExtras(std::string_view(parent->name()).substr(7));
+    if (name == "Model" && parent && StartsWith(parent->name(), "Corpse_"))
         return ZombieExtras(std::string_view(parent->name()).substr(7));
     if (name == "Ground") return RoadExtras(sceneName);
     if (name == "Rocket") return RocketExtras();

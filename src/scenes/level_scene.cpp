@@ -26,6 +26,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/pool/pools.h"
 #include "platform/pool/templates.h"
+#include "scenes/art.h"
+#include "scenes/level_feedback.h"
 #include "scenes/level_hud.h"
 #include "scenes/level_player.h"
 #include "scenes/level_support.h"
@@ -53,7 +55,7 @@ struct ZombieLook {
 
 ZombieLook LookOfKind(int kind) {
     static const std::array<ZombieLook, 8> looks = {{
-        {{0.75f, 0.42f, 0.2f, 1}, {0.22f, 0.4f, 0.85f, 1}, 0.0f, 1.0f},    // Farmer: overalls
+        {{0.88f, 0.28f, 0.15f, 1}, {0.22f, 0.4f, 0.85f, 1}, 0.0f, 1.0f},   // Farmer: red shirt, overalls
         {{0.95f, 0.95f, 0.95f, 1}, {0.16f, 0.17f, 0.22f, 1}, 0.0f, 1.0f},  // Businessman
         {{1.0f, 0.3f, 0.7f, 1}, {1.0f, 0.85f, 0.1f, 1}, 0.05f, 1.0f},      // Clown
         {{1.0f, 0.5f, 0.05f, 1}, {0.25f, 0.3f, 0.45f, 1}, 0.0f, 1.05f},    // RoadWorker
@@ -111,6 +113,16 @@ engine::SceneObject& BuildZombie(engine::Engine& e, int kind) {
     capsule.radius = 0.4f;
     capsule.height = 1.8f;
     capsule.center = {0.0f, 0.95f, 0.0f};
+    root.AddComponent<ZombieFeedback>().kind = waveSheet::GetPropertyName(kind);
+    return root;
+}
+
+// The body a kill leaves: the kind's model alone, no rules on it, back to "FxPool" once faded.
+engine::SceneObject& BuildCorpse(engine::Engine& e, int kind) {
+    engine::SceneObject& root = e.CreateObject("Corpse_" + waveSheet::GetPropertyName(kind));
+    BuildZombieModel(e, root, kind);
+    root.AddComponent<Tint>();
+    root.AddComponent<CorpseFall>();
     return root;
 }
 
@@ -217,9 +229,9 @@ engine::LightSettings LightOf(const LevelLook& look) {
         l.groundFill = {0.38f, 0.3f, 0.22f};
         l.rim = {0.2f, 0.16f, 0.1f};
     } else {
-        l.key = {0.72f, 0.7f, 0.62f};
-        l.skyFill = {0.5f, 0.56f, 0.66f};
-        l.groundFill = {0.3f, 0.28f, 0.26f};
+        l.key = {0.72f, 0.7f, 0.64f};
+        l.skyFill = {0.52f, 0.55f, 0.6f};
+        l.groundFill = {0.32f, 0.3f, 0.28f};
         l.rim = {0.45f, 0.45f, 0.4f};
     }
     return l;
@@ -286,6 +298,8 @@ void RegisterZombieTemplates() {
     for (int kind = 0; kind < 8; ++kind) {
         engine::Templates::Register(std::string(kZombiePrefix) + waveSheet::GetPropertyName(kind),
                                     [kind](engine::Engine& e) -> engine::SceneObject& { return BuildZombie(e, kind); });
+        engine::Templates::Register(std::string(kCorpsePrefix) + waveSheet::GetPropertyName(kind),
+                                    [kind](engine::Engine& e) -> engine::SceneObject& { return BuildCorpse(e, kind); });
     }
 }
 
@@ -328,6 +342,7 @@ void BuildLevelScene(engine::Engine& e, int sceneNumber) {
         manager.mainCamera = engine::Ref<engine::Camera>(cam->GetComponent<engine::Camera>());
 
     BuildBattleHud(e);
+    BuildFeedback(e);
     e.EndBuild();
 }
 
@@ -336,6 +351,7 @@ void RegisterLevelScenes(engine::Engine& e) {
     RegisterProjectileTemplates();
     RegisterSupportTemplates();
     RegisterHudTemplates();
+    RegisterFeedbackTemplates();
     battle::RegisterBattleReports();
     for (int i = 1; i <= 4; ++i)
         e.RegisterScene("Level_" + std::to_string(i), [i](engine::Engine& engine) { BuildLevelScene(engine, i); });

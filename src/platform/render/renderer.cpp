@@ -230,9 +230,14 @@ struct Instance {
 };
 
 // Shapes smaller than these on screen take the coarse and the tiny mesh. [Units: device pixels, radius]
-constexpr float kCoarseBelowPixels = 18.0f;
-constexpr float kTinyBelowPixels = 6.0f;
+constexpr float kCoarseBelowPixels = 45.0f;
+constexpr float kTinyBelowPixels = 13.0f;
+// Details smaller than this (a far zombie's eyes, its buttons) are left out: each would still
+// cost a whole mesh's corners for less than a pixel.
+constexpr float kDropBelowPixels = 1.0f;
+constexpr size_t kDropped = ~size_t{0};
 constexpr size_t kMaxLights = 8;  // as many as the shape shader takes
+constexpr float kSceneScale = 0.7f;  // of the picture's size, for the 3D view
 
 constexpr std::array<Primitive, 5> kDrawn = {Primitive::Box, Primitive::Sphere, Primitive::Cylinder, Primitive::Cone,
                                              Primitive::Quad};
@@ -324,6 +329,9 @@ struct Renderer::Impl {
         glDeleteBuffers(1, &quadVbo);
         glDeleteVertexArrays(1, &quadVao);
         glDeleteFramebuffers(1, &fbo);
+        glDeleteFramebuffers(1, &sceneFbo);
+        glDeleteRenderbuffers(1, &sceneColor);
+        glDeleteRenderbuffers(1, &sceneDepth);
         glDeleteRenderbuffers(1, &colorBuffer);
         glDeleteRenderbuffers(1, &depthBuffer);
         glDeleteProgram(meshProgram);
@@ -410,24 +418,34 @@ struct Renderer::Impl {
         glBindVertexArray(0);
     }
 
-    void EnsureTarget(ScreenSize pixels) {
-        if (fbo && pixels.width == target.width && pixels.height == target.height) return;
-        if (!fbo) {
-            glGenFramebuffers(1, &fbo);
-            glGenRenderbuffers(1, &colorBuffer);
-            glGenRenderbuffers(1, &depthBuffer);
+    // An off-screen picture of `pixels` with depth, made or resized only when its size changes.
+    static void EnsurePicture(GLuint& frame, GLuint& color, GLuint& depth, ScreenSize& size, ScreenSize pixels) {
+        if (frame && pixels.width == size.width && pixels.height == size.height) return;
+        if (!frame) {
+            glGenFramebuffers(1, &frame);
+            glGenRenderbuffers(1, &color);
+            glGenRenderbuffers(1, &depth);
         }
-        target = pixels;
-        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+        size = pixels;
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixels.width, pixels.height);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, pixels.width, pixels.height);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Log::Error("Renderer: the off-screen picture cannot be made");
+            Log::Error("Renderer: an off-screen picture cannot be made");
     }
+
+    void EnsureTarget(ScreenSize pixels) { EnsurePicture(fbo, colorBuffer, depthBuffer, target, pixels); }
+
+    // The 3D view alone, drawn smaller and stretched onto the picture: in software rendering the
+    // pixels are a large part of the cost, and soft round shapes lose little; the canvas stays
+    // sharp on top.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    ScreenSize sceneTarget{0, 0};
+    void EnsureScene(ScreenSize pixels) { EnsurePicture(sceneFbo, sceneColor, sceneDepth, sceneTarget, pixels); }
 
     void DrawShapes(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& sky, const LightSettings& lighting,
                     float pixelsPerRadian) {
@@ -462,6 +480,7 @@ struct Renderer::Impl {
                                                   glm::length(glm::vec3(item.world[2]))});
             const float distance = std::max(glm::distance(at, eye), 1e-3f);
             const float onScreen = radius / distance * pixelsPerRadian;
+            if (onScreen < kDropBelowPixels) return kDropped;
             const size_t detail = onScreen < kTinyBelowPixels ? 2 : onScreen < kCoarseBelowPixels ? 1 : 0;
             return (MeshIndex(item.shape) * kMeshDetails + detail) * 2 + (glm::determinant(m3) < 0.0f ? 1 : 0);
         };
@@ -480,8 +499,10 @@ struct Renderer::Impl {
             }
             const glm::mat3 m3(item.world);
             if (std::abs(glm::determinant(m3)) < 1e-12f) continue;
-            if (item.color.a < 1.0f) clear.emplace_back(&item, bucketOf(item, m3));
-            else buckets[bucketOf(item, m3)].push_back(instanceOf(item, m3));
+            const size_t bucket = bucketOf(item, m3);
+            if (bucket == kDropped) continue;
+            if (item.color.a < 1.0f) clear.emplace_back(&item, bucket);
+            else buckets[bucket].push_back(instanceOf(item, m3));
         }
         std::sort(clear.begin(), clear.end(), [&](const auto& a, const auto& b) {
             return glm::distance(glm::vec3(a.first->world[3]), eye) > glm::distance(glm::vec3(b.first->world[3]), eye);
@@ -732,6 +753,18 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     if (camera) {
         CollectScene(engine, r.shapes);
         CollectParticles(engine, r.particles);
+        // Drawn smaller only where nothing is under the view (a backdrop needs the full picture).
+        const bool backdrop = std::any_of(r.canvas.begin(), r.canvas.end(), [](const CanvasItem& c) { return c.backdrop; });
+        const ScreenSize scene = backdrop ? pixels
+                                          : ScreenSize{std::max(1, static_cast<int>(std::lround(pixels.width * kSceneScale))),
+                                                       std::max(1, static_cast<int>(std::lround(pixels.height * kSceneScale)))};
+        const bool scaled = scene.width != pixels.width || scene.height != pixels.height;
+        if (scaled) {
+            r.EnsureScene(scene);
+            glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo);
+            glViewport(0, 0, scene.width, scene.height);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         const glm::mat4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
         static const LightSettings kClearDay;
         const Lighting* lighting = camera->object().GetComponent<Lighting>();
@@ -740,9 +773,17 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
         glDepthFunc(GL_LESS);
         // Pixels per radian of view, to tell how large a shape stands on screen.
         const float pixelsPerRadian =
-            static_cast<float>(pixels.height) * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+            static_cast<float>(scene.height) * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
         r.DrawShapes(viewProj, camera->object().position(), glm::vec3(sky), lighting ? lighting->settings : kClearDay, pixelsPerRadian);
         r.DrawParticles(viewProj, camera->object().rotation());
+        if (scaled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.fbo);
+            glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, pixels.width, pixels.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, r.fbo);
+            glViewport(0, 0, pixels.width, pixels.height);
+            ++r.drawCalls;
+        }
     }
 
     glDisable(GL_DEPTH_TEST);
