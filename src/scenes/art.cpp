@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/skeleton.h"
+#include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
 
@@ -187,6 +188,8 @@ engine::SceneObject* BoneOf(const SkinnedMesh& mesh, const engine::SceneObject& 
     return owner.name() == bone ? const_cast<engine::SceneObject*>(&owner) : nullptr;
 }
 
+constexpr float kFarFigure = 17.0f;  // [Units: world units from the camera]
+
 const Tint* TintOf(const engine::SceneObject& object) {
     if (const Tint* t = object.GetComponent<Tint>()) return t;
     return object.parent() ? object.parent()->GetComponent<Tint>() : nullptr;
@@ -203,9 +206,16 @@ public:
         const SkinnedMesh* mesh = object.GetComponent<SkinnedMesh>();
         if (!mesh || !mesh->enabled()) return;
         const size_t first = out.size();
+        // Far down the road a limb is a few pixels across: one stretched ball instead of a
+        // capsule's three shapes.
+        const engine::Camera* camera = engine::Camera::Main();
+        const bool far = camera && glm::distance(camera->object().position(), object.position()) > kFarFigure;
         auto draw = [&](const MeshPart& part) {
             const engine::SceneObject* bone = BoneOf(*mesh, object, part.bone);
-            if (bone) engine::EmitPart(bone->WorldMatrix(), ToVisualPart(part), out);
+            if (!bone) return;
+            engine::VisualPart v = ToVisualPart(part);
+            if (far && v.shape == engine::Primitive::Capsule) v.shape = engine::Primitive::Sphere;
+            engine::EmitPart(bone->WorldMatrix(), v, out);
         };
         for (const MeshPart& part : mesh->parts) draw(part);
         if (!spinning_) {

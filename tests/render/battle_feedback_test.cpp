@@ -141,4 +141,21 @@ TEST_F(Feedback, AShellBlastBurnsBrightAndShakesTheCamera) {
     EXPECT_LT(glm::distance(camera->position(), rest), 0.05f) << "the shake settles";
 }
 
+// Both cannons, wheels and all, stand inside the picture on a 9:16 and a 9:19.5 phone.
+TEST_F(Feedback, BothCannonsStayInViewOnTallScreens) {
+    for (engine::ScreenSize screen : {engine::ScreenSize{540, 960}, engine::ScreenSize{480, 1040}}) {
+        engine().SetScreen(screen);
+        Frames(1);
+        for (const char* name : {"Canon1", "Canon2"}) {
+            engine::SceneObject* canon = engine().FindByName(name);
+            ASSERT_NE(canon, nullptr);
+            for (float side : {-1.0f, 1.0f}) {
+                const vec3 wheel = engine::Camera::Main()->WorldToScreenPoint(canon->position() + vec3(side * 0.7f, 0.5f, 0.0f));
+                EXPECT_GT(wheel.x, 0.0f) << name << " at " << screen.width << "x" << screen.height;
+                EXPECT_LT(wheel.x, static_cast<float>(screen.width)) << name << " at " << screen.width << "x" << screen.height;
+            }
+        }
+    }
+}
+
 }  // namespace
