@@ -163,26 +163,6 @@ void PlayKillSound(engine::Engine&) {
 
 }  // namespace
 
-engine::ParticleSettings FxBurst(int count, float life, float speed, float cone, float size, float endSize, glm::vec4 from,
-                                 glm::vec4 to, float gravity, bool additive, float drag) {
-    engine::ParticleSettings s;
-    s.duration = 0.15f;
-    s.emissionRate = 0.0f;
-    s.burstCount = count;
-    s.lifetime = life;
-    s.startSpeed = speed;
-    s.coneAngle = cone;
-    s.startSize = size;
-    s.endSize = endSize;
-    s.startColor = from;
-    s.endColor = to;
-    s.gravity = gravity;
-    s.drag = drag;
-    s.spread = 0.85f;
-    s.additive = additive;
-    return s;
-}
-
 void ZombieFeedback::Awake() {
     if (auto* z = GetComponent<battle::ZombieController>())
         z->onHit = [this](float damage, bool killed) { Hit(damage, killed); };

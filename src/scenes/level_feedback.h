@@ -10,7 +10,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
-#include "platform/fx/particle_effect.h"
+#include "scenes/fx_burst.h"
 
 namespace engine {
 class Engine;
@@ -64,11 +64,6 @@ public:
 private:
     engine::Routine Despawn();
 };
-
-// One layer of an effect: `count` particles at once, ragged in speed and life, flying `speed`
-// inside `cone` degrees, from `from` at `size` to `to` at `endSize`; fire adds its light.
-engine::ParticleSettings FxBurst(int count, float life, float speed, float cone, float size, float endSize, glm::vec4 from,
-                                 glm::vec4 to, float gravity, bool additive, float drag = 1.0f);
 
 // The level's floating numbers and camera shake.
 void BuildFeedback(engine::Engine& e);

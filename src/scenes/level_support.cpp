@@ -13,7 +13,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/pool/templates.h"
-#include "scenes/level_feedback.h"
+#include "scenes/fx_burst.h"
 #include "scenes/mesh_parts.h"
 #include "scenes/models.h"
 
