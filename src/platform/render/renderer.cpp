@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <sstream>
 
@@ -31,9 +30,8 @@ constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
-layout(location = 6) in mat3 iNormal;
-layout(location = 9) in vec4 iColor;
-layout(location = 10) in float iUnlit;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in float iUnlit;
 uniform mat4 uViewProj;
 uniform vec3 uKeyDir;
 uniform vec3 uKey;
@@ -54,7 +52,11 @@ void main() {
     vec3 toEye = uEye - w.xyz;
     float eyeDistance = length(toEye);
     if (iUnlit < 0.5) {
-        vec3 n = normalize(iNormal * aNormal);
+        // Parts are turned and stretched, never sheared: the normal matrix is the model's own
+        // axes divided by their squared lengths.
+        mat3 m = mat3(iModel);
+        vec3 inverseSquares = 1.0 / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+        vec3 n = normalize(m * (aNormal * inverseSquares));
         vec3 v = toEye / max(eyeDistance, 1e-4);
         float facing = dot(n, v);
         if (uTwoSided == 1 && facing < 0.0) { n = -n; facing = -facing; }
@@ -224,7 +226,6 @@ struct Mesh {
 
 struct Instance {
     glm::mat4 model;
-    glm::mat3 normal;
     glm::vec4 color;
     float unlit;
 };
@@ -383,9 +384,8 @@ struct Renderer::Impl {
             glVertexAttribDivisor(location, 1);
         };
         for (GLuint c = 0; c < 4; ++c) attribute(2 + c, 4, offsetof(Instance, model) + c * sizeof(glm::vec4));
-        for (GLuint c = 0; c < 3; ++c) attribute(6 + c, 3, offsetof(Instance, normal) + c * sizeof(glm::vec3));
-        attribute(9, 4, offsetof(Instance, color));
-        attribute(10, 1, offsetof(Instance, unlit));
+        attribute(6, 4, offsetof(Instance, color));
+        attribute(7, 1, offsetof(Instance, unlit));
     }
 
     void BuildMeshes() {
@@ -484,9 +484,7 @@ struct Renderer::Impl {
             const size_t detail = onScreen < kTinyBelowPixels ? 2 : onScreen < kCoarseBelowPixels ? 1 : 0;
             return (MeshIndex(item.shape) * kMeshDetails + detail) * 2 + (glm::determinant(m3) < 0.0f ? 1 : 0);
         };
-        auto instanceOf = [](const DrawItem& item, const glm::mat3& m3) {
-            return Instance{item.world, glm::inverseTranspose(m3), item.color, item.unlit ? 1.0f : 0.0f};
-        };
+        auto instanceOf = [](const DrawItem& item) { return Instance{item.world, item.color, item.unlit ? 1.0f : 0.0f}; };
         shadows.clear();
         shadowAxes.clear();
         for (const DrawItem& item : shapes) {
@@ -502,7 +500,7 @@ struct Renderer::Impl {
             const size_t bucket = bucketOf(item, m3);
             if (bucket == kDropped) continue;
             if (item.color.a < 1.0f) clear.emplace_back(&item, bucket);
-            else buckets[bucket].push_back(instanceOf(item, m3));
+            else buckets[bucket].push_back(instanceOf(item));
         }
         std::sort(clear.begin(), clear.end(), [&](const auto& a, const auto& b) {
             return glm::distance(glm::vec3(a.first->world[3]), eye) > glm::distance(glm::vec3(b.first->world[3]), eye);
@@ -510,7 +508,7 @@ struct Renderer::Impl {
         instances.clear();
         for (const auto& b : buckets) instances.insert(instances.end(), b.begin(), b.end());
         const size_t firstClear = instances.size();
-        for (const auto& [item, bucket] : clear) instances.push_back(instanceOf(*item, glm::mat3(item->world)));
+        for (const auto& [item, bucket] : clear) instances.push_back(instanceOf(*item));
         if (instances.empty()) {
             DrawShadows(viewProj);
             return;
