@@ -110,12 +110,35 @@ engine::SceneObject& BuildCharacter(engine::Engine& e, const std::string& name) 
     auto& p = mesh.parts;
     AddFigure(p, {{0.98f, 0.76f, 0.6f, 1}, look.uniform, look.uniform * vec4(0.85f, 0.85f, 0.85f, 1.0f),
                   {0.22f, 0.16f, 0.12f, 1}, {0.1f, 0.08f, 0.08f, 1}});
-    // A round helmet with a brim, a belt and a small pack: the back is what the battle sees.
-    p.push_back(Part(bones::Head, MeshShape::Sphere, {0.47f, 0.3f, 0.47f}, {0, 0.24f, -0.01f}, look.helmet));
-    p.push_back(Part(bones::Head, MeshShape::Cylinder, {0.5f, 0.04f, 0}, {0, 0.16f, 0.0f}, look.helmet));
+    // A belt and a small pack: the back is what the battle sees. Each skin wears its own headgear,
+    // so they differ in outline too.
     p.push_back(Part(bones::Hips, MeshShape::Cylinder, {0.44f, 0.07f, 0}, {0, 0.08f, 0}, {0.3f, 0.2f, 0.1f, 1}));
     p.push_back(Part(bones::Chest, MeshShape::Capsule, {0.3f, 0.36f, 0.14f}, {0, 0.06f, -0.21f},
                      look.helmet * vec4(1.1f, 1.1f, 1.1f, 1.0f)));
+    auto helmet = [&] {
+        p.push_back(Part(bones::Head, MeshShape::Sphere, {0.47f, 0.3f, 0.47f}, {0, 0.24f, -0.01f}, look.helmet));
+        p.push_back(Part(bones::Head, MeshShape::Cylinder, {0.5f, 0.04f, 0}, {0, 0.16f, 0.0f}, look.helmet));
+    };
+    if (name == "Soldier_Desert") {  // a wide-brimmed bush hat
+        p.push_back(Part(bones::Head, MeshShape::Cylinder, {0.72f, 0.04f, 0}, {0, 0.24f, 0}, look.helmet));
+        p.push_back(Part(bones::Head, MeshShape::Sphere, {0.42f, 0.24f, 0.42f}, {0, 0.3f, 0}, look.helmet));
+    } else if (name == "Soldier_Urban") {  // a beret pulled to one side
+        p.push_back(Part(bones::Head, MeshShape::Sphere, {0.5f, 0.16f, 0.46f}, {-0.04f, 0.3f, 0}, look.helmet, {0, 0, 12}));
+    } else if (name == "Soldier_Arctic") {  // a fur hood round the face and a scarf
+        p.push_back(Part(bones::Head, MeshShape::Sphere, {0.58f, 0.56f, 0.44f}, {0, 0.15f, -0.1f}, look.helmet));
+        p.push_back(Part(bones::Chest, MeshShape::Cylinder, {0.4f, 0.1f, 0}, {0, 0.26f, 0}, {0.9f, 0.2f, 0.2f, 1}));
+    } else if (name == "Soldier_Night") {  // a helmet with glowing goggles
+        helmet();
+        for (float side : {-1.0f, 1.0f})
+            p.push_back(Part(bones::Head, MeshShape::Cylinder, {0.1f, 0.12f, 0}, {side * 0.08f, 0.2f, 0.2f},
+                             {0.3f, 1.0f, 0.4f, kGlowAlpha}, {90, 0, 0}));
+    } else if (name == "Soldier_Gold") {  // a helmet with a plume
+        helmet();
+        p.push_back(Part(bones::Head, MeshShape::Capsule, {0.12f, 0.36f, 0}, {0, 0.42f, -0.06f}, {0.9f, 0.15f, 0.15f, 1},
+                         {-20, 0, 0}));
+    } else {
+        helmet();
+    }
     return root;
 }
 
