@@ -23,7 +23,7 @@ inline constexpr glm::vec3 kCanon2Position{2.2f, 0.0f, -11.0f};
 // Behind and above the gunner. Rockets fall straight down where they are released, so the strike
 // starts far enough back that the last of its 14 rockets still lands on the ground (z < 39) and
 // comes back to the pool.
-inline constexpr glm::vec3 kAirCraftStart{0.0f, 8.5f, -25.0f};
+inline constexpr glm::vec3 kAirCraftStart{0.0f, 7.0f, -25.0f};
 // Rockets fall nose down.
 inline const glm::quat kRocketRotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(1.0f, 0.0f, 0.0f));
 

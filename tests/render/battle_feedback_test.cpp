@@ -4,6 +4,7 @@
 // output folder for a look.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -139,6 +140,34 @@ TEST_F(Feedback, AShellBlastBurnsBrightAndShakesTheCamera) {
     EXPECT_GT(hot, 20);
     Frames(120);
     EXPECT_LT(glm::distance(camera->position(), rest), 0.05f) << "the shake settles";
+}
+
+// The plane is in the picture while it releases its rockets, and each rocket starts under its
+// wings, not out of the empty sky.
+TEST_F(Feedback, AirStrikeRocketsLeaveThePlaneInView) {
+    engine::SceneObject* plane = engine().FindByName("AirCraft");
+    ASSERT_NE(plane, nullptr);
+    ASSERT_TRUE(manager_->StartActiveAirCraft());
+    int rockets = 0;
+    for (int i = 0; i < 300 && rockets < 3; ++i) {
+        const size_t before = engine::Pools::Get().SpawnedCount("Bullets");
+        Frames(1);
+        if (engine::Pools::Get().SpawnedCount("Bullets") <= before) continue;
+        ++rockets;
+        engine::SceneObject* rocket = nullptr;
+        engine().ForEachObject([&](engine::SceneObject& o) {
+            if (o.name() == "Rocket" && o.activeInHierarchy() && glm::distance(o.position().z, plane->position().z) < 1.0f) rocket = &o;
+        });
+        ASSERT_NE(rocket, nullptr);
+        EXPECT_LT(std::abs(rocket->position().x - plane->position().x), 4.6f) << "beyond the wing tips";
+        EXPECT_LT(std::abs(rocket->position().y - plane->position().y), 1.5f);
+        const vec3 s = engine::Camera::Main()->WorldToScreenPoint(plane->position());
+        EXPECT_GT(s.z, 0.0f);
+        EXPECT_GT(s.y, 0.0f);
+        EXPECT_LT(s.y, 900.0f) << "the plane is above the picture as it fires";
+        if (rockets == 3) Capture("air_strike");
+    }
+    EXPECT_EQ(rockets, 3);
 }
 
 // Both cannons, wheels and all, stand inside the picture on a 9:16 and a 9:19.5 phone.
