@@ -21,7 +21,10 @@ build-debug: setup
 play: build-release
 	@./build/release/src/app/roadhold $(ARGS)
 
+# The fuzz targets are built too (clang, only they and what they link), so they never rot.
 test: build-debug node
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build/fuzz --target fuzz_targets -j $(JOBS)
 	@cd build/debug && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build-release

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/core/bounded_json.h"
 #include "platform/core/settings.h"
 
 #ifndef ROADHOLD_CONTENT_DIR
@@ -34,7 +35,9 @@ public:
     int Int(const char* name, int min, int max = std::numeric_limits<int>::max()) {
         const json& v = Need(name);
         if (!v.is_number_integer()) throw RowError(std::string(name) + " must be a whole number");
-        if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(max)
+        // Non-negative numbers parse as unsigned: the lower bound holds for them too.
+        if (v.is_number_unsigned() ? (v.get<uint64_t>() > static_cast<uint64_t>(max) ||
+                                      static_cast<int64_t>(v.get<uint64_t>()) < min)
                                    : (v.get<int64_t>() < min || v.get<int64_t>() > max))
             throw RowError(std::string(name) + " must be from " + std::to_string(min) + " to " + std::to_string(max));
         return v.get<int>();
@@ -97,15 +100,99 @@ constexpr std::array<const char*, 8> kKinds = {"Farmer", "Businessman", "Clown",
                                                "Police", "Butcher",     "Santa", "Soldier"};
 constexpr int kShortMax = std::numeric_limits<int16_t>::max();
 
-// Parses the whole text as one JSON value, or says where it breaks.
-bool ParseJson(const std::string& text, json& out, std::string& error, const std::string& fileName) {
-    try {
-        out = json::parse(text);
+// Start-up reads every table whole; far beyond any authored table, a file or a table this large
+// is a mistake, and a million rows would stall start-up.
+constexpr size_t kMaxFileBytes = 4u << 20;
+constexpr size_t kMaxGuns = 100;
+constexpr size_t kMaxSkins = 200;
+constexpr size_t kMaxWaveRows = 20000;
+
+// Walks a document without building it, to name the row and field of a value the parser refuses
+// (a number beyond a double, which the parser reports without a place).
+class LocatingSax {
+public:
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    std::string where;  // "row 3: fireRate", "seven", or empty at the top
+    std::string why;
+
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(number_integer_t) { return Value(); }
+    bool number_unsigned(number_unsigned_t) { return Value(); }
+    bool number_float(number_float_t, const string_t&) { return Value(); }
+    bool string(string_t&) { return Value(); }
+    bool binary(binary_t&) { return Value(); }
+    bool start_object(size_t) { return Open(); }
+    bool start_array(size_t) { return Open(); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(string_t& k) {
+        if (depth_ <= 2) key_ = k;
         return true;
-    } catch (const json::parse_error& e) {
-        error = fileName + ": not valid JSON: " + e.what();
+    }
+    bool parse_error(size_t, const std::string& token, const json::exception& e) {
+        std::string place = Place();
+        if (e.id == 406)  // number overflow
+            why = (place.empty() ? "" : place + ": ") + (key_.empty() ? "number" : key_) + " " + token + " is out of range";
+        else
+            why = std::string("not valid JSON: ") + e.what();
         return false;
     }
+
+private:
+    bool Value() { return depth_ == 1 && rowsAtTop_ ? (++row_, true) : true; }
+    bool Open() {
+        if (depth_ == 0) rowsAtTop_ = true;
+        if (depth_ == 1 && rowsAtTop_) ++row_, key_.clear();
+        ++depth_;
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+    std::string Place() const { return rowsAtTop_ && row_ > 0 && depth_ >= 2 ? "row " + std::to_string(row_) : ""; }
+
+    int depth_ = 0;
+    bool rowsAtTop_ = false;
+    size_t row_ = 0;
+    std::string key_;
+};
+
+// Parses the whole text as one JSON value, or says where it breaks.
+bool ParseJson(const std::string& text, json& out, std::string& error, const std::string& fileName) {
+    if (text.size() > kMaxFileBytes) {
+        error = fileName + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+        return false;
+    }
+    if (engine::JsonNestingDepth(text) < 0) {
+        error = fileName + ": nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
+        return false;
+    }
+    LocatingSax sax;
+    if (!json::sax_parse(text, &sax, json::input_format_t::json, false)) {
+        error = fileName + ": " + sax.why;
+        return false;
+    }
+    out = engine::ParseBoundedJson(text);
+    if (out.is_discarded()) {
+        error = fileName + ": not valid JSON";
+        return false;
+    }
+    return true;
+}
+
+// A table past its size limit, named like any other broken rule.
+bool WithinLimit(const json& rows, size_t limit, const std::string& fileName, std::string& error) {
+    if (!rows.is_array() || rows.size() <= limit) return true;
+    error = fileName + ": holds " + std::to_string(rows.size()) + " rows, at most " + std::to_string(limit) +
+            " are allowed";
+    return false;
 }
 
 std::string RowName(const std::string& fileName, size_t row) { return fileName + ": row " + std::to_string(row); }
@@ -134,9 +221,11 @@ bool ReadFile(const std::filesystem::path& path, std::string& text, std::string&
         error = path.filename().string() + ": cannot be read from " + path.parent_path().string();
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
+    // One byte past the limit is enough for the parsers to refuse the file; a link to an
+    // endless device must not be read to its end.
+    text.assign(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
     return true;
 }
 
@@ -179,7 +268,7 @@ std::filesystem::path DefaultContentFolder() { return ROADHOLD_CONTENT_DIR; }
 
 bool ParseGuns(const std::string& text, std::vector<GunData>& out, std::string& error, const std::string& fileName) {
     json rows;
-    if (!ParseJson(text, rows, error, fileName)) return false;
+    if (!ParseJson(text, rows, error, fileName) || !WithinLimit(rows, kMaxGuns, fileName, error)) return false;
     std::vector<GunData> guns;
     std::set<std::string> names;
     bool ok = EachRow(rows, fileName, error, [&](const json& row, size_t) {
@@ -211,7 +300,7 @@ bool ParseGuns(const std::string& text, std::vector<GunData>& out, std::string& 
 bool ParseZombies(const std::string& text, std::vector<ZombieData>& out, std::string& error,
                   const std::string& fileName) {
     json rows;
-    if (!ParseJson(text, rows, error, fileName)) return false;
+    if (!ParseJson(text, rows, error, fileName) || !WithinLimit(rows, kKinds.size(), fileName, error)) return false;
     std::vector<ZombieData> zombies;
     bool ok = EachRow(rows, fileName, error, [&](const json& row, size_t i) {
         Fields f(row);
@@ -237,6 +326,10 @@ bool ParseZombies(const std::string& text, std::vector<ZombieData>& out, std::st
 }
 
 bool ParseWaves(const std::string& text, std::vector<waveSheet>& out, std::string& error, const std::string& fileName) {
+    if (text.size() > kMaxFileBytes) {
+        error = fileName + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+        return false;
+    }
     static const std::vector<std::string> kHeader = {"waveid", "Farmer",  "Businessman", "Clown",   "RoadWorker",
                                                      "Police", "Butcher", "Santa",       "Soldier", "total"};
     std::istringstream in(text);
@@ -257,7 +350,10 @@ bool ParseWaves(const std::string& text, std::vector<waveSheet>& out, std::strin
             headerSeen = true;
             continue;
         }
-        ++row;
+        if (++row > kMaxWaveRows) {
+            error = fileName + ": holds more than " + std::to_string(kMaxWaveRows) + " rows";
+            return false;
+        }
         try {
             if (cells.size() != kHeader.size())
                 throw RowError("has " + std::to_string(cells.size()) + " cells, the header has 10");
@@ -297,7 +393,7 @@ bool ParseWaves(const std::string& text, std::vector<waveSheet>& out, std::strin
 bool ParseSkins(const std::string& text, std::vector<skinPriceSheet>& prices, std::vector<std::string>& models,
                 std::string& error, const std::string& fileName) {
     json rows;
-    if (!ParseJson(text, rows, error, fileName)) return false;
+    if (!ParseJson(text, rows, error, fileName) || !WithinLimit(rows, kMaxSkins, fileName, error)) return false;
     std::vector<skinPriceSheet> sheet;
     std::vector<std::string> names;
     std::set<int> keys;
