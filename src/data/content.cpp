@@ -19,6 +19,19 @@ namespace {
 
 using nlohmann::json;
 
+// Authored text inside an error line, quoted; control characters are escaped so that the error
+// stays one line whatever the file holds.
+std::string Quote(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// A field name as it reads, or quoted when it holds anything but plain printable characters.
+std::string Name(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == '"' || c == '\\' || c >= 0x7f) return Quote(text);
+    return text;
+}
+
 // A broken rule of one row; the file loader adds the file and row.
 struct RowError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -70,11 +83,11 @@ public:
             if (text == names[i]) return static_cast<int>(i);
         std::string list;
         for (size_t i = 0; i < N; ++i) list += (i ? ", " : "") + std::string(names[i]);
-        throw RowError(std::string(name) + " \"" + text + "\" must be one of " + list);
+        throw RowError(std::string(name) + " " + Quote(text) + " must be one of " + list);
     }
     void NoOthers() const {
         for (auto it = row_.begin(); it != row_.end(); ++it)
-            if (!seen_.count(it.key())) throw RowError("unknown field \"" + it.key() + "\"");
+            if (!seen_.count(it.key())) throw RowError("unknown field " + Quote(it.key()));
     }
 
 private:
@@ -138,7 +151,8 @@ public:
     bool parse_error(size_t, const std::string& token, const json::exception& e) {
         std::string place = Place();
         if (e.id == 406)  // number overflow
-            why = (place.empty() ? "" : place + ": ") + (key_.empty() ? "number" : key_) + " " + token + " is out of range";
+            why = (place.empty() ? "" : place + ": ") + (key_.empty() ? "number" : Name(key_)) + " " + token +
+                  " is out of range";
         else
             why = std::string("not valid JSON: ") + e.what();
         return false;
@@ -251,7 +265,7 @@ int16_t ShortCell(const std::string& cell, const char* column) {
         used = 0;
     }
     if (cell.empty() || used != cell.size())
-        throw RowError(std::string(column) + " \"" + cell + "\" must be a whole number");
+        throw RowError(std::string(column) + " " + Quote(cell) + " must be a whole number");
     if (value < 0 || value > kShortMax)
         throw RowError(std::string(column) + " must be from 0 to " + std::to_string(kShortMax));
     return static_cast<int16_t>(value);
@@ -275,7 +289,7 @@ bool ParseGuns(const std::string& text, std::vector<GunData>& out, std::string& 
         Fields f(row);
         GunData g;
         g.gunName = f.Text("gunName");
-        if (!names.insert(g.gunName).second) throw RowError("gunName \"" + g.gunName + "\" is used twice");
+        if (!names.insert(g.gunName).second) throw RowError("gunName " + Quote(g.gunName) + " is used twice");
         g.level = f.Int("level", 1);
         g.damage = f.Int("damage", 1);
         g.fireRate = f.Float("fireRate", 0.0f, true);
@@ -406,7 +420,7 @@ bool ParseSkins(const std::string& text, std::vector<skinPriceSheet>& prices, st
             throw RowError("character " + std::to_string(s.character) + " is used twice");
         s.price = static_cast<int16_t>(f.Int("price", 0, kShortMax));
         std::string model = f.Text("model");
-        if (!seenNames.insert(model).second) throw RowError("model \"" + model + "\" is used twice");
+        if (!seenNames.insert(model).second) throw RowError("model " + Quote(model) + " is used twice");
         f.NoOthers();
         sheet.push_back(s);
         names.push_back(std::move(model));
@@ -463,7 +477,7 @@ bool LoadContent(const std::filesystem::path& folder, std::string& error) {
     }
     for (auto it = settings.begin(); it != settings.end(); ++it) {
         if (it.key().find('.') == std::string::npos) {
-            error = "settings.json: key \"" + it.key() + "\" must read \"Component.field\"";
+            error = "settings.json: key " + Quote(it.key()) + " must read \"Component.field\"";
             return false;
         }
     }

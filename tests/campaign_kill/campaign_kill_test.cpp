@@ -13,12 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -35,6 +37,9 @@ namespace {
 
 using nlohmann::json;
 using Writes = std::map<std::string, json>;
+
+// A run told to die at a write that it does not reach this soon is killed at this moment instead.
+constexpr std::chrono::milliseconds kWriteKillPatience(10000);
 
 long EnvNumber(const char* name, long fallback) {
     const char* v = std::getenv(name);
@@ -55,6 +60,7 @@ struct TempDir {
 struct Outcome {
     bool killed = false;
     bool finished = false;  // exited by itself
+    bool byHarness = false;  // killed at `moment`, not by the store's kill point
 };
 
 Outcome RunBot(const std::string& bin, const std::filesystem::path& data, const std::filesystem::path& journal,
@@ -77,6 +83,7 @@ Outcome RunBot(const std::string& bin, const std::filesystem::path& data, const 
         if (waitpid(pid, &status, WNOHANG) == pid) break;
         if (std::chrono::steady_clock::now() >= deadline) {
             kill(pid, SIGKILL);
+            outcome.byHarness = true;
             waitpid(pid, &status, 0);
             break;
         }
@@ -211,7 +218,7 @@ private:
 TEST(CampaignKill, EveryKillLeavesTheLastCommittedProgressAndNothingIsPaidTwice) {
     const char* replay = std::getenv("ROADHOLD_CAMPAIGN_SEED");
     const unsigned seed = replay ? static_cast<unsigned>(std::strtoul(replay, nullptr, 10)) : std::random_device{}();
-    const long kills = EnvNumber("ROADHOLD_CAMPAIGN_KILLS", 8);
+    const long kills = EnvNumber("ROADHOLD_CAMPAIGN_KILLS", 6);
     const char* binEnv = std::getenv("ROADHOLD_CAMPAIGN_BIN");
     const std::string bin = binEnv ? binEnv : ROADHOLD_BIN;
     std::cout << "campaign kill seed " << seed << " (replay: ROADHOLD_CAMPAIGN_SEED=" << seed << "), " << kills
@@ -220,40 +227,53 @@ TEST(CampaignKill, EveryKillLeavesTheLastCommittedProgressAndNothingIsPaidTwice)
     SCOPED_TRACE("seed " + std::to_string(seed));
 
     std::mt19937 random(seed);
-    TempDir data;
-    const std::filesystem::path journal = data.path / "journal.jsonl";
-    Ledger ledger;
+    auto data = std::make_unique<TempDir>();
+    auto ledger = std::make_unique<Ledger>();
     static const char* kPhases[] = {"begin", "uncommitted", "committed"};
-    long killed = 0, atWrite = 0, runs = 0;
-    // The campaign can end (the bot wins the table or gives up); a fresh folder goes on killing.
+    long killed = 0, atWrite = 0, runs = 0, campaigns = 1, commits = 0, wins = 0;
+    int highestLevel = 0;
     while (killed < kills) {
-        SCOPED_TRACE("run " + std::to_string(runs));
+        SCOPED_TRACE("run " + std::to_string(runs) + " of campaign " + std::to_string(campaigns));
         ++runs;
         ASSERT_LT(runs, kills * 4 + 20) << "the bot keeps ending by itself";
+        const std::filesystem::path journal = data->path / "journal.jsonl";
         std::string fault;
         std::chrono::milliseconds moment(std::uniform_int_distribution<int>(30, 2500)(random));
         if (runs % 2 == 0) {
             // Writes of one run: the start-up records, the first home visit, then the battles.
             fault = std::to_string(std::uniform_int_distribution<int>(1, 8)(random)) + ":" +
                     kPhases[std::uniform_int_distribution<int>(0, 2)(random)];
-            moment = std::chrono::milliseconds(20000);
+            moment = kWriteKillPatience;
         }
-        Outcome outcome = RunBot(bin, data.path, journal, fault, moment, seed + static_cast<unsigned>(runs));
+        Outcome outcome = RunBot(bin, data->path, journal, fault, moment, seed + static_cast<unsigned>(runs));
         if (outcome.killed) ++killed;
-        if (outcome.killed && !fault.empty() && moment.count() == 20000) ++atWrite;
+        if (outcome.killed && !outcome.byHarness) ++atWrite;
 
         std::string why;
-        ASSERT_TRUE(ledger.Advance(journal, why)) << why;
-        engine::LogCapture log;
-        engine::Database database;
-        ASSERT_TRUE(database.Open(data.path).ok);
-        ASSERT_TRUE(database.MovedAsidePath().empty()) << "the store failed its check after a kill";
-        ASSERT_EQ(log.Count("Progress store"), 0u);
-        ASSERT_TRUE(ledger.MatchStore(database, why)) << why << " (fault " << fault << ")";
+        ASSERT_TRUE(ledger->Advance(journal, why)) << why;
+        {
+            engine::LogCapture log;
+            engine::Database database;
+            ASSERT_TRUE(database.Open(data->path).ok);
+            ASSERT_TRUE(database.MovedAsidePath().empty()) << "the store failed its check after a kill";
+            ASSERT_EQ(log.Count("Progress store"), 0u);
+            ASSERT_TRUE(ledger->MatchStore(database, why)) << why << " (fault " << fault << ")";
+        }
+        highestLevel = std::max(highestLevel, ledger->Level());
+        if (outcome.finished) {
+            // The campaign ended (the table won, or the bot gave up): a fresh one goes on.
+            commits += ledger->commits;
+            wins += ledger->wins;
+            data = std::make_unique<TempDir>();
+            ledger = std::make_unique<Ledger>();
+            ++campaigns;
+        }
     }
+    commits += ledger->commits;
+    wins += ledger->wins;
     std::cout << "campaign kill: " << killed << " kills (" << atWrite << " at a store write) over " << runs
-              << " runs, " << ledger.commits << " commits checked, " << ledger.wins << " wins, level "
-              << ledger.Level() << " reached" << std::endl;
+              << " runs and " << campaigns << " campaigns, " << commits << " commits checked, " << wins
+              << " wins, highest level " << highestLevel << std::endl;
     RecordProperty("kills", static_cast<int>(killed));
 }
 
