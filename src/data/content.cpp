@@ -11,7 +11,6 @@
 #include "platform/core/bounded_json.h"
 #include "platform/core/settings.h"
 
-
 namespace {
 
 using nlohmann::json;
