@@ -23,7 +23,11 @@ build-debug: setup
 play: build-release
 	@./build/release/src/app/roadhold $(ARGS)
 
+# The fuzz targets are compiled too (clang, only they and what they link), so they never rot; this
+# check build has no optimisation or debug info, which keeps it short on a 2-core machine.
 test: build-debug node
+	@cmake --preset fuzz -B build/fuzz-check -DCMAKE_BUILD_TYPE= >/dev/null
+	@cmake --build build/fuzz-check --target fuzz_targets -j $(JOBS)
 	@cd build/debug && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build-release

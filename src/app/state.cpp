@@ -6,6 +6,7 @@
 #include "platform/core/field_report.h"
 #include "platform/core/log.h"
 #include "platform/core/state_report.h"
+#include "telemetry/account_manager.h"
 
 namespace app {
 namespace {
@@ -61,6 +62,10 @@ void CollectState(engine::Engine& engine, nlohmann::json& out) {
                    {"game", engine.time().time},
                    {"unscaled", engine.time().unscaledTime}};
     engine::StateReport::Collect(out);
+    // The push token identifies the device to anyone who reads a transcript, as in the log.
+    if (auto prefs = out.find("prefs"); prefs != out.end() && prefs->is_object() &&
+                                        prefs->contains(AccountManager::KeyFcmToken))
+        (*prefs)[AccountManager::KeyFcmToken] = "<hidden>";
     out["ui"] = CollectUi(engine);
     nlohmann::json log = nlohmann::json::array();
     if (Capture())

@@ -52,17 +52,23 @@ bool LoadSceneManager::CheckUpdateVersion() {
 
 void LoadSceneManager::InitPlayerData() {
     const std::string& version = engine::Device::Global().appVersion;
+    // The first start's profile and daily record land together, so no restart finds one alone.
+    engine::WriteBatch batch;
     if (!SaveLoadHandler::Exist(StringConstants::KeyUserData)) {
         UserData user = ProfileDefaults::FirstProfile(GunManager::Instance().GetListGun(),
                                                       CharacterManager::Instance().GetTotalSkins(), version);
-        DataController::SaveUserData(user);
+        batch.Store(StringConstants::KeyUserData, nlohmann::json(user));
     } else if (CheckUpdateVersion()) {
         UserData user = ProfileDefaults::Rebuilt(DataController::LoadUserData(),
                                                  CharacterManager::Instance().GetTotalSkins(), version);
-        DataController::SaveUserData(user);
+        batch.Store(StringConstants::KeyUserData, nlohmann::json(user));
     }
     if (!SaveLoadHandler::Exist(StringConstants::KeyRewardData))
-        DataController::SaveRewardData(ProfileDefaults::FirstRewardData(engine::LocalClock::Global().Now()));
+        batch.Store(StringConstants::KeyRewardData,
+                    nlohmann::json(ProfileDefaults::FirstRewardData(engine::LocalClock::Global().Now())));
+    if (!batch.Empty())
+        SaveLoadHandler::SaveTogether(batch, std::string(StringConstants::KeyUserData) + " + " +
+                                                 StringConstants::KeyRewardData);
 }
 
 void LoadSceneManager::Start() { InitPlayerData(); }

@@ -1,5 +1,6 @@
 #include "screens/toast_manager.h"
 
+#include "data/save_load_handler.h"
 #include "platform/core/field_report.h"
 #include "platform/core/state_report.h"
 #include "platform/ui/tweens.h"
@@ -12,6 +13,10 @@ void ToastManager::Awake() {
         return true;
     }();
     (void)registered;
+}
+
+void ToastManager::Update() {
+    if (m_Background && SaveLoadHandler::TakeUnsavedNotice()) ShowToast(kUnsaved);
 }
 
 void ToastManager::ShowToast(const std::string& str) {

@@ -23,9 +23,13 @@ public:
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec2 vector2{0.0f, 0.0f};
 
+    // Told once per run, by whichever scene's notice is up after the first refused store write.
+    static constexpr const char* kUnsaved = "Progress cannot be saved";
+
     void ShowToast(const std::string& str);
 
     void Awake() override;
+    void Update() override;
     std::string TypeName() const override { return "ToastManager"; }
     void ReportFields(engine::FieldReport& report) const override;
 

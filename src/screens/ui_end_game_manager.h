@@ -1,6 +1,7 @@
 #pragma once
 // The popup that ends a level, on the HUD's end-of-level panel: victory or defeat, level, bonus,
 // kills, the double-bonus video, the upgrade hint after a first defeat, and replay, home, next.
+#include <glm/glm.hpp>
 #include <string>
 
 #include "battle/in_game_sound.h"
@@ -10,6 +11,24 @@
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+
+// The home button's nudge: a small bounce of its rectangle in unscaled time, so it plays while
+// the result screen holds the game time at 0. Disabling it puts the button back in place.
+class UINudge : public engine::Component {
+public:
+    static constexpr float kHeight = 14.0f;  // [Units: UI pixels]
+    static constexpr float kPeriod = 0.9f;   // [Units: s] unscaled
+
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+    std::string TypeName() const override { return "UINudge"; }
+    void Describe(nlohmann::json& out) const override;
+
+private:
+    glm::vec2 rest_{0.0f};
+    float elapsed_ = 0.0f;
+};
 
 class UIEndGameManager : public Singleton<UIEndGameManager> {
 public:
@@ -24,7 +43,7 @@ public:
     std::string lose;
     SerializableSet levelData;
     engine::ObjectRef bNext;
-    engine::ObjectRef bHome;  // carries an Animator: the nudge runs only after a defeat
+    engine::ObjectRef bHome;  // carries the nudge (UINudge), which runs only after a defeat
     engine::ObjectRef bReplay;
     engine::ObjectRef bVideo;
     engine::ObjectRef pVideoBonus;
@@ -49,6 +68,7 @@ public:
     void ReportFields(engine::FieldReport& report) const override;
 
 private:
+    void SetHomeNudge(bool on);
     void OnVideoBonusWatched();
     void SoundButton();
 };

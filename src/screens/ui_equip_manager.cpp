@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/data_controller.h"
+#include "data/save_load_handler.h"
 #include "platform/core/field_report.h"
 #include "platform/fx/particle_effect.h"
 #include "screens/main_menu_sound.h"
@@ -104,8 +105,10 @@ void UIEquipManager::ChangeTextGoldUpgrade(int goldUpgrade) { SetText(tGoldUpgra
 
 void UIEquipManager::PressButtonBuy() {
     if (MainMenuSound* s = soundManager.get()) s->SoundButton();
+    const int failures = SaveLoadHandler::WriteFailures();
     if (!DataController::BuyGun(_currentGunIndex)) {
-        Toast("Not Enough Money!");
+        // A refused write is told by the save notice, never as a lack of gold.
+        if (SaveLoadHandler::WriteFailures() == failures) Toast("Not Enough Money!");
         return;
     }
     ReloadCurrentGun();
@@ -116,8 +119,10 @@ void UIEquipManager::PressButtonBuy() {
 
 void UIEquipManager::PressButtonUpgrade() {
     if (MainMenuSound* s = soundManager.get()) s->SoundButton();
+    const int failures = SaveLoadHandler::WriteFailures();
     if (!DataController::UpgradeGun(_currentGunIndex)) {
-        Toast("Not Enough Money!");
+        // A refused write is told by the save notice, never as a lack of gold.
+        if (SaveLoadHandler::WriteFailures() == failures) Toast("Not Enough Money!");
         return;
     }
     ReloadCurrentGun();

@@ -70,8 +70,7 @@ int UIHomeManager::GetMaxLevel() const { return levelData.MaxLevel(); }
 
 void UIHomeManager::PlayMusic() {
     if (!SaveLoadHandler::Exist(StringConstants::KeyMusic)) {
-        DataController::SaveMusicIsOn(true);
-        DataController::SaveSoundIsOn(true);
+        DataController::SaveSwitchesOn();
     }
     if (engine::AudioSource* m = music.get())
         m->SetVolume(DataController::LoadMusicIsOn() ? DataController::musicVolume : 0.0f);

@@ -3,6 +3,7 @@
 #include "data/character_manager.h"
 #include "data/data_controller.h"
 #include "data/gun_manager.h"
+#include "data/save_load_handler.h"
 #include "platform/core/field_report.h"
 #include "screens/home_player_controler.h"
 #include "screens/main_menu_sound.h"
@@ -63,8 +64,10 @@ void UISkin::PressButtonBuy() {
     SoundButton();
     const size_t index = static_cast<size_t>(_currentSkinIndex);
     // A skin without a price row cannot be sold.
+    const int failures = SaveLoadHandler::WriteFailures();
     if (index >= skinPrice.size() || !DataController::BuySkin(skinPrice[index].price, _currentSkinIndex)) {
-        ToastManager::Instance().ShowToast("Not enough money!");
+        // A refused write is told by the save notice, never as a lack of gold.
+        if (SaveLoadHandler::WriteFailures() == failures) ToastManager::Instance().ShowToast("Not enough money!");
         return;
     }
     if (MainMenuSound* s = UIHomeManager::Instance().soundManager.get()) s->SoundTakeGold();
