@@ -36,6 +36,7 @@ public:
     void Restart();
     void StartSession();
 
+    // Rewrites the file with the queue; from the frame's network work, once at its end.
     void WriteToFile();
     // False when the file could not be read or decoded; it has then been moved aside and the
     // queue in memory is left as it was.
@@ -74,4 +75,9 @@ private:
     template <class... T>
     void SubscribeAll(TypeList<T...>);
     void Receive(SCMessage& message, const nlohmann::json& data);
+    void RewriteQueueFile();
+
+    // The socket id of the connection on which CSInitSession went out; empty before it has.
+    std::string initSentOn_;
+    bool rewritePending_ = false;
 };
