@@ -45,7 +45,7 @@ public:
     void On(const std::string& event, Handler handler) override { handlers_[event].push_back(std::move(handler)); }
     // Like the real connection: nothing waits for a later connection.
     void Emit(const std::string& event, const nlohmann::json& data) override {
-        if (!open) {
+        if (!open || lost) {
             dropped.push_back(event);
             for (auto& handler : droppedHandlers_) handler(event);
             return;
@@ -81,6 +81,7 @@ public:
     }
 
     bool open = false;
+    bool lost = false;  // the network side has lost the connection; the game has not heard yet
     std::string id;
     int opens = 0;
     int closes = 0;
