@@ -28,7 +28,8 @@ public:
     // that finds no open connection is dropped, never kept for a later one, and the handler
     // given to OnEmitDropped is told.
     virtual void Emit(const std::string& event, const nlohmann::json& data) = 0;
-    virtual void OnEmitDropped(DroppedHandler handler) = 0;
+    // A connection that never drops an emit has nothing to tell.
+    virtual void OnEmitDropped(DroppedHandler) {}
 
     virtual bool SocketOpen() const = 0;
     virtual std::string SocketId() const = 0;

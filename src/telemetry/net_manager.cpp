@@ -133,12 +133,11 @@ void NetManager::StartSession() {
 bool NetManager::IsOnline() const {
     // A session opened on a connection that never sent its CSInitSession is a server's mistake;
     // records would reach it ahead of the session they belong to.
-    return _isSessionStarted && manager && manager->SocketOpen() && !initSentOn_.empty() &&
-           initSentOn_ == manager->SocketId();
+    return _isSessionStarted && manager && manager->SocketOpen() && !initPending_;
 }
 
 void NetManager::OnServerConnect(const nlohmann::json&) {
-    initSentOn_.clear();
+    initPending_ = true;
     engine::Log::Info("Connected");
     const bool open = manager && manager->SocketOpen();
     engine::Log::Info(open ? "True" : "False");
@@ -215,7 +214,7 @@ void NetManager::Send(const std::string& eventConst, const CSMessage& message, b
         }
         if (manager) {
             manager->Emit(eventConst, message.ToJson());
-            if (opensSession && manager->SocketOpen()) initSentOn_ = manager->SocketId();
+            if (opensSession && manager->SocketOpen()) initPending_ = false;
         }
     } catch (const std::exception& e) {
         engine::Log::Info(std::string(kSendColor) + "Send --- Exception: " + e.what() + kEndColor);

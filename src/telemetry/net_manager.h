@@ -77,7 +77,7 @@ private:
     void Receive(SCMessage& message, const nlohmann::json& data);
     void RewriteQueueFile();
 
-    // The socket id of the connection on which CSInitSession went out; empty before it has.
-    std::string initSentOn_;
+    // Connected, but CSInitSession has not gone out on this connection yet.
+    bool initPending_ = false;
     bool rewritePending_ = false;
 };
