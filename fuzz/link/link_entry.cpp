@@ -29,31 +29,10 @@ using fuzz::Require;
 
 using namespace std::chrono_literals;
 
-// The process-wide part: a store, a data folder and a known device, so every connect sends
-// CSInitSession at once.
-class Harness {
-public:
-    Harness() : folder_(fuzz::MakeScratchFolder("link")) {
-        Require(engine::Database::Global().Open(folder_).ok, "cannot open the preference store");
-        engine::Device::Global().dataFolder = folder_;
-        AccountManager::Instance().SetDeviceId("fuzz-device");
-    }
-    ~Harness() {
-        NetManager::Destroy();
-        NetManager::SetConnectionFactory({});
-        engine::Database::Global().Close();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    Harness(const Harness&) = delete;
-    Harness& operator=(const Harness&) = delete;
-
-private:
-    std::filesystem::path folder_;
-};
+using Harness = fuzz::ScratchClient;
 
 Harness& TheHarness() {
-    static Harness harness;
+    static Harness harness("link");
     return harness;
 }
 

@@ -6,6 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
+
+#include "platform/device/device.h"
+#include "platform/store/database.h"
+#include "telemetry/account_manager.h"
+#include "telemetry/net_manager.h"
 
 namespace telemetry::fuzz {
 
@@ -24,5 +30,28 @@ inline std::filesystem::path MakeScratchFolder(const std::string& name) {
     Require(mkdtemp(pattern.data()) != nullptr, "cannot create a scratch folder");
     return pattern;
 }
+
+// The client's process-wide ground for one fuzz run: a preference store and data folder in a
+// scratch folder and a known device, so connects send CSInitSession without asking for an id.
+class ScratchClient {
+public:
+    explicit ScratchClient(const std::string& name) : folder_(MakeScratchFolder(name)) {
+        Require(engine::Database::Global().Open(folder_).ok, "cannot open the preference store");
+        engine::Device::Global().dataFolder = folder_;
+        AccountManager::Instance().SetDeviceId("fuzz-device");
+    }
+    ~ScratchClient() {
+        NetManager::Destroy();
+        NetManager::SetConnectionFactory({});
+        engine::Database::Global().Close();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    ScratchClient(const ScratchClient&) = delete;
+    ScratchClient& operator=(const ScratchClient&) = delete;
+
+private:
+    std::filesystem::path folder_;
+};
 
 }  // namespace telemetry::fuzz

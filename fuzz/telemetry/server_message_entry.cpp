@@ -66,39 +66,26 @@ private:
     std::map<std::string, std::vector<Handler>> handlers_;
 };
 
-// The client as the game starts it: a store, a data folder, a known device and a started
-// NetManager on the scripted connection.
+// The client as the game starts it: a known device and a started NetManager on the scripted
+// connection.
 class Harness {
 public:
-    Harness() : folder_(fuzz::MakeScratchFolder("telemetry")) {
-        Require(engine::Database::Global().Open(folder_).ok, "cannot open the preference store");
-        engine::Device::Global().dataFolder = folder_;
+    Harness() : client_("telemetry") {
         NetManager::SetConnectionFactory([this](const ConnectionOptions& options) {
             auto connection = std::make_unique<ScriptedConnection>(options.query);
             connection_ = connection.get();
             return connection;
         });
-        // A known device skips the first-run identifier request.
-        AccountManager::Instance().SetDeviceId("fuzz-device");
         NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
         Require(connection_ != nullptr, "NetManager did not open its connection");
     }
-
-    ~Harness() {
-        NetManager::Destroy();
-        NetManager::SetConnectionFactory({});
-        engine::Database::Global().Close();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
     ScriptedConnection& connection() { return *connection_; }
 
 private:
-    std::filesystem::path folder_;
+    fuzz::ScratchClient client_;
     ScriptedConnection* connection_ = nullptr;  // owned by NetManager
 };
 
