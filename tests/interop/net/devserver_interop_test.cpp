@@ -203,8 +203,9 @@ TEST_F(DevServerInterop, ReconnectsAfterTheServerRestartsAndSendsTheUpdatedQuery
     EXPECT_EQ(lifecycle_[lifecycle_.size() - 2].first, "reconnect");
     EXPECT_EQ(lifecycle_.back().first, "connect");
 
+    // The server writes its record just after answering, so the client can be quicker.
+    ASSERT_TRUE(PumpUntil([&] { return RecordsOfKind("connect").size() == 2; }));
     auto connects = RecordsOfKind("connect");
-    ASSERT_FALSE(connects.empty());
     EXPECT_EQ(connects.back()["query"]["session"], ids[0]);
     EXPECT_EQ(connects.back()["query"]["code"], "-1");
     EXPECT_NE(ids[1], ids[0]);
