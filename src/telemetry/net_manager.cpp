@@ -1,5 +1,6 @@
 #include "telemetry/net_manager.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/core/engine.h"
@@ -260,8 +261,15 @@ void NetManager::RewriteQueueFile() {
         // A file above the size the reader accepts would be refused next time, losing them all.
         std::size_t dropped = 0;
         while (bytes.size() > telemetry::kMaxQueueFileBytes && !queueImportantMessage.empty()) {
-            queueImportantMessage.pop_front();
-            ++dropped;
+            // Oldest first, each taking its own share of the text, then one encoding of the rest.
+            std::size_t size = bytes.size();
+            while (size > telemetry::kMaxQueueFileBytes && !queueImportantMessage.empty()) {
+                telemetry::MessageQueue one;
+                one.push_back(queueImportantMessage.front()->Clone());
+                size -= std::min(size, ObjectToByteArray(one).size());
+                queueImportantMessage.pop_front();
+                ++dropped;
+            }
             bytes = ObjectToByteArray(queueImportantMessage);
         }
         if (dropped > 0) {

@@ -202,4 +202,20 @@ TEST_F(ImportantFileTest, OneFramesWorkRewritesTheFileOnceAndSendsEachMessageOnc
     EXPECT_TRUE(NetManager::ByteArrayToObject(ReadText(QueueFile())).empty());
 }
 
+// A file the reader would refuse would lose every message at the next start.
+TEST_F(ImportantFileTest, AQueueTooLargeForTheFileLosesItsOldestMessagesNotAll) {
+    NetManager& net = NetManager::Instance();
+    for (int i = 0; i < 6; ++i) {
+        net.queueImportantMessage.push_back(std::make_unique<CSInAppLog>(
+            "pack-" + std::to_string(i), "tx", std::string(1 << 20, 'k'), "USD", "1.99", "shop", 1));
+    }
+    net.WriteToFile();
+    EXPECT_LE(fs::file_size(QueueFile()), telemetry::kMaxQueueFileBytes);
+    EXPECT_TRUE(log_.Contains("oldest messages dropped"));
+    net.queueImportantMessage.clear();
+    ASSERT_TRUE(net.ReadFile());
+    ASSERT_GE(net.queueImportantMessage.size(), 3u);
+    EXPECT_EQ(static_cast<const CSInAppLog&>(*net.queueImportantMessage.back()).productId, "pack-5");
+}
+
 }  // namespace
