@@ -7,7 +7,7 @@
 #include "data/content.h"
 #include "data/gun_manager.h"
 #include "data/load_scene_manager.h"
-#include "data/ui_load_scene.h"
+#include "screens/ui_load_scene.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"
@@ -80,8 +80,9 @@ void BuildLoadingScene(engine::Engine& e) {
     }
     BuildCatalogues(e, Content::Global());
     for (auto& [name, build] : Extras()) build(e);
-    e.CreateObject("LoadSceneManager").AddComponent<LoadSceneManager>();
+    auto& manager = e.CreateObject("LoadSceneManager").AddComponent<LoadSceneManager>();
     BuildCanvas(e);
+    manager.onProgress = [](float fill) { UILoadScene::Instance().ChangeProgressLine(fill); };
 }
 
 }  // namespace scenes

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/singleton.h"
+#include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -27,6 +28,8 @@ public:
 
     void Awake() override;
     std::string TypeName() const override { return "ToastManager"; }
+    // Every widget and sound field with its name, and the handlers layouts may bind.
+    static const engine::FieldTable& Fields();
     void ReportFields(engine::FieldReport& report) const override;
 
     // {text, alpha, y} of the scene's notice, for the "toast" state key; null without one.

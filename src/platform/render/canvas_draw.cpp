@@ -41,6 +41,16 @@ void AddImage(const Image& image, const Rect& r, float scale, float alpha, float
     item.scale = scale;
     if (item.color.a <= 0.0f && item.sprite.outline.a <= 0.0f && item.sprite.glyph.empty()) return;
     if (item.fill <= 0.0f) return;
+    if (item.sprite.shadow.a > 0.0f && item.fill >= 1.0f) {
+        // The shadow falls a little down and right, the way the key light throws it.
+        CanvasItem shadow = item;
+        const float drop = std::min(item.rect.size.x, item.rect.size.y) * 0.03f + 4.0f * scale;
+        shadow.rect.min += glm::vec2(drop * 0.5f, -drop);
+        shadow.color = {glm::vec3(item.sprite.shadow), item.sprite.shadow.a * image.color.a * alpha};
+        shadow.sprite.outline = glm::vec4(0.0f);
+        shadow.sprite.glyph.clear();
+        out.push_back(shadow);
+    }
     out.push_back(item);
     // A glyph fades with its picture and is cut with it only when the picture is whole.
     if (item.fill >= 1.0f) {
