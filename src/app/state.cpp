@@ -8,6 +8,7 @@
 #include "platform/core/state_report.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 
 namespace app {
 namespace {
@@ -40,6 +41,9 @@ public:
         w["rect"] = ScreenRect(object);
         if (!object) return;
         for (auto& c : object->components()) c->Describe(w);
+        // A button's caption, so tools can tell buttons apart by what they say.
+        if (const engine::SceneObject* caption = object->FindChild("Text"))
+            if (const auto* text = caption->GetComponent<engine::Text>()) w["label"] = text->text;
     }
     void Part(std::string_view field, const engine::Component* component) override {
         nlohmann::json& w = out_[prefix_ + std::string(field)];
