@@ -22,6 +22,7 @@
 #include "platform/ui/widgets.h"
 #include "screens/fix_ui_banner.h"
 #include "screens/screen_layouts.h"
+#include "screens/screen_looks.h"
 #include "screens/home_manager.h"
 #include "screens/home_player_controler.h"
 #include "screens/main_menu_sound.h"
@@ -249,6 +250,7 @@ void BuildHomeScene(engine::Engine& e) {
     bindings.Use(home)
         .Use(toast)
         .Place<FixUIBanner>()
+        .Place<screens::PopIn>()
         .Place<UIEquipManager>([&](UIEquipManager& shop) {
             for (const GunData& gun : content.guns) shop.listGun.push_back(kGunPicturePrefix + gun.gunName);
             shop.soundManager.Reset(sound.player);

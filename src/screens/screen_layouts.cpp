@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "screens/fix_ui_banner.h"
 #include "screens/home_manager.h"
+#include "screens/screen_looks.h"
 #include "screens/toast_manager.h"
 #include "screens/ui_daily_login.h"
 #include "screens/ui_end_game_manager.h"
@@ -31,7 +32,8 @@ const std::vector<const engine::FieldTable*>& LayoutTables() {
         &UIHomeManager::Fields(),    &UIEquipManager::Fields(),   &UISkin::Fields(),
         &UISettingManager::Fields(), &UIDailyLogin::Fields(),     &ToastManager::Fields(),
         &FixUIBanner::Fields(),      &UIInGameManager::Fields(),  &UIEndGameManager::Fields(),
-        &UILoadScene::Fields(),      &HomeManager::Fields()};
+        &UILoadScene::Fields(),      &HomeManager::Fields(),      &SupportButtonLook::Fields(),
+        &ResultHeading::Fields(),    &CountUp::Fields(),          &PopIn::Fields()};
     return tables;
 }
 

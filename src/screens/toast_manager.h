@@ -13,8 +13,10 @@
 
 class ToastManager : public Singleton<ToastManager> {
 public:
-    static constexpr float kStartY = -116.0f;
-    static constexpr float kEndY = -54.0f;
+    // Rises 62 units as it fades, and stays clear of the tallest top banner (106 units) all the
+    // way: its upper edge ends 22 units under the banner.
+    static constexpr float kStartY = -240.0f;
+    static constexpr float kEndY = -178.0f;
     static constexpr float kHold = 1.0f;     // [Units: s] unscaled
     static constexpr float kFade = 0.36f;    // [Units: s] unscaled
 

@@ -96,7 +96,24 @@ void Walk(const SceneObject& o, const Rect& parentRect, float scale, const Backd
         }
     }
     for (size_t i = first; i < out.size(); ++i) out[i].backdrop = behind;
+    const size_t own = out.size();
     for (const SceneObject* child : o.children()) Walk(*child, r, scale, backdrop, behind, out);
+    if (!rt) return;
+    // Pictures scale about the widget's centre; the layout and the hit test stay as they are.
+    // A widget's scale grows what lies on it (a panel popping in over its own dim backdrop); a
+    // held button sinks as a whole.
+    const glm::vec2 centre = ToScreen(r, scale).center();
+    auto grow = [&](size_t from, float by) {
+        if (by == 1.0f || !(by > 0.0f)) return;
+        for (size_t i = from; i < out.size(); ++i) {
+            out[i].rect.min = centre + (out[i].rect.min - centre) * by;
+            out[i].rect.size *= by;
+            out[i].fontPixels *= by;
+            out[i].scale *= by;
+        }
+    };
+    grow(own, o.localScale().x);
+    if (const Button* b = o.GetComponent<Button>(); b && b->pressed()) grow(first, kPressedScale);
 }
 
 }  // namespace

@@ -140,19 +140,19 @@ struct Walk {
         return w.contains(key) && w[key].is_string() ? w[key].get<std::string>() : std::string();
     }
 
-    std::vector<std::string> Fields(const json& w, const std::string& path) const {
+    std::vector<std::string> Names(const json& w, const char* key, const std::string& path) const {
         std::vector<std::string> out;
-        if (!w.contains("field")) return out;
-        const json& f = w["field"];
+        if (!w.contains(key)) return out;
+        const json& f = w[key];
         if (f.is_string()) {
             out.push_back(f.get<std::string>());
         } else if (f.is_array()) {
             for (const json& n : f) {
-                if (!n.is_string()) Fail(path, "field names are texts");
+                if (!n.is_string()) Fail(path, std::string(key) + " names are texts");
                 out.push_back(n.get<std::string>());
             }
         } else {
-            Fail(path, "field is a name or a list of names");
+            Fail(path, std::string(key) + " is a name or a list of names");
         }
         return out;
     }
@@ -175,12 +175,13 @@ struct Walk {
             Fail(path, "a text cannot also be a picture or a button; give it a label or a child");
 
         const RectLayout rect = Rect(w, path);
-        const std::vector<std::string> fields = Fields(w, path);
+        const std::vector<std::string> fields = Names(w, "field", path);
         for (const std::string& f : fields) CheckField(f, path);
         const std::string handler = String(w, "button");
         if (!handler.empty()) CheckHandler(handler, path);
-        const std::string component = String(w, "component");
-        if (!component.empty() && !Table(component)) Fail(path, "no component " + component);
+        const std::vector<std::string> components = Names(w, "component", path);
+        for (const std::string& c : components)
+            if (!Table(c)) Fail(path, "no component " + c);
         const glm::vec4 color = w.contains("color") ? Color(w["color"], path) : glm::vec4(1.0f);
         std::optional<TextAlignment> align = TextAlignment::Center;
         if (w.contains("align")) align = Alignment(String(w, "align"));
@@ -232,7 +233,7 @@ struct Walk {
                                               w.value("fontSize", rect.size.y * 0.45f));
                 label.GetComponent<Text>()->bold = w.value("bold", false);
             }
-            if (!component.empty()) {
+            for (const std::string& component : components) {
                 for (auto& target : bindings->targets()) {
                     if (target.fields->name() != component) continue;
                     if (!target.factory) Fail(path, component + " is not placed by layouts");

@@ -14,7 +14,7 @@
 // sprite, color, raycast, fillMethod, fillAmount (an Image); text, fontSize, color, align, bold
 // (a Text); label (a button's stretched child Text "Text"); button (the handler); slider
 // ({"fillSprite", "fillColor", "min", "max", "value"}); field (one name or a list); component
-// (a component the scene adds to this widget, which later names may point at); active;
+// (components the scene adds to this widget, one name or a list; names may point at them); active;
 // children. Unknown keys are errors, so a typo never silently drops a setting.
 #include <functional>
 #include <nlohmann/json.hpp>
