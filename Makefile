@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DEVSERVER := tools/telemetry-devserver
 
-.PHONY: play test setup build-release build-debug bench fuzz node clean
+.PHONY: play test setup build-release build-debug bench fuzz node shots clean
 
 setup:
 	@bash scripts/setup.sh
@@ -23,6 +23,10 @@ play: build-release
 
 test: build-debug node
 	@cd build/debug && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Every screen in one picture: build/shots/contact-sheet.png (and each screen beside it).
+shots: build-release
+	@xvfb-run -a -s "-screen 0 1280x1024x24" python3 scripts/shots.py
 
 bench: build-release
 	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done

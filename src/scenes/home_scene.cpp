@@ -20,12 +20,14 @@
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
+#include "scenes/gun_pictures.h"
 #include "screens/fix_ui_banner.h"
-#include "screens/screen_layouts.h"
-#include "screens/screen_looks.h"
+#include "screens/gun_picture.h"
 #include "screens/home_manager.h"
 #include "screens/home_player_controler.h"
 #include "screens/main_menu_sound.h"
+#include "screens/screen_layouts.h"
+#include "screens/screen_looks.h"
 #include "screens/toast_manager.h"
 #include "screens/ui_daily_login.h"
 #include "screens/ui_equip_manager.h"
@@ -227,6 +229,7 @@ void BuildHomeScene(engine::Engine& e) {
     }
     const Content& content = Content::Global();
     RegisterSprites(content.guns);
+    RegisterGunPictures(content.guns, [&](size_t i) { return kGunPicturePrefix + content.guns[i].gunName; });
 
     const Sound sound = BuildSound(e);
     SceneObject& player = BuildShowcase(e);
@@ -251,6 +254,7 @@ void BuildHomeScene(engine::Engine& e) {
         .Use(toast)
         .Place<FixUIBanner>()
         .Place<screens::PopIn>()
+        .Place<screens::GunPicture>()
         .Place<UIEquipManager>([&](UIEquipManager& shop) {
             for (const GunData& gun : content.guns) shop.listGun.push_back(kGunPicturePrefix + gun.gunName);
             shop.soundManager.Reset(sound.player);

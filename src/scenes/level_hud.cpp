@@ -18,7 +18,9 @@
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
+#include "scenes/gun_pictures.h"
 #include "screens/fix_ui_banner.h"
+#include "screens/gun_picture.h"
 #include "screens/screen_layouts.h"
 #include "screens/screen_looks.h"
 #include "screens/toast_manager.h"
@@ -139,6 +141,7 @@ void RegisterSprites() {
 
 void BuildBattleHud(engine::Engine& e) {
     RegisterSprites();
+    RegisterGunPictures(Content::Global().guns, GunSprite);
     if (!engine::Pools::Get().Exists("TouchFx")) engine::Pools::Get().Create("TouchFx");
 
     SceneObject& canvas = ui::MakeCanvas(e, "HudCanvas");
@@ -164,6 +167,7 @@ void BuildBattleHud(engine::Engine& e) {
         .Place<screens::ResultHeading>()
         .Place<screens::CountUp>()
         .Place<screens::PopIn>()
+        .Place<screens::GunPicture>()
         .Place<UIEndGameManager>([&](UIEndGameManager& end) {
             end.victory = "end_victory";
             end.lose = "end_lose";

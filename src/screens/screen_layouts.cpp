@@ -5,6 +5,7 @@
 #include "data/content.h"
 #include "platform/core/log.h"
 #include "screens/fix_ui_banner.h"
+#include "screens/gun_picture.h"
 #include "screens/home_manager.h"
 #include "screens/screen_looks.h"
 #include "screens/toast_manager.h"
@@ -33,7 +34,8 @@ const std::vector<const engine::FieldTable*>& LayoutTables() {
         &UISettingManager::Fields(), &UIDailyLogin::Fields(),     &ToastManager::Fields(),
         &FixUIBanner::Fields(),      &UIInGameManager::Fields(),  &UIEndGameManager::Fields(),
         &UILoadScene::Fields(),      &HomeManager::Fields(),      &SupportButtonLook::Fields(),
-        &ResultHeading::Fields(),    &CountUp::Fields(),          &PopIn::Fields()};
+        &ResultHeading::Fields(),    &CountUp::Fields(),          &PopIn::Fields(),
+        &GunPicture::Fields()};
     return tables;
 }
 

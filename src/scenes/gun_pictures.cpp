@@ -1,0 +1,56 @@
+#include "scenes/gun_pictures.h"
+
+#include <cmath>
+
+#include "data/skinned_mesh.h"
+#include "platform/core/engine.h"
+#include "platform/pool/templates.h"
+#include "platform/ui/sprite_library.h"
+#include "scenes/models.h"
+#include "screens/gun_picture.h"
+
+namespace scenes {
+namespace {
+
+// Turned a quarter round the x axis: a part that runs along y then runs along z.
+bool Lying(const MeshPart& p) { return std::abs(std::abs(p.rotation.x) - 90.0f) < 1.0f; }
+
+screens::GunPicturePart SideView(const MeshPart& p) {
+    glm::vec2 size;  // (along the barrel, up)
+    bool round = false;
+    switch (p.shape) {
+        case MeshShape::Sphere:
+            size = {p.size.x, p.size.x};
+            round = true;
+            break;
+        case MeshShape::Box:
+            size = Lying(p) ? glm::vec2(p.size.y, p.size.z) : glm::vec2(p.size.z, p.size.y);
+            break;
+        default:  // cylinders and capsules: x is the diameter, y the length along the bone's y
+            size = Lying(p) ? glm::vec2(p.size.y, p.size.x) : glm::vec2(p.size.x, p.size.y);
+            break;
+    }
+    const glm::vec2 centre{p.offset.z, p.offset.y};
+    return {centre - size * 0.5f, size, p.color, round};
+}
+
+}  // namespace
+
+void RegisterGunPictures(const std::vector<GunData>& guns, const std::function<std::string(size_t)>& spriteOf) {
+    // The models are built in an engine of their own, so the scene being built sees none of them.
+    engine::Engine workshop;
+    for (size_t i = 0; i < guns.size(); ++i) {
+        const std::string path = std::string(kGunTemplatePrefix) + guns[i].gunName;
+        if (!engine::Templates::Has(path)) continue;
+        engine::SceneObject* gun = engine::Templates::Instantiate(workshop, path);
+        const SkinnedMesh* mesh = gun ? gun->GetComponentInChildren<SkinnedMesh>(true) : nullptr;
+        if (!mesh || mesh->parts.empty()) continue;
+        std::vector<screens::GunPicturePart> parts;
+        for (const MeshPart& p : mesh->parts) parts.push_back(SideView(p));
+        const std::string sprite = spriteOf(i);
+        screens::GunPictures::Register(sprite, std::move(parts));
+        engine::SpriteLibrary::Register(sprite, {.fill = {0.0f, 0.0f, 0.0f, 0.0f}});
+    }
+}
+
+}  // namespace scenes
