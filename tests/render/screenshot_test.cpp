@@ -182,7 +182,22 @@ TEST_F(Screens, GunShopShowsTheGunPictureAndItsButton) {
     Run(R"({"cmd":"press","button":"UIHomeManager.PressButtonEquip"})");
     Run(R"({"cmd":"wait","seconds":0.3})");
     Capture();
-    EXPECT_PIXEL(InWidget("equipPanel/gunDisplay", {0.05f, 0.5f}), vec3(0.3f, 0.3f, 0.34f), 0.04f);
+    // The picture is the gun's model, not its name: parts of the model's own colours.
+    const engine::Image* display = Find("equipPanel/gunDisplay")->GetComponent<engine::Image>();
+    EXPECT_TRUE(engine::SpriteLibrary::Find(display->sprite).glyph.empty()) << display->sprite;
+    engine::SceneObject* picture = Find("equipPanel/gunDisplay/Picture");
+    ASSERT_NE(picture, nullptr);
+    std::vector<vec3> colours;
+    for (engine::SceneObject* part : picture->children()) {
+        const engine::Rect r = part->GetComponent<engine::RectTransform>()->screenRect();
+        if (r.size.x < 12.0f || r.size.y < 12.0f) continue;
+        const vec3 colour = vec3(part->GetComponent<engine::Image>()->color);
+        EXPECT_PIXEL(r.center(), colour, 0.06f);
+        bool seen = false;
+        for (const vec3& c : colours) seen = seen || Near(c, colour, 0.02f);
+        if (!seen) colours.push_back(colour);
+    }
+    EXPECT_GE(colours.size(), 2u) << "metal and wood";
     EXPECT_PIXEL(InWidget("TabBar/bEquip", {0.1f, 0.5f}), vec3(0.95f, 0.65f, 0.15f), 0.04f);
     EXPECT_PIXEL(InWidget("TabBar/bHome", {0.1f, 0.5f}), vec3(0.25f, 0.28f, 0.33f), 0.04f);
     engine::SceneObject* buy = Find("equipPanel/bUpgrade") ? Find("equipPanel/bUpgrade") : Find("equipPanel/bBuy");
