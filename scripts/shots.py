@@ -171,9 +171,18 @@ def main():
     fresh = os.path.join(OUT, "data", "fresh")
     shutil.rmtree(fresh, ignore_errors=True)
     add("01-loading", [cmd("wait", seconds=1.0)], fresh)
-    shutil.rmtree(fresh, ignore_errors=True)
-    add("02-daily-login", HOME, fresh)
     veteran = profile("veteran", level=6, gold=25000, upgraded=True)
+    # The third day of the week with the first two claimed: ticks, today framed, later days ahead.
+    week = profile("week", level=3, upgraded=True)
+    db = sqlite3.connect(os.path.join(week, "roadhold.db"))
+    (value,) = db.execute("select value from saves where key='key_reward_data'").fetchone()
+    reward = json.loads(value)
+    reward["rewardReceived"] = [True, True] + [False] * 5
+    db.execute("update saves set value=? where key='key_reward_data'", (json.dumps(reward),))
+    db.commit()
+    db.close()
+    add("02-daily-login", [cmd("clock", date="2030-03-12"), cmd("until", scene="MainHome", timeout=10),
+                           cmd("wait", seconds=0.6)], week)
     add("03-home", HOME + CLOSE_DAILY, veteran)
     add("04-gun-shop", HOME + CLOSE_DAILY + [cmd("press", button="UIHomeManager.PressButtonEquip"), cmd("wait", seconds=0.5)],
         veteran)

@@ -1,6 +1,8 @@
 #include "scenes/gun_pictures.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "data/skinned_mesh.h"
 #include "platform/core/engine.h"
@@ -34,21 +36,34 @@ screens::GunPicturePart SideView(const MeshPart& p) {
     return {centre - size * 0.5f, size, p.color, round};
 }
 
+// The side views by gun name, made once per run: building the models needs an engine of its
+// own, and making one while a level is being built upsets that level's start.
+std::map<std::string, std::vector<screens::GunPicturePart>>& Made() {
+    static std::map<std::string, std::vector<screens::GunPicturePart>> made;
+    return made;
+}
+
 }  // namespace
 
 void RegisterGunPictures(const std::vector<GunData>& guns, const std::function<std::string(size_t)>& spriteOf) {
     // The models are built in an engine of their own, so the scene being built sees none of them.
-    engine::Engine workshop;
+    std::unique_ptr<engine::Engine> workshop;
     for (size_t i = 0; i < guns.size(); ++i) {
-        const std::string path = std::string(kGunTemplatePrefix) + guns[i].gunName;
-        if (!engine::Templates::Has(path)) continue;
-        engine::SceneObject* gun = engine::Templates::Instantiate(workshop, path);
-        const SkinnedMesh* mesh = gun ? gun->GetComponentInChildren<SkinnedMesh>(true) : nullptr;
-        if (!mesh || mesh->parts.empty()) continue;
-        std::vector<screens::GunPicturePart> parts;
-        for (const MeshPart& p : mesh->parts) parts.push_back(SideView(p));
+        const std::string& name = guns[i].gunName;
+        const std::string path = std::string(kGunTemplatePrefix) + name;
+        if (!Made().contains(name) && engine::Templates::Has(path)) {
+            if (!workshop) workshop = std::make_unique<engine::Engine>();
+            engine::SceneObject* gun = engine::Templates::Instantiate(*workshop, path);
+            const SkinnedMesh* mesh = gun ? gun->GetComponentInChildren<SkinnedMesh>(true) : nullptr;
+            std::vector<screens::GunPicturePart> parts;
+            if (mesh)
+                for (const MeshPart& p : mesh->parts) parts.push_back(SideView(p));
+            Made()[name] = std::move(parts);
+        }
+        auto made = Made().find(name);
+        if (made == Made().end() || made->second.empty()) continue;
         const std::string sprite = spriteOf(i);
-        screens::GunPictures::Register(sprite, std::move(parts));
+        screens::GunPictures::Register(sprite, made->second);
         engine::SpriteLibrary::Register(sprite, {.fill = {0.0f, 0.0f, 0.0f, 0.0f}});
     }
 }

@@ -216,7 +216,7 @@ void BuildDailyTiles(engine::Engine& e, UIDailyLogin& daily) {
         ui::MakeText(e, tile, "tAmount", At({0.5f, 0}, {0, 28}, {190, 48}), std::to_string(gold), 36.0f, kGoldColor)
             .GetComponent<engine::Text>()->bold = true;
         Decoration(e, tile, "iToday", ui::Stretch(), "iDayToday").SetActive(false);
-        Decoration(e, tile, "iTick", At({1, 1}, {-30, -30}, {70, 70}), "iTick").SetActive(false);
+        Decoration(e, tile, "iTick", At({1, 0}, {-34, 84}, {62, 62}), "iTick").SetActive(false);
     }
 }
 
