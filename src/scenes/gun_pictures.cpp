@@ -33,7 +33,7 @@ screens::GunPicturePart SideView(const MeshPart& p) {
             break;
     }
     const glm::vec2 centre{p.offset.z, p.offset.y};
-    return {centre - size * 0.5f, size, p.color, round};
+    return {centre - size * 0.5f, size, p.color, p.size.x, round};
 }
 
 // The side views by gun name, made once per run: building the models needs an engine of its

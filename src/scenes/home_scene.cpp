@@ -93,6 +93,10 @@ void RegisterSprites(const std::vector<GunData>& guns) {
                                            .outline = {0.85f, 0.66f, 0.2f, 1.0f}, .outlineWidth = 0.2f});
     SpriteLibrary::Register("iHand", {.shape = SpriteShape::Glyph, .glyph = "\xE2\x98\x9D",
                                       .glyphColor = {1.0f, 0.9f, 0.55f, 1.0f}});
+    // The upgrade hint: a gold arrow, a shaft behind a head.
+    SpriteLibrary::Register("iArrowShaft", {.fill = kGoldColor, .outline = {0.45f, 0.3f, 0.02f, 1.0f}, .outlineWidth = 0.12f,
+                                            .cornerRadius = 0.3f});
+    SpriteLibrary::Register("iArrowLeft", {.shape = SpriteShape::Glyph, .glyph = "\xE2\x97\x80", .glyphColor = kGoldColor});
     SpriteLibrary::Register("iCheck", {.shape = SpriteShape::Glyph, .glyph = "\xE2\x9C\x94", .glyphColor = kGoldColor});
     // Panels: rounded, a darker rim and a drop shadow, so they sit above the world.
     SpriteLibrary::Register("iPanel", {.fill = {0.16f, 0.19f, 0.26f, 0.98f}, .outline = {0.06f, 0.07f, 0.1f, 1.0f},

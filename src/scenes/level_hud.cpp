@@ -118,7 +118,9 @@ void RegisterSprites() {
     SpriteLibrary::Register("hud_alert", {.fill = {0.85f, 0.1f, 0.1f, 0.85f}, .cornerRadius = 0.4f});
     SpriteLibrary::Register("hud_popup", {.fill = {0.16f, 0.18f, 0.24f, 0.97f}, .outline = kRim, .outlineWidth = 0.012f,
                                           .cornerRadius = 0.08f, .shadow = {0, 0, 0, 0.45f}});
-    SpriteLibrary::Register("hud_hand", {.shape = SpriteShape::Circle, .fill = {1.0f, 0.85f, 0.2f, 1.0f}, .glyph = "^"});
+    SpriteLibrary::Register("hud_arrow_shaft", {.fill = kGold, .outline = {0.45f, 0.3f, 0.02f, 1.0f}, .outlineWidth = 0.12f,
+                                                .cornerRadius = 0.3f});
+    SpriteLibrary::Register("hud_arrow_up", {.shape = SpriteShape::Glyph, .glyph = "\xE2\x96\xB2", .glyphColor = kGold});
     SpriteLibrary::Register("hud_touch", {.shape = SpriteShape::Circle, .fill = {1.0f, 1.0f, 1.0f, 0.6f},
                                           .outline = {1, 0.8f, 0.2f, 1}, .outlineWidth = 0.12f});
     SpriteLibrary::Register("end_victory", {.fill = {0.18f, 0.4f, 0.22f, 0.97f}, .outline = kRim, .outlineWidth = 0.012f,

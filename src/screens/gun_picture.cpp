@@ -51,10 +51,12 @@ void GunPicture::LateUpdate() {
     if (!parts || parts->empty()) return;
     RegisterPartSprites();
 
+    // The far side of a part shows up and to the right of it, by part of its thickness.
+    auto farShift = [](const GunPicturePart& p) { return glm::vec2(0.45f, 0.55f) * p.depth; };
     glm::vec2 lo{1e9f}, hi{-1e9f};
     for (const GunPicturePart& p : *parts) {
         lo = glm::min(lo, p.min);
-        hi = glm::max(hi, p.min + p.size);
+        hi = glm::max(hi, p.min + p.size + farShift(p));
     }
     const glm::vec2 box = rect->rect().size;
     const glm::vec2 room = box * (1.0f - 2.0f * margin);
@@ -63,6 +65,18 @@ void GunPicture::LateUpdate() {
     const glm::vec2 offset = -(lo + hi) * 0.5f * scale;  // centred in the widget
 
     engine::SceneObject& picture = engine::ui::MakePanel(engine(), object(), "Picture");
+    // Far sides first, so every near side lies over them.
+    for (size_t i = 0; i < parts->size(); ++i) {
+        const GunPicturePart& p = (*parts)[i];
+        if (p.depth <= 0.0f || p.round) continue;
+        const glm::vec2 size = glm::max(p.size * scale, glm::vec2(3.0f));
+        const glm::vec2 centre = (p.min + p.size * 0.5f + farShift(p)) * scale + offset;
+        const glm::vec4 shade{glm::vec3(p.color) * 0.55f, p.color.a};
+        engine::ui::MakeImage(engine(), picture, "Far" + std::to_string(i), engine::ui::Centered(centre, size),
+                              kPartSprite, shade)
+            .GetComponent<engine::Image>()
+            ->raycastTarget = false;
+    }
     for (size_t i = 0; i < parts->size(); ++i) {
         const GunPicturePart& p = (*parts)[i];
         const glm::vec2 size = glm::max(p.size * scale, glm::vec2(3.0f));

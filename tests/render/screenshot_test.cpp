@@ -189,6 +189,7 @@ TEST_F(Screens, GunShopShowsTheGunPictureAndItsButton) {
     ASSERT_NE(picture, nullptr);
     std::vector<vec3> colours;
     for (engine::SceneObject* part : picture->children()) {
+        if (part->name().rfind("Part", 0) != 0) continue;  // far sides lie partly under near ones
         const engine::Rect r = part->GetComponent<engine::RectTransform>()->screenRect();
         if (r.size.x < 12.0f || r.size.y < 12.0f) continue;
         const vec3 colour = vec3(part->GetComponent<engine::Image>()->color);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
@@ -111,6 +116,27 @@ TEST(Layout, AFieldOnTheWrongKindOfWidgetStopsTheBuild) {
 TEST(Layout, EveryShippedLayoutNamesOnlyFieldsAndHandlersTheScreensHave) {
     std::string error;
     EXPECT_TRUE(screens::CheckLayouts(std::filesystem::path(ROADHOLD_CONTENT_DIR) / "layouts", error)) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// The window rebuilds a screen when one of the files it read changes, and only then.
+TEST(Layout, AWatchedFileReportsEachChangeOnce) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("roadhold-layout-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"({"widgets": []})";
+    engine::ui::LayoutWatch::Clear();
+    engine::ui::LayoutFile layout;
+    std::string error;
+    ASSERT_TRUE(engine::ui::ReadLayout(file.string(), layout, error)) << error;
+    EXPECT_FALSE(engine::ui::LayoutWatch::Changed());
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
+    EXPECT_TRUE(engine::ui::LayoutWatch::Changed());
+    EXPECT_FALSE(engine::ui::LayoutWatch::Changed());
+    engine::ui::LayoutWatch::Clear();
+    std::filesystem::remove(file);
 }
 
 }  // namespace
