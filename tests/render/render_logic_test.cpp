@@ -175,6 +175,21 @@ TEST_F(CanvasWalk, ItemsComeInHitOrderScaledToTheScreenWithGroupAlphaAndPressedS
     EXPECT_FLOAT_EQ(items[2].fontPixels, 50.0f * 0.45f * 0.5f * engine::kPressedScale);
 }
 
+// A popping panel grows what lies on it about its centre; its own picture (the dim behind a
+// popup) keeps the whole screen.
+TEST_F(CanvasWalk, AWidgetsScaleGrowsItsChildrenNotItself) {
+    engine::SceneObject& canvas = engine::ui::MakeCanvas(e);
+    engine::SceneObject& popup = engine::ui::MakeImage(e, canvas, "popup", engine::ui::Stretch(), "");
+    engine::ui::MakeImage(e, popup, "box", engine::ui::Centered({200, 0}, {400, 200}), "");
+    popup.SetLocalScale(vec3(0.5f));
+    std::vector<engine::CanvasItem> items;
+    engine::CollectCanvas(e, items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].rect.size, vec2(540, 960));
+    EXPECT_EQ(items[1].rect.size, vec2(100, 50));              // 400x200 at half scale, halved
+    EXPECT_EQ(items[1].rect.center(), vec2(270 + 50, 480));     // 100 px right of centre, halved
+}
+
 // A ring is a clear fill with a rim: the rim must show, and fade with its widget only.
 TEST_F(CanvasWalk, ARimFadesWithItsWidgetNotWithItsClearFill) {
     engine::SpriteLibrary::Register("ring", {.shape = engine::SpriteShape::Circle, .fill = {0, 0, 0, 0},
