@@ -10,7 +10,6 @@
 #include "data/profile_defaults.h"
 #include "data/save_load_handler.h"
 #include "data/string_constants.h"
-#include "data/ui_load_scene.h"
 #include "platform/core/engine.h"
 #include "platform/device/device.h"
 #include "platform/device/local_clock.h"
@@ -77,7 +76,7 @@ void LoadSceneManager::Update() {
     if (_sceneRequested) return;
     countDown -= engine().time().deltaTime;
     if (countDown > 0.0f) {
-        UILoadScene::Instance().ChangeProgressLine((2.0f - countDown) * 0.5f);
+        if (onProgress) onProgress((2.0f - countDown) * 0.5f);
     } else {
         _sceneRequested = true;
         engine().LoadScene("MainHome");

@@ -157,20 +157,24 @@ void UIEndGameManager::SoundButton() {
     if (battle::InGameSound* player = soundManager.get()) player->SoundButton();
 }
 
-void UIEndGameManager::ReportFields(engine::FieldReport& report) const {
-    auto of = [](const auto& ref) -> const engine::SceneObject* {
-        const auto* c = ref.get();
-        return c ? &c->object() : nullptr;
-    };
-    report.Widget("tBonusGold", of(tBonusGold));
-    report.Widget("tZombiesDead", of(tZombiesDead));
-    report.Widget("tLevel", of(tLevel));
-    report.Widget("tVideoBonus", of(tVideoBonus));
-    report.Widget("iPopUp", of(iPopUp));
-    report.Widget("bNext", bNext.get());
-    report.Widget("bHome", bHome.get());
-    report.Widget("bReplay", bReplay.get());
-    report.Widget("bVideo", bVideo.get());
-    report.Widget("pVideoBonus", pVideoBonus.get());
-    report.Widget("iHandHome", iHandHome.get());
+const engine::FieldTable& UIEndGameManager::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<UIEndGameManager>("UIEndGameManager")
+        .Widget("tBonusGold", &UIEndGameManager::tBonusGold)
+        .Widget("tZombiesDead", &UIEndGameManager::tZombiesDead)
+        .Widget("tLevel", &UIEndGameManager::tLevel)
+        .Widget("tVideoBonus", &UIEndGameManager::tVideoBonus)
+        .Widget("iPopUp", &UIEndGameManager::iPopUp)
+        .Object("bNext", &UIEndGameManager::bNext)
+        .Object("bHome", &UIEndGameManager::bHome)
+        .Object("bReplay", &UIEndGameManager::bReplay)
+        .Object("bVideo", &UIEndGameManager::bVideo)
+        .Object("pVideoBonus", &UIEndGameManager::pVideoBonus)
+        .Object("iHandHome", &UIEndGameManager::iHandHome)
+        .Handler("PressButtonVideo", &UIEndGameManager::PressButtonVideo)
+        .Handler("PressButtonReplay", &UIEndGameManager::PressButtonReplay)
+        .Handler("PressButtonHome", &UIEndGameManager::PressButtonHome)
+        .Handler("PressButtonNext", &UIEndGameManager::PressButtonNext);
+    return table;
 }
+
+void UIEndGameManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }

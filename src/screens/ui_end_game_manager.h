@@ -8,6 +8,7 @@
 #include "data/records.h"
 #include "data/singleton.h"
 #include "data/tables.h"
+#include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -65,6 +66,8 @@ public:
 
     void OnEnable() override;
     std::string TypeName() const override { return "UIEndGameManager"; }
+    // Every widget and sound field with its name, and the handlers layouts may bind.
+    static const engine::FieldTable& Fields();
     void ReportFields(engine::FieldReport& report) const override;
 
 private:

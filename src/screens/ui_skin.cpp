@@ -92,9 +92,17 @@ void UISkin::SoundButton() {
     if (MainMenuSound* s = UIHomeManager::Instance().soundManager.get()) s->SoundButton();
 }
 
-void UISkin::ReportFields(engine::FieldReport& report) const {
-    report.Widget("character", character.get());
-    report.Widget("bBuy", bBuy.get());
-    report.Widget("bUse", bUse.get());
-    report.Part("tPrice", tPrice.get());
+const engine::FieldTable& UISkin::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<UISkin>("UISkin")
+        .Object("character", &UISkin::character)
+        .Object("bBuy", &UISkin::bBuy)
+        .Object("bUse", &UISkin::bUse)
+        .Part("tPrice", &UISkin::tPrice)
+        .Handler("PressButtonNext", &UISkin::PressButtonNext)
+        .Handler("PressButtonBack", &UISkin::PressButtonBack)
+        .Handler("PressButtonBuy", &UISkin::PressButtonBuy)
+        .Handler("PressButtonUse", &UISkin::PressButtonUse);
+    return table;
 }
+
+void UISkin::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
