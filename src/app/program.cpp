@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/app_pause.h"
 #include "app/demo_bot.h"
 #include "app/driver.h"
 #include "app/driver_commands.h"
@@ -14,6 +15,7 @@ namespace app {
 Program::Program(ProgramOptions options) : options_(std::move(options)) {}
 
 Program::~Program() = default;
+
 
 bool Program::Init(std::string& error) {
     engine_ = std::make_unique<engine::Engine>(options_.seed);
@@ -28,7 +30,10 @@ bool Program::Init(std::string& error) {
     return true;
 }
 
-void Program::Frame() { engine_->Tick(Driver::kFrame); }
+void Program::Frame() {
+    if (!pause_) pause_ = std::make_unique<AppPause>(*engine_);
+    pause_->Frame(Driver::kFrame);
+}
 
 int Program::Run() {
     if (!options_.script.empty()) return RunScript();
@@ -58,6 +63,9 @@ int Program::RunAutoplay() {
     DemoBot::Options o;
     o.levels = options_.levels;
     o.idle = options_.idle;
+    o.tapRate = options_.tapRate;
+    o.videos = options_.videos;
+    o.seed = options_.seed;
     DemoBot bot(*engine_, o, std::cout);
     while (!engine_->quitRequested()) {
         Frame();
