@@ -32,7 +32,8 @@ constexpr float kTapJitter = 0.2f;      // a finger's rhythm: each interval is 1
 constexpr double kLookEvery = 0.05;     // [Units: s of game time] how often the bot takes in the road
 constexpr double kSupportEvery = 1.0;   // how often the bot looks at the support buttons
 constexpr size_t kCrowdForSupport = 3;  // zombies on the road worth a support weapon
-constexpr size_t kCrowdForVideo = 5;    // zombies on the road worth a rewarded video
+constexpr size_t kCrowdForVideo = 2;    // zombies hitting the gunner worth a rewarded video
+constexpr float kHurtForVideo = 0.5f;   // or this share of hit points left with a crowd coming
 constexpr float kTapReachZ = 15.0f;     // taps at zombies farther up the road fire nothing
 constexpr int kSettleFrames = 3;        // a tap's press, release and the frame that shows its effect
 constexpr double kResultLinger = 1.0;   // [Units: s, unscaled] reads the result screen first
@@ -165,7 +166,7 @@ void DemoBot::OnHome() {
 }
 
 // Between levels: a new gun as soon as one is affordable, otherwise upgrades of the best gun owned,
-// keeping enough back when the next gun is nearly within reach.
+// keeping enough back when the next gun is one level away, unless the last level was lost.
 DemoBot::ShopChoice DemoBot::Choose() const {
     ShopChoice choice;
     UserData user = DataController::LoadUserData();
@@ -185,7 +186,11 @@ DemoBot::ShopChoice DemoBot::Choose() const {
     if (best < 0) return choice;
     const GunData& gun = user.listGun[static_cast<size_t>(best)];
     if (gun.level >= UIEquipManager::kMaxGunLevel) return choice;
-    const bool saving = nextToBuy >= 0 && user.gold * 2 >= user.listGun[static_cast<size_t>(nextToBuy)].price;
+    // Saving when the next level's bonus would buy the next gun; never after a defeat, when the
+    // gold goes into the gun in hand to get past the level.
+    const bool saving = defeatsInARow_ == 0 && nextToBuy >= 0 &&
+                        user.gold + DataController::GetBonusGold(user.level) >=
+                            user.listGun[static_cast<size_t>(nextToBuy)].price;
     if (!saving && user.gold >= DataController::GetGoldUpdateGun(gun.level, best)) choice.upgrade = best;
     return choice;
 }
@@ -269,7 +274,13 @@ void DemoBot::UseSupport(size_t zombies) {
     const bool airOn = Running<battle::AirCraftController>(battleFlow->airCraft);
     if (zombies < kCrowdForSupport || canonOn || airOn) return;
     if (TapButton("UIInGameManager.PressButtonCanon") || TapButton("UIInGameManager.PressButtonAirCraft")) return;
-    if (!options_.videos || zombies < kCrowdForVideo) return;
+    // A video only when the gunner is in trouble: a crowd at the line, or hurt with more coming.
+    if (!options_.videos) return;
+    size_t attacking = 0;
+    for (const nlohmann::json& z : battle::ZombiesState()) attacking += z.value("attacking", false) ? 1 : 0;
+    const int hp = player.is_object() ? player.value("hp", 0) : 0;
+    const bool hurt = static_cast<float>(hp) < kHurtForVideo * static_cast<float>(DataController::GetHP());
+    if (attacking < kCrowdForVideo && !hurt) return;
     if (!engine::MediationSdk::Global().IsRewardedVideoAvailable()) return;
     if (TapButton("UIInGameManager.PressButtonVideoCanon")) return;
     TapButton("UIInGameManager.PressButtonVideoAirCraft");
