@@ -84,7 +84,7 @@ TEST_F(LevelScene, EveryLookHoldsTheBattleAndLetsZombiesWalkToTheLine) {
         const nlohmann::json zombies = battle::ZombiesState();
         bool reported = false;
         for (const auto& entry : zombies)
-            reported = reported || (entry["kind"] == "Clown" && entry["attacking"] == true);
+            reported = reported || (entry["kind"] == "Clown" && entry["attacking"] == true && entry["state"] == "attack");
         EXPECT_TRUE(reported) << zombies.dump();
     }
 }
