@@ -8,6 +8,8 @@
 #include <random>
 #include <sstream>
 
+#include <sys/wait.h>
+
 #include "platform/device/device.h"
 
 namespace app {
@@ -47,8 +49,6 @@ BalanceRun ReadBalanceRun(std::istream& in) {
             } else if (run.firstDefeat == 0) {
                 run.firstDefeat = level;
             }
-        } else if (line.rfind("demo bot:", 0) == 0) {
-            run.complete = true;
         }
     }
     return run;
@@ -123,9 +123,11 @@ int RunBalance(const std::string& self, const ProgramOptions& options, std::ostr
             char buf[4096];
             size_t n = 0;
             while ((n = fread(buf, 1, sizeof buf, pipes[k])) > 0) text.append(buf, n);
-            pclose(pipes[k]);
+            const int status = pclose(pipes[k]);
             std::istringstream in(text);
             BalanceRun parsed = ReadBalanceRun(in);
+            // A run that stalled or crashed says so in its exit status.
+            parsed.complete = WIFEXITED(status) && WEXITSTATUS(status) == 0 && parsed.levelReached > 0;
             parsed.tapRate = runs[first + k].tapRate;
             parsed.videos = runs[first + k].videos;
             runs[first + k] = parsed;

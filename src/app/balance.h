@@ -18,10 +18,10 @@ struct BalanceRun {
     int levelsWon = 0;
     int levelReached = 0;  // the highest level played
     int gold = 0;          // at the end of the run
-    bool complete = false;  // the run ended with its summary line
+    bool complete = false;  // the run played and ended normally
 };
 
-// Reads one run's output of `--autoplay`: its level lines and the summary line.
+// Reads one run's level lines of `--autoplay`.
 BalanceRun ReadBalanceRun(std::istream& in);
 // The plot, one line per video setting.
 std::string BalanceSvg(const std::vector<BalanceRun>& runs);
