@@ -64,16 +64,19 @@ void ZombieController::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 engine::Routine ZombieController::DelayPlayerTakeDame() {
-    co_await engine::Seconds(1.0f);
-    if (engine::SceneObject* p = playerTarget.get())
-        if (auto* player = p->GetComponent<PlayerController>()) player->TakeDamage(zombieUpgrade.dame);
-    takeDame = StartRoutine(DelayPlayerTakeDame());
+    // One routine for the whole attack, a bite each second until it is stopped.
+    for (;;) {
+        co_await engine::Seconds(1.0f);
+        if (engine::SceneObject* p = playerTarget.get())
+            if (auto* player = p->GetComponent<PlayerController>()) player->TakeDamage(zombieUpgrade.dame);
+    }
 }
 
 void ZombieController::TakeDame(float damage) {
     // Several hits can land in one physics step; only the first that empties the zombie counts.
     if (_deadReported) return;
     hp -= damage;
+    if (onHit) onHit(damage, !(hp > 0.0f));
     if (hp > 0.0f) return;
     _deadReported = true;
     if (takeDame) StopRoutine(takeDame);
