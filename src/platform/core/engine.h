@@ -17,6 +17,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -29,6 +30,13 @@
 #include "platform/core/time.h"
 
 namespace engine {
+
+// Engine misuse (destroying an object that is gone, dereferencing a gone handle) is always an
+// error line in the log; in debug builds it also stops the program there, with the caller on the
+// stack. Tests that provoke it on purpose switch the stop off.
+void ReportMisuse(std::string_view what);
+bool MisuseIsFatal();
+void SetMisuseFatal(bool fatal);
 
 struct ScreenSize {
     int width = 1080;
@@ -66,8 +74,11 @@ public:
     // --- Objects ---
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
     // Destroyed at the next safe point of the frame; a handle answers "gone" from then on.
+    // Destroying twice before then is fine; destroying an object already gone is misuse.
     void Destroy(SceneObject* object);
     void DestroyImmediate(SceneObject* object);
+    // Whether `object` is one of this engine's live objects (never dereferenced).
+    bool Owns(const SceneObject* object) const;
     void DontDestroyOnLoad(SceneObject& object);
     bool IsAlive(ObjectId id) const;
     SceneObject* Resolve(ObjectId id) const;
@@ -78,9 +89,11 @@ public:
     void EndBuild();
     bool building() const { return buildDepth_ > 0; }
 
-    // Active objects in creation order ("the engine's enumeration").
+    // Active objects in creation order ("the engine's enumeration"). Tagged objects are indexed
+    // by tag, so these cost what the tag has, not what the scene has.
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+    void FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     SceneObject* FindByName(std::string_view name) const;  // active root or any active object
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
@@ -149,6 +162,16 @@ private:
     void DestroyNow(SceneObject* object);
     void CompactUpdateList();
 
+    // Objects by tag, each list in creation order; "Untagged" is not indexed.
+    struct TagList {
+        std::vector<SceneObject*> objects;  // null where one left
+        size_t holes = 0;
+    };
+    void Tag(SceneObject& o);
+    void Untag(SceneObject& o);
+    static void CompactTagList(TagList& list);
+    const TagList* FindTag(std::string_view tag) const;
+
     // Lifecycle plumbing used by SceneObject and Component.
     void ComponentAttached(Component& c);
     void ActivateComponent(Component& c);    // Awake if needed, then OnEnable if enabled
@@ -158,9 +181,12 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<SceneObject*> ordered_;  // creation order; null where destroyed
+    std::unordered_set<const SceneObject*> live_;
+    std::vector<SceneObject*> walkStack_;  // scratch of SceneObject::RefreshActive  // to tell a gone object's pointer from a live one
     size_t liveObjects_ = 0;
     uint64_t nextCreation_ = 1;
     std::vector<ObjectId> destroyQueue_;
+    std::map<std::string, TagList, std::less<>> tags_;
 
     std::vector<Component*> updateList_;  // live components in the order they went live
     size_t deadUpdateEntries_ = 0;
