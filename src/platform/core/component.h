@@ -97,6 +97,8 @@ private:
     uint32_t routineHead_ = UINT32_MAX;  // the scheduler's list of this component's routines
     uint8_t contactEvents_ = 0;          // ContactEvent bits
     uint8_t frameHooks_ = 0;             // FrameHook bits
+    uint32_t attachIndex_ = 0;           // place among its object's components
+    int32_t typeSlot_ = -1;              // place in the engine's list of its class
 };
 
 template <class T>

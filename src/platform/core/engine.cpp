@@ -137,7 +137,10 @@ void Engine::DestroyNow(SceneObject* o) {
         if (c->awoken_ && !c->destroyed_) c->OnDestroy();
         c->destroyed_ = true;
     }
-    for (auto& c : o->components_) routines_.StopAllOf(c.get());  // OnDestroy may start one
+    for (auto& c : o->components_) {
+        routines_.StopAllOf(c.get());  // OnDestroy may start one
+        UnindexType(*c);
+    }
     if (o->parent_) o->parent_->RemoveChild(o);
     for (SceneObject* child : o->children_) child->parent_ = nullptr;  // adopted during OnDestroy
     o->parent_ = nullptr;
@@ -201,7 +204,7 @@ void Engine::EndBuild() {
 
 namespace {
 constexpr std::string_view kUntagged = "Untagged";
-bool Findable(const SceneObject* o) { return o && !o->destroyQueued() && o->activeInHierarchy(); }
+bool FindableObject(const SceneObject* o) { return o && !o->destroyQueued() && o->activeInHierarchy(); }
 }  // namespace
 
 void Engine::Tag(SceneObject& o) {
@@ -255,12 +258,12 @@ const Engine::TagList* Engine::FindTag(std::string_view tag) const {
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
     if (tag == kUntagged) {
         for (SceneObject* o : ordered_)
-            if (Findable(o) && o->tag_ == tag) return o;
+            if (FindableObject(o) && o->tag_ == tag) return o;
         return nullptr;
     }
     if (const TagList* list = FindTag(tag))
         for (SceneObject* o : list->objects)
-            if (Findable(o)) return o;
+            if (FindableObject(o)) return o;
     return nullptr;
 }
 
@@ -268,12 +271,12 @@ void Engine::FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>&
     out.clear();
     if (tag == kUntagged) {
         for (SceneObject* o : ordered_)
-            if (Findable(o) && o->tag_ == tag) out.push_back(o);
+            if (FindableObject(o) && o->tag_ == tag) out.push_back(o);
         return;
     }
     if (const TagList* list = FindTag(tag))
         for (SceneObject* o : list->objects)
-            if (Findable(o)) out.push_back(o);
+            if (FindableObject(o)) out.push_back(o);
 }
 
 std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
@@ -286,6 +289,37 @@ SceneObject* Engine::FindByName(std::string_view name) const {
     for (SceneObject* o : ordered_)
         if (o && !o->destroyQueued_ && o->activeInHierarchy() && o->name_ == name) return o;
     return nullptr;
+}
+
+void Engine::IndexType(Component& c) {
+    TypeList& list = byType_[std::type_index(typeid(c))];
+    c.typeSlot_ = static_cast<int32_t>(list.members.size());
+    list.members.push_back(&c);
+}
+
+void Engine::UnindexType(Component& c) {
+    if (c.typeSlot_ < 0) return;
+    auto it = byType_.find(std::type_index(typeid(c)));
+    const auto at = static_cast<size_t>(c.typeSlot_);
+    c.typeSlot_ = -1;
+    if (it == byType_.end() || at >= it->second.members.size() || it->second.members[at] != &c) {
+        Log::Error("type index out of step");
+        return;
+    }
+    std::vector<Component*>& v = it->second.members;
+    v[at] = v.back();
+    v[at]->typeSlot_ = static_cast<int32_t>(at);
+    v.pop_back();
+}
+
+bool Engine::Earlier(const Component& a, const Component& b) {
+    const uint64_t oa = a.object().creationOrder(), ob = b.object().creationOrder();
+    return oa != ob ? oa < ob : a.attachIndex_ < b.attachIndex_;
+}
+
+bool Engine::Findable(const Component& c, bool includeInactive) {
+    const SceneObject& o = c.object();
+    return !o.destroyQueued() && (includeInactive || o.activeInHierarchy());
 }
 
 // --- Component lifecycle --------------------------------------------------------------------

@@ -10,6 +10,7 @@
 //   5. routines
 //   6. LateUpdate, then systems' AfterLateUpdate (tweens, particles)
 //   7. destroyed objects are flushed; systems' Render
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,21 +96,21 @@ public:
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
     void FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     SceneObject* FindByName(std::string_view name) const;  // active root or any active object
+    // Components are indexed by their class, so these walk the classes and the matches, not
+    // every object of the scene; the answer keeps object creation order.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (SceneObject* o : ordered_) {
-            if (!o || o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
-            if (T* t = o->GetComponent<T>()) return t;
-        }
-        return nullptr;
+        T* best = nullptr;
+        ForEachOfType<T>(includeInactive, [&](T* t) {
+            if (!best || Earlier(*t, *best)) best = t;
+        });
+        return best;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (SceneObject* o : ordered_) {
-            if (!o || o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
-            for (T* t : o->GetComponents<T>()) out.push_back(t);
-        }
+        ForEachOfType<T>(includeInactive, [&](T* t) { out.push_back(t); });
+        std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return Earlier(*a, *b); });
         return out;
     }
     // Every live object in creation order, active or not.
@@ -161,6 +162,24 @@ private:
     void FlushDestroyed();
     void DestroyNow(SceneObject* object);
     void CompactUpdateList();
+
+    // Live components by their own class (the most derived one).
+    struct TypeList {
+        std::vector<Component*> members;
+    };
+    std::unordered_map<std::type_index, TypeList> byType_;
+    static bool Earlier(const Component& a, const Component& b);
+    static bool Findable(const Component& c, bool includeInactive);
+    template <class T, class F>
+    void ForEachOfType(bool includeInactive, F&& f) const {
+        for (const auto& [type, list] : byType_) {
+            if (list.members.empty() || !dynamic_cast<T*>(list.members.front())) continue;
+            for (Component* c : list.members)
+                if (Findable(*c, includeInactive)) f(dynamic_cast<T*>(c));
+        }
+    }
+    void IndexType(Component& c);
+    void UnindexType(Component& c);
 
     // Objects by tag, each list in creation order; "Untagged" is not indexed.
     struct TagList {

@@ -66,7 +66,9 @@ void SceneObject::RefreshActive(bool parentActive) {
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
+    component->attachIndex_ = static_cast<uint32_t>(components_.size());
     contactEvents_ |= component->contactEvents_;
+    engine_->IndexType(*component);
     components_.push_back(std::move(component));
     engine_->ComponentAttached(*components_.back());
 }

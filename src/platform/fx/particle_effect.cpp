@@ -99,6 +99,18 @@ void ParticleEffect::Emit(int count) {
     }
 }
 
+void ParticleEffect::Shade() const {
+    unshaded_ = false;
+    const float size0 = settings_.startSize, sizeSpan = settings_.endSize - settings_.startSize;
+    const glm::vec4 color0 = settings_.startColor, colorSpan = settings_.endColor - settings_.startColor;
+    for (size_t i = head_, n = particles_.size(); i < n; ++i) {
+        Particle& p = particles_[i];
+        const float t = std::min(p.age / p.lifetime, 1.0f);
+        p.size = size0 + sizeSpan * t;
+        p.color = color0 + colorSpan * t;
+    }
+}
+
 void ParticleEffect::Compact() {
     particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(head_));
     head_ = 0;
@@ -108,8 +120,6 @@ void ParticleEffect::Simulate(float dt) {
     if (!(dt > 0.0f)) return;
     const float keep = std::max(0.0f, 1.0f - settings_.drag * dt);
     const float fall = settings_.gravity * dt;
-    const float size0 = settings_.startSize, sizeSpan = settings_.endSize - settings_.startSize;
-    const glm::vec4 color0 = settings_.startColor, colorSpan = settings_.endColor - settings_.startColor;
     size_t dead = 0;
     for (size_t i = head_, n = particles_.size(); i < n; ++i) {
         Particle& p = particles_[i];
@@ -121,10 +131,8 @@ void ParticleEffect::Simulate(float dt) {
         p.velocity *= keep;
         p.velocity.y -= fall;
         p.position += p.velocity * dt;
-        const float t = p.age / p.lifetime;
-        p.size = size0 + sizeSpan * t;
-        p.color = color0 + colorSpan * t;
     }
+    unshaded_ = head_ < particles_.size();
     if (dead > 0) {
         // The dead are a prefix unless the lifetime was changed under particles already out.
         size_t k = head_;

@@ -64,8 +64,10 @@ public:
     float elapsed() const { return elapsed_; }  // [Units: s] since Play
     float duration() const { return settings_.duration; }
 
-    // The particles out, oldest first.
+    // The particles out, oldest first. Sizes and colours are worked out here, on reading: a
+    // headless game simulates its effects but never looks at them.
     std::span<const Particle> particles() const {
+        if (unshaded_) Shade();
         return {particles_.data() + head_, particles_.size() - head_};
     }
 
@@ -80,14 +82,16 @@ public:
 private:
     void Emit(int count);
     void Compact();  // drops the dead prefix
+    void Shade() const;
     void EmitUpTo(float cycleTime);
     float NextRandom();  // 0..1
 
     ParticleSettings settings_;
     // Particles die in the order they were born (one lifetime for all), so the dead ones are a
     // prefix: they are skipped by `head_` and dropped in one move once they are half the array.
-    std::vector<Particle> particles_;
+    mutable std::vector<Particle> particles_;
     size_t head_ = 0;
+    mutable bool unshaded_ = false;  // sizes and colours lag behind the ages
     bool playing_ = false;
     float elapsed_ = 0.0f;
     int emitted_ = 0;  // by the rate in this cycle (bursts not counted)
