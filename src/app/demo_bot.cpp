@@ -260,7 +260,7 @@ void DemoBot::OnBattle() {
 
 void DemoBot::UseSupport(size_t zombies) {
     // The best gun owned goes in the gunner's hands first.
-    const nlohmann::json player = engine::StateReport::Get("player");
+    const nlohmann::json player = engine::StateReport::Get().Read("player");
     if (player.is_object() && player.contains("gun")) {
         const UserData user = DataController::LoadUserData();
         int bestGun = -1;
@@ -349,7 +349,7 @@ void DemoBot::ReportLevel(bool win, int killed) {
     const std::vector<waveSheet> waves = Content::Global().tables.WavesOfLevel(level_);
     int total = 0;
     for (const waveSheet& w : waves) total += w.total;
-    const nlohmann::json battle = engine::StateReport::Get("battle");
+    const nlohmann::json battle = engine::StateReport::Get().Read("battle");
     int wavesReached = win ? static_cast<int>(waves.size()) : 0;
     if (!win && battle.is_object() && battle.contains("wave")) wavesReached = battle["wave"].get<int>() + 1;
     char line[320];

@@ -82,7 +82,7 @@ void CollectState(engine::Engine& engine, nlohmann::json& out) {
     out["time"] = {{"scale", engine.time().timeScale},
                    {"game", engine.time().time},
                    {"unscaled", engine.time().unscaledTime}};
-    engine::StateReport::Collect(out);
+    engine::StateReport::Get().Collect(out);
     // The push token identifies the device to anyone who reads a transcript, as in the log.
     if (auto prefs = out.find("prefs"); prefs != out.end() && prefs->is_object() &&
                                         prefs->contains(AccountManager::KeyFcmToken))

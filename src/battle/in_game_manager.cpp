@@ -89,7 +89,7 @@ std::vector<engine::Template> InGameManager::GetListZombiePrefebOfWave(int wave)
         if (count <= 0) continue;
         const std::string path = "Prefabs/Zombie/Zombie_" + waveSheet::GetPropertyName(kind);
         // A missing template would leave the wave uncompletable; the rest of the wave is dropped.
-        if (!engine::Templates::Has(path)) {
+        if (!engine::Templates::Get().Has(path)) {
             engine::Log::Error("Missing zombie template " + path);
             break;
         }

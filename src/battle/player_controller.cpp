@@ -305,7 +305,7 @@ void PlayerController::SetShootAnim(bool shooting) {
 }
 
 void RegisterPlayerReporter() {
-    engine::StateReport::Register("player", []() -> nlohmann::json {
+    engine::StateReport::Get().Register("player", []() -> nlohmann::json {
         PlayerController* p = PlayerController::Existing();
         if (!p) return nullptr;
         return {{"hp", p->hp}, {"gun", p->currentGunIndex()}, {"dead", p->deadCount() > 0}};

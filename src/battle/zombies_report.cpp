@@ -47,8 +47,8 @@ nlohmann::json BattleState() {
 }
 
 void RegisterBattleReports() {
-    engine::StateReport::Register("zombies", [] { return ZombiesState(); });
-    engine::StateReport::Register("battle", [] { return BattleState(); });
+    engine::StateReport::Get().Register("zombies", [] { return ZombiesState(); });
+    engine::StateReport::Get().Register("battle", [] { return BattleState(); });
 }
 
 }  // namespace battle

@@ -34,7 +34,7 @@ public:
 };
 
 void RegisterStoreReporters() {
-    engine::StateReport::Register("store", [] {
+    engine::StateReport::Get().Register("store", [] {
         nlohmann::json out = nlohmann::json::object();
         engine::SaveStore saves;
         for (const std::string& key : saves.Keys()) {
@@ -43,8 +43,8 @@ void RegisterStoreReporters() {
         }
         return out;
     });
-    engine::StateReport::Register("prefs", [] { return engine::PrefStore().Entries(); });
-    engine::StateReport::Register("ads", [] {
+    engine::StateReport::Get().Register("prefs", [] { return engine::PrefStore().Entries(); });
+    engine::StateReport::Get().Register("ads", [] {
         nlohmann::json ads = engine::MediationSdk::Get().ToJson();
         ads["attribution"] = engine::AttributionSdk::Get().ToJson();
         // Which button asked, with its level: the network itself only sees placement names.

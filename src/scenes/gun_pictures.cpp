@@ -46,14 +46,17 @@ std::map<std::string, std::vector<screens::GunPicturePart>>& Made() {
 }  // namespace
 
 void RegisterGunPictures(const std::vector<GunData>& guns, const std::function<std::string(size_t)>& spriteOf) {
-    // The models are built in an engine of their own, so the scene being built sees none of them.
+    // The models are built in an engine of their own, so the scene being built sees none of them;
+    // the templates and sprites are the game's, taken before that engine becomes the current one.
+    engine::Engine& game = engine::Engine::Current();
+    const engine::Templates& templates = engine::Templates::Get(game);
     std::unique_ptr<engine::Engine> workshop;
     for (size_t i = 0; i < guns.size(); ++i) {
         const std::string& name = guns[i].gunName;
         const std::string path = std::string(kGunTemplatePrefix) + name;
-        if (!Made().contains(name) && engine::Templates::Has(path)) {
+        if (!Made().contains(name) && templates.Has(path)) {
             if (!workshop) workshop = std::make_unique<engine::Engine>();
-            engine::SceneObject* gun = engine::Templates::Instantiate(*workshop, path);
+            engine::SceneObject* gun = templates.Build(*workshop, path);
             const SkinnedMesh* mesh = gun ? gun->GetComponentInChildren<SkinnedMesh>(true) : nullptr;
             std::vector<screens::GunPicturePart> parts;
             if (mesh)
@@ -64,7 +67,7 @@ void RegisterGunPictures(const std::vector<GunData>& guns, const std::function<s
         if (made == Made().end() || made->second.empty()) continue;
         const std::string sprite = spriteOf(i);
         screens::GunPictures::Register(sprite, made->second);
-        engine::SpriteLibrary::Register(sprite, {.fill = {0.0f, 0.0f, 0.0f, 0.0f}});
+        engine::SpriteLibrary::Get(game).Register(sprite, {.fill = {0.0f, 0.0f, 0.0f, 0.0f}});
     }
 }
 

@@ -252,7 +252,7 @@ void BuildFeedback(engine::Engine& e) {
 }
 
 void RegisterFeedbackTemplates() {
-    engine::Templates::Register(std::string(kKillBurstTemplate), BuildKillBurst);
+    engine::Templates::Get().Register(std::string(kKillBurstTemplate), BuildKillBurst);
     battle::GroundBlast::onBlast = [](engine::Engine& e, const glm::vec3&) { CameraShake::Kick(e, 0.7f); };
 }
 

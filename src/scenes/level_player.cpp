@@ -200,10 +200,10 @@ engine::SceneObject& BuildPlayer(engine::Engine& e) {
 }
 
 void RegisterProjectileTemplates() {
-    engine::Templates::Register(kBulletPath, [](engine::Engine& e) -> engine::SceneObject& { return BuildBullet(e); });
-    engine::Templates::Register(kMuzzleFlashPath,
+    engine::Templates::Get().Register(kBulletPath, [](engine::Engine& e) -> engine::SceneObject& { return BuildBullet(e); });
+    engine::Templates::Get().Register(kMuzzleFlashPath,
                                 [](engine::Engine& e) -> engine::SceneObject& { return BuildMuzzleFlash(e); });
-    engine::Templates::Register(kHitFxPath, [](engine::Engine& e) -> engine::SceneObject& { return BuildHitFx(e); });
+    engine::Templates::Get().Register(kHitFxPath, [](engine::Engine& e) -> engine::SceneObject& { return BuildHitFx(e); });
     battle::RegisterPlayerReporter();
 }
 

@@ -298,9 +298,9 @@ LevelLook LevelLookOf(int sceneNumber) {
 
 void RegisterZombieTemplates() {
     for (int kind = 0; kind < 8; ++kind) {
-        engine::Templates::Register(std::string(kZombiePrefix) + waveSheet::GetPropertyName(kind),
+        engine::Templates::Get().Register(std::string(kZombiePrefix) + waveSheet::GetPropertyName(kind),
                                     [kind](engine::Engine& e) -> engine::SceneObject& { return BuildZombie(e, kind); });
-        engine::Templates::Register(std::string(kCorpsePrefix) + waveSheet::GetPropertyName(kind),
+        engine::Templates::Get().Register(std::string(kCorpsePrefix) + waveSheet::GetPropertyName(kind),
                                     [kind](engine::Engine& e) -> engine::SceneObject& { return BuildCorpse(e, kind); });
     }
 }

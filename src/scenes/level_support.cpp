@@ -186,9 +186,9 @@ SupportWeapons BuildSupportWeapons(engine::Engine& e) {
 }
 
 void RegisterSupportTemplates() {
-    engine::Templates::Register(std::string(kCanonBulletTemplate), BuildCanonBullet);
-    engine::Templates::Register(std::string(kCanonFlashTemplate), BuildCanonFlash);
-    engine::Templates::Register(std::string(kRocketTemplate), BuildRocket);
+    engine::Templates::Get().Register(std::string(kCanonBulletTemplate), BuildCanonBullet);
+    engine::Templates::Get().Register(std::string(kCanonFlashTemplate), BuildCanonFlash);
+    engine::Templates::Get().Register(std::string(kRocketTemplate), BuildRocket);
 }
 
 }  // namespace scenes

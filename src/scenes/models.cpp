@@ -169,7 +169,7 @@ std::vector<ModelRef> GunModelList(const std::vector<GunData>& guns) {
     for (const GunData& gun : guns) {
         const GunLook look = LookOf(gun);
         std::string path = kGunTemplatePrefix + gun.gunName;
-        engine::Templates::Register(path, [look, name = gun.gunName](engine::Engine& e) -> engine::SceneObject& {
+        engine::Templates::Get().Register(path, [look, name = gun.gunName](engine::Engine& e) -> engine::SceneObject& {
             GunLook own = look;
             own.name = name;  // the look may come from a temporary record
             return BuildGun(e, own);
@@ -183,7 +183,7 @@ std::vector<ModelRef> CharacterModelList(const std::vector<std::string>& names) 
     std::vector<ModelRef> models;
     for (const std::string& name : names) {
         std::string path = kCharacterTemplatePrefix + name;
-        engine::Templates::Register(path, [name](engine::Engine& e) -> engine::SceneObject& { return BuildCharacter(e, name); });
+        engine::Templates::Get().Register(path, [name](engine::Engine& e) -> engine::SceneObject& { return BuildCharacter(e, name); });
         models.push_back({name, engine::Template{path}});
     }
     return models;

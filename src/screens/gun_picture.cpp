@@ -23,11 +23,11 @@ constexpr const char* kShineSprite = "gun_picture_shine";
 
 void RegisterPartSprites() {
     using engine::SpriteLibrary;
-    if (SpriteLibrary::Has(kPartSprite)) return;
+    if (SpriteLibrary::Get().Has(kPartSprite)) return;
     const glm::vec4 rim{0.05f, 0.05f, 0.06f, 1.0f};
-    SpriteLibrary::Register(kPartSprite, {.outline = rim, .outlineWidth = 0.14f, .cornerRadius = 0.3f});
-    SpriteLibrary::Register(kRoundSprite, {.shape = engine::SpriteShape::Circle, .outline = rim, .outlineWidth = 0.1f});
-    SpriteLibrary::Register(kShineSprite, {.fill = {1.0f, 1.0f, 1.0f, 0.35f}, .cornerRadius = 0.5f});
+    SpriteLibrary::Get().Register(kPartSprite, {.outline = rim, .outlineWidth = 0.14f, .cornerRadius = 0.3f});
+    SpriteLibrary::Get().Register(kRoundSprite, {.shape = engine::SpriteShape::Circle, .outline = rim, .outlineWidth = 0.1f});
+    SpriteLibrary::Get().Register(kShineSprite, {.fill = {1.0f, 1.0f, 1.0f, 0.35f}, .cornerRadius = 0.5f});
 }
 
 }  // namespace

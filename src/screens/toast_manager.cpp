@@ -9,7 +9,7 @@ void ToastManager::Awake() {
     Singleton<ToastManager>::Awake();
     // One reporter serves every scene: it reads whichever notice is the scene's now.
     static const bool registered = [] {
-        engine::StateReport::Register("toast", [] { return ToastManager::Report(); });
+        engine::StateReport::Get().Register("toast", [] { return ToastManager::Report(); });
         return true;
     }();
     (void)registered;

@@ -15,7 +15,7 @@ void BuildLoadingSceneObjects(engine::Engine& engine) {
 }
 
 void RegisterStateReporter() {
-    engine::StateReport::Register("telemetry", [] {
+    engine::StateReport::Get().Register("telemetry", [] {
         NetManager& net = NetManager::Instance();
         return nlohmann::json{{"online", net.IsOnline()},
                               {"sessionStarted", net._isSessionStarted},

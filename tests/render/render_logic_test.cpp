@@ -192,7 +192,7 @@ TEST_F(CanvasWalk, AWidgetsScaleGrowsItsChildrenNotItself) {
 
 // A ring is a clear fill with a rim: the rim must show, and fade with its widget only.
 TEST_F(CanvasWalk, ARimFadesWithItsWidgetNotWithItsClearFill) {
-    engine::SpriteLibrary::Register("ring", {.shape = engine::SpriteShape::Circle, .fill = {0, 0, 0, 0},
+    engine::SpriteLibrary::Get().Register("ring", {.shape = engine::SpriteShape::Circle, .fill = {0, 0, 0, 0},
                                              .outline = {1.0f, 0.5f, 0.0f, 1.0f}, .outlineWidth = 0.2f});
     engine::SceneObject& canvas = engine::ui::MakeCanvas(e);
     engine::ui::MakeImage(e, canvas, "ring", engine::ui::Centered({0, 0}, {50, 50}), "ring");
@@ -203,7 +203,6 @@ TEST_F(CanvasWalk, ARimFadesWithItsWidgetNotWithItsClearFill) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].sprite.outline, vec4(1.0f, 0.5f, 0.0f, 1.0f));
     EXPECT_EQ(items[1].sprite.outline, vec4(1.0f, 0.5f, 0.0f, 0.5f));
-    engine::SpriteLibrary::Clear();
 }
 
 TEST_F(CanvasWalk, HigherSortOrderDrawsLaterAndBackdropsAreMarked) {

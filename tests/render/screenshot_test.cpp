@@ -155,7 +155,7 @@ TEST_F(Screens, GunShopShowsTheGunPictureAndItsButton) {
     Capture();
     // The picture is the gun's model, not its name: parts of the model's own colours.
     const engine::Image* display = Find("equipPanel/gunDisplay")->GetComponent<engine::Image>();
-    EXPECT_TRUE(engine::SpriteLibrary::Find(display->sprite).glyph.empty()) << display->sprite;
+    EXPECT_TRUE(engine::SpriteLibrary::Get().Find(display->sprite).glyph.empty()) << display->sprite;
     engine::SceneObject* picture = Find("equipPanel/gunDisplay/Picture");
     ASSERT_NE(picture, nullptr);
     std::vector<vec3> colours;
@@ -176,7 +176,7 @@ TEST_F(Screens, GunShopShowsTheGunPictureAndItsButton) {
     ASSERT_NE(buy, nullptr);
     const engine::Rect r = buy->GetComponent<engine::RectTransform>()->screenRect();
     const engine::Image* look = buy->GetComponent<engine::Image>();
-    const vec3 fill = vec3(engine::SpriteLibrary::Find(look->sprite).fill * look->color);
+    const vec3 fill = vec3(engine::SpriteLibrary::Get().Find(look->sprite).fill * look->color);
     EXPECT_LT(fill.r + fill.g + fill.b, 2.4f) << "a white button hides its white label";
     EXPECT_PIXEL(r.min + r.size * vec2(0.05f, 0.5f), fill, 0.05f);
 }
@@ -203,7 +203,7 @@ TEST_F(Screens, EveryLabelledButtonHasALookOfItsOwn) {
             const engine::Image* image = o.GetComponent<engine::Image>();
             if (!o.GetComponent<engine::Button>() || !image || !o.FindChild("Text")) return;
             ++labelled;
-            EXPECT_TRUE(engine::SpriteLibrary::Has(image->sprite)) << scene << ": " << o.name() << " is drawn white";
+            EXPECT_TRUE(engine::SpriteLibrary::Get().Has(image->sprite)) << scene << ": " << o.name() << " is drawn white";
         });
         EXPECT_GT(labelled, 5) << scene;
     };

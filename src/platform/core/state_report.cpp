@@ -1,29 +1,27 @@
 #include "platform/core/state_report.h"
 
-#include <map>
+#include "platform/core/engine.h"
 
 namespace engine {
-namespace {
-std::map<std::string, StateReport::Reporter>& Reporters() {
-    static std::map<std::string, StateReport::Reporter> reporters;
-    return reporters;
-}
-}  // namespace
 
-void StateReport::Register(std::string key, Reporter reporter) { Reporters()[std::move(key)] = std::move(reporter); }
+StateReport& StateReport::Get() { return Get(Engine::Current()); }
 
-void StateReport::Unregister(const std::string& key) { Reporters().erase(key); }
+StateReport& StateReport::Get(Engine& engine) { return engine.State<StateReport>(); }
 
-void StateReport::Collect(nlohmann::json& out) {
-    for (auto& [key, reporter] : Reporters()) {
+void StateReport::Register(std::string key, Reporter reporter) { reporters_[std::move(key)] = std::move(reporter); }
+
+void StateReport::Unregister(const std::string& key) { reporters_.erase(key); }
+
+void StateReport::Collect(nlohmann::json& out) const {
+    for (auto& [key, reporter] : reporters_) {
         nlohmann::json value = reporter();
         if (!value.is_null()) out[key] = std::move(value);
     }
 }
 
-nlohmann::json StateReport::Get(const std::string& key) {
-    auto it = Reporters().find(key);
-    return it == Reporters().end() ? nlohmann::json() : it->second();
+nlohmann::json StateReport::Read(const std::string& key) const {
+    auto it = reporters_.find(key);
+    return it == reporters_.end() ? nlohmann::json() : it->second();
 }
 
 }  // namespace engine

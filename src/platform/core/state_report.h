@@ -2,20 +2,29 @@
 // Parts of the program's state that tools read (the automation driver's `state`). Each facility
 // or game subsystem registers a reporter under its key ("store", "prefs", "player", ...).
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
 namespace engine {
 
+class Engine;
+
 class StateReport {
 public:
     using Reporter = std::function<nlohmann::json()>;
+    static StateReport& Get();  // of the running engine (made on first use)
+    static StateReport& Get(Engine& engine);
+
     // A reporter answering null leaves its key out.
-    static void Register(std::string key, Reporter reporter);
-    static void Unregister(const std::string& key);
-    static void Collect(nlohmann::json& out);
+    void Register(std::string key, Reporter reporter);
+    void Unregister(const std::string& key);
+    void Collect(nlohmann::json& out) const;
     // One reporter's answer; null when none is registered under `key`.
-    static nlohmann::json Get(const std::string& key);
+    nlohmann::json Read(const std::string& key) const;
+
+private:
+    std::map<std::string, Reporter> reporters_;
 };
 
 }  // namespace engine

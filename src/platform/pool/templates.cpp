@@ -1,37 +1,33 @@
 #include "platform/pool/templates.h"
 
-#include <map>
-
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace engine {
-namespace {
-std::map<std::string, TemplateBuilder, std::less<>>& Registry() {
-    static std::map<std::string, TemplateBuilder, std::less<>> registry;
-    return registry;
-}
-}  // namespace
 
-void Templates::Register(std::string path, TemplateBuilder builder) { Registry()[std::move(path)] = std::move(builder); }
+Templates& Templates::Get() { return Get(Engine::Current()); }
 
-bool Templates::Has(std::string_view path) { return Registry().find(path) != Registry().end(); }
+Templates& Templates::Get(Engine& engine) { return engine.State<Templates>(); }
 
-SceneObject* Templates::Instantiate(Engine& engine, std::string_view path) {
-    auto it = Registry().find(path);
-    if (it == Registry().end()) {
+void Templates::Register(std::string path, TemplateBuilder builder) { builders_[std::move(path)] = std::move(builder); }
+
+bool Templates::Has(std::string_view path) const { return builders_.find(path) != builders_.end(); }
+
+SceneObject* Templates::Build(Engine& into, std::string_view path) const {
+    auto it = builders_.find(path);
+    if (it == builders_.end()) {
         Log::Error("unknown template: " + std::string(path));
         return nullptr;
     }
-    engine.BeginBuild();
-    SceneObject& o = it->second(engine);
-    engine.EndBuild();
+    into.BeginBuild();
+    SceneObject& o = it->second(into);
+    into.EndBuild();
     return &o;
 }
 
-std::vector<std::string> Templates::Paths() {
+std::vector<std::string> Templates::Paths() const {
     std::vector<std::string> out;
-    for (auto& [k, v] : Registry()) out.push_back(k);
+    for (auto& [k, v] : builders_) out.push_back(k);
     return out;
 }
 

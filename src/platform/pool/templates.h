@@ -2,6 +2,7 @@
 // Templates ("prefabs"): builders of object trees registered under resource paths such as
 // "Prefabs/Zombie/Zombie_Farmer". A builder creates a fresh tree each time it is called.
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +23,20 @@ struct Template {
 
 class Templates {
 public:
-    static void Register(std::string path, TemplateBuilder builder);
-    static bool Has(std::string_view path);
+    static Templates& Get();  // of the running engine (made on first use)
+    static Templates& Get(Engine& engine);
+
+    void Register(std::string path, TemplateBuilder builder);
+    bool Has(std::string_view path) const;
     // Builds one instance inside an open build, so its components wake once it is complete.
     // Null (and a logged error) for an unknown path.
-    static SceneObject* Instantiate(Engine& engine, std::string_view path);
-    static std::vector<std::string> Paths();
+    SceneObject* Build(Engine& into, std::string_view path) const;
+    // Build from the templates of the engine it builds into.
+    static SceneObject* Instantiate(Engine& engine, std::string_view path) { return Get(engine).Build(engine, path); }
+    std::vector<std::string> Paths() const;
+
+private:
+    std::map<std::string, TemplateBuilder, std::less<>> builders_;
 };
 
 }  // namespace engine

@@ -1,26 +1,22 @@
 #include "platform/ui/sprite_library.h"
 
-#include <map>
+#include "platform/core/engine.h"
 
 namespace engine {
-namespace {
 
-std::map<std::string, SpriteDesc, std::less<>>& Table() {
-    static std::map<std::string, SpriteDesc, std::less<>> table;
-    return table;
+SpriteLibrary& SpriteLibrary::Get() { return Get(Engine::Current()); }
+
+SpriteLibrary& SpriteLibrary::Get(Engine& engine) { return engine.State<SpriteLibrary>(); }
+
+void SpriteLibrary::Register(std::string name, SpriteDesc desc) { table_[std::move(name)] = std::move(desc); }
+
+bool SpriteLibrary::Has(std::string_view name) const { return table_.find(name) != table_.end(); }
+
+SpriteDesc SpriteLibrary::Find(std::string_view name) const {
+    auto it = table_.find(name);
+    return it == table_.end() ? SpriteDesc{} : it->second;
 }
 
-}  // namespace
-
-void SpriteLibrary::Register(std::string name, SpriteDesc desc) { Table()[std::move(name)] = std::move(desc); }
-
-bool SpriteLibrary::Has(std::string_view name) { return Table().find(name) != Table().end(); }
-
-SpriteDesc SpriteLibrary::Find(std::string_view name) {
-    auto it = Table().find(name);
-    return it == Table().end() ? SpriteDesc{} : it->second;
-}
-
-void SpriteLibrary::Clear() { Table().clear(); }
+void SpriteLibrary::Clear() { table_.clear(); }
 
 }  // namespace engine

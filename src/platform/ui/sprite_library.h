@@ -3,6 +3,7 @@
 // name: one that nobody registered draws as a plain white rounded rectangle (tinted by its
 // image's colour). Registering a name again replaces its description.
 #include <glm/glm.hpp>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -21,13 +22,21 @@ struct SpriteDesc {
     glm::vec4 shadow{0.0f, 0.0f, 0.0f, 0.0f};  // a drop shadow of the shape below it; alpha 0: none
 };
 
+class Engine;
+
 class SpriteLibrary {
 public:
-    static void Register(std::string name, SpriteDesc desc);
-    static bool Has(std::string_view name);
+    static SpriteLibrary& Get();  // of the running engine (made on first use)
+    static SpriteLibrary& Get(Engine& engine);
+
+    void Register(std::string name, SpriteDesc desc);
+    bool Has(std::string_view name) const;
     // The registered description, or the plain rounded rectangle.
-    static SpriteDesc Find(std::string_view name);
-    static void Clear();
+    SpriteDesc Find(std::string_view name) const;
+    void Clear();
+
+private:
+    std::map<std::string, SpriteDesc, std::less<>> table_;
 };
 
 }  // namespace engine

@@ -73,7 +73,7 @@ inline waveSheet Wave(int waveid, std::vector<int> counts) {
 
 inline void RegisterTestZombies() {
     for (int kind = 0; kind < 8; ++kind) {
-        engine::Templates::Register("Prefabs/Zombie/Zombie_" + waveSheet::GetPropertyName(kind),
+        engine::Templates::Get().Register("Prefabs/Zombie/Zombie_" + waveSheet::GetPropertyName(kind),
                                     [kind](engine::Engine& e) -> engine::SceneObject& {
             engine::SceneObject& root = e.CreateObject("Zombie_" + waveSheet::GetPropertyName(kind));
             root.SetTag("Zombie");
@@ -102,8 +102,10 @@ protected:
             ASSERT_TRUE(LoadContent(ROADHOLD_CONTENT_DIR, Content::Global(), error)) << error;
             Content::Global().loaded = true;
         }
-        RegisterTestZombies();
+        RegisterTemplates();
     }
+    // Templates belong to the engine: every new one is given the test's again.
+    virtual void RegisterTemplates() { RegisterTestZombies(); }
     void TearDown() override {
         testsupport::CloseTempStore(database_, folder_);
     }
@@ -161,6 +163,7 @@ protected:
     void NewEngine() {
         engine_.reset();
         engine_ = std::make_unique<engine::Engine>();
+        RegisterTemplates();
     }
 
     void Tick(int frames = 1) {

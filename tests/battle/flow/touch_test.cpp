@@ -10,20 +10,20 @@ using namespace flowtest;
 namespace {
 
 void RegisterShotTemplates() {
-    engine::Templates::Register("Prefabs/Test/TouchBullet", [](engine::Engine& e) -> engine::SceneObject& {
+    engine::Templates::Get().Register("Prefabs/Test/TouchBullet", [](engine::Engine& e) -> engine::SceneObject& {
         engine::SceneObject& b = e.CreateObject("TouchBullet");
         b.AddComponent<engine::Rigidbody>().useGravity = false;
         return b;
     });
-    engine::Templates::Register("Prefabs/Test/Flash", [](engine::Engine& e) -> engine::SceneObject& {
+    engine::Templates::Get().Register("Prefabs/Test/Flash", [](engine::Engine& e) -> engine::SceneObject& {
         return e.CreateObject("Flash");
     });
 }
 
 class Touch : public FlowTest {
 protected:
-    void SetUp() override {
-        FlowTest::SetUp();
+    void RegisterTemplates() override {
+        FlowTest::RegisterTemplates();
         RegisterShotTemplates();
     }
     void Arm(const glm::vec3& zombieAt) {

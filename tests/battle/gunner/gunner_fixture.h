@@ -69,7 +69,7 @@ protected:
         for (const char* pool : {"Bullets", "FxPool", "GunPool", "CharacterPool", "Zombies"})
             engine::Pools::Get().Create(pool);
         scenes::RegisterProjectileTemplates();
-        engine::Templates::Register(kZombieTemplate, [](engine::Engine& e) -> engine::SceneObject& {
+        engine::Templates::Get().Register(kZombieTemplate, [](engine::Engine& e) -> engine::SceneObject& {
             engine::SceneObject& z = e.CreateObject("Zombie");
             z.SetTag("Zombie");
             auto& body = z.AddComponent<engine::Rigidbody>();

@@ -269,13 +269,13 @@ TEST_F(GunnerTest, PlayerStateReportsHitPointsGunAndDeath) {
     pc.SwitchGun();
     pc.TakeDamage(30);
     nlohmann::json state;
-    engine::StateReport::Collect(state);
+    engine::StateReport::Get().Collect(state);
     EXPECT_EQ(state["player"], (nlohmann::json{{"hp", 50}, {"gun", 1}, {"dead", false}}));
 
     e_.Destroy(&pc.object());
     e_.Tick(0.0f);
     state = nlohmann::json::object();
-    engine::StateReport::Collect(state);
+    engine::StateReport::Get().Collect(state);
     EXPECT_FALSE(state.contains("player"));
 }
 

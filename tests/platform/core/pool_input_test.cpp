@@ -27,7 +27,7 @@ TEST(Pools, DespawnedObjectsAreReusedAndGetTheirEnableCallbacksAgain) {
     Engine e;
     static std::vector<std::string> log;
     log.clear();
-    engine::Templates::Register("Prefabs/Test/Rec", [](Engine& en) -> SceneObject& {
+    engine::Templates::Get().Register("Prefabs/Test/Rec", [](Engine& en) -> SceneObject& {
         SceneObject& o = en.CreateObject("rec");
         o.AddComponent<Recorder>(&log, "r");
         return o;
@@ -49,7 +49,7 @@ TEST(Pools, DespawnedObjectsAreReusedAndGetTheirEnableCallbacksAgain) {
 
 TEST(Pools, DespawningEndsTheObjectsRoutines) {
     Engine e;
-    engine::Templates::Register("Prefabs/Test/Looper", [](Engine& en) -> SceneObject& {
+    engine::Templates::Get().Register("Prefabs/Test/Looper", [](Engine& en) -> SceneObject& {
         SceneObject& o = en.CreateObject("looper");
         o.AddComponent<Looper>();
         return o;
@@ -102,7 +102,7 @@ TEST(Input, SwipeMovesOneTouchOverTheGivenFrames) {
 
 TEST(Pools, APooledObjectOutlivesTheParentItWasSpawnedUnder) {
     Engine e;
-    engine::Templates::Register("Prefabs/Test/Part", [](Engine& en) -> SceneObject& {
+    engine::Templates::Get().Register("Prefabs/Test/Part", [](Engine& en) -> SceneObject& {
         SceneObject& o = en.CreateObject("part");
         en.CreateObject("child", &o);
         return o;

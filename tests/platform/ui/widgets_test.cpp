@@ -64,14 +64,13 @@ TEST(Widgets, FillAndSliderValuesStayInRange) {
 }
 
 TEST(SpriteLibrary, UnknownNamesDrawAsAPlainRoundedRectangle) {
-    SpriteLibrary::Clear();
-    SpriteLibrary::Register("iLock", {.shape = SpriteShape::Glyph, .fill = {0, 0, 0, 0.6f}, .glyph = "L"});
-    EXPECT_TRUE(SpriteLibrary::Has("iLock"));
-    EXPECT_EQ(SpriteLibrary::Find("iLock").glyph, "L");
-    SpriteDesc unknown = SpriteLibrary::Find("iNeverRegistered");
-    EXPECT_FALSE(SpriteLibrary::Has("iNeverRegistered"));
+    engine::Engine engine;  // a fresh engine has no sprites
+    SpriteLibrary::Get().Register("iLock", {.shape = SpriteShape::Glyph, .fill = {0, 0, 0, 0.6f}, .glyph = "L"});
+    EXPECT_TRUE(SpriteLibrary::Get().Has("iLock"));
+    EXPECT_EQ(SpriteLibrary::Get().Find("iLock").glyph, "L");
+    SpriteDesc unknown = SpriteLibrary::Get().Find("iNeverRegistered");
+    EXPECT_FALSE(SpriteLibrary::Get().Has("iNeverRegistered"));
     EXPECT_EQ(unknown.shape, SpriteShape::RoundedRect);
     EXPECT_EQ(unknown.fill, glm::vec4(1.0f));
     EXPECT_TRUE(unknown.glyph.empty());
-    SpriteLibrary::Clear();
 }
