@@ -2,7 +2,11 @@
 JOBS ?= $(shell nproc)
 DEVSERVER := tools/telemetry-devserver
 
-.PHONY: play test setup build-release build-debug bench fuzz node clean
+WEBDIR := tools/web
+# Debian's emscripten finds its optimiser's modules (acorn) among Debian's node packages.
+export NODE_PATH ?= /usr/share/nodejs
+
+.PHONY: play test setup build-release build-debug bench fuzz node clean web build-web test-web
 
 setup:
 	@bash scripts/setup.sh
@@ -23,6 +27,30 @@ play: build-release
 
 test: build-debug node
 	@cd build/debug && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory test-web
+
+# The browser build: the native build bakes the glyph atlas, emscripten builds build/web/.
+build-web:
+	@bash scripts/setup.sh --web
+	@cmake --preset release >/dev/null
+	@cmake --build build/release -j $(JOBS) --target bake_glyphs
+	@mkdir -p build/glyphs
+	@./build/release/tools/web/atlas/bake_glyphs build/glyphs/glyphs.bin content/*.json
+	@cmake --preset web >/dev/null
+	@cmake --build build/web-cmake -j $(JOBS)
+
+web: build-web
+	@node $(WEBDIR)/serve.js build/web $(if $(PORT),--port $(PORT))
+
+# Headless Chromium against build/web; skipped, saying why, where the packages cannot be had.
+test-web:
+	@if ! bash scripts/setup.sh --web || ! command -v emcc >/dev/null || { [ -z "$$ROADHOLD_CHROMIUM" ] && ! command -v chromium >/dev/null; }; then \
+	  echo "browser tests SKIPPED: emscripten or chromium cannot be installed here"; \
+	else \
+	  $(MAKE) --no-print-directory build-web && \
+	  (cd $(WEBDIR) && npm ci --no-audit --no-fund --loglevel=error) && \
+	  node --test --test-concurrency=1 $(WEBDIR)/test/; \
+	fi
 
 bench: build-release
 	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "app/driver.h"
@@ -16,11 +17,17 @@
 #include "app/pointer_router.h"
 #include "app/program.h"
 #include "app/state.h"
+#include "battle/in_game_manager.h"
+#include "battle/player_controller.h"
+#include "battle/zombie_controller.h"
+#include "data/tables.h"
+#include "platform/pool/pools.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/web_audio_mixer.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/ui/rect_transform.h"
 #include "scenes/art.h"
 
 namespace {
@@ -94,6 +101,51 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_view() {
     out = nlohmann::json{{"drawable", {d.width, d.height}}, {"screen", {s.width, s.height}},
                          {"frames", g.renderer ? g.renderer->stats().frames : 0}}.dump();
     return out.c_str();
+}
+
+// The screen rectangle ([x, y, w, h], origin bottom-left) of the first active widget whose path
+// ends with `path` ("homePanel/bPlay"); null when none is showing. For tests that tap or sample
+// the picture where a widget stands.
+EMSCRIPTEN_KEEPALIVE const char* roadhold_widget_rect(const char* path) {
+    WebGame& g = Game();
+    static std::string out;
+    const std::string wanted = path ? path : "";
+    nlohmann::json rect = nullptr;
+    if (g.program) {
+        g.program->engine().ForEachObject([&](engine::SceneObject& s) {
+            if (!rect.is_null() || !s.activeInHierarchy()) return;
+            std::string full = s.name();
+            for (const engine::SceneObject* p = s.parent(); p; p = p->parent()) full = p->name() + "/" + full;
+            if (full.size() < wanted.size() || full.compare(full.size() - wanted.size(), wanted.size(), wanted) != 0) return;
+            if (const auto* t = s.GetComponent<engine::RectTransform>()) {
+                const engine::Rect r = t->screenRect();
+                rect = {r.min.x, r.min.y, r.size.x, r.size.y};
+            }
+        });
+    }
+    out = rect.dump();
+    return out.c_str();
+}
+
+// For the frame-rate figure: a wave of `count` zombies of every kind spread along the road of the
+// level in play, who neither die nor kill (as the window benchmark makes it). False outside a level.
+EMSCRIPTEN_KEEPALIVE int roadhold_bench_wave(int count) {
+    battle::InGameManager* manager = battle::InGameManager::Recorded();
+    battle::PlayerController* gunner = battle::PlayerController::Existing();
+    if (!manager || !gunner) return 0;
+    manager->listWave.clear();
+    gunner->hp = 1 << 30;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> across(-6.0f, 6.0f);
+    std::uniform_real_distribution<float> along(-8.5f, 28.0f);
+    for (int i = 0; i < count; ++i) {
+        const engine::Template kind{"Prefabs/Zombie/Zombie_" + waveSheet::GetPropertyName(i % 8)};
+        engine::SceneObject* z = engine::Pools::Get().Spawn("Zombies", kind, glm::vec3(0.0f));
+        if (!z) return 0;
+        z->SetPosition({across(rng), 0.0f, along(rng)});
+        z->GetComponent<battle::ZombieController>()->hp = 1e30f;
+    }
+    return 1;
 }
 
 }

@@ -5,9 +5,9 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { serve } = require('../serve.js');
+const { serve } = require('./serve.js');
 
-const ROOT = path.resolve(__dirname, '..', '..', '..');
+const ROOT = path.resolve(__dirname, '..', '..');
 const WEB = process.env.ROADHOLD_WEB_DIR || path.join(ROOT, 'build', 'web');
 
 // Chromium from ROADHOLD_CHROMIUM, else from PATH; null when there is none.
@@ -60,7 +60,14 @@ async function startServer() {
 
 // A page of the game at a phone's size; resolves once the driver answers. `query` goes on the URL.
 async function openGame(browser, base, { query = '', width = 405, height = 720, scale = 2, touch = true } = {}) {
-  const page = await browser.newPage();
+  // Each page its own profile, so one test's saves never show in another's.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const close = page.close.bind(page);
+  page.close = async () => {
+    await close();
+    await context.close();
+  };
   const logs = [];
   page.on('console', (m) => logs.push(m.text()));
   page.on('pageerror', (e) => logs.push('page error: ' + e.message));
