@@ -27,3 +27,13 @@ add_link_options(-fwasm-exceptions)
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/tools/web/include)
 # clang 14 warns about its own coroutine support: the library's types live in std::experimental.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# The physics and the crowd must stand on their own here; say so plainly while a folder still
+# asks for Bullet or Recast/Detour.
+foreach(folder physics nav)
+  file(READ ${PROJECT_SOURCE_DIR}/src/platform/${folder}/CMakeLists.txt folder_cmake)
+  if(folder_cmake MATCHES "BULLET|recast_detour")
+    message(FATAL_ERROR "the browser build needs src/platform/${folder} without Bullet or Recast/Detour, "
+      "which have no browser build here")
+  endif()
+endforeach()
