@@ -38,7 +38,7 @@ inline int compress2(Bytef* dest, uLongf* destLength, const Bytef* source, uLong
         *out++ = static_cast<Bytef>(block >> 8);
         *out++ = static_cast<Bytef>(~block & 0xFF);
         *out++ = static_cast<Bytef>((~block >> 8) & 0xFF);
-        std::memcpy(out, source + done, block);
+        if (block > 0) std::memcpy(out, source + done, block);  // an empty input may have no buffer
         out += block;
         done += block;
     } while (done < length);
