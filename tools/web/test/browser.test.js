@@ -94,7 +94,7 @@ test('a landscape screen letterboxes a portrait game', { skip: !!skip }, async (
   await page.close();
 });
 
-test('a tap on Play where it shows starts the level; a second finger does not steer', { skip: !!skip }, async () => {
+test('a tap on Play where it shows starts the level and the sound; a second finger does not steer', { skip: !!skip }, async () => {
   const page = await h.openGame(browser, site.url);
   await untilState(page, (s) => s.scene === 'MainHome', 10);
   const play = await pagePoint(page, 'homePanel/bPlay');
@@ -110,6 +110,8 @@ test('a tap on Play where it shows starts the level; a second finger does not st
   await page.touchscreen.tap(play.x, play.y);
   const level = await untilState(page, (s) => /^Level_/.test(s.scene), 5);
   assert.equal(level.scene, 'Level_2');  // the first level plays on the second road
+  // The game's sound goes through Web Audio, running once the page has been touched.
+  await page.waitForFunction(async () => (await globalThis.roadhold.audioState()) === 'running', { timeout: 5000 });
   await page.close();
 });
 
