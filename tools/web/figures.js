@@ -27,11 +27,7 @@ const h = require('./harness.js');
   const site = await h.startServer();
   try {
     const page = await h.openGame(browser, site.url, { width: 540, height: 960, scale: 1 });
-    let s;
-    do {
-      s = await h.command(page, { cmd: 'state' });
-      await new Promise((r) => setTimeout(r, 50));
-    } while (s.scene !== 'MainHome');
+    await h.waitForScene(page, 'MainHome', 30);
     console.log(`page load to MainHome: ${Math.round(await page.evaluate(() => performance.now()))} ms`);
     await h.command(page, { cmd: 'load', scene: 'Level_1' });
     await h.command(page, { cmd: 'until', scene: 'Level_1', timeout: 5 });

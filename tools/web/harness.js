@@ -93,4 +93,15 @@ async function untilScene(page, scene, timeout = 20) {
   return r;
 }
 
-module.exports = { ROOT, WEB, findChromium, skipReason, launch, startServer, openGame, command, untilScene };
+// Waits in real time, without running frames of its own, until the scene is up: `until` with no
+// time to spare only looks, and is light enough not to slow the game it watches.
+async function waitForScene(page, scene, seconds) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    if ((await command(page, { cmd: 'until', scene, timeout: 0 })).ok) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`${scene} did not come within ${seconds} s`);
+}
+
+module.exports = { waitForScene, ROOT, WEB, findChromium, skipReason, launch, startServer, openGame, command, untilScene };

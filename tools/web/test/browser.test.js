@@ -68,8 +68,9 @@ async function untilState(page, predicate, seconds) {
 test('the page loads to the home screen in real time, portrait and at the device pixel ratio', { skip: !!skip }, async () => {
   const page = await h.openGame(browser, site.url);
   const started = await page.evaluate(() => performance.now());
-  const home = await untilState(page, (s) => s.scene === 'MainHome', 30);
+  await h.waitForScene(page, 'MainHome', 30);
   const loadedIn = await page.evaluate(() => performance.now());
+  const home = await h.command(page, { cmd: 'state' });
   console.log(`figure: page load to the program running ${Math.round(started)} ms, to MainHome ${Math.round(loadedIn)} ms`);
   // The whole figure (download, compile, the store's read) depends on the machine; the game's own
   // start, two seconds of loading bar included, must fit in five.
