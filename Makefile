@@ -1,5 +1,7 @@
 # The two commands of the README: `make play` and `make test`. Everything else is a helper.
 JOBS ?= $(shell nproc)
+# The build's own progress lines, without make announcing every folder it enters.
+MAKEFLAGS += --no-print-directory
 DEVSERVER := tools/telemetry-devserver
 
 WEBDIR := tools/web

@@ -16,12 +16,6 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
-void InstallStderrLog() {
-    engine::Log::AddSink([](engine::LogLevel level, std::string_view text) {
-        std::cerr << "[" << engine::LogLevelName(level) << "] " << text << "\n";
-    });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,6 +33,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screen", screen, "screen size WxH in pixels");
     cli.add_option("--script", o.script, "automation commands, one JSON line each ('-': standard input)");
     cli.add_option("--screenshot", o.screenshot, "PNG of the frame after the script");
+    cli.add_flag("--verbose", o.verbose, "every log line on the terminal (else warnings and errors only)");
     CLI11_PARSE(cli, argc, argv);
 
     if (!screen.empty()) {
@@ -60,7 +55,15 @@ int main(int argc, char** argv) {
         o.screenWidth = 540;
         o.screenHeight = 960;
     }
-    InstallStderrLog();
+    // The whole log goes to roadhold.log in the data folder; the terminal gets what needs a look.
+    // The telemetry client traces every record it sends or receives as colour-tagged warnings;
+    // that traffic (and playing offline) is normal, so it stays in the file unless asked for.
+    if (o.verbose) {
+        engine::AddTerminalSink(engine::LogLevel::Info);
+    } else {
+        engine::AddTerminalSink(engine::LogLevel::Warning,
+                                [](std::string_view text) { return text.rfind("<color=", 0) == 0; });
+    }
     if (!o.script.empty()) app::StartLogCapture();
 
     app::Program program(o);

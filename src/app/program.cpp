@@ -8,12 +8,15 @@
 #include "app/driver_commands.h"
 #include "app/window_front.h"
 #include "platform/core/log.h"
+#include "platform/device/device.h"
 
 namespace app {
 
 Program::Program(ProgramOptions options) : options_(std::move(options)) {}
 
-Program::~Program() = default;
+Program::~Program() {
+    if (logFileSink_ != 0) engine::Log::RemoveSink(logFileSink_);
+}
 
 bool Program::Init(std::string& error) {
     engine_ = std::make_unique<engine::Engine>(options_.seed);
@@ -24,6 +27,8 @@ bool Program::Init(std::string& error) {
     game.contentDir = options_.contentDir;
     game.headless = options_.headless;
     if (!scenes::InstallGame(*engine_, game, error)) return false;
+    const std::filesystem::path dataFolder = engine::Device::Global().dataFolder;
+    if (!dataFolder.empty()) logFileSink_ = engine::AddFileSink((dataFolder / "roadhold.log").string());
     engine_->LoadScene(scenes::kFirstScene);
     return true;
 }
@@ -63,8 +68,8 @@ int Program::RunAutoplay() {
         Frame();
         if (!bot.Step()) break;
     }
-    std::cout << "demo bot: " << bot.levelsPlayed() << " levels played, " << bot.wins() << " won, stopped: "
-              << bot.stopReason() << std::endl;
+    engine::Log::Info("demo bot: " + std::to_string(bot.levelsPlayed()) + " levels played, " +
+                      std::to_string(bot.wins()) + " won, stopped: " + bot.stopReason());
     // A stalled level means the game stopped making progress: fail loudly for scripts.
     return bot.stopReason() == "stalled" ? 1 : engine_->exitCode();
 }

@@ -24,6 +24,7 @@ struct ProgramOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
     bool screenGiven = false;
+    bool verbose = false;  // every log line on the terminal
 };
 
 class Program {
@@ -46,6 +47,7 @@ private:
 
     ProgramOptions options_;
     std::unique_ptr<engine::Engine> engine_;
+    int logFileSink_ = 0;  // roadhold.log in the data folder, closed with the program
 };
 
 }  // namespace app

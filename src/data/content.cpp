@@ -10,9 +10,6 @@
 
 #include "platform/core/settings.h"
 
-#ifndef ROADHOLD_CONTENT_DIR
-#error "ROADHOLD_CONTENT_DIR must come from the build"
-#endif
 
 namespace {
 
@@ -175,7 +172,18 @@ Content& Content::Global() {
     return content;
 }
 
-std::filesystem::path DefaultContentFolder() { return ROADHOLD_CONTENT_DIR; }
+std::filesystem::path DefaultContentFolder() {
+    // The build links content/ into its root and a shipped game carries it beside the program,
+    // so the folder is found from the program's own place (tests sit a few folders deeper).
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    if (ec) dir = std::filesystem::current_path(ec);
+    for (std::filesystem::path at = dir; !at.empty(); at = at.parent_path()) {
+        if (std::filesystem::is_regular_file(at / "content" / "waves.csv", ec)) return at / "content";
+        if (at == at.parent_path()) break;
+    }
+    return "content";
+}
 
 bool ParseGuns(const std::string& text, std::vector<GunData>& out, std::string& error, const std::string& fileName) {
     json rows;

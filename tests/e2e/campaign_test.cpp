@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,11 +68,14 @@ TEST(Campaign, DemoBotPlaysOnFromTheSavedProfile) {
     int code = -1;
     std::vector<std::string> first = RunBot(dir.path.string(), 2, code);
     ASSERT_EQ(code, 0);
-    ASSERT_EQ(first.size(), 3u);
+    // Only the level lines on standard output; why the bot stopped goes to the data folder's log.
+    ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[0].rfind("level 1: waves 3/3", 0), 0u) << first[0];
     EXPECT_NE(first[0].find(", win,"), std::string::npos) << first[0];
     EXPECT_EQ(first[1].rfind("level 2:", 0), 0u) << first[1];
-    EXPECT_NE(first[2].find("stopped: levels"), std::string::npos) << first[2];
+    std::ifstream log(dir.path / "roadhold.log");
+    const std::string logText((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logText.find("stopped: levels"), std::string::npos);
 
     // A second run goes on where the profile stands, not from level 1.
     std::vector<std::string> second = RunBot(dir.path.string(), 1, code);

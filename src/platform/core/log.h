@@ -29,6 +29,15 @@ public:
     static void ClearSinks();
 };
 
+// Writes lines at or above `minimum` to standard error ("[warning] text"), except those `skip`
+// answers true for.
+int AddTerminalSink(LogLevel minimum, std::function<bool(std::string_view)> skip = {});
+
+// Appends every line to `path`, one "level text" line each. When the file passes `maxBytes` it
+// becomes `path`.1 (replacing the older one) and a new file starts, so the log stays bounded.
+// Returns 0 (and logs nothing) when the file cannot be opened.
+int AddFileSink(const std::string& path, size_t maxBytes = 4u << 20);
+
 // Collects every line while alive; for tests and the automation driver.
 class LogCapture {
 public:

@@ -101,12 +101,16 @@ TEST_F(LevelScene, ZombiesAtTheLineHitOnceASecondAndTheLastKilledClearsTheAlert)
     }
     const int hp0 = gunner->GetHp();
     int frames = 0;
+    while (!(zs[0]->attacking() || zs[1]->attacking()) && frames++ < 60 * 10) engine_.Tick(kFrame);
+    ASSERT_TRUE(zs[0]->attacking() || zs[1]->attacking());
+    EXPECT_TRUE(hud->GetAttacked());
+    // The first hit lands a second after arriving: none within the first 55 frames.
+    for (int i = 0; i < 55; ++i) engine_.Tick(kFrame);
+    EXPECT_EQ(gunner->GetHp(), hp0);
     while (!(zs[0]->attacking() && zs[1]->attacking()) && frames++ < 60 * 10) engine_.Tick(kFrame);
     ASSERT_TRUE(zs[0]->attacking() && zs[1]->attacking());
-    EXPECT_TRUE(hud->GetAttacked());
     const int dame = zs[0]->zombieUpgrade.dame;
     const int hpAtArrival = gunner->GetHp();
-    EXPECT_GE(hp0 - hpAtArrival, 0);
     for (int i = 0; i < 63; ++i) engine_.Tick(kFrame);
     EXPECT_GE(hpAtArrival - gunner->GetHp(), dame);  // a hit a second from each
     zs[0]->TakeDame(1000.0f);
