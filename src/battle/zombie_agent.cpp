@@ -5,7 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_grid.h"
 
 namespace battle {
 
@@ -25,13 +25,13 @@ bool ZombieCrowd::Bake(const engine::NavGeometry& geometry, const engine::NavCro
     Clear();
     engine::NavBakeSettings bake;
     bake.agentRadius = 0.4f;
-    engine::NavBakeResult result = engine::NavMesh::Bake(geometry, bake);
+    engine::NavBakeResult result = engine::NavGrid::Bake(geometry, bake);
     if (!result) {
         engine::Log::Error("Navigation bake failed: " + result.error);
         return false;
     }
-    mesh_ = result.mesh;
-    crowd_ = std::make_unique<engine::NavCrowd>(mesh_, settings);
+    grid_ = result.grid;
+    crowd_ = std::make_unique<engine::NavCrowd>(grid_, settings);
     return true;
 }
 
@@ -39,10 +39,12 @@ void ZombieCrowd::Clear() {
     // Agents stay listed and rejoin the next crowd; their ids belong to the old one.
     for (ZombieAgent* a : agents_) {
         a->id_ = {};
+        a->refusedAt_.reset();
+        a->pressing_ = false;
         a->destinationDirty_ = a->destination_.has_value();
     }
     crowd_.reset();
-    mesh_.reset();
+    grid_.reset();
 }
 
 void ZombieCrowd::Join(ZombieAgent& agent) {
@@ -80,7 +82,7 @@ void ZombieCrowd::SceneUnloading(engine::Engine&) {
     }
     agents_.clear();
     crowd_.reset();
-    mesh_.reset();
+    grid_.reset();
 }
 
 void ZombieAgent::SetSpeed(float speed) {
@@ -92,8 +94,10 @@ void ZombieAgent::SetSpeed(float speed) {
 void ZombieAgent::SetDestination(const glm::vec3& point) {
     destination_ = point;
     destinationDirty_ = true;
-    if (ZombieCrowd* c = engine().GetSystem<ZombieCrowd>(); c && c->crowd() && HasAgent())
-        destinationDirty_ = !c->crowd()->SetDestination(id_, point);
+    if (ZombieCrowd* c = engine().GetSystem<ZombieCrowd>(); c && c->crowd() && HasAgent()) {
+        c->crowd()->SetDestination(id_, point);
+        destinationDirty_ = false;
+    }
 }
 
 void ZombieAgent::Warp(const glm::vec3& point) {
@@ -115,14 +119,21 @@ void ZombieAgent::OnDisable() {
     if (ZombieCrowd* c = engine().GetSystem<ZombieCrowd>()) c->Leave(*this);
     id_ = {};
     warpTo_.reset();
+    refusedAt_.reset();
+    pressing_ = false;
 }
 
 void ZombieAgent::Prepare(engine::NavCrowd& crowd) {
     const glm::vec3 here = object().position();
     if (id_.IsNull() || !crowd.IsValid(id_)) {
-        engine::NavAgentParams p = params;
-        id_ = crowd.AddAgent(warpTo_.value_or(here), p);
-        if (id_.IsNull()) return;  // off the mesh for now; tried again next step
+        const glm::vec3 at = warpTo_.value_or(here);
+        if (refusedAt_ && *refusedAt_ == at) return;  // still where it was refused
+        id_ = crowd.AddAgent(at, params);
+        if (id_.IsNull()) {
+            refusedAt_ = at;
+            return;
+        }
+        refusedAt_.reset();
         warpTo_.reset();
         lastPlaced_ = crowd.Position(id_).value_or(here);
         destinationDirty_ = destination_.has_value();
@@ -131,20 +142,23 @@ void ZombieAgent::Prepare(engine::NavCrowd& crowd) {
         if (crowd.Warp(id_, to)) lastPlaced_ = crowd.Position(id_).value_or(to);
         warpTo_.reset();
     }
-    if (destinationDirty_ && destination_) destinationDirty_ = !crowd.SetDestination(id_, *destination_);
+    // Applied once: a destination the crowd refuses stays refused rather than asked again every step.
+    if (destinationDirty_ && destination_) crowd.SetDestination(id_, *destination_);
+    destinationDirty_ = false;
 }
 
 void ZombieAgent::Follow(engine::NavCrowd& crowd) {
     if (id_.IsNull()) return;
-    const std::optional<glm::vec3> pos = crowd.Position(id_);
-    if (!pos) return;
-    object().SetPosition(*pos);
-    lastPlaced_ = *pos;
+    const std::optional<engine::NavAgentState> state = crowd.State(id_);
+    if (!state) return;
+    pressing_ = state->pressing;
+    lastPlaced_ = state->position;
+    // A zombie standing in the rows is left alone: its object does not change.
+    if (state->position == object().position()) return;
+    object().SetPosition(state->position);
     // Walkers face where they go; a standing zombie keeps the facing its controller gave it.
-    if (const std::optional<glm::vec3> v = crowd.Velocity(id_)) {
-        const glm::vec3 flat{v->x, 0.0f, v->z};
-        if (glm::dot(flat, flat) > 0.01f) object().SetRotation(engine::LookRotation(glm::normalize(flat)));
-    }
+    const glm::vec3 flat{state->velocity.x, 0.0f, state->velocity.z};
+    if (glm::dot(flat, flat) > 0.01f) object().SetRotation(engine::LookRotation(glm::normalize(flat)));
 }
 
 }  // namespace battle

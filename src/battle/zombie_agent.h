@@ -1,10 +1,11 @@
 #pragma once
-// Navigation agents for the battle: a component that walks its object over the level's
-// navigation mesh, and the system that steps the crowd once per frame and moves the objects.
+// Navigation agents for the battle: a component that walks its object over the level's walkable
+// ground, and the system that steps the road crowd once per frame and moves the objects.
 //
 // An object moved by code (a spawner placing a zombie) is warped to its new place at the next
 // crowd step, keeping its destination. A command given before the agent could join the crowd
-// (no mesh yet, object off the mesh) is kept and applied once it joins.
+// (no ground baked yet, object off the ground) is kept and applied once it joins; an object the
+// crowd refused asks again only once it has been moved or a new level is baked.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,7 +26,8 @@ public:
     static ZombieCrowd& Get();
     static ZombieCrowd& Get(engine::Engine& e);
 
-    // Bakes the level's walkable area; agents already placed join it at the next step.
+    // Bakes the level's walkable area (and the fields of settings.lines); agents already placed
+    // join it at the next step.
     bool Bake(const engine::NavGeometry& geometry, const engine::NavCrowdSettings& settings = {});
     void Clear();
     engine::NavCrowd* crowd() { return crowd_.get(); }
@@ -38,7 +40,7 @@ private:
     void Join(ZombieAgent& agent);
     void Leave(ZombieAgent& agent);
 
-    std::shared_ptr<engine::NavMesh> mesh_;
+    std::shared_ptr<const engine::NavGrid> grid_;
     std::unique_ptr<engine::NavCrowd> crowd_;
     std::vector<ZombieAgent*> agents_;  // enabled agents, each knowing its index
 };
@@ -51,6 +53,8 @@ public:
     void SetDestination(const glm::vec3& point);
     void Warp(const glm::vec3& point);
     bool HasAgent() const { return !id_.IsNull(); }
+    // Walking to the line but held back by the zombies in front: waiting for a free place.
+    bool pressing() const { return pressing_; }
     std::optional<glm::vec3> destination() const { return destination_; }
 
     void OnEnable() override;
@@ -68,6 +72,8 @@ private:
     std::optional<glm::vec3> destination_;
     bool destinationDirty_ = false;
     std::optional<glm::vec3> warpTo_;
+    std::optional<glm::vec3> refusedAt_;  // where the crowd last refused it; no retry until it moves
+    bool pressing_ = false;
 };
 
 }  // namespace battle

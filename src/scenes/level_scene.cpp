@@ -180,7 +180,9 @@ void BakeNavigation(engine::Engine& e, const LevelLook& look) {
     engine::NavGeometry geometry;
     geometry.AddRectangle(-kRoadHalfWidth, kRoadHalfWidth, kRoadNearZ, kRoadFarZ);
     for (const Prop& prop : PropSet(look.propSet)) geometry.AddObstacle(prop.center, prop.size * 0.5f);
-    if (!battle::ZombieCrowd::Get(e).Bake(geometry)) engine::Log::Error("Level navigation mesh not baked");
+    // Zombies head for the gunner's line; its flow field is baked with the ground.
+    if (!battle::ZombieCrowd::Get(e).Bake(geometry, {.lines = {kGunnerPosition.z}}))
+        engine::Log::Error("Level navigation not baked");
 }
 
 void BuildCamera(engine::Engine& e, const LevelLook& look) {

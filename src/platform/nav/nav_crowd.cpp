@@ -3,373 +3,842 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-
-#include <DetourCommon.h>
-#include <DetourCrowd.h>
+#include <limits>
+#include <queue>
+#include <string>
 
 #include "platform/core/log.h"
-#include "platform/nav/nav_mesh_impl.h"
 
 namespace engine {
 namespace {
 
 // Close enough to count as arrived when the agent has no stopping distance of its own.
 constexpr float kArriveDistance = 0.05f;
-// How near two agents' rims must come to count as touching when one settles against the other.
-constexpr float kTouchMargin = 0.05f;
-// Within this many radii of its goal (past its stopping distance) an agent walks straight in.
-constexpr float kFinalApproachRadii = 3.0f;
-
-constexpr unsigned char kSteeringFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+// While the way is open an agent bends toward its own point on the line, this hard...
+constexpr float kAimGain = 2.0f;
+// ...and walks straight in over the last stretch, so the last rows do not shuffle sideways.
+constexpr float kAimStart = 2.5f;
+constexpr float kAimEnd = 1.0f;
+// A boxed-in agent leans this much to one side, so one standing exactly behind another slips past it.
+constexpr float kLean = 0.15f;
+// Neighbours this far apart (in their summed radii) push each other aside while walking.
+constexpr float kSeparationRange = 0.25f;
+// A step that made less than this share of a full-speed step along its heading was blocked...
+constexpr float kBlockedShare = 0.3f;
+// ...and an agent blocked this long is pressing against the ones in front.
+constexpr float kPressTime = 0.25f;
+// On its way to a free place it slides round others, slowly: only less than this share stops it.
+constexpr float kSeekingShare = 0.1f;
+// Time it gets to reach a free place beyond what the walk there takes at half speed.
+constexpr float kSeekPatience = 0.5f;
+// Having looked (or given up on a place), it looks again no sooner than this, unless woken.
+constexpr float kLookAgain = 1.0f;
+// Pressing this much longer, or idle and slower than kStillSpeed as long, an agent rests until
+// something near it changes.
+constexpr float kStillSpeed = 0.15f;
+constexpr float kRestTime = 0.3f;
+// A free step this long away from a resting neighbour wakes it.
+constexpr float kWakeStep = 0.004f;
+// A held-back agent looks this many radii to either side for a free place one body further on.
+constexpr int kPlaceSearch = 10;
+// Passes over the touching pairs per step; more leaves less overlap in a tight press.
+constexpr int kSeparationPasses = 3;
+// Lines whose fields stay baked once no agent heads for them any more.
+constexpr size_t kKeptFields = 8;
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-glm::vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
-
-float Distance(glm::vec3 a, glm::vec3 b) {
-    const glm::vec3 d = a - b;
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
-
-dtObstacleAvoidanceParams AvoidanceParams(NavAvoidanceQuality quality) {
-    dtObstacleAvoidanceParams p{};
-    p.velBias = 0.5f;
-    p.weightDesVel = 2.0f;
-    p.weightCurVel = 0.75f;
-    p.weightSide = 0.75f;
-    p.weightToi = 2.5f;
-    p.horizTime = 2.5f;
-    p.gridSize = 33;
-    p.adaptiveDivs = quality == NavAvoidanceQuality::High ? 7 : 5;
-    p.adaptiveRings = quality == NavAvoidanceQuality::High ? 3 : 2;
-    p.adaptiveDepth = quality == NavAvoidanceQuality::Low ? 1 : (quality == NavAvoidanceQuality::Medium ? 2 : 3);
-    return p;
-}
+float Length(glm::vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 bool ValidParams(const NavAgentParams& p, float maxRadius) {
     return p.radius > 0.0f && p.radius <= maxRadius && p.height > 0.0f && p.speed >= 0.0f &&
            p.acceleration >= 0.0f && p.stoppingDistance >= 0.0f && p.separationWeight >= 0.0f &&
-           std::isfinite(p.speed) && std::isfinite(p.acceleration) && std::isfinite(p.stoppingDistance);
-}
-
-bool IsPending(unsigned char targetState) {
-    return targetState == DT_CROWDAGENT_TARGET_REQUESTING || targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-           targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+           std::isfinite(p.speed) && std::isfinite(p.acceleration) && std::isfinite(p.stoppingDistance) &&
+           std::isfinite(p.separationWeight) && std::isfinite(p.height);
 }
 
 }  // namespace
 
-struct NavCrowd::Detour {
-    dtCrowd* crowd = nullptr;
-    dtNavMeshQuery* query = nullptr;  // the mesh's, kept alive by mesh_
-    const dtQueryFilter* filter = nullptr;
+// Distance to one line across the road from every walkable cell, and the way down it.
+struct NavCrowd::Field {
+    struct Cell {
+        float dx = 0.0f;
+        float dz = 0.0f;
+        float distance = std::numeric_limits<float>::infinity();  // to the centre of the line's row
+    };
+    int row = 0;
+    float rowCentreZ = 0.0f;
+    int users = 0;
+    std::uint64_t lastUse = 0;
+    std::vector<Cell> cells;
 
-    ~Detour() { dtFreeCrowd(crowd); }
+    Field(const NavGrid& grid, int lineRow);
 };
 
-NavCrowd::NavCrowd(std::shared_ptr<NavMesh> mesh, const NavCrowdSettings& settings)
-    : mesh_(std::move(mesh)), settings_(settings), detour_(std::make_unique<Detour>()) {
-    assert(mesh_ && "NavCrowd needs a baked mesh");
-    assert(settings_.maxAgents >= 1 && settings_.maxAgentRadius > 0.0f);
-    if (!mesh_) {
-        Log::Error("NavCrowd: no navigation mesh; every agent will be refused");
-        return;
-    }
-    if (settings_.maxAgents < 1) settings_.maxAgents = 1;
-    if (!(settings_.maxAgentRadius > 0.0f)) settings_.maxAgentRadius = NavCrowdSettings{}.maxAgentRadius;
-    if (!(settings_.gridAgentRadius > 0.0f) || settings_.gridAgentRadius > settings_.maxAgentRadius)
-        settings_.gridAgentRadius = std::min(NavCrowdSettings{}.gridAgentRadius, settings_.maxAgentRadius);
+NavCrowd::Field::Field(const NavGrid& grid, int lineRow) : row(lineRow) {
+    const int columns = grid.Columns();
+    const int rows = grid.Rows();
+    const float cs = grid.CellSize();
+    const float climb = grid.Settings().agentMaxClimb;
+    rowCentreZ = grid.CellCentre(0, lineRow).y;
+    cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), Cell{});
 
-    NavMesh::Impl& impl = mesh_->Internal();
-    detour_->crowd = dtAllocCrowd();
-    if (!detour_->crowd || !detour_->crowd->init(settings_.maxAgents, settings_.gridAgentRadius, impl.mesh)) {
-        Log::Error("NavCrowd: Detour crowd init failed for " + std::to_string(settings_.maxAgents) + " agents");
-        dtFreeCrowd(detour_->crowd);
-        detour_->crowd = nullptr;
+    struct Step {
+        int dc, dr;
+        float length;
+    };
+    const float diagonal = cs * std::sqrt(2.0f);
+    const Step steps[8] = {{0, -1, cs},       {-1, 0, cs},      {1, 0, cs},       {0, 1, cs},
+                           {-1, -1, diagonal}, {1, -1, diagonal}, {-1, 1, diagonal}, {1, 1, diagonal}};
+    // A diagonal step may not cut the corner of a blocked cell; a step up or down may not exceed a climb.
+    const auto linked = [&](int c, int r, const Step& s) {
+        const int nc = c + s.dc;
+        const int nr = r + s.dr;
+        if (!grid.Walkable(nc, nr)) return false;
+        if (s.dc != 0 && s.dr != 0 && (!grid.Walkable(c + s.dc, r) || !grid.Walkable(c, r + s.dr))) return false;
+        return std::fabs(grid.Height(grid.CellIndex(nc, nr)) - grid.Height(grid.CellIndex(c, r))) <= climb;
+    };
+
+    using Entry = std::pair<float, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    for (int c = 0; c < columns; ++c) {
+        if (!grid.Walkable(c, lineRow)) continue;
+        const int cell = grid.CellIndex(c, lineRow);
+        cells[static_cast<size_t>(cell)].distance = 0.0f;
+        open.push({0.0f, cell});
+    }
+    while (!open.empty()) {
+        const auto [distance, cell] = open.top();
+        open.pop();
+        if (distance > cells[static_cast<size_t>(cell)].distance) continue;
+        const int c = cell % columns;
+        const int r = cell / columns;
+        for (const Step& s : steps) {
+            if (!linked(c, r, s)) continue;
+            const int next = grid.CellIndex(c + s.dc, r + s.dr);
+            const float through = distance + s.length;
+            if (through < cells[static_cast<size_t>(next)].distance) {
+                cells[static_cast<size_t>(next)].distance = through;
+                open.push({through, next});
+            }
+        }
+    }
+
+    // The way down: every lower neighbour pulls by how steeply it falls, so open ground gives a
+    // straight heading and a ridge behind an obstacle falls back on its single steepest side.
+    for (int r = 0; r < rows; ++r) {
+        if (r == lineRow) continue;  // on the line's row the heading depends on the side the agent is on
+        for (int c = 0; c < columns; ++c) {
+            Cell& here = cells[static_cast<size_t>(grid.CellIndex(c, r))];
+            if (!std::isfinite(here.distance)) continue;
+            float sx = 0.0f, sz = 0.0f, steepest = 0.0f, bx = 0.0f, bz = 0.0f;
+            for (const Step& s : steps) {
+                if (!linked(c, r, s)) continue;
+                const float fall = (here.distance - cells[static_cast<size_t>(grid.CellIndex(c + s.dc, r + s.dr))].distance) / s.length;
+                if (fall <= 0.0f) continue;
+                const float ux = static_cast<float>(s.dc) * cs / s.length;
+                const float uz = static_cast<float>(s.dr) * cs / s.length;
+                sx += fall * ux;
+                sz += fall * uz;
+                if (fall > steepest) {
+                    steepest = fall;
+                    bx = ux;
+                    bz = uz;
+                }
+            }
+            float length = std::sqrt(sx * sx + sz * sz);
+            if (length < 0.05f * steepest) {
+                sx = bx;
+                sz = bz;
+                length = 1.0f;
+            }
+            if (length > 0.0f) {
+                here.dx = sx / length;
+                here.dz = sz / length;
+            }
+        }
+    }
+}
+
+NavCrowd::NavCrowd(std::shared_ptr<const NavGrid> grid, const NavCrowdSettings& settings)
+    : grid_(std::move(grid)), settings_(settings) {
+    assert(grid_ && "NavCrowd needs a baked grid");
+    if (!(settings_.maxAgentRadius > 0.0f)) settings_.maxAgentRadius = NavCrowdSettings{}.maxAgentRadius;
+    if (!grid_) {
+        Log::Error("NavCrowd: no walkable grid; every agent will be refused");
         return;
     }
-    const dtObstacleAvoidanceParams avoidance = AvoidanceParams(settings_.avoidance);
-    detour_->crowd->setObstacleAvoidanceParams(0, &avoidance);
-    detour_->query = impl.query;
-    detour_->filter = detour_->crowd->getFilter(0);
-    slots_.resize(static_cast<size_t>(settings_.maxAgents));
+    // Cells whose eight neighbours are open ground at one height: a move of under a cell from one
+    // of them needs no wall test, which spares the test for nearly every move on an open road.
+    const NavGrid& g = *grid_;
+    interior_.assign(static_cast<size_t>(g.Columns()) * static_cast<size_t>(g.Rows()), 0);
+    const float climb = g.Settings().agentMaxClimb;
+    for (int r = 0; r < g.Rows(); ++r) {
+        for (int c = 0; c < g.Columns(); ++c) {
+            if (!g.Walkable(c, r)) continue;
+            const float ground = g.Height(g.CellIndex(c, r));
+            bool open = true;
+            for (int dr = -1; dr <= 1 && open; ++dr) {
+                for (int dc = -1; dc <= 1 && open; ++dc) {
+                    open = g.Walkable(c + dc, r + dr) && std::fabs(g.Height(g.CellIndex(c + dc, r + dr)) - ground) <= climb;
+                }
+            }
+            interior_[static_cast<size_t>(g.CellIndex(c, r))] = open ? 1 : 0;
+        }
+    }
+    for (float z : settings_.lines) PrepareLine(z);
 }
 
 NavCrowd::~NavCrowd() = default;
 
-unsigned char NavCrowd::AgentFlags(bool avoiding) const {
-    unsigned char flags = kSteeringFlags;
-    if (avoiding) flags |= DT_CROWD_SEPARATION;
-    if (avoiding && settings_.avoidance != NavAvoidanceQuality::Off) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    return flags;
+NavCrowd::Agent* NavCrowd::Find(NavAgentId id) {
+    return const_cast<Agent*>(static_cast<const NavCrowd*>(this)->Find(id));
 }
 
-NavCrowd::Slot* NavCrowd::Find(NavAgentId id) {
-    return const_cast<Slot*>(static_cast<const NavCrowd*>(this)->Find(id));
+const NavCrowd::Agent* NavCrowd::Find(NavAgentId id) const {
+    if (id.IsNull() || id.index1 > agents_.size()) return nullptr;
+    const Agent& a = agents_[id.index1 - 1];
+    return a.active && a.generation == id.generation ? &a : nullptr;
 }
-
-const NavCrowd::Slot* NavCrowd::Find(NavAgentId id) const {
-    if (id.IsNull() || id.index1 > slots_.size()) return nullptr;
-    const Slot& slot = slots_[id.index1 - 1];
-    return slot.active && slot.generation == id.generation ? &slot : nullptr;
-}
-
-bool NavCrowd::IsValid(NavAgentId id) const { return Find(id) != nullptr; }
 
 NavAgentId NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params) {
-    if (!detour_->crowd) return {};
+    if (!grid_) return {};
     if (!ValidParams(params, settings_.maxAgentRadius)) {
         assert(!"NavCrowd::AddAgent: agent parameters out of range");
         Log::Error("NavCrowd: agent parameters out of range (radius must be in (0, maxAgentRadius])");
         return {};
     }
-    const std::optional<glm::vec3> onMesh =
-        Finite(position) ? mesh_->NearestPoint(position, settings_.searchHalfExtents) : std::nullopt;
-    if (!onMesh) {
-        Log::Warning("NavCrowd: an agent was refused: it is not close enough to the navigation mesh");
+    const std::optional<glm::vec3> onGround = grid_->NearestPoint(position, settings_.searchHalfExtents);
+    if (!onGround) {
+        Log::Warning("NavCrowd: an agent was refused: it is not close enough to the walkable ground");
         return {};
     }
-    dtCrowdAgentParams p{};
-    p.radius = params.radius;
-    p.height = params.height;
-    p.maxAcceleration = params.acceleration;
-    p.maxSpeed = params.speed;
-    p.collisionQueryRange = params.radius * settings_.collisionQueryRange;
-    p.pathOptimizationRange = params.radius * settings_.pathOptimizationRange;
-    p.separationWeight = params.separationWeight;
-    p.updateFlags = AgentFlags(true);
-    const int index = detour_->crowd->addAgent(&onMesh->x, &p);
-    if (index < 0) {
-        Log::Warning("NavCrowd: full, " + std::to_string(slots_.size()) + " agents already walk");
-        return {};
+    std::uint32_t index = 0;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(agents_.size());
+        agents_.emplace_back();
     }
-    Slot& slot = slots_[static_cast<size_t>(index)];
-    const std::uint32_t generation = slot.generation;
-    slot = Slot{};
-    slot.generation = generation;
-    slot.active = true;
-    slot.params = params;
-    slot.avoiding = true;
+    Agent& a = agents_[index];
+    const std::uint32_t generation = a.generation;
+    a = Agent{};
+    a.generation = generation;
+    a.active = true;
+    a.position = {onGround->x, onGround->z};
+    a.stepStart = a.position;
+    a.y = onGround->y;
+    a.radius = params.radius;
+    a.height = params.height;
+    a.speed = params.speed;
+    a.acceleration = params.acceleration;
+    a.stoppingDistance = params.stoppingDistance;
+    a.separationWeight = params.separationWeight;
     ++agentCount_;
-    return {static_cast<std::uint32_t>(index) + 1, generation};
+    return {index + 1, generation};
+}
+
+void NavCrowd::Release(Agent& a) {
+    if (a.field >= 0) --fields_[static_cast<size_t>(a.field)]->users;
+    a.field = -1;
 }
 
 bool NavCrowd::Remove(NavAgentId id) {
-    Slot* slot = Find(id);
-    if (!slot) return false;
-    detour_->crowd->removeAgent(IndexOf(*slot));
-    slot->active = false;
-    if (++slot->generation == 0) slot->generation = 1;  // zero never names a live agent
+    Agent* a = Find(id);
+    if (!a) return false;
+    Release(*a);
+    wakePoints_.push_back(a->position);
+    a->active = false;
+    if (++a->generation == 0) a->generation = 1;  // zero never names a live agent
+    free_.push_back(id.index1 - 1);
     --agentCount_;
     return true;
 }
 
-void NavCrowd::ApplyMoveRequest(Slot& slot) {
-    const int index = IndexOf(slot);
-    if (!slot.hasDestination) {
-        detour_->crowd->resetMoveTarget(index);
-    } else if (slot.stopped || slot.holding) {
-        const float still[3] = {0.0f, 0.0f, 0.0f};
-        detour_->crowd->requestMoveVelocity(index, still);
+void NavCrowd::Wake(Agent& a) {
+    a.asleep = false;
+    a.lookAfter = std::min(a.lookAfter, clock_);
+    a.stillTime = 0.0f;
+    // Still counted as pressing, but given the time to get going again before it rests.
+    a.blockedTime = std::min(a.blockedTime, kPressTime);
+}
+
+std::int32_t NavCrowd::FieldFor(float z) {
+    const int row = grid_->RowOf(z);
+    if (row < 0 || row >= grid_->Rows()) return -1;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i]->row == row) {
+            ++fields_[i]->users;
+            fields_[i]->lastUse = ++fieldClock_;
+            return static_cast<std::int32_t>(i);
+        }
+    }
+    size_t slot = fields_.size();
+    if (fields_.size() >= kKeptFields) {
+        // Replace the line no agent has headed for the longest; lines in use are never dropped.
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (fields_[i]->users == 0 && (slot == fields_.size() || fields_[i]->lastUse < fields_[slot]->lastUse)) {
+                slot = i;
+            }
+        }
+    }
+    auto field = std::make_unique<Field>(*grid_, row);
+    field->users = 1;
+    field->lastUse = ++fieldClock_;
+    if (slot == fields_.size()) {
+        fields_.push_back(std::move(field));
     } else {
-        detour_->crowd->requestMoveTarget(index, static_cast<dtPolyRef>(slot.destinationRef), &slot.destination.x);
+        fields_[slot] = std::move(field);
+    }
+    return static_cast<std::int32_t>(slot);
+}
+
+bool NavCrowd::PrepareLine(float z) {
+    // The use it takes is never given back, so a prepared line stays baked.
+    return grid_ && std::isfinite(z) && FieldFor(z) >= 0;
+}
+
+// Picks the line (or the standing point) for the agent's destination from where it is now.
+void NavCrowd::Aim(Agent& a) {
+    Release(a);
+    a.arrived = false;
+    a.pressing = false;
+    a.seeking = false;
+    a.blockedTime = 0.0f;
+    Wake(a);
+    if (!a.hasDestination) return;
+    const glm::vec2 goal{a.destination.x, a.destination.z};
+    if (Length(goal - a.position) <= std::max(kArriveDistance, a.stoppingDistance)) {
+        a.arrived = true;
+        a.velocity = {0.0f, 0.0f};
+        return;
+    }
+    a.lineZ = goal.y;
+    a.aimX = goal.x;
+    a.side = a.position.y > a.lineZ ? 1 : (a.position.y < a.lineZ ? -1 : 0);
+    a.field = FieldFor(a.lineZ);
+    if (a.side == 0) {
+        a.arrived = true;  // already on its line, somewhere along it
+        a.velocity = {0.0f, 0.0f};
     }
 }
 
 bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 point) {
-    Slot* slot = Find(id);
-    if (!slot || !Finite(point)) return false;
-    dtPolyRef ref = 0;
-    glm::vec3 nearest{};
-    detour_->query->findNearestPoly(&point.x, &settings_.searchHalfExtents.x, detour_->filter, &ref, &nearest.x);
-    if (ref == 0) return false;
-    slot->hasDestination = true;
-    slot->destination = nearest;
-    slot->destinationRef = ref;
-    slot->holding = false;
-    slot->arrived = false;
-    ApplyMoveRequest(*slot);
+    Agent* a = Find(id);
+    if (!a || !Finite(point)) return false;
+    const std::optional<glm::vec3> onGround = grid_->NearestPoint(point, settings_.searchHalfExtents);
+    if (!onGround) return false;
+    a->hasDestination = true;
+    a->destination = *onGround;
+    Aim(*a);
     return true;
 }
 
 bool NavCrowd::ClearDestination(NavAgentId id) {
-    Slot* slot = Find(id);
-    if (!slot) return false;
-    slot->hasDestination = false;
-    slot->holding = false;
-    slot->arrived = false;
-    ApplyMoveRequest(*slot);
+    Agent* a = Find(id);
+    if (!a) return false;
+    a->hasDestination = false;
+    Aim(*a);
     return true;
 }
 
 bool NavCrowd::Warp(NavAgentId id, glm::vec3 point) {
-    Slot* slot = Find(id);
-    if (!slot || !Finite(point)) return false;
-    dtPolyRef ref = 0;
-    glm::vec3 nearest{};
-    detour_->query->findNearestPoly(&point.x, &settings_.searchHalfExtents.x, detour_->filter, &ref, &nearest.x);
-    if (ref == 0) return false;
-    // The crowd has no teleport: reset the agent's corridor and motion in place, so its slot and id stay.
-    dtCrowdAgent* agent = detour_->crowd->getEditableAgent(IndexOf(*slot));
-    agent->corridor.reset(ref, &nearest.x);
-    agent->boundary.reset();
-    agent->partial = false;
-    agent->topologyOptTime = 0.0f;
-    agent->targetReplanTime = 0.0f;
-    agent->nneis = 0;
-    agent->ncorners = 0;
-    agent->desiredSpeed = 0.0f;
-    for (float* v : {agent->dvel, agent->nvel, agent->vel, agent->disp}) v[0] = v[1] = v[2] = 0.0f;
-    dtVcopy(agent->npos, &nearest.x);
-    agent->state = DT_CROWDAGENT_STATE_WALKING;
-    slot->holding = false;
-    slot->arrived = false;
-    ApplyMoveRequest(*slot);
+    Agent* a = Find(id);
+    if (!a || !Finite(point)) return false;
+    const std::optional<glm::vec3> onGround = grid_->NearestPoint(point, settings_.searchHalfExtents);
+    if (!onGround) return false;
+    wakePoints_.push_back(a->position);
+    a->position = {onGround->x, onGround->z};
+    a->stepStart = a->position;
+    a->y = onGround->y;
+    a->velocity = {0.0f, 0.0f};
+    Aim(*a);
     return true;
 }
 
 bool NavCrowd::SetSpeed(NavAgentId id, float speed) {
-    Slot* slot = Find(id);
-    if (!slot || !(speed >= 0.0f) || !std::isfinite(speed)) return false;
-    slot->params.speed = speed;
-    const int index = IndexOf(*slot);
-    dtCrowdAgentParams p = detour_->crowd->getAgent(index)->params;
-    p.maxSpeed = speed;
-    detour_->crowd->updateAgentParameters(index, &p);
+    Agent* a = Find(id);
+    if (!a || !(speed >= 0.0f) || !std::isfinite(speed)) return false;
+    a->speed = speed;
+    Wake(*a);
     return true;
 }
 
 bool NavCrowd::Stop(NavAgentId id) {
-    Slot* slot = Find(id);
-    if (!slot) return false;
-    slot->stopped = true;
-    ApplyMoveRequest(*slot);
+    Agent* a = Find(id);
+    if (!a) return false;
+    a->stopped = true;
+    a->pressing = false;
+    a->velocity = {0.0f, 0.0f};
     return true;
 }
 
 bool NavCrowd::Resume(NavAgentId id) {
-    Slot* slot = Find(id);
-    if (!slot) return false;
-    slot->stopped = false;
-    ApplyMoveRequest(*slot);
+    Agent* a = Find(id);
+    if (!a) return false;
+    a->stopped = false;
+    Wake(*a);
     return true;
 }
 
 std::optional<glm::vec3> NavCrowd::Position(NavAgentId id) const {
-    const Slot* slot = Find(id);
-    if (!slot) return std::nullopt;
-    return ToVec(detour_->crowd->getAgent(IndexOf(*slot))->npos);
+    const Agent* a = Find(id);
+    if (!a) return std::nullopt;
+    return glm::vec3(a->position.x, a->y, a->position.y);
 }
 
 std::optional<glm::vec3> NavCrowd::Velocity(NavAgentId id) const {
-    const Slot* slot = Find(id);
-    if (!slot) return std::nullopt;
-    return ToVec(detour_->crowd->getAgent(IndexOf(*slot))->vel);
+    const Agent* a = Find(id);
+    if (!a) return std::nullopt;
+    if (!Moves(*a)) return glm::vec3(0.0f);
+    return glm::vec3(a->velocity.x, 0.0f, a->velocity.y);
 }
 
 std::optional<glm::vec3> NavCrowd::Destination(NavAgentId id) const {
-    const Slot* slot = Find(id);
-    if (!slot || !slot->hasDestination) return std::nullopt;
-    return slot->destination;
+    const Agent* a = Find(id);
+    if (!a || !a->hasDestination) return std::nullopt;
+    return a->destination;
 }
 
-float NavCrowd::PathRemaining(const Slot& slot) const {
-    if (!slot.hasDestination) return 0.0f;
-    const dtCrowdAgent* agent = detour_->crowd->getAgent(IndexOf(slot));
-    glm::vec3 from = ToVec(agent->npos);
-    if (slot.stopped || slot.holding || agent->targetState != DT_CROWDAGENT_TARGET_VALID || agent->ncorners == 0) {
-        return Distance(from, slot.destination);
-    }
-    float total = 0.0f;
-    for (int i = 0; i < agent->ncorners; ++i) {
-        const glm::vec3 corner = ToVec(&agent->cornerVerts[i * 3]);
-        total += Distance(from, corner);
-        from = corner;
-    }
-    // Corners only look a few steps ahead; the rest of the way is at least the straight line.
-    if (!(agent->cornerFlags[agent->ncorners - 1] & DT_STRAIGHTPATH_END)) total += Distance(from, slot.destination);
-    return total;
+float NavCrowd::Remaining(const Agent& a) const {
+    if (!a.hasDestination) return 0.0f;
+    const glm::vec2 goal{a.destination.x, a.destination.z};
+    if (a.field < 0) return Length(goal - a.position);
+    const float straight = std::fabs(a.position.y - a.lineZ);
+    const Field& f = *fields_[static_cast<size_t>(a.field)];
+    const int c = grid_->ColumnOf(a.position.x);
+    const int r = grid_->RowOf(a.position.y);
+    if (r == f.row || !grid_->Walkable(c, r)) return straight;
+    const Field::Cell& cell = f.cells[static_cast<size_t>(grid_->CellIndex(c, r))];
+    if (!std::isfinite(cell.distance)) return Length(goal - a.position);
+    const glm::vec2 offset = a.position - grid_->CellCentre(c, r);
+    // The field counts to the middle of the line's row; the line itself may lie either side of it.
+    const float along = cell.distance - (cell.dx * offset.x + cell.dz * offset.y) +
+                        static_cast<float>(a.side) * (f.rowCentreZ - a.lineZ);
+    return std::max(along, straight);
 }
 
 std::optional<float> NavCrowd::RemainingDistance(NavAgentId id) const {
-    const Slot* slot = Find(id);
-    if (!slot) return std::nullopt;
-    return PathRemaining(*slot);
+    const Agent* a = Find(id);
+    if (!a) return std::nullopt;
+    return Remaining(*a);
+}
+
+std::optional<NavAgentState> NavCrowd::State(NavAgentId id) const {
+    const Agent* a = Find(id);
+    if (!a) return std::nullopt;
+    NavAgentState s;
+    s.position = {a->position.x, a->y, a->position.y};
+    if (Moves(*a)) s.velocity = {a->velocity.x, 0.0f, a->velocity.y};
+    s.arrived = a->hasDestination && a->arrived;
+    s.pressing = a->hasDestination && a->pressing && !a->arrived && !a->stopped;
+    return s;
 }
 
 bool NavCrowd::HasReachedDestination(NavAgentId id) const {
-    const Slot* slot = Find(id);
-    if (!slot || !slot->hasDestination) return false;
-    const dtCrowdAgent* agent = detour_->crowd->getAgent(IndexOf(*slot));
-    if (slot->arrived) return true;
-    if (IsPending(agent->targetState) || agent->partial) return false;
-    return PathRemaining(*slot) <= std::max(slot->params.stoppingDistance, kArriveDistance);
+    const Agent* a = Find(id);
+    return a && a->hasDestination && a->arrived;
 }
 
 bool NavCrowd::IsStopped(NavAgentId id) const {
-    const Slot* slot = Find(id);
-    return slot && slot->stopped;
+    const Agent* a = Find(id);
+    return a && a->stopped;
 }
 
-void NavCrowd::Hold(Slot& slot, bool hold, bool arrived) {
-    slot.holding = hold;
-    slot.arrived = hold && arrived;
-    slot.holdPoint = ToVec(detour_->crowd->getAgent(IndexOf(slot))->npos);
-    ApplyMoveRequest(slot);
+bool NavCrowd::IsPressing(NavAgentId id) const {
+    const Agent* a = Find(id);
+    return a && a->hasDestination && a->pressing && !a->arrived && !a->stopped;
 }
 
-bool NavCrowd::TouchesSettledNeighbour(const Slot& slot) const {
-    const dtCrowdAgent* agent = detour_->crowd->getAgent(IndexOf(slot));
-    const glm::vec3 here = ToVec(agent->npos);
-    const float myWay = Distance(here, slot.destination);
-    for (int j = 0; j < agent->nneis; ++j) {
-        const int neighbour = agent->neis[j].idx;  // a slot of the crowd
-        if (neighbour < 0 || static_cast<size_t>(neighbour) >= slots_.size()) continue;
-        const Slot& other = slots_[static_cast<size_t>(neighbour)];
-        if (!other.holding || !other.hasDestination) continue;
-        const glm::vec3 there = ToVec(detour_->crowd->getAgent(IndexOf(other))->npos);
-        const float touch = slot.params.radius + other.params.radius + kTouchMargin;
-        if (Distance(here, there) > touch) continue;
-        if (Distance(other.destination, slot.destination) > settings_.gatherRange) continue;
-        if (Distance(there, slot.destination) < myWay) return true;
+int NavCrowd::AwakeCount() const {
+    int n = 0;
+    for (const Agent& a : agents_) n += Moves(a) ? 1 : 0;
+    return n;
+}
+
+// The velocity the agent wants: down its line's field, bent toward its own point while the way is open.
+glm::vec2 NavCrowd::Steer(const Agent& a) const {
+    if (!a.hasDestination || a.field < 0) return {0.0f, 0.0f};
+    if (a.seeking) {
+        const glm::vec2 way = a.place - a.position;
+        const float length = Length(way);
+        return length > 1e-6f ? way * (a.speed / length) : glm::vec2(0.0f);
+    }
+    const Field& f = *fields_[static_cast<size_t>(a.field)];
+    const int c = grid_->ColumnOf(a.position.x);
+    const int r = grid_->RowOf(a.position.y);
+    if (!grid_->Walkable(c, r)) return {0.0f, 0.0f};
+    const Field::Cell& cell = f.cells[static_cast<size_t>(grid_->CellIndex(c, r))];
+    if (!std::isfinite(cell.distance)) return {0.0f, 0.0f};  // its line cannot be reached from here
+    glm::vec2 heading = r == f.row ? glm::vec2(0.0f, a.side > 0 ? -1.0f : 1.0f) : glm::vec2(cell.dx, cell.dz);
+    if (!a.pressing) {
+        // Only where the field runs straight down the road: beside an obstacle the field knows best.
+        const float open = std::clamp((std::fabs(heading.y) - 0.8f) / 0.2f, 0.0f, 1.0f);
+        const float remaining = Remaining(a);
+        const float fade = std::clamp((remaining - kAimEnd) / (kAimStart - kAimEnd), 0.0f, 1.0f);
+        const float lateral = std::clamp(kAimGain * (a.aimX - a.position.x) / std::max(remaining, 0.25f), -1.0f, 1.0f);
+        heading.x += lateral * open * fade;
+        // Neighbours only nudge it sideways; what holds it back is the separation itself.
+        const float along = a.push.x * heading.x + a.push.y * heading.y;
+        const float squared = heading.x * heading.x + heading.y * heading.y;
+        heading += a.push - heading * (along / squared);
+    } else {
+        heading.x += a.aimX >= a.position.x ? kLean : -kLean;
+    }
+    const float length = Length(heading);
+    if (length < 1e-6f) return {0.0f, 0.0f};
+    return heading * (a.speed / length);
+}
+
+// Keeps a move on walkable cells: a blocked axis stops at the edge of the cell it leaves, the other slides on.
+glm::vec2 NavCrowd::Confine(glm::vec2 from, glm::vec2 to) const {
+    const NavGrid& g = *grid_;
+    const float cs = g.CellSize();
+    const float climb = g.Settings().agentMaxClimb;
+    const glm::vec2 move = to - from;
+    const float length = Length(move);
+    const int parts = length > 0.5f * cs ? static_cast<int>(std::ceil(length / (0.5f * cs))) : 1;
+    const glm::vec2 part = move / static_cast<float>(parts);
+    glm::vec2 at = from;
+    for (int i = 0; i < parts; ++i) {
+        const int fc = g.ColumnOf(at.x);
+        const int fr = g.RowOf(at.y);
+        if (!g.Walkable(fc, fr)) return at;  // only a placement off the grid lands here; stay put
+        const float ground = g.Height(g.CellIndex(fc, fr));
+        const auto open = [&](glm::vec2 p) {
+            const int c = g.ColumnOf(p.x);
+            const int r = g.RowOf(p.y);
+            return g.Walkable(c, r) && std::fabs(g.Height(g.CellIndex(c, r)) - ground) <= climb;
+        };
+        const glm::vec2 next = at + part;
+        if (open(next)) {
+            at = next;
+            continue;
+        }
+        constexpr float kInset = 1e-3f;
+        const glm::vec2 lo = g.CellCentre(fc, fr) - glm::vec2(0.5f * cs - kInset);
+        const glm::vec2 hi = g.CellCentre(fc, fr) + glm::vec2(0.5f * cs - kInset);
+        const glm::vec2 keepX{next.x, std::clamp(next.y, lo.y, hi.y)};
+        const glm::vec2 keepZ{std::clamp(next.x, lo.x, hi.x), next.y};
+        const bool xOpen = open(keepX);
+        const bool zOpen = open(keepZ);
+        if (xOpen && zOpen) {
+            at = Length(keepX - at) >= Length(keepZ - at) ? keepX : keepZ;
+        } else if (xOpen) {
+            at = keepX;
+        } else if (zOpen) {
+            at = keepZ;
+        } else {
+            at = {std::clamp(next.x, lo.x, hi.x), std::clamp(next.y, lo.y, hi.y)};
+        }
+    }
+    return at;
+}
+
+// A move that never takes the agent past its line, nor off the walkable ground.
+glm::vec2 NavCrowd::Move(const Agent& a, glm::vec2 from, glm::vec2 to) const {
+    if (a.field >= 0) {
+        if (a.side > 0 && to.y < a.lineZ) to.y = a.lineZ;
+        if (a.side < 0 && to.y > a.lineZ) to.y = a.lineZ;
+    }
+    const NavGrid& g = *grid_;
+    const float cs = g.CellSize();
+    if (std::fabs(to.x - from.x) < cs && std::fabs(to.y - from.y) < cs) {
+        const int c = g.ColumnOf(from.x);
+        const int r = g.RowOf(from.y);
+        if (c >= 0 && r >= 0 && c < g.Columns() && r < g.Rows() && interior_[static_cast<size_t>(g.CellIndex(c, r))]) return to;
+    }
+    return Confine(from, to);
+}
+
+void NavCrowd::BuildHash(float dt) {
+    const NavGrid& g = *grid_;
+    float largest = 0.0f;
+    float fastest = 0.0f;
+    for (const Agent& a : agents_) {
+        if (!a.active) continue;
+        largest = std::max(largest, a.radius);
+        if (Moves(a)) fastest = std::max(fastest, a.speed);
+    }
+    // Pairs are found once per step; the margin covers what two agents can close in one step.
+    pairMargin_ = 0.05f + 2.0f * fastest * dt;
+    const float size = 2.0f * largest + pairMargin_;
+    const float width = static_cast<float>(g.Columns()) * g.CellSize();
+    const float depth = static_cast<float>(g.Rows()) * g.CellSize();
+    bucketSize_ = size;
+    bucketColumns_ = std::max(1, static_cast<int>(std::ceil(width / size)));
+    bucketRows_ = std::max(1, static_cast<int>(std::ceil(depth / size)));
+    const auto buckets = static_cast<size_t>(bucketColumns_) * static_cast<size_t>(bucketRows_);
+    bucketStart_.assign(buckets + 1, 0);
+    bucketed_.resize(agents_.size());
+    const glm::vec2 origin = g.Origin();
+    const float inverse = 1.0f / size;
+    const auto bucketOf = [&](glm::vec2 p) {
+        const int c = std::clamp(static_cast<int>((p.x - origin.x) * inverse), 0, bucketColumns_ - 1);
+        const int r = std::clamp(static_cast<int>((p.y - origin.y) * inverse), 0, bucketRows_ - 1);
+        return static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_) + static_cast<size_t>(c);
+    };
+    for (const Agent& a : agents_) {
+        if (a.active) ++bucketStart_[bucketOf(a.position) + 1];
+    }
+    for (size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+    for (std::uint32_t i = 0; i < agents_.size(); ++i) {
+        if (agents_[i].active) bucketed_[cursor_[bucketOf(agents_[i].position)]++] = i;
+    }
+    // What the neighbour search reads, side by side in bucket order.
+    near_.resize(static_cast<size_t>(bucketStart_[buckets]));
+    for (size_t k = 0; k < near_.size(); ++k) {
+        const Agent& a = agents_[bucketed_[k]];
+        near_[k] = {a.position, a.radius, bucketed_[k], Moves(a), Moves(a) && !a.pressing && a.separationWeight > 0.0f};
+    }
+    movers_.clear();
+    for (std::uint32_t i = 0; i < agents_.size(); ++i) {
+        if (Moves(agents_[i])) movers_.push_back(i);
+    }
+}
+
+void NavCrowd::WakeAround(glm::vec2 point) {
+    const glm::vec2 origin = grid_->Origin();
+    const float reach = bucketSize_;
+    const int c0 = std::clamp(static_cast<int>((point.x - reach - origin.x) / bucketSize_), 0, bucketColumns_ - 1);
+    const int c1 = std::clamp(static_cast<int>((point.x + reach - origin.x) / bucketSize_), 0, bucketColumns_ - 1);
+    const int r0 = std::clamp(static_cast<int>((point.y - reach - origin.y) / bucketSize_), 0, bucketRows_ - 1);
+    const int r1 = std::clamp(static_cast<int>((point.y + reach - origin.y) / bucketSize_), 0, bucketRows_ - 1);
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            const size_t b = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_) + static_cast<size_t>(c);
+            for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
+                Agent& a = agents_[bucketed_[k]];
+                if (a.asleep && Length(a.position - point) <= reach) Wake(a);
+            }
+        }
+    }
+}
+
+// Every pair that may touch within the step, each once, with the walkers' sideways push.
+void NavCrowd::CollectPairs() {
+    pairs_.clear();
+    const glm::vec2 origin = grid_->Origin();
+    for (std::uint32_t i : movers_) agents_[i].push = {0.0f, 0.0f};
+    for (std::uint32_t i : movers_) {
+        Agent& a = agents_[i];
+        const bool aSoft = !a.pressing && a.separationWeight > 0.0f;
+        const int bc = std::clamp(static_cast<int>((a.position.x - origin.x) / bucketSize_), 0, bucketColumns_ - 1);
+        const int br = std::clamp(static_cast<int>((a.position.y - origin.y) / bucketSize_), 0, bucketRows_ - 1);
+        for (int r = std::max(0, br - 1); r <= std::min(bucketRows_ - 1, br + 1); ++r) {
+            const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
+            const size_t first = bucketStart_[rowStart + static_cast<size_t>(std::max(0, bc - 1))];
+            const size_t last = bucketStart_[rowStart + static_cast<size_t>(std::min(bucketColumns_ - 1, bc + 1)) + 1];
+            for (size_t k = first; k < last; ++k) {
+                const Near& b = near_[k];
+                const std::uint32_t j = b.index;
+                if (j == i) continue;
+                const bool bMoves = b.moves;
+                if (bMoves && j < i) continue;  // that pair is listed from b's side
+                const glm::vec2 d = a.position - b.position;
+                const float touch = a.radius + b.radius;
+                const float d2 = d.x * d.x + d.y * d.y;
+                const float pairReach = touch + pairMargin_;
+                if (d2 < pairReach * pairReach) pairs_.push_back({i, j});
+                // A pressing agent ignores the sideways push, so the press costs no square roots.
+                if (!aSoft && !b.soft) continue;
+                const float sideReach = touch * (1.0f + kSeparationRange);
+                if (d2 >= sideReach * sideReach) continue;
+                const float distance = std::sqrt(d2);
+                const float gap = distance - touch;
+                if (gap >= kSeparationRange * touch || distance < 1e-6f) continue;
+                const float strength = 1.0f - std::max(gap, 0.0f) / (kSeparationRange * touch);
+                const glm::vec2 n = d / distance;
+                if (aSoft) a.push += n * (strength * a.separationWeight);
+                if (b.soft) agents_[j].push -= n * (strength * agents_[j].separationWeight);
+            }
+        }
+    }
+}
+
+// Pushes touching pairs apart; resting and standing agents do not give way, walkers take it all.
+void NavCrowd::Separate() {
+    for (int pass = 0; pass < kSeparationPasses; ++pass) {
+        bool moved = false;
+        for (const Pair& p : pairs_) {
+            Agent& a = agents_[p.a];
+            Agent& b = agents_[p.b];
+            const glm::vec2 d = a.position - b.position;
+            const float touch = a.radius + b.radius;
+            const float d2 = d.x * d.x + d.y * d.y;
+            if (d2 >= touch * touch) continue;
+            const float distance = std::sqrt(d2);
+            // Two at the same spot part along x, the lower slot to the right: any fixed choice keeps runs repeatable.
+            const glm::vec2 n = distance > 1e-6f ? d / distance : glm::vec2(p.a < p.b ? 1.0f : -1.0f, 0.0f);
+            const float overlap = touch - distance;
+            const bool bGives = Moves(b);
+            const float share = bGives ? 0.5f : 1.0f;
+            a.position = Move(a, a.position, a.position + n * (overlap * share));
+            if (bGives) b.position = Move(b, b.position, b.position - n * (overlap * share));
+            moved = true;
+        }
+        if (!moved) break;
+    }
+}
+
+// After the step: velocity, arrival, whether it was held back, and rest.
+void NavCrowd::Settle(Agent& a, float dt) {
+    const glm::vec2 moved = a.position - a.stepStart;
+    // Keeps what of the step was its own: a shove back or beyond its pace carries no momentum into
+    // the next step, or a packed crowd would bounce off itself.
+    glm::vec2 velocity = moved / dt;
+    const float tried2 = a.desired.x * a.desired.x + a.desired.y * a.desired.y;
+    if (tried2 > 1e-12f) {
+        const float along = (velocity.x * a.desired.x + velocity.y * a.desired.y) / tried2;
+        if (along < 0.0f) velocity -= a.desired * along;
+        const float size = Length(velocity);
+        const float most = std::sqrt(tried2);
+        if (size > most) velocity *= most / size;
+    } else {
+        velocity = {0.0f, 0.0f};
+    }
+    a.velocity = velocity;
+    const int c = grid_->ColumnOf(a.position.x);
+    const int r = grid_->RowOf(a.position.y);
+    if (grid_->Walkable(c, r)) a.y = grid_->Height(grid_->CellIndex(c, r));
+    const float arrive = std::max(a.stoppingDistance, kArriveDistance);
+    // The way left is never shorter than the straight distance to the line, which is cheap to test first.
+    const bool near = a.field < 0 || std::fabs(a.position.y - a.lineZ) <= arrive;
+    if (a.hasDestination && near && Remaining(a) <= arrive) {
+        a.arrived = true;
+        a.pressing = false;
+        a.blockedTime = 0.0f;
+        a.velocity = {0.0f, 0.0f};
+        return;
+    }
+    // Measured against its full speed, so that an agent held at a crawl behind others counts as blocked.
+    const float tried = Length(a.desired);
+    bool blocked = false;
+    if (tried > 1e-6f) {
+        // On its way to a free place, sliding round whoever is in the way counts as getting on.
+        if (a.seeking) {
+            blocked = Length(moved) < kSeekingShare * a.speed * dt;
+            a.seekTime -= dt;
+        } else {
+            blocked = (moved.x * a.desired.x + moved.y * a.desired.y) / tried < kBlockedShare * a.speed * dt;
+        }
+    }
+    a.blockedTime = blocked ? a.blockedTime + dt : 0.0f;
+    // Only a free step wakes the neighbours it leaves: the jostle of a press must not keep it awake.
+    if (!blocked && Length(moved) > kWakeStep) a.movedTick = tick_;
+    if (a.seeking && (a.blockedTime >= kPressTime || a.seekTime <= 0.0f || Length(a.place - a.position) < 0.05f)) {
+        a.seeking = false;
+        a.lookAfter = clock_ + kLookAgain;
+    }
+    a.pressing = a.hasDestination && a.blockedTime >= kPressTime;
+    // Held back: a free place one body further on, beside those in front, is worth a sidestep.
+    if (a.pressing && clock_ >= a.lookAfter) {
+        a.lookAfter = clock_ + kLookAgain;
+        if (FreePlace(a, a.place)) {
+            a.seeking = true;
+            // Time enough to get round those in the way; past it the place was not to be had.
+            a.seekTime = kSeekPatience + 2.0f * Length(a.place - a.position) / std::max(a.speed, 0.1f);
+            a.pressing = false;
+            a.blockedTime = 0.0f;
+            a.stillTime = 0.0f;
+            return;
+        }
+    }
+    a.stillTime = Length(moved) < kStillSpeed * dt ? a.stillTime + dt : 0.0f;
+    const bool idle = tried <= 1e-6f;
+    // Held back for long enough, it rests even while the press around it still jostles it a little.
+    if (a.blockedTime >= kPressTime + kRestTime || (idle && a.stillTime >= kRestTime)) {
+        a.asleep = true;
+        a.velocity = {0.0f, 0.0f};
+    }
+}
+
+bool NavCrowd::IsFree(std::uint32_t self, glm::vec2 p, float radius) const {
+    const glm::vec2 origin = grid_->Origin();
+    const int bc = std::clamp(static_cast<int>((p.x - origin.x) / bucketSize_), 0, bucketColumns_ - 1);
+    const int br = std::clamp(static_cast<int>((p.y - origin.y) / bucketSize_), 0, bucketRows_ - 1);
+    for (int r = std::max(0, br - 1); r <= std::min(bucketRows_ - 1, br + 1); ++r) {
+        for (int c = std::max(0, bc - 1); c <= std::min(bucketColumns_ - 1, bc + 1); ++c) {
+            const size_t b = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_) + static_cast<size_t>(c);
+            for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
+                const std::uint32_t j = bucketed_[k];
+                if (j == self) continue;
+                const Agent& other = agents_[j];
+                if (other.active && Length(other.position - p) < radius + other.radius) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Nearest free spot a body nearer the line (on it, if that is nearer), first on the side of its own point.
+bool NavCrowd::FreePlace(const Agent& a, glm::vec2& place) const {
+    if (a.field < 0 || a.side == 0) return false;
+    const auto self = static_cast<std::uint32_t>(&a - agents_.data());
+    const float towards = a.side > 0 ? -1.0f : 1.0f;
+    float z = a.position.y + towards * 2.0f * a.radius;
+    if ((z - a.lineZ) * static_cast<float>(a.side) < 0.0f) z = a.lineZ;
+    const float first = a.aimX >= a.position.x ? 1.0f : -1.0f;
+    for (int k = 1; k <= kPlaceSearch; ++k) {
+        for (float side : {first, -first}) {
+            const glm::vec2 p{a.position.x + side * static_cast<float>(k) * a.radius, z};
+            if (grid_->WalkableAt(p) && IsFree(self, p, a.radius)) {
+                place = p;
+                return true;
+            }
+        }
     }
     return false;
 }
 
-void NavCrowd::UpdateArrival(Slot& slot) {
-    if (!slot.hasDestination || slot.stopped) return;
-    if (!slot.holding) {
-        const dtCrowdAgent* agent = detour_->crowd->getAgent(IndexOf(slot));
-        if (agent->targetState != DT_CROWDAGENT_TARGET_VALID) return;
-        const float remaining = PathRemaining(slot);
-        const bool arrived = !agent->partial && remaining <= std::max(slot.params.stoppingDistance, kArriveDistance);
-        if (arrived || TouchesSettledNeighbour(slot)) {
-            Hold(slot, true, arrived);
-            return;
-        }
-        // Avoidance samples too coarsely for the crawl of the last steps and makes agents dither there.
-        SetAvoiding(slot, remaining > slot.params.stoppingDistance + slot.params.radius * kFinalApproachRadii);
-        return;
-    }
-    // Shoved well away from where it settled: walk again rather than stand off forever.
-    const glm::vec3 here = ToVec(detour_->crowd->getAgent(IndexOf(slot))->npos);
-    if (Distance(here, slot.holdPoint) > slot.params.radius * 2.0f) Hold(slot, false);
-}
-
-void NavCrowd::SetAvoiding(Slot& slot, bool avoiding) {
-    if (slot.avoiding == avoiding) return;
-    slot.avoiding = avoiding;
-    const int index = IndexOf(slot);
-    dtCrowdAgentParams p = detour_->crowd->getAgent(index)->params;
-    p.updateFlags = AgentFlags(avoiding);
-    detour_->crowd->updateAgentParameters(index, &p);
-}
-
 void NavCrowd::Update(float dt) {
-    if (!detour_->crowd || !(dt > 0.0f) || !std::isfinite(dt)) return;
-    detour_->crowd->update(dt, nullptr);
-    for (Slot& slot : slots_) {
-        if (slot.active) UpdateArrival(slot);
+    if (!grid_ || !(dt > 0.0f) || !std::isfinite(dt)) return;
+    bool anyMoves = !wakePoints_.empty();
+    for (size_t i = 0; i < agents_.size() && !anyMoves; ++i) anyMoves = Moves(agents_[i]);
+    if (!anyMoves) return;
+
+    ++tick_;
+    clock_ += dt;
+    BuildHash(dt);
+    if (!wakePoints_.empty()) {
+        for (glm::vec2 p : wakePoints_) WakeAround(p);
+        wakePoints_.clear();
+        movers_.clear();
+        for (std::uint32_t i = 0; i < agents_.size(); ++i) {
+            if (Moves(agents_[i])) movers_.push_back(i);
+        }
+    }
+    if (movers_.empty()) return;
+    CollectPairs();
+
+    for (std::uint32_t i : movers_) {
+        Agent& a = agents_[i];
+        a.stepStart = a.position;
+        const glm::vec2 want = Steer(a);
+        glm::vec2 change = want - a.velocity;
+        const float limit = a.acceleration * dt;
+        const float size = Length(change);
+        if (size > limit) change *= limit / size;
+        a.velocity += change;
+        // What it tries this step, to judge afterwards whether others held it back.
+        a.desired = Length(want) > 1e-6f ? a.velocity : glm::vec2(0.0f);
+        a.position = Move(a, a.position, a.position + a.velocity * dt);
+    }
+    Separate();
+    for (std::uint32_t i : movers_) Settle(agents_[i], dt);
+
+    // A neighbour stepping away from a resting agent opens a gap beside it: it looks again next
+    // step. One stepping up to it (the next row arriving) leaves it resting.
+    const auto opened = [](const Agent& mover, const Agent& resting) {
+        return Length(mover.position - resting.position) > Length(mover.stepStart - resting.position) + kWakeStep;
+    };
+    for (const Pair& p : pairs_) {
+        Agent& a = agents_[p.a];
+        Agent& b = agents_[p.b];
+        if (b.asleep && a.movedTick == tick_ && opened(a, b)) Wake(b);
+        if (a.asleep && b.movedTick == tick_ && opened(b, a)) Wake(a);
     }
 }
 

@@ -1,14 +1,19 @@
 #pragma once
-// Navigation agents walking a crowd over one navigation mesh: paths, steering, separation and
-// avoidance of each other. Not thread-safe: drive it from the main thread, one Update per frame.
+// A crowd made for the road: every agent heads for a line across the road (the z of its
+// destination) along a flow field baked once per line over the walkable grid, leaning toward its
+// own point on the line while the way is open. Agents keep off each other through a spatial hash.
+// One that reaches the line stands where it reached it; those behind press forward, slide into a
+// free place when one opens, and rest at no cost while boxed in.
+// Not thread-safe: drive it from the main thread, one Update per frame.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_grid.h"
 
 namespace engine {
 
@@ -28,48 +33,46 @@ struct NavAgentParams {
     float height = 1.8f;            // [Limit: > 0]
     float speed = 3.5f;             // top speed [Limit: >= 0] [Units: world/s]
     float acceleration = 8.0f;      // [Limit: >= 0] [Units: world/s^2]
-    float stoppingDistance = 0.0f;  // the agent halts this far short of its destination
-    // Sideways push away from neighbours, added to its walk [Limit: >= 0] [Units: world/s]
+    float stoppingDistance = 0.0f;  // the agent halts this far short of its line
+    // Sideways push away from walking neighbours it is about to touch [Limit: >= 0] [Units: world/s per unit]
     float separationWeight = 0.5f;
 };
 
-// How many velocities each agent tries per update to avoid its neighbours; higher is smoother and dearer.
-enum class NavAvoidanceQuality { Off, Low, Medium, High };
-
 struct NavCrowdSettings {
-    int maxAgents = 512;                              // [Limit: >= 1]
-    float maxAgentRadius = 1.0f;  // largest radius an agent may have
-    // The usual agent radius; it sizes the neighbour grid cells. Cells sized for the largest agent
-    // hold so many others that the 32 looked at miss the ones actually touching [Limit: > 0, <= maxAgentRadius].
-    float gridAgentRadius = 0.4f;
-    glm::vec3 searchHalfExtents{2.0f, 2.0f, 2.0f};    // how far off the mesh a placement or destination may be
-    NavAvoidanceQuality avoidance = NavAvoidanceQuality::Low;
-    // Neighbours looked at and kept off, in agent radii. Detour reads at most 32 agents from the box
-    // of this range, not the nearest 32, so a wide range makes packed crowds miss their real neighbours.
-    float collisionQueryRange = 3.0f;
-    // An agent that bumps into a settled one nearer its destination settles too, when their
-    // destinations are this close; a crowd heading for one spot then comes to rest instead of shoving.
-    float gatherRange = 8.0f;
-    float pathOptimizationRange = 10.0f;  // path shortcuts looked for, in agent radii
+    float maxAgentRadius = 1.0f;                        // largest radius an agent may have
+    glm::vec3 searchHalfExtents{2.0f, 2.0f, 2.0f};      // how far off the ground a placement or destination may be
+    // Destination lines (their z) whose flow fields are baked with the crowd rather than on first use.
+    std::vector<float> lines;
+};
+
+// What a step left of one agent, in one look-up.
+struct NavAgentState {
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};
+    bool arrived = false;   // standing on its line (or at its destination)
+    bool pressing = false;  // walking but held back by others in front of it
 };
 
 class NavCrowd {
 public:
-    explicit NavCrowd(std::shared_ptr<NavMesh> mesh, const NavCrowdSettings& settings = {});
+    // The crowd grows as agents join: it holds as many as are added.
+    explicit NavCrowd(std::shared_ptr<const NavGrid> grid, const NavCrowdSettings& settings = {});
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
     NavCrowd& operator=(const NavCrowd&) = delete;
 
-    // Places the agent at the nearest point of the mesh; null when the mesh is out of reach or the
-    // crowd is full.
+    // Places the agent at the nearest walkable point; null when the ground is out of reach or the
+    // parameters are out of range.
     NavAgentId AddAgent(glm::vec3 position, const NavAgentParams& params = {});
     bool Remove(NavAgentId id);
-    bool IsValid(NavAgentId id) const;
+    bool IsValid(NavAgentId id) const { return Find(id) != nullptr; }
 
-    // Commands answer false for an invalid id or a point too far from the mesh, and change nothing.
+    // Commands answer false for an invalid id or a point too far from the ground, and change nothing.
+    // The agent walks to the line across the road through the point, aiming for the point while the
+    // way is open; a point where the agent already stands makes it stand there.
     bool SetDestination(NavAgentId id, glm::vec3 point);
     bool ClearDestination(NavAgentId id);
-    // Moves the agent at once, with no velocity; a destination it had is kept and replanned from there.
+    // Moves the agent at once, with no velocity; a destination it had is kept and walked to from there.
     bool Warp(NavAgentId id, glm::vec3 point);
     bool SetSpeed(NavAgentId id, float speed);
     bool Stop(NavAgentId id);  // halts where it is and keeps its destination
@@ -77,50 +80,115 @@ public:
 
     std::optional<glm::vec3> Position(NavAgentId id) const;
     std::optional<glm::vec3> Velocity(NavAgentId id) const;
-    std::optional<glm::vec3> Destination(NavAgentId id) const;  // on the mesh; none when it has none
-    // Along the path; straight-line while the path is pending or the agent is stopped. 0 without a destination.
+    std::optional<glm::vec3> Destination(NavAgentId id) const;  // on the ground; none when it has none
+    // Along the flow field to the line (or straight to the point it stands at). 0 without a destination.
     std::optional<float> RemainingDistance(NavAgentId id) const;
+    std::optional<NavAgentState> State(NavAgentId id) const;
     bool HasReachedDestination(NavAgentId id) const;
     bool IsStopped(NavAgentId id) const;
+    // Walking to its line but held back by the agents in front: a zombie waiting behind the front row.
+    bool IsPressing(NavAgentId id) const;
 
     // Steps every agent by dt seconds [Limit: > 0; others are ignored].
     void Update(float dt);
 
+    // Bakes the flow field of a line now, so the first agent sent there does not pay for it.
+    bool PrepareLine(float z);
+
     int AgentCount() const { return agentCount_; }
-    int MaxAgents() const { return static_cast<int>(slots_.size()); }
+    int AwakeCount() const;  // agents that moved or may move in the next step
+    const NavGrid& Grid() const { return *grid_; }
 
 private:
-    struct Detour;
-    struct Slot {
-        std::uint32_t generation = 1;
+    struct Field;
+    struct Agent {
+        // Read every step, kept together.
+        glm::vec2 position{0.0f};
+        glm::vec2 velocity{0.0f};
+        glm::vec2 stepStart{0.0f};
+        glm::vec2 desired{0.0f};  // velocity the agent wanted this step
+        glm::vec2 push{0.0f};     // sideways push away from neighbours
+        float y = 0.0f;
+        float radius = 0.4f;
+        float speed = 0.0f;
+        float acceleration = 0.0f;
+        float stoppingDistance = 0.0f;
+        float separationWeight = 0.0f;
+        float lineZ = 0.0f;   // the z of its line
+        float aimX = 0.0f;    // where on the line it heads while the way is open
+        float blockedTime = 0.0f;
+        float stillTime = 0.0f;
+        std::int32_t field = -1;  // index in fields_; -1: standing at its point, or no destination
+        std::int8_t side = 0;     // which side of the line it walks from: +1 above, -1 below
         bool active = false;
-        NavAgentParams params;
         bool hasDestination = false;
+        bool arrived = false;
+        bool stopped = false;
+        bool asleep = false;
+        bool pressing = false;
+        bool seeking = false;  // heading for a free place beside the ones holding it back
+        glm::vec2 place{0.0f};
+        float seekTime = 0.0f;   // left to reach the place
+        float lookAfter = 0.0f;  // crowd time before which it does not look for a place again
+        // Rarely read.
+        std::uint32_t generation = 1;
+        std::uint32_t movedTick = 0;  // the last step it moved enough to wake those resting against it
+        float height = 1.8f;
         glm::vec3 destination{0.0f};
-        std::uint64_t destinationRef = 0;
-        bool stopped = false;  // by Stop
-        bool holding = false;  // arrived, or settled against the arrived, so it no longer steers
-        glm::vec3 holdPoint{0.0f};
-        bool arrived = false;   // holding because it reached its destination
-        bool avoiding = true;   // steering around and away from neighbours; off for the last steps in
     };
 
-    Slot* Find(NavAgentId id);
-    const Slot* Find(NavAgentId id) const;
-    int IndexOf(const Slot& slot) const { return static_cast<int>(&slot - slots_.data()); }
-    void ApplyMoveRequest(Slot& slot);
-    void UpdateArrival(Slot& slot);
-    bool TouchesSettledNeighbour(const Slot& slot) const;
-    void Hold(Slot& slot, bool hold, bool arrived = false);
-    void SetAvoiding(Slot& slot, bool avoiding);
-    unsigned char AgentFlags(bool avoiding) const;
-    float PathRemaining(const Slot& slot) const;
+    Agent* Find(NavAgentId id);
+    const Agent* Find(NavAgentId id) const;
+    bool Moves(const Agent& a) const { return a.active && !a.arrived && !a.stopped && !a.asleep; }
+    void Wake(Agent& a);
+    void WakeAround(glm::vec2 point);
+    std::int32_t FieldFor(float z);
+    void Release(Agent& a);
+    void Aim(Agent& a);
+    float Remaining(const Agent& a) const;
+    glm::vec2 Steer(const Agent& a) const;
+    glm::vec2 Confine(glm::vec2 from, glm::vec2 to) const;
+    glm::vec2 Move(const Agent& a, glm::vec2 from, glm::vec2 to) const;
+    void BuildHash(float dt);
+    void CollectPairs();
+    void Separate();
+    void Settle(Agent& a, float dt);
+    bool FreePlace(const Agent& a, glm::vec2& place) const;
+    bool IsFree(std::uint32_t self, glm::vec2 p, float radius) const;
 
-    std::shared_ptr<NavMesh> mesh_;
+    std::shared_ptr<const NavGrid> grid_;
     NavCrowdSettings settings_;
-    std::unique_ptr<Detour> detour_;
-    std::vector<Slot> slots_;
+    std::vector<Agent> agents_;
+    std::vector<std::uint32_t> free_;  // removed slots, reused last-in first-out
+    std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<std::uint8_t> interior_;  // per grid cell: open ground all round
     int agentCount_ = 0;
+    std::uint64_t fieldClock_ = 0;
+    std::uint32_t tick_ = 0;
+    float clock_ = 0.0f;  // seconds stepped
+    std::vector<glm::vec2> wakePoints_;  // where an agent left, so that those resting around it look again
+
+    // Spatial hash, rebuilt each step anything moves: agents sorted by bucket.
+    float bucketSize_ = 1.0f;
+    int bucketColumns_ = 0;
+    int bucketRows_ = 0;
+    std::vector<std::uint32_t> bucketStart_;
+    std::vector<std::uint32_t> bucketed_;
+    std::vector<std::uint32_t> cursor_;
+    struct Near {
+        glm::vec2 position;
+        float radius;
+        std::uint32_t index;
+        bool moves;
+        bool soft;  // walking freely, so nudged aside by those it nears
+    };
+    std::vector<Near> near_;
+    std::vector<std::uint32_t> movers_;
+    struct Pair {
+        std::uint32_t a, b;
+    };
+    std::vector<Pair> pairs_;
+    float pairMargin_ = 0.0f;
 };
 
 }  // namespace engine

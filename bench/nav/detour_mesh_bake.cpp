@@ -9,10 +9,13 @@
 #include <Recast.h>
 
 #include "platform/core/log.h"
-#include "platform/nav/nav_mesh.h"
-#include "platform/nav/nav_mesh_impl.h"
+#include "detour_mesh.h"
+#include "detour_mesh_impl.h"
 
-namespace engine {
+namespace navpeer {
+
+using engine::Log;
+using engine::LogLevel;
 namespace {
 
 // One tile holds the whole level; Detour stores voxel coordinates in 16 bits.
@@ -27,7 +30,7 @@ public:
 protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
         if (category == RC_LOG_PROGRESS) return;
-        const std::string text = "NavMesh bake: " + std::string(msg, static_cast<size_t>(len));
+        const std::string text = "DetourMesh bake: " + std::string(msg, static_cast<size_t>(len));
         Log::Write(category == RC_LOG_ERROR ? LogLevel::Error : LogLevel::Warning, text);
     }
 };
@@ -45,7 +48,7 @@ using PolyMeshDetail = std::unique_ptr<rcPolyMeshDetail, RecastDeleter<rcPolyMes
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-std::string CheckSettings(const NavBakeSettings& s) {
+std::string CheckSettings(const DetourBakeSettings& s) {
     // Written as !(x > 0) so that NaN fails too.
     if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f)) return "cell size and height must be > 0";
     if (!(s.agentHeight > 0.0f)) return "agent height must be > 0";
@@ -72,7 +75,7 @@ std::string CheckGeometry(const NavGeometry& g) {
     return {};
 }
 
-rcConfig MakeConfig(const NavBakeSettings& s, const NavGeometry& g) {
+rcConfig MakeConfig(const DetourBakeSettings& s, const NavGeometry& g) {
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -121,7 +124,7 @@ struct Voxels {
     CompactHeightfield compact{rcAllocCompactHeightfield()};
 };
 
-bool Rasterize(RecastLog& ctx, const rcConfig& cfg, const NavGeometry& g, const NavBakeSettings& s, Voxels& vox) {
+bool Rasterize(RecastLog& ctx, const rcConfig& cfg, const NavGeometry& g, const DetourBakeSettings& s, Voxels& vox) {
     if (!vox.solid || !rcCreateHeightfield(&ctx, *vox.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         return false;
     }
@@ -173,7 +176,7 @@ bool BuildPolygons(RecastLog& ctx, const rcConfig& cfg, Voxels& vox, Polygons& o
     return true;
 }
 
-std::string BuildDetour(const rcConfig& cfg, const NavBakeSettings& s, const Polygons& polys, NavMesh::Impl& impl) {
+std::string BuildDetour(const rcConfig& cfg, const DetourBakeSettings& s, const Polygons& polys, DetourMesh::Impl& impl) {
     const rcPolyMesh& pm = *polys.mesh;
     const rcPolyMeshDetail& dm = *polys.detail;
     dtNavMeshCreateParams params{};
@@ -212,7 +215,7 @@ std::string BuildDetour(const rcConfig& cfg, const NavBakeSettings& s, const Pol
     return {};
 }
 
-std::string BakeInto(const NavGeometry& geometry, const NavBakeSettings& settings, NavMesh::Impl& impl) {
+std::string BakeInto(const NavGeometry& geometry, const DetourBakeSettings& settings, DetourMesh::Impl& impl) {
     if (std::string error = CheckSettings(settings); !error.empty()) return error;
     if (std::string error = CheckGeometry(geometry); !error.empty()) return error;
     const rcConfig cfg = MakeConfig(settings, geometry);
@@ -232,15 +235,15 @@ std::string BakeInto(const NavGeometry& geometry, const NavBakeSettings& setting
 
 }  // namespace
 
-NavBakeResult NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& settings) {
+DetourBakeResult DetourMesh::Bake(const NavGeometry& geometry, const DetourBakeSettings& settings) {
     auto impl = std::make_unique<Impl>();
     impl->settings = settings;
     std::string error = BakeInto(geometry, settings, *impl);
     if (!error.empty()) {
-        Log::Error("NavMesh bake: " + error);
+        Log::Error("DetourMesh bake: " + error);
         return {nullptr, std::move(error)};
     }
-    return {std::shared_ptr<NavMesh>(new NavMesh(std::move(impl))), {}};
+    return {std::shared_ptr<DetourMesh>(new DetourMesh(std::move(impl))), {}};
 }
 
-}  // namespace engine
+}  // namespace navpeer

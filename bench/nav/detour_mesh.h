@@ -1,5 +1,6 @@
 #pragma once
-// A navigation mesh baked once per level from its walkable geometry, and the point queries on it.
+// The benchmark's peer: a Recast navigation mesh baked from the same walkable geometry as the
+// road crowd's grid, and the point queries on it.
 // Not thread-safe: bake and query on the main thread.
 #include <memory>
 #include <optional>
@@ -9,9 +10,12 @@
 
 #include "platform/nav/nav_geometry.h"
 
-namespace engine {
+namespace navpeer {
 
-struct NavBakeSettings {
+using engine::NavBox;
+using engine::NavGeometry;
+
+struct DetourBakeSettings {
     float cellSize = 0.2f;        // horizontal voxel size [Limit: > 0] [Units: world]
     float cellHeight = 0.1f;      // vertical voxel size [Limit: > 0] [Units: world]
     float agentRadius = 0.4f;     // clearance kept from edges and obstacles [Limit: >= 0]
@@ -20,24 +24,24 @@ struct NavBakeSettings {
     float agentMaxSlope = 45.0f;  // steeper triangles are left out [Units: degrees]
 };
 
-class NavMesh;
+class DetourMesh;
 
-struct NavBakeResult {
-    std::shared_ptr<NavMesh> mesh;  // null when the bake failed
+struct DetourBakeResult {
+    std::shared_ptr<DetourMesh> mesh;  // null when the bake failed
     std::string error;              // why it failed, empty on success
     explicit operator bool() const { return mesh != nullptr; }
 };
 
-class NavMesh {
+class DetourMesh {
 public:
     struct Impl;
 
     // Bad geometry or settings give a result without a mesh and an error line in the log.
-    static NavBakeResult Bake(const NavGeometry& geometry, const NavBakeSettings& settings = {});
+    static DetourBakeResult Bake(const NavGeometry& geometry, const DetourBakeSettings& settings = {});
 
-    ~NavMesh();
-    NavMesh(const NavMesh&) = delete;
-    NavMesh& operator=(const NavMesh&) = delete;
+    ~DetourMesh();
+    DetourMesh(const DetourMesh&) = delete;
+    DetourMesh& operator=(const DetourMesh&) = delete;
 
     // The closest point on the mesh within halfExtents of p, or none.
     std::optional<glm::vec3> NearestPoint(glm::vec3 p, glm::vec3 halfExtents = {2.0f, 2.0f, 2.0f}) const;
@@ -45,13 +49,13 @@ public:
     bool IsOnMesh(glm::vec3 p, float heightTolerance = 0.5f) const;
 
     int PolygonCount() const;
-    const NavBakeSettings& Settings() const;
+    const DetourBakeSettings& Settings() const;
 
     Impl& Internal() { return *impl_; }
 
 private:
-    explicit NavMesh(std::unique_ptr<Impl> impl);
+    explicit DetourMesh(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace engine
+}  // namespace navpeer

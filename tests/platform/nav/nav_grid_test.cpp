@@ -1,4 +1,4 @@
-#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_grid.h"
 
 #include <cmath>
 #include <limits>
@@ -15,16 +15,19 @@ namespace {
 using test::kWreck;
 using test::RoadGeometry;
 
-TEST(NavMeshBake, RoadBakesWithTheWreckAndTheEdgesKeptClear) {
-    const NavBakeResult baked = NavMesh::Bake(RoadGeometry());
+TEST(NavGridBake, RoadBakesWithTheWreckAndTheEdgesKeptClear) {
+    NavGeometry road = RoadGeometry();
+    road.AddObstacle({-3.0f, 3.5f, -40.0f}, {1.0f, 0.5f, 1.0f});   // a sign overhead, walked under
+    road.AddObstacle({-3.0f, 0.1f, -50.0f}, {1.0f, 0.1f, 1.0f});   // a kerb, walked over
+    const NavBakeResult baked = NavGrid::Bake(road);
     ASSERT_TRUE(baked) << baked.error;
-    const NavMesh& mesh = *baked.mesh;
-    const float r = mesh.Settings().agentRadius;
+    const NavGrid& grid = *baked.grid;
+    const float r = grid.Settings().agentRadius;
 
     struct Case {
         const char* what;
         glm::vec3 point;
-        bool onMesh;
+        bool walkable;
     };
     const Case cases[] = {
         {"the gunner's spot", {0.0f, 0.0f, 0.0f}, true},
@@ -34,25 +37,27 @@ TEST(NavMeshBake, RoadBakesWithTheWreckAndTheEdgesKeptClear) {
         {"within a radius of the wreck", {kWreck.center.x + kWreck.halfExtents.x + r * 0.5f, 0.0f, -30.0f}, false},
         {"within a radius of the road edge", {test::kRoadHalfWidth - r * 0.5f, 0.0f, -20.0f}, false},
         {"off the road", {10.0f, 0.0f, -20.0f}, false},
+        {"under the sign", {-3.0f, 0.0f, -40.0f}, true},
+        {"on the kerb", {-3.0f, 0.0f, -50.0f}, true},
         {"beyond its far end", {0.0f, 0.0f, -75.0f}, false},
         {"well above the road", {0.0f, 3.0f, -20.0f}, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(mesh.IsOnMesh(c.point), c.onMesh) << c.what;
+        EXPECT_EQ(grid.IsWalkable(c.point), c.walkable) << c.what;
     }
 }
 
-TEST(NavMeshBake, EitherTriangleWindingIsWalkable) {
+TEST(NavGridBake, EitherTriangleWindingIsWalkable) {
     NavGeometry g;
     g.AddRectangle(-5.0f, 5.0f, -5.0f, 5.0f);
     std::swap(g.indices[1], g.indices[2]);  // one triangle now faces down
-    const NavBakeResult baked = NavMesh::Bake(g);
+    const NavBakeResult baked = NavGrid::Bake(g);
     ASSERT_TRUE(baked) << baked.error;
-    EXPECT_TRUE(baked.mesh->IsOnMesh({-2.0f, 0.0f, 2.0f}));
-    EXPECT_TRUE(baked.mesh->IsOnMesh({2.0f, 0.0f, -2.0f}));
+    EXPECT_TRUE(baked.grid->IsWalkable({-2.0f, 0.0f, 2.0f}));
+    EXPECT_TRUE(baked.grid->IsWalkable({2.0f, 0.0f, -2.0f}));
 }
 
-TEST(NavMeshBake, BadInputIsRefusedWithAReason) {
+TEST(NavGridBake, BadInputIsRefusedWithAReason) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     NavGeometry road = RoadGeometry();
     struct Case {
@@ -91,31 +96,31 @@ TEST(NavMeshBake, BadInputIsRefusedWithAReason) {
     };
     for (const Case& c : cases) {
         LogCapture log;
-        const NavBakeResult baked = NavMesh::Bake(c.geometry, c.settings);
+        const NavBakeResult baked = NavGrid::Bake(c.geometry, c.settings);
         EXPECT_FALSE(baked) << c.what;
         EXPECT_NE(baked.error.find(c.reason), std::string::npos) << c.what << ": " << baked.error;
-        EXPECT_TRUE(log.Contains("NavMesh bake")) << c.what;
+        EXPECT_TRUE(log.Contains("NavGrid bake")) << c.what;
     }
 }
 
-TEST(NavMeshQuery, NearestPointSnapsOntoTheRoadWithinReach) {
-    const NavBakeResult baked = NavMesh::Bake(RoadGeometry());
+TEST(NavGridQuery, NearestPointSnapsOntoTheRoadWithinReach) {
+    const NavBakeResult baked = NavGrid::Bake(RoadGeometry());
     ASSERT_TRUE(baked) << baked.error;
-    const NavMesh& mesh = *baked.mesh;
+    const NavGrid& grid = *baked.grid;
 
-    const std::optional<glm::vec3> onRoad = mesh.NearestPoint({0.0f, 0.0f, -10.0f});
+    const std::optional<glm::vec3> onRoad = grid.NearestPoint({0.0f, 0.0f, -10.0f});
     ASSERT_TRUE(onRoad);
     EXPECT_NEAR(onRoad->x, 0.0f, 1e-3f);
     EXPECT_NEAR(onRoad->z, -10.0f, 1e-3f);
 
-    const std::optional<glm::vec3> offEdge = mesh.NearestPoint({8.0f, 0.5f, -10.0f});
+    const std::optional<glm::vec3> offEdge = grid.NearestPoint({8.0f, 0.5f, -10.0f});
     ASSERT_TRUE(offEdge);
     EXPECT_LT(offEdge->x, test::kRoadHalfWidth);
     EXPECT_GT(offEdge->x, test::kRoadHalfWidth - 1.0f);
     EXPECT_NEAR(offEdge->z, -10.0f, 0.1f);
-    EXPECT_TRUE(mesh.IsOnMesh(*offEdge));
+    EXPECT_TRUE(grid.IsWalkable(*offEdge));
 
-    EXPECT_FALSE(mesh.NearestPoint({20.0f, 0.0f, -10.0f}));
+    EXPECT_FALSE(grid.NearestPoint({20.0f, 0.0f, -10.0f}));
 }
 
 }  // namespace

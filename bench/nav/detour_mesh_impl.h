@@ -1,14 +1,14 @@
 #pragma once
-// Detour objects behind NavMesh; shared with the crowd, never with the game.
+// Detour objects behind DetourMesh; shared with the peer crowd only.
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
-#include "platform/nav/nav_mesh.h"
+#include "detour_mesh.h"
 
-namespace engine {
+namespace navpeer {
 
-struct NavMesh::Impl {
-    NavBakeSettings settings;
+struct DetourMesh::Impl {
+    DetourBakeSettings settings;
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
@@ -23,4 +23,4 @@ struct NavMesh::Impl {
     Impl& operator=(const Impl&) = delete;
 };
 
-}  // namespace engine
+}  // namespace navpeer

@@ -1,15 +1,15 @@
-#include "platform/nav/nav_mesh.h"
+#include "detour_mesh.h"
 
 #include <cmath>
 
-#include "platform/nav/nav_mesh_impl.h"
+#include "detour_mesh_impl.h"
 
-namespace engine {
+namespace navpeer {
 
-NavMesh::NavMesh(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-NavMesh::~NavMesh() = default;
+DetourMesh::DetourMesh(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+DetourMesh::~DetourMesh() = default;
 
-std::optional<glm::vec3> NavMesh::NearestPoint(glm::vec3 p, glm::vec3 halfExtents) const {
+std::optional<glm::vec3> DetourMesh::NearestPoint(glm::vec3 p, glm::vec3 halfExtents) const {
     dtPolyRef ref = 0;
     glm::vec3 nearest{};
     if (dtStatusFailed(impl_->query->findNearestPoly(&p.x, &halfExtents.x, &impl_->filter, &ref, &nearest.x)) ||
@@ -19,7 +19,7 @@ std::optional<glm::vec3> NavMesh::NearestPoint(glm::vec3 p, glm::vec3 halfExtent
     return nearest;
 }
 
-bool NavMesh::IsOnMesh(glm::vec3 p, float heightTolerance) const {
+bool DetourMesh::IsOnMesh(glm::vec3 p, float heightTolerance) const {
     // Slightly wider than the point, so that a point on a polygon's rim, as NearestPoint gives, counts.
     constexpr float kRim = 0.01f;
     const glm::vec3 halfExtents{kRim, heightTolerance, kRim};
@@ -34,8 +34,8 @@ bool NavMesh::IsOnMesh(glm::vec3 p, float heightTolerance) const {
     return dx * dx + dz * dz <= kRim * kRim && std::fabs(nearest.y - p.y) <= heightTolerance;
 }
 
-int NavMesh::PolygonCount() const { return impl_->polygons; }
+int DetourMesh::PolygonCount() const { return impl_->polygons; }
 
-const NavBakeSettings& NavMesh::Settings() const { return impl_->settings; }
+const DetourBakeSettings& DetourMesh::Settings() const { return impl_->settings; }
 
-}  // namespace engine
+}  // namespace navpeer
