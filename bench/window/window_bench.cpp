@@ -1,15 +1,18 @@
 // Frame time of the window build during a big wave: the game as the program builds it, a level
-// with 100 zombies walking at the gunner, each frame ticked, drawn and swapped in a 540x960 window.
+// with 100 zombies walking at the gunner while both cannons and the air strike fire, each frame
+// ticked, drawn and swapped in a 540x960 window. Reports the median and 95th percentile frame.
 // Run it under a display (xvfb-run for Mesa's software renderer); without one it skips and says so.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "battle/in_game_manager.h"
@@ -122,8 +125,13 @@ void BM_WindowFrame(benchmark::State& state) {
         return;
     }
     // Drawn by hand after each tick, as the render hook would, so each part is timed on its own.
+    battle::InGameManager* manager = battle::InGameManager::Recorded();
+    std::vector<double> frames;  // each whole frame [Units: ms]
     auto frame = [&](double* tick, double* draw, double* swap) {
         const Clock::time_point t0 = Clock::now();
+        // The supports fire again as soon as each period ends, so every frame has shells and rockets.
+        manager->StartActiveCanon();
+        manager->StartActiveAirCraft();
         e.Tick(kFrame);
         const Clock::time_point t1 = Clock::now();
         renderer.Draw(e, window->drawableSize());
@@ -136,18 +144,28 @@ void BM_WindowFrame(benchmark::State& state) {
         *tick += Ms(t1 - t0);
         *draw += Ms(t2 - t1);
         *swap += Ms(t3 - t2);
+        frames.push_back(Ms(t3 - t0));
     };
     for (int i = 0; i < 60; ++i) frame(nullptr, nullptr, nullptr);  // the crowd on its way, caches full
+    frames.clear();
 
     double tick = 0, draw = 0, swap = 0;
     for (auto _ : state) frame(&tick, &draw, &swap);
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-    state.counters["tick_ms"] = tick / frames;
-    state.counters["draw_ms"] = draw / frames;
-    state.counters["swap_ms"] = swap / frames;
+    const double count = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(count, benchmark::Counter::kIsRate);
+    state.counters["tick_ms"] = tick / count;
+    state.counters["draw_ms"] = draw / count;
+    state.counters["swap_ms"] = swap / count;
+    std::sort(frames.begin(), frames.end());
+    auto at = [&](double q) { return frames.empty() ? 0.0 : frames[static_cast<size_t>(q * static_cast<double>(frames.size() - 1))]; };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p95_ms"] = at(0.95);
+    state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();
     state.counters["zombies_out"] = static_cast<double>(engine::Pools::Get().SpawnedCount("Zombies"));
     state.counters["shapes"] = static_cast<double>(renderer.stats().shapes);
+    state.counters["particles"] = static_cast<double>(renderer.stats().particles);
+    state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
+    state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
     state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
 BENCHMARK(BM_WindowFrame)

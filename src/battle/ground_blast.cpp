@@ -56,6 +56,7 @@ engine::Routine GroundBlast::Explode() {
         fx->Play();
     }
     OnExploding();
+    if (onBlast) onBlast(engine(), object().position());
     SetBodyShown(false);
 
     co_await engine::Seconds(kExplodeSeconds);

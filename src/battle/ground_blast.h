@@ -2,6 +2,7 @@
 // What cannon shells and air-strike rockets share: on touching the ground, damage every zombie
 // within `radius`, play the explosion for a second with the body hidden, then go back to the
 // "Bullets" pool.
+#include <functional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -30,6 +31,9 @@ public:
     std::string zombieTag = "Zombie";
     engine::Ref<engine::Rigidbody> rb;
     engine::Ref<engine::ParticleEffect> explodeFX;  // a part of the projectile, hidden until it explodes
+
+    // Look only: told of every blast where it bursts (the screen shakes).
+    static inline std::function<void(engine::Engine&, const glm::vec3&)> onBlast;
 
     void EnemyInRadiusTakeDame();
     engine::Routine Explode();

@@ -74,6 +74,7 @@ void ZombieController::TakeDame(float damage) {
     // Several hits can land in one physics step; only the first that empties the zombie counts.
     if (_deadReported) return;
     hp -= damage;
+    if (onHit) onHit(damage, !(hp > 0.0f));
     if (hp > 0.0f) return;
     _deadReported = true;
     if (takeDame) StopRoutine(takeDame);

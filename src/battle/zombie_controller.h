@@ -1,6 +1,7 @@
 #pragma once
 // One zombie: scales its kind's record to the player's level, walks to a point in front of the
 // gunner, hits him once a second while it stands there, and leaves when its hit points run out.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,9 @@ public:
     glm::vec3 destination{0.0f};
 
     void TakeDame(float damage);
+    // Look and sound only: told of every hit that counts, and whether it killed, before the
+    // zombie leaves the scene.
+    std::function<void(float damage, bool killed)> onHit;
     void UpgradeZombie(int level);
 
     bool attacking() const { return static_cast<bool>(takeDame); }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/skeleton.h"
+#include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
 
@@ -41,56 +42,53 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 std::vector<MeshPart> ZombieExtras(std::string_view kind) {
     using namespace bones;
     std::vector<MeshPart> p;
-    if (kind == "Farmer") {
-        p.push_back(P(Head, MeshShape::Cylinder, {0.44f, 0.02f, 0}, {0, 0.16f, 0}, {0.85f, 0.75f, 0.4f, 1}));
-        p.push_back(P(Chest, MeshShape::Box, {0.05f, 0.32f, 0.02f}, {-0.1f, 0.05f, 0.135f}, {0.2f, 0.3f, 0.55f, 1}));
-        p.push_back(P(Chest, MeshShape::Box, {0.05f, 0.32f, 0.02f}, {0.1f, 0.05f, 0.135f}, {0.2f, 0.3f, 0.55f, 1}));
-    } else if (kind == "Businessman") {
-        p.push_back(P(Chest, MeshShape::Box, {0.06f, 0.24f, 0.02f}, {0, 0.04f, 0.135f}, kRed));
-        p.push_back(P(Chest, MeshShape::Box, {0.44f, 0.32f, 0.2f}, {0, 0.1f, -0.04f}, {0.15f, 0.15f, 0.18f, 1}));
-        p.push_back(P(HandL, MeshShape::Box, {0.06f, 0.2f, 0.28f}, {0, -0.12f, 0}, {0.35f, 0.2f, 0.1f, 1}));
-    } else if (kind == "Clown") {
-        p.push_back(P(Head, MeshShape::Sphere, vec3(0.07f), {0, 0.07f, 0.12f}, kRed));
-        for (float side : {-1.0f, 1.0f})
-            p.push_back(P(Head, MeshShape::Sphere, vec3(0.13f), {side * 0.12f, 0.12f, -0.02f}, {1.0f, 0.5f, 0.0f, 1}));
-        for (float y : {0.0f, 0.12f})
-            p.push_back(P(Chest, MeshShape::Sphere, vec3(0.05f), {0, y, 0.135f}, {0.2f, 0.5f, 1.0f, 1}));
-    } else if (kind == "RoadWorker") {
-        for (float y : {0.0f, 0.14f})
-            p.push_back(P(Chest, MeshShape::Box, {0.43f, 0.04f, 0.27f}, {0, y, 0}, {0.9f, 0.92f, 0.85f, 1}));
-        p.push_back(P(Head, MeshShape::Cylinder, {0.28f, 0.02f, 0}, {0, 0.15f, 0}, {1.0f, 0.85f, 0.1f, 1}));
-    } else if (kind == "Police") {
-        p.push_back(P(Head, MeshShape::Box, {0.18f, 0.015f, 0.1f}, {0, 0.16f, 0.11f}, kBlack));
-        p.push_back(P(Chest, MeshShape::Box, {0.06f, 0.07f, 0.01f}, {-0.11f, 0.15f, 0.135f}, kGold));
-        p.push_back(P(Hips, MeshShape::Box, {0.36f, 0.05f, 0.22f}, {0, 0.07f, 0}, kBlack));
-    } else if (kind == "Butcher") {
-        p.push_back(P(Spine, MeshShape::Box, {0.32f, 0.55f, 0.02f}, {0, 0.0f, 0.125f}, kWhite));
-        p.push_back(P(Spine, MeshShape::Box, {0.1f, 0.08f, 0.01f}, {0.06f, 0.05f, 0.137f}, kBlood));
-        p.push_back(P(Spine, MeshShape::Box, {0.07f, 0.1f, 0.01f}, {-0.08f, -0.12f, 0.137f}, kBlood));
-        p.push_back(P(HandR, MeshShape::Box, {0.02f, 0.14f, 0.22f}, {0, -0.06f, 0.08f}, kSteel));
-    } else if (kind == "Santa") {
-        p.push_back(P(Head, MeshShape::Sphere, {0.22f, 0.16f, 0.14f}, {0, -0.03f, 0.07f}, kWhite));
-        p.push_back(P(Head, MeshShape::Cylinder, {0.17f, 0.22f, 0}, {0, 0.36f, 0}, kRed));  // hat top
-        p.push_back(P(Head, MeshShape::Sphere, vec3(0.08f), {0, 0.5f, 0}, kWhite));
-        p.push_back(P(Hips, MeshShape::Box, {0.36f, 0.06f, 0.22f}, {0, 0.08f, 0}, kBlack));
-        p.push_back(P(Hips, MeshShape::Box, {0.08f, 0.07f, 0.01f}, {0, 0.08f, 0.112f}, kGold));
-    } else if (kind == "Soldier") {
-        p.push_back(P(Head, MeshShape::Sphere, {0.28f, 0.16f, 0.3f}, {0, 0.17f, 0}, {0.25f, 0.3f, 0.18f, 1}));
-        p.push_back(P(Chest, MeshShape::Box, {0.28f, 0.32f, 0.12f}, {0, 0.06f, -0.19f}, {0.35f, 0.3f, 0.2f, 1}));
+    auto both = [&](std::string_view bone, MeshShape shape, vec3 size, vec3 offset, vec4 color) {
+        for (float side : {-1.0f, 1.0f}) p.push_back(P(bone, shape, size, {side * offset.x, offset.y, offset.z}, color));
+    };
+    if (kind == "Farmer") {  // a wide straw hat and overall straps
+        const vec4 straw{0.98f, 0.85f, 0.4f, 1};
+        p.push_back(P(Head, MeshShape::Cylinder, {0.9f, 0.04f, 0}, {0, 0.27f, 0}, straw));
+        p.push_back(P(Head, MeshShape::Sphere, {0.4f, 0.26f, 0.4f}, {0, 0.33f, 0}, straw));
+        both(Chest, MeshShape::Box, {0.07f, 0.4f, 0.04f}, {0.16f, 0.04f, 0.16f}, {0.22f, 0.4f, 0.85f, 1});
+    } else if (kind == "Businessman") {  // a red tie, a dark jacket, a briefcase
+        p.push_back(P(Chest, MeshShape::Box, {0.1f, 0.34f, 0.04f}, {0, 0.0f, 0.18f}, kRed));
+        p.push_back(P(Chest, MeshShape::Sphere, {0.6f, 0.44f, 0.3f}, {0, 0.08f, -0.06f}, {0.16f, 0.17f, 0.22f, 1}));
+        p.push_back(P(HandL, MeshShape::Box, {0.1f, 0.32f, 0.42f}, {0, -0.2f, 0}, {0.45f, 0.26f, 0.12f, 1}));
+    } else if (kind == "Clown") {  // orange hair puffs, a red nose, big buttons
+        p.push_back(P(Head, MeshShape::Sphere, vec3(0.13f), {0, 0.09f, 0.22f}, kRed));
+        both(Head, MeshShape::Sphere, vec3(0.26f), {0.2f, 0.2f, -0.02f}, {1.0f, 0.5f, 0.0f, 1});
+        for (float y : {-0.05f, 0.12f})
+            p.push_back(P(Chest, MeshShape::Sphere, vec3(0.1f), {0, y, 0.18f}, {0.2f, 0.6f, 1.0f, 1}));
+    } else if (kind == "RoadWorker") {  // a yellow hard hat and a striped vest
+        p.push_back(P(Head, MeshShape::Sphere, {0.46f, 0.3f, 0.48f}, {0, 0.28f, 0}, {1.0f, 0.88f, 0.1f, 1}));
+        p.push_back(P(Head, MeshShape::Cylinder, {0.54f, 0.04f, 0}, {0, 0.2f, 0.03f}, {1.0f, 0.88f, 0.1f, 1}));
+        for (float y : {-0.04f, 0.14f})
+            p.push_back(P(Chest, MeshShape::Cylinder, {0.58f, 0.05f, 0}, {0, y, 0}, {0.95f, 0.97f, 0.9f, 1}));
+    } else if (kind == "Police") {  // a peaked cap, a gold badge, a black belt
+        p.push_back(P(Head, MeshShape::Cylinder, {0.44f, 0.14f, 0}, {0, 0.3f, 0}, {0.08f, 0.1f, 0.3f, 1}));
+        p.push_back(P(Head, MeshShape::Box, {0.3f, 0.03f, 0.16f}, {0, 0.25f, 0.2f}, kBlack));
+        p.push_back(P(Chest, MeshShape::Sphere, {0.1f, 0.12f, 0.04f}, {-0.14f, 0.12f, 0.17f}, kGold));
+        p.push_back(P(Hips, MeshShape::Cylinder, {0.46f, 0.07f, 0}, {0, 0.08f, 0}, kBlack));
+    } else if (kind == "Butcher") {  // a bloody apron over a belly and a cleaver
+        p.push_back(P(Spine, MeshShape::Box, {0.42f, 0.62f, 0.04f}, {0, 0.0f, 0.36f}, kWhite));
+        p.push_back(P(Spine, MeshShape::Sphere, {0.14f, 0.1f, 0.02f}, {0.08f, 0.08f, 0.38f}, kBlood));
+        p.push_back(P(Spine, MeshShape::Sphere, {0.1f, 0.14f, 0.02f}, {-0.1f, -0.14f, 0.38f}, kBlood));
+        p.push_back(P(HandR, MeshShape::Box, {0.04f, 0.2f, 0.32f}, {0, -0.1f, 0.12f}, kSteel));
+    } else if (kind == "Santa") {  // a white beard, a tall hat with a bobble, a black belt
+        p.push_back(P(Head, MeshShape::Sphere, {0.4f, 0.34f, 0.26f}, {0, -0.06f, 0.12f}, kWhite));
+        p.push_back(P(Head, MeshShape::Cylinder, {0.46f, 0.08f, 0}, {0, 0.3f, 0}, kWhite));
+        p.push_back(P(Head, MeshShape::Capsule, {0.3f, 0.5f, 0}, {0, 0.5f, -0.06f}, kRed, {-25, 0, 0}));
+        p.push_back(P(Head, MeshShape::Sphere, vec3(0.14f), {0, 0.7f, -0.2f}, kWhite));
+        p.push_back(P(Hips, MeshShape::Cylinder, {0.5f, 0.08f, 0}, {0, 0.1f, 0.04f}, kBlack));
+        p.push_back(P(Hips, MeshShape::Box, {0.12f, 0.1f, 0.02f}, {0, 0.1f, 0.28f}, kGold));
+    } else if (kind == "Soldier") {  // a round helmet and a backpack
+        p.push_back(P(Head, MeshShape::Sphere, {0.5f, 0.32f, 0.52f}, {0, 0.24f, 0}, {0.3f, 0.38f, 0.18f, 1}));
+        p.push_back(P(Chest, MeshShape::Sphere, {0.42f, 0.46f, 0.22f}, {0, 0.04f, -0.24f}, {0.45f, 0.38f, 0.22f, 1}));
     }
     return p;
 }
 
 // --- The gunner's skins and guns ---------------------------------------------------------------
-
-std::vector<MeshPart> SkinExtras() {
-    using namespace bones;
-    return {
-        P(Chest, MeshShape::Box, {0.3f, 0.34f, 0.14f}, {0, 0.06f, -0.2f}, {0.2f, 0.2f, 0.18f, 1}),
-        P(Head, MeshShape::Box, {0.2f, 0.05f, 0.03f}, {0, 0.1f, 0.11f}, {0.1f, 0.12f, 0.15f, 1}),
-        P(Chest, MeshShape::Box, {0.44f, 0.06f, 0.28f}, {0, -0.12f, 0}, {0.15f, 0.12f, 0.1f, 1}),
-    };
-}
 
 std::vector<MeshPart> GunExtras(std::string_view gun) {
     using namespace bones;
@@ -146,10 +144,20 @@ std::vector<MeshPart> RoadExtras(std::string_view scene) {
         for (float z = -24.0f; z < 30.0f; z += 12.0f) {
             for (float side : {-1.0f, 1.0f}) {
                 p.push_back(P(g, MeshShape::Cylinder, {0.18f, 5.0f, 0}, {side * 8.6f, 3.0f, z}, {0.3f, 0.3f, 0.32f, 1}));
-                p.push_back(P(g, MeshShape::Sphere, vec3(0.6f), {side * 8.2f, 5.6f, z}, {1.0f, 0.9f, 0.5f, kGlow}));
-                flat(side * 6.0f, z, 3.0f, 4.0f, {0.25f, 0.24f, 0.15f, 1});  // the lamp's pool of light
+                p.push_back(P(g, MeshShape::Box, {1.2f, 0.12f, 0.3f}, {side * 8.0f, 5.55f, z}, {0.3f, 0.3f, 0.32f, 1}));
+                p.push_back(P(g, MeshShape::Sphere, {0.7f, 0.35f, 0.5f}, {side * 7.6f, 5.45f, z}, {1.0f, 0.92f, 0.6f, kGlow}));
+                // The lamp's pool of light on the road, brightest under it.
+                p.push_back(P(g, MeshShape::Cylinder, {7.0f, 0.02f, 0}, {side * 6.2f, 0.505f, z}, {0.3f, 0.25f, 0.15f, kGlow}));
+                p.push_back(P(g, MeshShape::Cylinder, {4.0f, 0.02f, 0}, {side * 6.8f, 0.51f, z}, {0.45f, 0.37f, 0.2f, kGlow}));
             }
         }
+        // A wrecked car on the left shoulder with its headlights across the road.
+        const vec4 paint{0.7f, 0.12f, 0.1f, 1};
+        p.push_back(P(g, MeshShape::Box, {1.9f, 0.8f, 4.0f}, {-7.0f, 1.0f, 21.0f}, paint, {0, -70, 0}));
+        p.push_back(P(g, MeshShape::Box, {1.7f, 0.6f, 2.0f}, {-7.2f, 1.7f, 21.2f}, {0.2f, 0.25f, 0.35f, 1}, {0, -70, 0}));
+        for (float dz : {-0.7f, 0.7f})
+            p.push_back(P(g, MeshShape::Sphere, {0.2f, 0.28f, 0.28f}, {-5.1f, 1.05f, 21.0f + dz}, {1.0f, 1.0f, 0.85f, kGlow}));
+        p.push_back(P(g, MeshShape::Cylinder, {6.0f, 0.02f, 0}, {-2.5f, 0.505f, 21.0f}, {0.32f, 0.34f, 0.4f, kGlow}));
     }
     return p;
 }
@@ -180,37 +188,86 @@ engine::SceneObject* BoneOf(const SkinnedMesh& mesh, const engine::SceneObject& 
     return owner.name() == bone ? const_cast<engine::SceneObject*>(&owner) : nullptr;
 }
 
-// The object's skinned mesh plus its extras, each part at its bone's world transform.
+constexpr float kFarFigure = 17.0f;  // [Units: world units from the camera]
+
+const Tint* TintOf(const engine::SceneObject& object) {
+    if (const Tint* t = object.GetComponent<Tint>()) return t;
+    return object.parent() ? object.parent()->GetComponent<Tint>() : nullptr;
+}
+
+// The object's skinned mesh plus its extras, each part at its bone's world transform, and a soft
+// shadow on the ground under it.
 class MeshArt : public engine::ArtSource {
 public:
-    MeshArt(std::vector<MeshPart> extras, bool spinning) : extras_(std::move(extras)), spinning_(spinning) {}
+    MeshArt(std::vector<MeshPart> extras, bool spinning, float shadow, bool shadowOnGround)
+        : extras_(std::move(extras)), spinning_(spinning), shadow_(shadow), shadowOnGround_(shadowOnGround) {}
 
     void Emit(const engine::SceneObject& object, std::vector<engine::DrawItem>& out) const override {
         const SkinnedMesh* mesh = object.GetComponent<SkinnedMesh>();
         if (!mesh || !mesh->enabled()) return;
+        const size_t first = out.size();
+        // Far down the road a limb is a few pixels across: one stretched ball instead of a
+        // capsule's three shapes.
+        const engine::Camera* camera = engine::Camera::Main();
+        const bool far = camera && glm::distance(camera->object().position(), object.position()) > kFarFigure;
         auto draw = [&](const MeshPart& part) {
             const engine::SceneObject* bone = BoneOf(*mesh, object, part.bone);
-            if (bone) engine::EmitPart(bone->WorldMatrix(), ToVisualPart(part), out);
+            if (!bone) return;
+            engine::VisualPart v = ToVisualPart(part);
+            if (far && v.shape == engine::Primitive::Capsule) v.shape = engine::Primitive::Sphere;
+            engine::EmitPart(bone->WorldMatrix(), v, out);
         };
         for (const MeshPart& part : mesh->parts) draw(part);
         if (!spinning_) {
             for (const MeshPart& part : extras_) draw(part);
-            return;
+        } else {
+            // The propeller turns with real time, so it spins even while the strike waits.
+            const float spin = static_cast<float>(std::fmod(object.engine().time().unscaledTime * 1440.0, 360.0));
+            for (const MeshPart& part : AirCraftExtras(spin)) draw(part);
         }
-        // The propeller turns with real time, so it spins even while the strike waits.
-        const float spin = static_cast<float>(std::fmod(object.engine().time().unscaledTime * 1440.0, 360.0));
-        for (const MeshPart& part : AirCraftExtras(spin)) draw(part);
+        const Tint* tint = TintOf(object);
+        float alpha = 1.0f;
+        if (tint) {
+            alpha = tint->alpha;
+            for (size_t i = first; i < out.size(); ++i) {
+                engine::DrawItem& d = out[i];
+                d.color = vec4(glm::mix(vec3(d.color), tint->flashColor, tint->flash), d.color.a * tint->alpha);
+                // A flash lights the whole figure at once, whatever light it stands in.
+                if (tint->flash > 0.5f) d.unlit = true;
+            }
+        }
+        if (shadow_ > 0.0f && alpha > 0.05f) {
+            vec3 at = object.position();
+            if (shadowOnGround_) at.y = 0.0f;
+            const float r = shadow_ * glm::length(vec3(object.WorldMatrix()[0]));
+            out.push_back(engine::ShadowAt(at, {r, r}, 0.5f * alpha));
+        }
     }
 
 private:
     std::vector<MeshPart> extras_;
     bool spinning_;
+    float shadow_;  // radius at scale 1, 0 for none [Units: scene units]
+    bool shadowOnGround_;
 };
+
+float ShadowRadius(const engine::SceneObject& object) {
+    const std::string& n = object.name();
+    if (n == "AirCraft") return 4.5f;
+    if (n == "Canon1" || n == "Canon2") return 1.4f;
+    if (n == "Rocket" || n == "CanonBullet") return 0.5f;
+    const SkinnedMesh* mesh = object.GetComponent<SkinnedMesh>();
+    if (mesh && mesh->BoneNamed(bones::Hips)) return 0.6f;  // a figure
+    return 0.0f;
+}
 
 engine::ArtPtr Resolve(const engine::SceneObject& object) {
     if (!object.GetComponent<SkinnedMesh>()) return nullptr;
     const std::string scene = object.engine().activeScene();
-    return std::make_shared<MeshArt>(ExtraParts(object, scene), object.name() == "AirCraft");
+    const std::string& n = object.name();
+    // Flying things cast theirs on the road below them.
+    const bool flying = n == "AirCraft" || n == "Rocket" || n == "CanonBullet";
+    return std::make_shared<MeshArt>(ExtraParts(object, scene), n == "AirCraft", ShadowRadius(object), flying);
 }
 
 }  // namespace
@@ -251,7 +308,8 @@ std::vector<MeshPart> ExtraParts(const engine::SceneObject& object, const std::s
     const engine::SceneObject* parent = object.parent();
     if (name == "Model" && parent && StartsWith(parent->name(), "Zombie_"))
         return ZombieExtras(std::string_view(parent->name()).substr(7));
-    if (StartsWith(name, "Soldier_")) return SkinExtras();
+    if (name == "Model" && parent && StartsWith(parent->name(), "Corpse_"))
+        return ZombieExtras(std::string_view(parent->name()).substr(7));
     if (name == "Ground") return RoadExtras(sceneName);
     if (name == "Rocket") return RocketExtras();
     if (name == "AirCraft") return AirCraftExtras(0.0f);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/skinned_mesh.h"
+#include "platform/core/component.h"
 #include "platform/render/scene_draw.h"
 
 namespace engine {
@@ -15,6 +16,17 @@ class SceneObject;
 }  // namespace engine
 
 namespace scenes {
+
+// How an object's art is shaded for a moment: a flash of colour (a hit) and its opacity (a body
+// fading away). Read from the drawn object or its parent.
+class Tint : public engine::Component {
+public:
+    glm::vec3 flashColor{1.0f};
+    float flash = 0.0f;  // 0 the art's own colours, 1 all flash colour
+    float alpha = 1.0f;
+
+    std::string TypeName() const override { return "Tint"; }
+};
 
 // Sets the resolver on the engine's ArtLibrary. Harmless without a window: nothing asks it.
 void InstallArt(engine::Engine& engine);

@@ -318,8 +318,9 @@ void RegisterSprites() {
     SpriteLibrary::Register("hud_alert", {.fill = {0.85f, 0.1f, 0.1f, 0.85f}, .cornerRadius = 0.4f});
     SpriteLibrary::Register("hud_popup", {.fill = {0.16f, 0.18f, 0.24f, 0.97f}, .cornerRadius = 0.08f});
     SpriteLibrary::Register("hud_hand", {.shape = SpriteShape::Circle, .fill = {1.0f, 0.85f, 0.2f, 1.0f}, .glyph = "^"});
-    SpriteLibrary::Register("hud_touch", {.shape = SpriteShape::Circle, .fill = {1.0f, 1.0f, 1.0f, 0.6f},
-                                          .outline = {1, 0.8f, 0.2f, 1}, .outlineWidth = 0.12f});
+    // A crisp ring where the finger touched: an open centre, a bright rim.
+    SpriteLibrary::Register("hud_touch", {.shape = SpriteShape::Circle, .fill = {1.0f, 1.0f, 1.0f, 0.0f},
+                                          .outline = {1, 0.92f, 0.45f, 1}, .outlineWidth = 0.1f});
     SpriteLibrary::Register("end_victory", {.fill = {0.18f, 0.4f, 0.22f, 0.97f}, .cornerRadius = 0.08f});
     SpriteLibrary::Register("end_lose", {.fill = {0.45f, 0.14f, 0.14f, 0.97f}, .cornerRadius = 0.08f});
     // The toast's text takes the background's colour, so the picture carries the dark fill and

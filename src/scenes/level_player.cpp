@@ -19,6 +19,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/pool/templates.h"
+#include "scenes/fx_burst.h"
 #include "scenes/mesh_parts.h"
 
 namespace scenes {
@@ -41,35 +42,39 @@ constexpr vec3 kFirePoint{0.05f, 1.4f, 0.8f};
 constexpr float kBeamBgAhead = 1.5f;
 constexpr float kBeamBgUnit = 1.0f / 3.25f;  // local x length of one unit of beamBg's x scale
 
+// A muzzle flash adds light: a white-yellow core going orange in a tenth of a second.
 engine::ParticleSettings Flash() {
-    engine::ParticleSettings s;
-    s.duration = 0.1f;
-    s.emissionRate = 0.0f;
-    s.burstCount = 8;
-    s.lifetime = 0.12f;
-    s.startSpeed = 2.5f;
-    s.coneAngle = 20.0f;
-    s.startSize = 0.15f;
-    s.startColor = {1.0f, 0.9f, 0.5f, 1.0f};
-    s.endColor = {1.0f, 0.5f, 0.1f, 0.0f};
-    return s;
+    return FxBurst(9, 0.1f, 3.5f, 18.0f, 0.4f, 0.1f, {1.0f, 0.95f, 0.7f, 1.0f}, {1.0f, 0.45f, 0.05f, 0.0f}, 0.0f, true, 0.0f);
 }
 
 engine::ParticleSettings Sparks() {
-    engine::ParticleSettings s;
-    s.duration = 0.1f;
+    engine::ParticleSettings s =
+        FxBurst(10, 0.35f, 3.5f, 60.0f, 0.16f, 0.06f, {0.85f, 0.08f, 0.06f, 1.0f}, {0.4f, 0.0f, 0.0f, 0.0f}, 9.0f, false, 0.0f);
     s.playOnAwake = false;  // HitFxController plays it
-    s.emissionRate = 0.0f;
-    s.burstCount = 12;
-    s.lifetime = 0.35f;
-    s.startSpeed = 3.0f;
-    s.coneAngle = 60.0f;
-    s.gravity = 6.0f;
-    s.startSize = 0.08f;
-    s.startColor = {0.7f, 0.05f, 0.05f, 1.0f};
-    s.endColor = {0.35f, 0.0f, 0.0f, 0.0f};
     return s;
 }
+
+// The beam's look from the gun's own muzzle to where the beam's body begins, whatever pose the
+// gunner's arms are in: the body starts a little ahead of the fire point.
+class BeamStart : public engine::Component {
+public:
+    engine::ObjectRef gunRoot;
+    engine::ObjectRef beamBg;
+
+    void LateUpdate() override {
+        engine::SceneObject* guns = gunRoot.get();
+        engine::SceneObject* bg = beamBg.get();
+        engine::SceneObject* muzzle = guns ? guns->FindDescendant("FirePoint") : nullptr;
+        if (!muzzle || !bg) return;
+        const vec3 a = muzzle->position(), b = bg->position();
+        const float length = glm::distance(a, b);
+        if (length < 1e-3f) return;
+        object().SetPosition((a + b) * 0.5f);
+        object().SetRotation(engine::LookRotation((b - a) / length));
+        object().SetLocalScale({1.0f, 1.0f, length});
+    }
+    std::string TypeName() const override { return "BeamStart"; }
+};
 
 engine::SceneObject& BuildBullet(engine::Engine& e) {
     engine::SceneObject& root = e.CreateObject("Bullet");
@@ -102,6 +107,12 @@ engine::SceneObject& BuildMuzzleFlash(engine::Engine& e) {
 engine::SceneObject& BuildHitFx(engine::Engine& e) {
     engine::SceneObject& root = e.CreateObject("HitFx");
     root.AddComponent<engine::ParticleEffect>(Sparks());
+    engine::ParticleSettings spark = Flash();
+    spark.burstCount = 5;
+    spark.coneAngle = 70.0f;
+    spark.startSize = 0.22f;
+    engine::SceneObject& sparks = e.CreateObject("Sparks", &root);
+    sparks.AddComponent<engine::ParticleEffect>(spark);  // plays as the hit object comes out of the pool
     root.AddComponent<battle::HitFxController>();
     return root;
 }
@@ -160,6 +171,12 @@ engine::SceneObject& BuildPlayer(engine::Engine& e) {
     beamTrigger.center = {kBeamBgUnit * 0.5f, 0.0f, 0.0f};
     AddMesh(beamBg).parts.push_back(
         Part("BeamBg", MeshShape::Box, {kBeamBgUnit, 0.12f, 0.12f}, {kBeamBgUnit * 0.5f, 0, 0}, {0.75f, 0.4f, 1.0f, 0.8f}));
+
+    engine::SceneObject& beamStart = e.CreateObject("BeamStart", &laserBeam);
+    AddMesh(beamStart).parts.push_back(Part("BeamStart", MeshShape::Box, {0.12f, 0.12f, 1.0f}, vec3(0.0f), {0.75f, 0.4f, 1.0f, 0.8f}));
+    auto& start = beamStart.AddComponent<BeamStart>();
+    start.gunRoot = engine::ObjectRef(gunRoot);
+    start.beamBg = engine::ObjectRef(beamBg);
 
     player.AddComponent<engine::AudioSource>();
     auto& pc = player.AddComponent<battle::PlayerController>();

@@ -1,6 +1,8 @@
 #include "scenes/level_scene.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -19,14 +21,18 @@
 #include "platform/core/log.h"
 #include "platform/nav/nav_geometry.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/light.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/pool/pools.h"
 #include "platform/pool/templates.h"
+#include "scenes/art.h"
+#include "scenes/level_feedback.h"
 #include "scenes/level_hud.h"
 #include "scenes/level_player.h"
 #include "scenes/level_support.h"
 #include "scenes/mesh_parts.h"
+#include "scenes/models.h"
 
 namespace scenes {
 namespace {
@@ -38,24 +44,25 @@ constexpr std::string_view kZombiePrefix = "Prefabs/Zombie/Zombie_";
 constexpr std::string_view kBulletTemplate = "Prefabs/Bullet/Bullet";
 constexpr std::string_view kMuzzleFlashTemplate = "Prefabs/Fx/MuzzleFlash";
 
-// Clothes and skin of each kind, so the eight read apart at a glance.
+// Clothes of each kind, bright and apart from each other; the outlines come from the art's
+// extras (hats, aprons, bellies).
 struct ZombieLook {
     vec4 shirt;
     vec4 trousers;
-    vec4 hat;  // alpha 0: bare head
+    float belly;
     float scale;
 };
 
 ZombieLook LookOfKind(int kind) {
     static const std::array<ZombieLook, 8> looks = {{
-        {{0.55f, 0.35f, 0.2f, 1}, {0.2f, 0.3f, 0.55f, 1}, {0.8f, 0.7f, 0.35f, 1}, 1.0f},    // Farmer: straw hat
-        {{0.85f, 0.85f, 0.85f, 1}, {0.15f, 0.15f, 0.18f, 1}, {0, 0, 0, 0}, 1.0f},           // Businessman
-        {{0.9f, 0.2f, 0.6f, 1}, {0.95f, 0.85f, 0.1f, 1}, {0.9f, 0.1f, 0.1f, 1}, 1.0f},      // Clown
-        {{1.0f, 0.5f, 0.05f, 1}, {0.25f, 0.25f, 0.3f, 1}, {1.0f, 0.85f, 0.1f, 1}, 1.05f},   // RoadWorker
-        {{0.1f, 0.15f, 0.4f, 1}, {0.08f, 0.1f, 0.25f, 1}, {0.05f, 0.05f, 0.15f, 1}, 1.05f}, // Police
-        {{0.9f, 0.9f, 0.88f, 1}, {0.3f, 0.2f, 0.15f, 1}, {0, 0, 0, 0}, 1.2f},               // Butcher
-        {{0.8f, 0.05f, 0.05f, 1}, {0.8f, 0.05f, 0.05f, 1}, {0.95f, 0.95f, 0.95f, 1}, 1.1f}, // Santa
-        {{0.3f, 0.35f, 0.2f, 1}, {0.28f, 0.3f, 0.2f, 1}, {0.25f, 0.3f, 0.18f, 1}, 1.15f},   // Soldier
+        {{0.88f, 0.28f, 0.15f, 1}, {0.22f, 0.4f, 0.85f, 1}, 0.0f, 1.0f},   // Farmer: red shirt, overalls
+        {{0.95f, 0.95f, 0.95f, 1}, {0.16f, 0.17f, 0.22f, 1}, 0.0f, 1.0f},  // Businessman
+        {{1.0f, 0.3f, 0.7f, 1}, {1.0f, 0.85f, 0.1f, 1}, 0.05f, 1.0f},      // Clown
+        {{1.0f, 0.5f, 0.05f, 1}, {0.25f, 0.3f, 0.45f, 1}, 0.0f, 1.05f},    // RoadWorker
+        {{0.15f, 0.3f, 0.8f, 1}, {0.1f, 0.14f, 0.35f, 1}, 0.0f, 1.05f},    // Police
+        {{0.95f, 0.92f, 0.88f, 1}, {0.45f, 0.28f, 0.18f, 1}, 0.22f, 1.2f}, // Butcher: belly
+        {{0.9f, 0.08f, 0.08f, 1}, {0.9f, 0.08f, 0.08f, 1}, 0.16f, 1.1f},   // Santa: belly
+        {{0.42f, 0.5f, 0.25f, 1}, {0.36f, 0.42f, 0.22f, 1}, 0.0f, 1.15f},  // Soldier
     }};
     return looks[static_cast<size_t>(kind) % looks.size()];
 }
@@ -63,7 +70,6 @@ ZombieLook LookOfKind(int kind) {
 // The animated model under a zombie: the shared skeleton dressed in the kind's colours.
 engine::SceneObject& BuildZombieModel(engine::Engine& e, engine::SceneObject& parent, int kind) {
     const ZombieLook look = LookOfKind(kind);
-    const vec4 skin{0.45f, 0.6f, 0.4f, 1.0f};  // rotten green
     engine::SceneObject& model = e.CreateObject("Model", &parent);
     model.SetLocalScale(vec3(look.scale));
     engine::SceneObject& hips = BuildSkeleton(e, &model);
@@ -71,19 +77,9 @@ engine::SceneObject& BuildZombieModel(engine::Engine& e, engine::SceneObject& pa
     for (std::string_view bone : bones::kAll)
         mesh.bones.emplace_back(hips.name() == bone ? &hips : hips.FindDescendant(bone));
     mesh.rootBone = engine::ObjectRef(hips);
-    auto& p = mesh.parts;
-    p.push_back(Part(bones::Hips, MeshShape::Box, {0.34f, 0.18f, 0.2f}, {0, 0, 0}, look.trousers));
-    p.push_back(Part(bones::Spine, MeshShape::Box, {0.36f, 0.25f, 0.22f}, {0, 0.1f, 0}, look.shirt));
-    p.push_back(Part(bones::Chest, MeshShape::Box, {0.42f, 0.3f, 0.26f}, {0, 0.1f, 0}, look.shirt));
-    p.push_back(Part(bones::Head, MeshShape::Sphere, {0.22f, 0.22f, 0.22f}, {0, 0.08f, 0}, skin));
-    if (look.hat.a > 0.0f)
-        p.push_back(Part(bones::Head, MeshShape::Cylinder, {0.16f, 0.12f, 0}, {0, 0.2f, 0}, look.hat));
-    p.push_back(Part(bones::ArmL, MeshShape::Capsule, {0.09f, 0.32f, 0}, {0, -0.14f, 0.08f}, look.shirt));
-    p.push_back(Part(bones::ArmR, MeshShape::Capsule, {0.09f, 0.32f, 0}, {0, -0.14f, 0.08f}, look.shirt));
-    p.push_back(Part(bones::HandL, MeshShape::Sphere, {0.08f, 0.08f, 0.08f}, {0, 0, 0}, skin));
-    p.push_back(Part(bones::HandR, MeshShape::Sphere, {0.08f, 0.08f, 0.08f}, {0, 0, 0}, skin));
-    p.push_back(Part(bones::LegL, MeshShape::Capsule, {0.12f, 0.85f, 0}, {0, -0.45f, 0}, look.trousers));
-    p.push_back(Part(bones::LegR, MeshShape::Capsule, {0.12f, 0.85f, 0}, {0, -0.45f, 0}, look.trousers));
+    // Light rotten green with glowing eyes: lighter than the road, the face readable from afar.
+    AddFigure(mesh.parts, {{0.58f, 0.82f, 0.42f, 1}, look.shirt, look.trousers, {0.2f, 0.15f, 0.12f, 1},
+                           {1.0f, 0.95f, 0.3f, kGlowAlpha}, look.belly});
     model.AddComponent<engine::Animator>("zombie");
     return model;
 }
@@ -117,6 +113,16 @@ engine::SceneObject& BuildZombie(engine::Engine& e, int kind) {
     capsule.radius = 0.4f;
     capsule.height = 1.8f;
     capsule.center = {0.0f, 0.95f, 0.0f};
+    root.AddComponent<ZombieFeedback>().kind = waveSheet::GetPropertyName(kind);
+    return root;
+}
+
+// The body a kill leaves: the kind's model alone, no rules on it, back to "FxPool" once faded.
+engine::SceneObject& BuildCorpse(engine::Engine& e, int kind) {
+    engine::SceneObject& root = e.CreateObject("Corpse_" + waveSheet::GetPropertyName(kind));
+    BuildZombieModel(e, root, kind);
+    root.AddComponent<Tint>();
+    root.AddComponent<CorpseFall>();
     return root;
 }
 
@@ -185,6 +191,54 @@ void BakeNavigation(engine::Engine& e, const LevelLook& look) {
         engine::Log::Error("Level navigation not baked");
 }
 
+// Keeps the road's width around the gunner in view on tall phones: the vertical field widens
+// until both cannons fit across, whatever the screen's shape.
+class FitCamera : public engine::Component {
+public:
+    float baseFieldOfView = 60.0f;
+    float halfWidthTan = 0.32f;  // tan of the half-angle across that must stay in view
+
+    void LateUpdate() override {
+        engine::Camera* camera = GetComponent<engine::Camera>();
+        if (!camera) return;
+        const float aspect = std::max(camera->aspect(), 0.1f);
+        const float needed = glm::degrees(2.0f * std::atan(halfWidthTan / aspect));
+        camera->fieldOfView = std::max(baseFieldOfView, needed);
+    }
+    void Awake() override { LateUpdate(); }
+    std::string TypeName() const override { return "FitCamera"; }
+};
+
+engine::LightSettings LightOf(const LevelLook& look) {
+    engine::LightSettings l;
+    if (look.name == "Night") {
+        // Moonlight from the side, a cool rim, the warm light left to the lamps.
+        l.key = {0.22f, 0.26f, 0.42f};
+        l.skyFill = {0.3f, 0.32f, 0.48f};
+        l.groundFill = {0.16f, 0.14f, 0.2f};
+        l.rim = {0.35f, 0.45f, 0.8f};
+        l.fogStart = 25.0f;
+        l.fogMax = 0.7f;
+    } else if (look.name == "Snow") {
+        // The figures are the dark things here: a dim rim, a strong shadow.
+        l.key = {0.62f, 0.64f, 0.7f};
+        l.skyFill = {0.48f, 0.52f, 0.6f};
+        l.groundFill = {0.32f, 0.32f, 0.36f};
+        l.rim = {0.12f, 0.14f, 0.2f};
+    } else if (look.name == "Desert") {
+        l.key = {0.8f, 0.7f, 0.55f};
+        l.skyFill = {0.5f, 0.5f, 0.52f};
+        l.groundFill = {0.38f, 0.3f, 0.22f};
+        l.rim = {0.2f, 0.16f, 0.1f};
+    } else {
+        l.key = {0.72f, 0.7f, 0.64f};
+        l.skyFill = {0.52f, 0.55f, 0.6f};
+        l.groundFill = {0.32f, 0.3f, 0.28f};
+        l.rim = {0.45f, 0.45f, 0.4f};
+    }
+    return l;
+}
+
 void BuildCamera(engine::Engine& e, const LevelLook& look) {
     // Portrait view from behind and above the gunner, down the road: he stands whole above the
     // support buttons and the far end of the road shows below the top bar.
@@ -195,6 +249,26 @@ void BuildCamera(engine::Engine& e, const LevelLook& look) {
     engine::Camera& camera = cam.AddComponent<engine::Camera>();
     camera.fieldOfView = 60.0f;
     camera.background = look.sky;
+    cam.AddComponent<FitCamera>();
+    cam.AddComponent<engine::Lighting>().settings = LightOf(look);
+}
+
+// The night road's light: lamps along both sides, a wrecked car's headlights, and a flood light
+// over the gunner so every zombie that reaches him is lit.
+void BuildNightLights(engine::Engine& e) {
+    auto light = [&](const std::string& name, vec3 at, vec3 color, float range) {
+        engine::SceneObject& o = e.CreateObject(name);
+        o.SetPosition(at);
+        engine::PointLight& l = o.AddComponent<engine::PointLight>();
+        l.color = color;
+        l.range = range;
+    };
+    int n = 0;
+    for (float z = -24.0f; z < 30.0f; z += 12.0f)
+        for (float side : {-1.0f, 1.0f})
+            light("StreetLamp_" + std::to_string(n++), {side * 7.6f, 5.0f, z}, {1.0f, 0.8f, 0.45f}, 11.0f);
+    light("Headlights", {-4.2f, 1.0f, 21.0f}, {0.9f, 0.95f, 1.0f}, 12.0f);
+    light("FloodLight", kGunnerPosition + vec3(0.0f, 5.0f, 1.5f), {0.8f, 0.8f, 0.75f}, 14.0f);
 }
 
 void CreatePools(engine::Engine&) {
@@ -208,17 +282,17 @@ void CreatePools(engine::Engine&) {
 LevelLook LevelLookOf(int sceneNumber) {
     switch (((sceneNumber - 1) % 4 + 4) % 4) {
         case 0:
-            return {"Highway", "asphalt", {0.22f, 0.22f, 0.24f, 1}, {0.3f, 0.45f, 0.2f, 1}, {0.6f, 0.1f, 0.1f, 1},
-                    {0.45f, 0.62f, 0.8f, 1}, "cars"};
+            return {"Highway", "asphalt", {0.3f, 0.31f, 0.36f, 1}, {0.36f, 0.62f, 0.28f, 1}, {0.85f, 0.22f, 0.18f, 1},
+                    {0.52f, 0.74f, 0.95f, 1}, "cars"};
         case 1:
-            return {"Desert", "sand", {0.76f, 0.65f, 0.45f, 1}, {0.85f, 0.75f, 0.5f, 1}, {0.35f, 0.3f, 0.25f, 1},
-                    {0.9f, 0.75f, 0.5f, 1}, "barrels"};
+            return {"Desert", "sand", {0.86f, 0.7f, 0.45f, 1}, {0.92f, 0.78f, 0.52f, 1}, {0.55f, 0.3f, 0.18f, 1},
+                    {0.98f, 0.82f, 0.55f, 1}, "barrels"};
         case 2:
-            return {"Snow", "snow", {0.88f, 0.9f, 0.95f, 1}, {0.95f, 0.97f, 1.0f, 1}, {0.15f, 0.35f, 0.2f, 1},
-                    {0.75f, 0.82f, 0.9f, 1}, "trees"};
+            return {"Snow", "snow", {0.86f, 0.9f, 0.97f, 1}, {1.0f, 1.0f, 1.0f, 1}, {0.15f, 0.42f, 0.25f, 1},
+                    {0.78f, 0.86f, 0.95f, 1}, "trees"};
         default:
-            return {"Night", "wet_asphalt", {0.1f, 0.1f, 0.13f, 1}, {0.08f, 0.12f, 0.08f, 1}, {0.7f, 0.6f, 0.1f, 1},
-                    {0.05f, 0.06f, 0.12f, 1}, "barricades"};
+            return {"Night", "wet_asphalt", {0.15f, 0.16f, 0.23f, 1}, {0.1f, 0.16f, 0.12f, 1}, {0.85f, 0.7f, 0.12f, 1},
+                    {0.07f, 0.08f, 0.18f, 1}, "barricades"};
     }
 }
 
@@ -226,6 +300,8 @@ void RegisterZombieTemplates() {
     for (int kind = 0; kind < 8; ++kind) {
         engine::Templates::Register(std::string(kZombiePrefix) + waveSheet::GetPropertyName(kind),
                                     [kind](engine::Engine& e) -> engine::SceneObject& { return BuildZombie(e, kind); });
+        engine::Templates::Register(std::string(kCorpsePrefix) + waveSheet::GetPropertyName(kind),
+                                    [kind](engine::Engine& e) -> engine::SceneObject& { return BuildCorpse(e, kind); });
     }
 }
 
@@ -240,6 +316,7 @@ void BuildLevelScene(engine::Engine& e, int sceneNumber) {
     BuildRoad(e, look);
     BakeNavigation(e, look);
     BuildCamera(e, look);
+    if (look.name == "Night") BuildNightLights(e);
 
     engine::SceneObject& player = BuildPlayer(e);
     player.SetPosition(kGunnerPosition);
@@ -267,6 +344,7 @@ void BuildLevelScene(engine::Engine& e, int sceneNumber) {
         manager.mainCamera = engine::Ref<engine::Camera>(cam->GetComponent<engine::Camera>());
 
     BuildBattleHud(e);
+    BuildFeedback(e);
     e.EndBuild();
 }
 
@@ -275,6 +353,7 @@ void RegisterLevelScenes(engine::Engine& e) {
     RegisterProjectileTemplates();
     RegisterSupportTemplates();
     RegisterHudTemplates();
+    RegisterFeedbackTemplates();
     battle::RegisterBattleReports();
     for (int i = 1; i <= 4; ++i)
         e.RegisterScene("Level_" + std::to_string(i), [i](engine::Engine& engine) { BuildLevelScene(engine, i); });

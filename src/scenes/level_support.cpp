@@ -13,7 +13,9 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/pool/templates.h"
+#include "scenes/fx_burst.h"
 #include "scenes/mesh_parts.h"
+#include "scenes/models.h"
 
 namespace scenes {
 namespace {
@@ -25,26 +27,30 @@ using glm::vec4;
 constexpr int kProjectileLayer = 2;
 
 constexpr vec4 kIron{0.18f, 0.19f, 0.2f, 1.0f};
-constexpr vec4 kOlive{0.33f, 0.37f, 0.24f, 1.0f};
-constexpr vec4 kWoodWheel{0.4f, 0.26f, 0.13f, 1.0f};
+constexpr vec4 kOlive{0.42f, 0.55f, 0.25f, 1.0f};
+constexpr vec4 kWoodWheel{0.62f, 0.38f, 0.18f, 1.0f};
 
+// Fire, smoke and debris in layers: a white-hot flash, a rising orange fireball, dark smoke that
+// grows and drifts up, dark chunks thrown out and falling. The flame is the handle the blast holds.
 engine::ParticleEffect& AddExplosion(engine::Engine& e, engine::SceneObject& parent, float size) {
     engine::SceneObject& fxObject = e.CreateObject("ExplodeFX", &parent);
     fxObject.SetRotation(engine::EulerToQuat({-90.0f, 0.0f, 0.0f}));  // bursts upward, however the parent turns
-    engine::ParticleSettings s;
-    s.duration = 0.3f;
-    s.emissionRate = 40.0f;
-    s.burstCount = 40;
-    s.lifetime = 0.8f;
-    s.startSpeed = 4.0f * size;
-    s.coneAngle = 70.0f;
-    s.gravity = 3.0f;
-    s.drag = 1.5f;
-    s.startSize = 0.6f * size;
-    s.endSize = 1.4f * size;
-    s.startColor = {1.0f, 0.75f, 0.3f, 1.0f};
-    s.endColor = {0.25f, 0.22f, 0.2f, 0.0f};
-    engine::ParticleEffect& fx = fxObject.AddComponent<engine::ParticleEffect>(s);
+    // Starts above the impact, so the fireball is not half under the road.
+    fxObject.SetLocalPosition(glm::inverse(parent.rotation()) * vec3(0.0f, 0.9f * size, 0.0f));
+    // The fireball adds its light over the smoke and the road.
+    engine::ParticleEffect& fx = fxObject.AddComponent<engine::ParticleEffect>(
+        FxBurst(9, 0.5f, 4.5f * size, 65.0f, 2.4f * size, 0.8f * size, {1.0f, 0.5f, 0.1f, 0.75f},
+                {0.8f, 0.15f, 0.02f, 0.0f}, -2.0f, true, 2.5f));
+    auto layer = [&](const char* name, const engine::ParticleSettings& s) {
+        engine::SceneObject& o = e.CreateObject(name, &fxObject);
+        o.AddComponent<engine::ParticleEffect>(s);
+    };
+    layer("Flash", FxBurst(1, 0.14f, 0.0f, 90.0f, 3.5f * size, 4.5f * size, {1.0f, 0.95f, 0.75f, 1.0f},
+                           {1.0f, 0.6f, 0.2f, 0.0f}, 0.0f, true, 0.0f));
+    layer("Smoke", FxBurst(6, 0.95f, 3.0f * size, 55.0f, 1.2f * size, 2.6f * size, {0.22f, 0.2f, 0.19f, 0.9f},
+                           {0.4f, 0.38f, 0.37f, 0.0f}, -1.5f, false, 1.5f));
+    layer("Debris", FxBurst(8, 0.9f, 8.0f * size, 50.0f, 0.16f, 0.12f, {0.2f, 0.16f, 0.12f, 1.0f},
+                            {0.15f, 0.12f, 0.1f, 0.6f}, 16.0f, false, 0.3f));
     fxObject.SetActive(false);  // shown by the blast
     return fx;
 }
@@ -53,7 +59,10 @@ engine::SceneObject& BuildCanonBullet(engine::Engine& e) {
     engine::SceneObject& shell = e.CreateObject("CanonBullet");
     shell.SetTag("Canon Bullet");
     shell.SetLayer(kProjectileLayer);
-    AddMesh(shell).parts.push_back(Part("CanonBullet", MeshShape::Sphere, vec3(0.45f), vec3(0.0f), kIron));
+    SkinnedMesh& shellMesh = AddMesh(shell);
+    shellMesh.parts.push_back(Part("CanonBullet", MeshShape::Sphere, vec3(0.5f), vec3(0.0f), kIron));
+    // A hot glowing core reads against bright and dark skies alike.
+    shellMesh.parts.push_back(Part("CanonBullet", MeshShape::Sphere, vec3(0.34f), {0.0f, 0.0f, -0.12f}, {1.0f, 0.55f, 0.1f, kGlowAlpha}));
     auto& collider = shell.AddComponent<engine::SphereCollider>();
     collider.radius = 0.25f;
     collider.isTrigger = true;
@@ -74,9 +83,14 @@ engine::SceneObject& BuildCanonFlash(engine::Engine& e) {
     s.lifetime = 0.25f;
     s.startSpeed = 2.5f;
     s.coneAngle = 35.0f;
-    s.startSize = 0.35f;
-    s.endSize = 0.05f;
+    s.startSize = 0.6f;
+    s.endSize = 0.1f;
+    s.spread = 0.7f;
+    s.additive = true;
     flash.AddComponent<engine::ParticleEffect>(s);
+    engine::SceneObject& smoke = e.CreateObject("Smoke", &flash);
+    smoke.AddComponent<engine::ParticleEffect>(FxBurst(8, 0.7f, 2.0f, 30.0f, 0.4f, 1.2f, {0.55f, 0.52f, 0.5f, 0.7f},
+                                                     {0.6f, 0.6f, 0.6f, 0.0f}, -1.0f, false, 2.0f));
     return flash;
 }
 
@@ -93,6 +107,15 @@ engine::SceneObject& BuildRocket(engine::Engine& e) {
     collider.radius = 0.3f;
     collider.isTrigger = true;
     rocket.AddComponent<engine::Rigidbody>();
+    engine::SceneObject& trail = e.CreateObject("Trail", &rocket);
+    trail.SetLocalPosition({0.0f, -0.7f, 0.0f});
+    trail.SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // out of the tail
+    engine::ParticleSettings t = FxBurst(0, 0.35f, 2.0f, 12.0f, 0.35f, 0.9f, {1.0f, 0.75f, 0.3f, 0.9f},
+                                         {0.4f, 0.38f, 0.36f, 0.0f}, -1.0f, false);
+    t.loop = true;
+    t.duration = 1.0f;
+    t.emissionRate = 24.0f;
+    trail.AddComponent<engine::ParticleEffect>(t);
     auto& controller = rocket.AddComponent<battle::RocketController>();
     controller.explodeFX.Reset(&AddExplosion(e, rocket, 1.2f));
     return rocket;
@@ -103,13 +126,18 @@ engine::SceneObject& BuildCanon(engine::Engine& e, std::string name, const vec3&
     canon.SetPosition(at);
     SkinnedMesh& mesh = AddMesh(canon);
     const std::string& bone = canon.name();
-    mesh.parts.push_back(Part(bone, MeshShape::Box, {1.2f, 0.4f, 1.6f}, {0.0f, 0.35f, 0.0f}, kOlive));
-    mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {0.25f, 1.0f, 0.0f}, {-0.7f, 0.5f, 0.0f}, kWoodWheel,
-                              {0.0f, 0.0f, 90.0f}));
-    mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {0.25f, 1.0f, 0.0f}, {0.7f, 0.5f, 0.0f}, kWoodWheel,
-                              {0.0f, 0.0f, 90.0f}));
+    // Chunky and round: a carriage, two big wheels with hubs, a fat barrel with a muzzle ring.
+    mesh.parts.push_back(Part(bone, MeshShape::Capsule, {0.8f, 1.7f, 0.5f}, {0.0f, 0.45f, -0.1f}, kOlive, {90.0f, 0.0f, 0.0f}));
+    for (float side : {-1.0f, 1.0f}) {
+        mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {1.0f, 0.18f, 0.0f}, {side * 0.55f, 0.5f, 0.0f}, kWoodWheel,
+                                  {0.0f, 0.0f, 90.0f}));
+        mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {0.35f, 0.26f, 0.0f}, {side * 0.56f, 0.5f, 0.0f}, kIron,
+                                  {0.0f, 0.0f, 90.0f}));
+    }
     // The barrel points along the 45-degree launch.
-    mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {0.4f, 1.8f, 0.0f}, {0.0f, 1.0f, 0.45f}, kIron,
+    mesh.parts.push_back(Part(bone, MeshShape::Capsule, {0.5f, 1.8f, 0.0f}, {0.0f, 1.0f, 0.45f}, kIron,
+                              {45.0f, 0.0f, 0.0f}));
+    mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {0.62f, 0.16f, 0.0f}, {0.0f, 1.55f, 1.0f}, kIron,
                               {45.0f, 0.0f, 0.0f}));
     engine::SceneObject& muzzle = e.CreateObject("FirePoint", &canon);
     muzzle.SetLocalPosition({0.0f, 1.6f, 1.1f});
@@ -128,7 +156,11 @@ engine::SceneObject& BuildAirCraft(engine::Engine& e) {
     SkinnedMesh& mesh = AddMesh(plane);
     mesh.parts.push_back(Part("AirCraft", MeshShape::Capsule, {0.9f, 5.0f, 0.0f}, vec3(0.0f), kOlive,
                               {90.0f, 0.0f, 0.0f}));
-    mesh.parts.push_back(Part("AirCraft", MeshShape::Box, {7.0f, 0.12f, 1.3f}, {0.0f, 0.0f, 0.3f}, kOlive));
+    mesh.parts.push_back(Part("AirCraft", MeshShape::Box, {9.0f, 0.14f, 1.4f}, {0.0f, 0.0f, 0.3f}, kOlive));
+    // Rocket pods along the wings: the band the strike lands in lies under them.
+    for (float x : {-4.0f, -2.7f, -1.4f, 1.4f, 2.7f, 4.0f})
+        mesh.parts.push_back(Part("AirCraft", MeshShape::Capsule, {0.28f, 1.0f, 0.0f}, {x, -0.25f, 0.4f}, kIron,
+                                  {90.0f, 0.0f, 0.0f}));
     mesh.parts.push_back(Part("AirCraft", MeshShape::Box, {2.4f, 0.1f, 0.7f}, {0.0f, 0.1f, -2.2f}, kOlive));
     mesh.parts.push_back(Part("AirCraft", MeshShape::Box, {0.1f, 0.9f, 0.7f}, {0.0f, 0.5f, -2.2f}, kOlive));
     engine::SceneObject& bay = e.CreateObject("FirePoint", &plane);

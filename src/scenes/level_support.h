@@ -18,12 +18,12 @@ inline constexpr std::string_view kRocketTemplate = "Prefabs/Support/Rocket";
 
 // Either side of the gunner, behind the line where zombies stop, so none walks into them and both
 // stay in view; from there they reach zombies about 6 to 24 units up the road.
-inline constexpr glm::vec3 kCanon1Position{-3.5f, 0.0f, -11.0f};
-inline constexpr glm::vec3 kCanon2Position{3.5f, 0.0f, -11.0f};
+inline constexpr glm::vec3 kCanon1Position{-2.2f, 0.0f, -11.0f};
+inline constexpr glm::vec3 kCanon2Position{2.2f, 0.0f, -11.0f};
 // Behind and above the gunner. Rockets fall straight down where they are released, so the strike
 // starts far enough back that the last of its 14 rockets still lands on the ground (z < 39) and
 // comes back to the pool.
-inline constexpr glm::vec3 kAirCraftStart{0.0f, 12.0f, -25.0f};
+inline constexpr glm::vec3 kAirCraftStart{0.0f, 7.0f, -25.0f};
 // Rockets fall nose down.
 inline const glm::quat kRocketRotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(1.0f, 0.0f, 0.0f));
 

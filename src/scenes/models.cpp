@@ -24,7 +24,7 @@ struct GunLook {
     vec4 color;
 };
 
-constexpr vec4 kGunMetal{0.22f, 0.22f, 0.24f, 1.0f};
+constexpr vec4 kGunMetal{0.24f, 0.25f, 0.3f, 1.0f};
 constexpr vec4 kWood{0.45f, 0.28f, 0.14f, 1.0f};
 
 constexpr GunLook kGunLooks[] = {
@@ -82,12 +82,13 @@ CharacterLook LookOf(std::string_view name) {
         CharacterLook look;
     };
     static constexpr Named kLooks[] = {
-        {"Soldier_Default", {{0.3f, 0.42f, 0.22f, 1}, {0.25f, 0.33f, 0.18f, 1}}},
-        {"Soldier_Desert", {{0.76f, 0.66f, 0.45f, 1}, {0.62f, 0.52f, 0.34f, 1}}},
-        {"Soldier_Urban", {{0.45f, 0.47f, 0.5f, 1}, {0.3f, 0.31f, 0.33f, 1}}},
-        {"Soldier_Arctic", {{0.92f, 0.94f, 0.96f, 1}, {0.8f, 0.84f, 0.88f, 1}}},
-        {"Soldier_Night", {{0.12f, 0.14f, 0.25f, 1}, {0.08f, 0.08f, 0.12f, 1}}},
-        {"Soldier_Gold", {{0.85f, 0.68f, 0.2f, 1}, {0.95f, 0.8f, 0.3f, 1}}},
+        // Bright and saturated: the gunner must stand off every road, the night one too.
+        {"Soldier_Default", {{0.45f, 0.63f, 0.33f, 1}, {0.3f, 0.42f, 0.2f, 1}}},
+        {"Soldier_Desert", {{0.88f, 0.72f, 0.45f, 1}, {0.62f, 0.45f, 0.25f, 1}}},
+        {"Soldier_Urban", {{0.38f, 0.55f, 0.85f, 1}, {0.2f, 0.26f, 0.4f, 1}}},
+        {"Soldier_Arctic", {{0.95f, 0.97f, 1.0f, 1}, {0.35f, 0.7f, 0.95f, 1}}},
+        {"Soldier_Night", {{0.35f, 0.3f, 0.75f, 1}, {0.15f, 0.12f, 0.3f, 1}}},
+        {"Soldier_Gold", {{1.0f, 0.78f, 0.2f, 1}, {1.0f, 0.9f, 0.45f, 1}}},
     };
     for (const Named& n : kLooks)
         if (n.name == name) return n.look;
@@ -106,26 +107,62 @@ engine::SceneObject& BuildCharacter(engine::Engine& e, const std::string& name) 
     mesh.rootBone = engine::ObjectRef(hips);
 
     const CharacterLook look = LookOf(name);
-    const vec4 skin{0.87f, 0.68f, 0.55f, 1.0f};
-    const vec4 boots{0.15f, 0.12f, 0.1f, 1.0f};
     auto& p = mesh.parts;
-    p.push_back(Part(bones::Hips, MeshShape::Box, {0.34f, 0.18f, 0.2f}, {0, 0, 0}, look.uniform));
-    p.push_back(Part(bones::Spine, MeshShape::Box, {0.36f, 0.25f, 0.22f}, {0, 0.1f, 0}, look.uniform));
-    p.push_back(Part(bones::Chest, MeshShape::Box, {0.42f, 0.3f, 0.26f}, {0, 0.1f, 0}, look.uniform));
-    p.push_back(Part(bones::Head, MeshShape::Sphere, {0.22f, 0.22f, 0.22f}, {0, 0.08f, 0}, skin));
-    p.push_back(Part(bones::Head, MeshShape::Sphere, {0.25f, 0.12f, 0.25f}, {0, 0.15f, 0}, look.helmet));
-    p.push_back(Part(bones::ArmL, MeshShape::Capsule, {0.09f, 0.32f, 0}, {0, -0.14f, 0.08f}, look.uniform));
-    p.push_back(Part(bones::ArmR, MeshShape::Capsule, {0.09f, 0.32f, 0}, {0, -0.14f, 0.08f}, look.uniform));
-    p.push_back(Part(bones::HandL, MeshShape::Sphere, {0.08f, 0.08f, 0.08f}, {0, 0, 0}, skin));
-    p.push_back(Part(bones::HandR, MeshShape::Sphere, {0.08f, 0.08f, 0.08f}, {0, 0, 0}, skin));
-    p.push_back(Part(bones::LegL, MeshShape::Capsule, {0.12f, 0.85f, 0}, {0, -0.45f, 0}, look.uniform));
-    p.push_back(Part(bones::LegR, MeshShape::Capsule, {0.12f, 0.85f, 0}, {0, -0.45f, 0}, look.uniform));
-    p.push_back(Part(bones::LegL, MeshShape::Box, {0.13f, 0.08f, 0.22f}, {0, -0.88f, 0.04f}, boots));
-    p.push_back(Part(bones::LegR, MeshShape::Box, {0.13f, 0.08f, 0.22f}, {0, -0.88f, 0.04f}, boots));
+    AddFigure(p, {{0.98f, 0.76f, 0.6f, 1}, look.uniform, look.uniform * vec4(0.85f, 0.85f, 0.85f, 1.0f),
+                  {0.22f, 0.16f, 0.12f, 1}, {0.1f, 0.08f, 0.08f, 1}});
+    // A belt and a small pack: the back is what the battle sees. Each skin wears its own headgear,
+    // so they differ in outline too.
+    p.push_back(Part(bones::Hips, MeshShape::Cylinder, {0.44f, 0.07f, 0}, {0, 0.08f, 0}, {0.3f, 0.2f, 0.1f, 1}));
+    p.push_back(Part(bones::Chest, MeshShape::Capsule, {0.3f, 0.36f, 0.14f}, {0, 0.06f, -0.21f},
+                     look.helmet * vec4(1.1f, 1.1f, 1.1f, 1.0f)));
+    auto helmet = [&] {
+        p.push_back(Part(bones::Head, MeshShape::Sphere, {0.47f, 0.3f, 0.47f}, {0, 0.24f, -0.01f}, look.helmet));
+        p.push_back(Part(bones::Head, MeshShape::Cylinder, {0.5f, 0.04f, 0}, {0, 0.16f, 0.0f}, look.helmet));
+    };
+    if (name == "Soldier_Desert") {  // a wide-brimmed bush hat
+        p.push_back(Part(bones::Head, MeshShape::Cylinder, {0.72f, 0.04f, 0}, {0, 0.24f, 0}, look.helmet));
+        p.push_back(Part(bones::Head, MeshShape::Sphere, {0.42f, 0.24f, 0.42f}, {0, 0.3f, 0}, look.helmet));
+    } else if (name == "Soldier_Urban") {  // a beret pulled to one side
+        p.push_back(Part(bones::Head, MeshShape::Sphere, {0.5f, 0.16f, 0.46f}, {-0.04f, 0.3f, 0}, look.helmet, {0, 0, 12}));
+    } else if (name == "Soldier_Arctic") {  // a fur hood round the face and a scarf
+        p.push_back(Part(bones::Head, MeshShape::Sphere, {0.58f, 0.56f, 0.44f}, {0, 0.15f, -0.1f}, look.helmet));
+        p.push_back(Part(bones::Chest, MeshShape::Cylinder, {0.4f, 0.1f, 0}, {0, 0.26f, 0}, {0.9f, 0.2f, 0.2f, 1}));
+    } else if (name == "Soldier_Night") {  // a helmet with glowing goggles
+        helmet();
+        for (float side : {-1.0f, 1.0f})
+            p.push_back(Part(bones::Head, MeshShape::Cylinder, {0.1f, 0.12f, 0}, {side * 0.08f, 0.2f, 0.2f},
+                             {0.3f, 1.0f, 0.4f, kGlowAlpha}, {90, 0, 0}));
+    } else if (name == "Soldier_Gold") {  // a helmet with a plume
+        helmet();
+        p.push_back(Part(bones::Head, MeshShape::Capsule, {0.12f, 0.36f, 0}, {0, 0.42f, -0.06f}, {0.9f, 0.15f, 0.15f, 1},
+                         {-20, 0, 0}));
+    } else {
+        helmet();
+    }
     return root;
 }
 
 }  // namespace
+
+void AddFigure(std::vector<MeshPart>& p, const FigureLook& look) {
+    using namespace bones;
+    p.push_back(Part(Hips, MeshShape::Sphere, {0.44f, 0.3f, 0.3f + look.belly * 0.5f}, {0, 0.0f, 0}, look.trousers));
+    p.push_back(Part(Spine, MeshShape::Sphere, {0.46f, 0.42f, 0.34f + look.belly}, {0, 0.12f, look.belly * 0.5f}, look.shirt));
+    p.push_back(Part(Chest, MeshShape::Sphere, {0.56f, 0.42f, 0.36f}, {0, 0.08f, 0}, look.shirt));
+    // A big head reads at phone size; the face is what the player meets.
+    p.push_back(Part(Head, MeshShape::Sphere, {0.42f, 0.42f, 0.4f}, {0, 0.12f, 0}, look.skin));
+    for (float side : {-1.0f, 1.0f})
+        p.push_back(Part(Head, MeshShape::Sphere, {0.1f, 0.11f, 0.06f}, {side * 0.09f, 0.15f, 0.18f}, look.eyes));
+    p.push_back(Part(Head, MeshShape::Sphere, {0.16f, 0.05f, 0.06f}, {0, 0.02f, 0.18f}, {0.25f, 0.08f, 0.08f, 1}));
+    for (std::string_view arm : {ArmL, ArmR})
+        p.push_back(Part(arm, MeshShape::Capsule, {0.15f, 0.4f, 0}, {0, -0.14f, 0.1f}, look.shirt));
+    for (std::string_view hand : {HandL, HandR})
+        p.push_back(Part(hand, MeshShape::Sphere, vec3(0.15f), {0, 0, 0}, look.skin));
+    for (std::string_view leg : {LegL, LegR}) {
+        p.push_back(Part(leg, MeshShape::Capsule, {0.19f, 0.82f, 0}, {0, -0.42f, 0}, look.trousers));
+        p.push_back(Part(leg, MeshShape::Sphere, {0.22f, 0.16f, 0.32f}, {0, -0.86f, 0.06f}, look.boots));
+    }
+}
 
 std::vector<ModelRef> GunModelList(const std::vector<GunData>& guns) {
     std::vector<ModelRef> models;

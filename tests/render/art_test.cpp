@@ -71,7 +71,7 @@ TEST_F(Art, PartsRideOnTheirBonesAsTheAnimatorMovesThem) {
         std::vector<engine::DrawItem> items;
         engine::ArtLibrary::Of(e).ArtFor(*model)->Emit(*model, items);
         for (const engine::DrawItem& i : items)
-            if (glm::distance(glm::vec3(i.world[3]), leg->TransformPoint({0, -0.45f, 0})) < 1e-3f) return i.world;
+            if (glm::distance(glm::vec3(i.world[3]), leg->TransformPoint({0, -0.42f, 0})) < 1e-3f) return i.world;
         ADD_FAILURE() << "no part at the leg";
         return glm::mat4(1.0f);
     };

@@ -25,6 +25,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite_library.h"
+#include "game_view.h"
 
 namespace {
 
@@ -32,34 +33,8 @@ using glm::vec2;
 using glm::vec3;
 using glm::vec4;
 
-class Screens : public ::testing::Test {
+class Screens : public GameView {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("roadhold_render_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(dir_);
-        app::ProgramOptions o;
-        o.dataDir = dir_.string();
-        o.screenWidth = 540;
-        o.screenHeight = 960;
-        program_ = std::make_unique<app::Program>(o);
-        std::string error;
-        ASSERT_TRUE(program_->Init(error)) << error;
-        view_ = app::OffscreenView::Open(engine(), error);
-        if (!view_) GTEST_SKIP() << "no display to draw on (" << error << "); run under xvfb-run";
-        driver_ = std::make_unique<app::Driver>([this] { program_->Frame(); }, [this] { return engine().quitRequested(); });
-        app::RegisterDriverCommands(*driver_, engine());
-    }
-
-    void TearDown() override {
-        view_.reset();
-        driver_.reset();
-        program_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-    engine::Engine& engine() { return program_->engine(); }
 
     void Run(const std::string& line) {
         const std::string reply = driver_->HandleLine(line);
@@ -130,10 +105,6 @@ protected:
         return Near(a / ma, b / mb, tolerance);
     }
 
-    std::filesystem::path dir_;
-    std::unique_ptr<app::Program> program_;
-    std::unique_ptr<app::OffscreenView> view_;
-    std::unique_ptr<app::Driver> driver_;
     app::Picture picture_;
 };
 
@@ -256,10 +227,11 @@ TEST_F(Screens, BattleDrawsEveryZombieKindInItsClothes) {
         const SkinnedMesh* mesh = model->GetComponent<SkinnedMesh>();
         engine::SceneObject* spine = mesh->BoneNamed("Spine");
         ASSERT_NE(spine, nullptr);
-        // The spine's part is the shirt (the butcher's is under his apron, white as his shirt).
+        // The spine's part is the shirt, sampled beside the ties and buttons and above the belts
+        // (the butcher's is under his apron, white as his shirt); the light tints it a little.
         const vec4 shirt = mesh->parts[1].color;
-        const vec2 body = OnScreen(spine->TransformPoint({-0.02f, 0.12f, 0.11f}));
-        EXPECT_TRUE(SameTint(Pixel(body), vec3(shirt), 0.15f)) << kinds[i] << " shirt at " << body.x << "," << body.y
+        const vec2 body = OnScreen(spine->TransformPoint({-0.06f, 0.05f, 0.11f}));
+        EXPECT_TRUE(SameTint(Pixel(body), vec3(shirt), 0.2f)) << kinds[i] << " shirt at " << body.x << "," << body.y
                                                              << " got " << Pixel(body).r << " " << Pixel(body).g << " "
                                                              << Pixel(body).b;
     }

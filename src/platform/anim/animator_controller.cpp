@@ -35,7 +35,7 @@ AnimatorTransition When(int from, int to, std::string parameter, bool value, flo
 AnimatorController MakeZombie() {
     AnimatorController c;
     c.name = "zombie";
-    c.parameters = {Bool("isAttack"), Bool("isDead")};
+    c.parameters = {Bool("isAttack"), Bool("isDead"), {"moveSpeed", AnimatorParameterType::Float, 1.0f}};
     c.states = {
         {"walk", "Zombie_Walk", 1.0f, true, 1.0f, "",
          {{"Leg_L", kRot, X, 30, 1, 0, 0},     {"Leg_R", kRot, X, 30, 1, 0.5f, 0},
@@ -45,16 +45,25 @@ AnimatorController MakeZombie() {
         {"attack", "Zombie_Attack", 1.0f, true, 1.0f, "",
          {{"Arm_L", kRot, X, 45, 1, 0, -80}, {"Arm_R", kRot, X, 45, 1, 0.5f, -80},
           {"Spine", kRot, X, 10, 1, 0, 15},  {"Head", kRot, X, 10, 1, 0.25f, 0}}},
+        // Held up behind others: sways from foot to foot and pushes with both arms.
+        {"wait", "Zombie_Wait", 1.4f, true, 1.0f, "",
+         {{"Leg_L", kRot, X, 6, 1, 0, -4},     {"Leg_R", kRot, X, 6, 1, 0.5f, 4},
+          {"Arm_L", kRot, X, 14, 2, 0, -85},   {"Arm_R", kRot, X, 14, 2, 0.5f, -85},
+          {"Spine", kRot, Z, 5, 1, 0, 0},      {"Spine", kRot, X, 4, 2, 0, 18},
+          {"Head", kRot, Z, 10, 1, 0.25f, 0}}},
         // Falls forward once and stays down.
         {"dead", "Zombie_Dead", 1.0f, false, 1.0f, "",
          {{"Spine", kRot, X, 45, 0.5f, -0.25f, 45}, {"Arm_L", kRot, X, 20, 0.5f, -0.25f, -50},
           {"Arm_R", kRot, X, 20, 0.5f, -0.25f, -50}}},
     };
     c.transitions = {
-        {kAnyState, 2, {{"isDead", Mode::If, 0}}, 0.1f, -1.0f},
-        When(2, 0, "isDead", false, 0.0f),
+        {kAnyState, 3, {{"isDead", Mode::If, 0}}, 0.1f, -1.0f},
+        When(3, 0, "isDead", false, 0.0f),
         When(0, 1, "isAttack", true),
+        When(2, 1, "isAttack", true),
         When(1, 0, "isAttack", false),
+        {0, 2, {{"moveSpeed", Mode::Less, 0.25f}}, 0.25f, -1.0f},
+        {2, 0, {{"moveSpeed", Mode::Greater, 0.5f}}, 0.25f, -1.0f},
     };
     return c;
 }
@@ -68,9 +77,10 @@ AnimatorController MakeGunner() {
         {"idle", "Gunner_Idle", 2.0f, true, 1.0f, "",
          {{"Spine", kRot, X, 2, 1, 0, 0},     {"Head", kRot, Y, 5, 1, 0.25f, 0},
           {"Arm_R", kRot, X, 2, 1, 0, -80},   {"Arm_L", kRot, X, 2, 1, 0.5f, -75}}},
+        // Each shot kicks the arms up and the body back.
         {"shoot", "Gunner_Shoot", 1.0f / 3.0f, true, 1.0f, "shootSpeed",
-         {{"Arm_R", kRot, X, 6, 1, 0, -85},  {"Arm_L", kRot, X, 6, 1, 0, -80},
-          {"Spine", kRot, X, -3, 1, 0, 0},   {"Spine", kPos, Z, -0.03f, 1, 0, 0}}},
+         {{"Arm_R", kRot, X, 9, 1, 0, -85},  {"Arm_L", kRot, X, 9, 1, 0, -80},
+          {"Spine", kRot, X, -5, 1, 0, 0},   {"Spine", kPos, Z, -0.06f, 1, 0, 0}}},
     };
     c.transitions = {When(0, 1, "isShoot", true, 0.1f), When(1, 0, "isShoot", false, 0.1f)};
     return c;

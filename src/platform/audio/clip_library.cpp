@@ -66,6 +66,14 @@ AudioClipPtr Explode() {
     return b.Finish("explode", 0.8f);
 }
 
+AudioClipPtr ZombieKill() {  // a wet squelch and a falling groan
+    Buffer b(kRate, 0.5f);
+    b.Noise(0, 0.18f, 900, 1.0f, {0.001f, 0.04f, 0.05f}, 23);
+    b.Tremolo(0, 0.18f, 38, 0.7f);
+    b.Tone(0.04f, 0.45f, 190, 70, Wave::Saw, 0.45f, {0.01f, 0.1f, 0.15f});
+    return b.Finish("zombie_kill", 0.75f);
+}
+
 AudioClipPtr ZombieAttack() {  // a growl
     Buffer b(kRate, 0.45f);
     b.Tone(0, 0.45f, 120, 90, Wave::Saw, 0.6f, {0.03f, 0.08f, 0});
@@ -126,7 +134,7 @@ ClipLibrary::ClipLibrary() {
     const int home[4] = {60, 57, 65, 67}, homeThirds[4] = {4, 3, 4, 4};      // C, Am, F, G
     const int battle[4] = {57, 53, 60, 55}, battleThirds[4] = {3, 4, 4, 4};  // Am, F, C, G
     for (AudioClipPtr c : {Button(), Gold(), Upgrade(), Shot("ak", 0.14f, 3500, 160, 3), Shot("shotgun", 0.4f, 1800, 90, 5),
-                           Laser(), Hit(), Explode(), ZombieAttack(),
+                           Laser(), Hit(), Explode(), ZombieKill(), ZombieAttack(),
                            Jingle("win", {72, 76, 79, 84}, 0.15f, 0.8f, Wave::Square),
                            Jingle("lose", {67, 66, 65, 64}, 0.3f, 0.9f, Wave::Triangle),
                            Music("music_home", home, homeThirds, 0.5f, false),

@@ -80,6 +80,10 @@ void ParticleEffect::Emit(int count) {
         p.position = origin;
         p.velocity = dir * settings_.startSpeed;
         p.lifetime = settings_.lifetime;
+        if (settings_.spread > 0.0f) {
+            p.velocity *= 1.0f - settings_.spread * NextRandom();
+            p.lifetime *= 1.0f - 0.5f * settings_.spread * NextRandom();
+        }
         p.size = settings_.startSize;
         p.color = settings_.startColor;
     }

@@ -33,6 +33,11 @@ struct ParticleSettings {
     glm::vec4 startColor{1.0f, 0.9f, 0.5f, 1.0f};  // RGBA 0..1
     glm::vec4 endColor{1.0f, 0.3f, 0.0f, 0.0f};
     int maxParticles = 256;      // emission beyond this waits for a slot [Limit: >= 1]
+    // Look only: each particle's speed and lifetime fall short of the setting by up to this
+    // fraction, so a burst spreads into a ragged cloud [Limit: 0..1]; and whether it adds light
+    // (fire, flashes) instead of covering what is behind it (smoke, debris).
+    float spread = 0.0f;
+    bool additive = false;
 };
 
 struct Particle {

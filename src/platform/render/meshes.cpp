@@ -6,7 +6,7 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 20;
+constexpr int kSegments = 18;
 constexpr int kRings = 12;
 constexpr int kCoarseSegments = 10;
 constexpr int kCoarseRings = 6;

@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <sstream>
 
@@ -14,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/canvas_draw.h"
+#include "platform/render/light.h"
 #include "platform/render/meshes.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/scene_draw.h"
@@ -24,53 +24,64 @@ namespace engine {
 namespace {
 
 // Shapes are drawn instanced: each instance brings its own model and normal matrices, colour and
-// light switch, so a crowd costs a handful of draws.
+// light switch, so a crowd costs a handful of draws. The light is worked out per corner, not per
+// pixel: the figures are smooth rounded shapes, and in software rendering the pixels are the cost.
 constexpr const char* kMeshVertex = ROADHOLD_GLSL R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
-layout(location = 6) in mat3 iNormal;
-layout(location = 9) in vec4 iColor;
-layout(location = 10) in float iUnlit;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in float iUnlit;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-flat out vec4 vColor;
-flat out int vUnlit;
+uniform vec3 uKeyDir;
+uniform vec3 uKey;
+uniform vec3 uSkyFill;
+uniform vec3 uGroundFill;
+uniform vec3 uRim;
+uniform vec3 uEye;
+uniform vec3 uFog;
+uniform vec3 uFogRange;
+uniform int uTwoSided;
+uniform int uLights;
+uniform vec4 uLightPos[8];
+uniform vec3 uLightColor[8];
+out vec4 vColor;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = iNormal * aNormal;
-    vColor = iColor;
-    vUnlit = iUnlit > 0.5 ? 1 : 0;
+    vec3 c = iColor.rgb;
+    vec3 toEye = uEye - w.xyz;
+    float eyeDistance = length(toEye);
+    if (iUnlit < 0.5) {
+        // Parts are turned and stretched, never sheared: the normal matrix is the model's own
+        // axes divided by their squared lengths.
+        mat3 m = mat3(iModel);
+        vec3 inverseSquares = 1.0 / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+        vec3 n = normalize(m * (aNormal * inverseSquares));
+        vec3 v = toEye / max(eyeDistance, 1e-4);
+        float facing = dot(n, v);
+        if (uTwoSided == 1 && facing < 0.0) { n = -n; facing = -facing; }
+        vec3 light = mix(uGroundFill, uSkyFill, n.y * 0.5 + 0.5) + uKey * max(dot(n, -uKeyDir), 0.0);
+        for (int i = 0; i < uLights; ++i) {
+            vec3 d = uLightPos[i].xyz - w.xyz;
+            float dist = length(d);
+            float fall = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
+            light += uLightColor[i] * fall * fall * (0.35 + 0.65 * max(dot(n, d / max(dist, 1e-4)), 0.0));
+        }
+        // A thin light rim where the form turns away, kept off faces that look up (the road).
+        float edge = 1.0 - max(facing, 0.0);
+        c = c * light + uRim * (edge * edge * edge * (1.0 - max(n.y, 0.0)));
+    }
+    // Far things fade into the sky, so the end of the road reads as distance.
+    float fog = clamp((eyeDistance - uFogRange.x) / uFogRange.y, 0.0, uFogRange.z);
+    vColor = vec4(mix(c, uFog, fog), iColor.a);
     gl_Position = uViewProj * w;
 }
 )";
 
 constexpr const char* kMeshFragment = ROADHOLD_GLSL R"(
-in vec3 vNormal;
-in vec3 vWorld;
-flat in vec4 vColor;
-flat in int vUnlit;
-uniform vec3 uSun;
-uniform vec3 uSky;
-uniform vec3 uEye;
-uniform vec3 uFog;
+in vec4 vColor;
 out vec4 frag;
-void main() {
-    vec3 c = vColor.rgb;
-    if (vUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float sun = max(dot(n, -uSun), 0.0);
-        float up = n.y * 0.5 + 0.5;
-        vec3 ambient = mix(vec3(0.32), uSky * 0.1 + vec3(0.38), up);
-        c = c * (ambient + vec3(0.68) * sun);
-    }
-    // Far things fade into the sky, so the end of the road reads as distance.
-    float fog = clamp((distance(vWorld, uEye) - 35.0) / 70.0, 0.0, 0.55);
-    frag = vec4(mix(c, uFog, fog), vColor.a);
-}
+void main() { frag = vColor; }
 )";
 
 constexpr const char* kParticleVertex = ROADHOLD_GLSL R"(
@@ -215,14 +226,19 @@ struct Mesh {
 
 struct Instance {
     glm::mat4 model;
-    glm::mat3 normal;
     glm::vec4 color;
     float unlit;
 };
 
 // Shapes smaller than these on screen take the coarse and the tiny mesh. [Units: device pixels, radius]
-constexpr float kCoarseBelowPixels = 18.0f;
-constexpr float kTinyBelowPixels = 6.0f;
+constexpr float kCoarseBelowPixels = 45.0f;
+constexpr float kTinyBelowPixels = 13.0f;
+// Details smaller than this (a far zombie's eyes, its buttons) are left out: each would still
+// cost a whole mesh's corners for less than a pixel.
+constexpr float kDropBelowPixels = 1.0f;
+constexpr size_t kDropped = ~size_t{0};
+constexpr size_t kMaxLights = 8;  // as many as the shape shader takes
+constexpr float kSceneScale = 0.7f;  // of the picture's size, for the 3D view
 
 constexpr std::array<Primitive, 5> kDrawn = {Primitive::Box, Primitive::Sphere, Primitive::Cylinder, Primitive::Cone,
                                              Primitive::Quad};
@@ -283,6 +299,9 @@ int Row(TextAlignment a) {
 
 struct Renderer::Impl {
     GLuint meshProgram = 0, particleProgram = 0, uiProgram = 0;
+    std::vector<ParticleItem> shadows;  // flat on the ground, drawn as soft particles
+    std::vector<std::pair<glm::vec3, glm::vec3>> shadowAxes;  // each shadow's two radii, world
+    std::vector<LightItem> lights;
     std::array<Mesh, kDrawn.size() * kMeshDetails> meshes{};  // by shape, then by detail
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
@@ -297,6 +316,7 @@ struct Renderer::Impl {
     std::vector<ParticleItem> particles;
     std::vector<ParticleVertex> particleVertices;
     std::vector<CanvasItem> canvas;
+    size_t drawCalls = 0, triangles = 0;  // this frame
 
     ~Impl() {
         for (Mesh& m : meshes) {
@@ -310,6 +330,9 @@ struct Renderer::Impl {
         glDeleteBuffers(1, &quadVbo);
         glDeleteVertexArrays(1, &quadVao);
         glDeleteFramebuffers(1, &fbo);
+        glDeleteFramebuffers(1, &sceneFbo);
+        glDeleteRenderbuffers(1, &sceneColor);
+        glDeleteRenderbuffers(1, &sceneDepth);
         glDeleteRenderbuffers(1, &colorBuffer);
         glDeleteRenderbuffers(1, &depthBuffer);
         glDeleteProgram(meshProgram);
@@ -361,9 +384,8 @@ struct Renderer::Impl {
             glVertexAttribDivisor(location, 1);
         };
         for (GLuint c = 0; c < 4; ++c) attribute(2 + c, 4, offsetof(Instance, model) + c * sizeof(glm::vec4));
-        for (GLuint c = 0; c < 3; ++c) attribute(6 + c, 3, offsetof(Instance, normal) + c * sizeof(glm::vec3));
-        attribute(9, 4, offsetof(Instance, color));
-        attribute(10, 1, offsetof(Instance, unlit));
+        attribute(6, 4, offsetof(Instance, color));
+        attribute(7, 1, offsetof(Instance, unlit));
     }
 
     void BuildMeshes() {
@@ -396,33 +418,57 @@ struct Renderer::Impl {
         glBindVertexArray(0);
     }
 
-    void EnsureTarget(ScreenSize pixels) {
-        if (fbo && pixels.width == target.width && pixels.height == target.height) return;
-        if (!fbo) {
-            glGenFramebuffers(1, &fbo);
-            glGenRenderbuffers(1, &colorBuffer);
-            glGenRenderbuffers(1, &depthBuffer);
+    // An off-screen picture of `pixels` with depth, made or resized only when its size changes.
+    static void EnsurePicture(GLuint& frame, GLuint& color, GLuint& depth, ScreenSize& size, ScreenSize pixels) {
+        if (frame && pixels.width == size.width && pixels.height == size.height) return;
+        if (!frame) {
+            glGenFramebuffers(1, &frame);
+            glGenRenderbuffers(1, &color);
+            glGenRenderbuffers(1, &depth);
         }
-        target = pixels;
-        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+        size = pixels;
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixels.width, pixels.height);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, pixels.width, pixels.height);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Log::Error("Renderer: the off-screen picture cannot be made");
+            Log::Error("Renderer: an off-screen picture cannot be made");
     }
 
-    void DrawShapes(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& sky, float pixelsPerRadian) {
+    void EnsureTarget(ScreenSize pixels) { EnsurePicture(fbo, colorBuffer, depthBuffer, target, pixels); }
+
+    // The 3D view alone, drawn smaller and stretched onto the picture: in software rendering the
+    // pixels are a large part of the cost, and soft round shapes lose little; the canvas stays
+    // sharp on top.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    ScreenSize sceneTarget{0, 0};
+    void EnsureScene(ScreenSize pixels) { EnsurePicture(sceneFbo, sceneColor, sceneDepth, sceneTarget, pixels); }
+
+    void DrawShapes(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& sky, const LightSettings& lighting,
+                    float pixelsPerRadian) {
         glUseProgram(meshProgram);
         glUniformMatrix4fv(U(meshProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        // The sun stands behind the viewer, so the faces turned to the camera are the lit ones.
-        glUniform3fv(U(meshProgram, "uSun"), 1, glm::value_ptr(glm::normalize(glm::vec3(0.3f, -0.8f, 0.9f))));
-        glUniform3fv(U(meshProgram, "uSky"), 1, glm::value_ptr(sky));
+        glUniform3fv(U(meshProgram, "uKeyDir"), 1, glm::value_ptr(glm::normalize(lighting.keyDirection)));
+        glUniform3fv(U(meshProgram, "uKey"), 1, glm::value_ptr(lighting.key));
+        glUniform3fv(U(meshProgram, "uSkyFill"), 1, glm::value_ptr(lighting.skyFill));
+        glUniform3fv(U(meshProgram, "uGroundFill"), 1, glm::value_ptr(lighting.groundFill));
+        glUniform3fv(U(meshProgram, "uRim"), 1, glm::value_ptr(lighting.rim));
         glUniform3fv(U(meshProgram, "uEye"), 1, glm::value_ptr(eye));
         glUniform3fv(U(meshProgram, "uFog"), 1, glm::value_ptr(sky));
+        glUniform3f(U(meshProgram, "uFogRange"), lighting.fogStart, std::max(lighting.fogLength, 1e-3f), lighting.fogMax);
+        glUniform1i(U(meshProgram, "uTwoSided"), 0);
+        std::array<glm::vec4, kMaxLights> lightPos{};
+        std::array<glm::vec3, kMaxLights> lightColor{};
+        for (size_t i = 0; i < lights.size(); ++i) {
+            lightPos[i] = glm::vec4(lights[i].position, std::max(lights[i].range, 1e-3f));
+            lightColor[i] = lights[i].color;
+        }
+        glUniform1i(U(meshProgram, "uLights"), static_cast<GLint>(lights.size()));
+        glUniform4fv(U(meshProgram, "uLightPos"), kMaxLights, glm::value_ptr(lightPos[0]));
+        glUniform3fv(U(meshProgram, "uLightColor"), kMaxLights, glm::value_ptr(lightColor[0]));
 
         // Opaque ones by mesh, one draw per mesh; then the see-through ones from far to near
         // without writing depth, one by one.
@@ -434,18 +480,27 @@ struct Renderer::Impl {
                                                   glm::length(glm::vec3(item.world[2]))});
             const float distance = std::max(glm::distance(at, eye), 1e-3f);
             const float onScreen = radius / distance * pixelsPerRadian;
+            if (onScreen < kDropBelowPixels) return kDropped;
             const size_t detail = onScreen < kTinyBelowPixels ? 2 : onScreen < kCoarseBelowPixels ? 1 : 0;
             return (MeshIndex(item.shape) * kMeshDetails + detail) * 2 + (glm::determinant(m3) < 0.0f ? 1 : 0);
         };
-        auto instanceOf = [](const DrawItem& item, const glm::mat3& m3) {
-            return Instance{item.world, glm::inverseTranspose(m3), item.color, item.unlit ? 1.0f : 0.0f};
-        };
+        auto instanceOf = [](const DrawItem& item) { return Instance{item.world, item.color, item.unlit ? 1.0f : 0.0f}; };
+        shadows.clear();
+        shadowAxes.clear();
         for (const DrawItem& item : shapes) {
             if (item.color.a <= 0.0f) continue;
+            if (item.shadow) {
+                shadows.push_back({glm::vec3(item.world[3]), 0.0f, item.color, false});
+                shadows.back().size = 1.0f;  // the radii come from the axes below
+                shadowAxes.emplace_back(glm::vec3(item.world[0]), glm::vec3(item.world[2]));
+                continue;
+            }
             const glm::mat3 m3(item.world);
             if (std::abs(glm::determinant(m3)) < 1e-12f) continue;
-            if (item.color.a < 1.0f) clear.emplace_back(&item, bucketOf(item, m3));
-            else buckets[bucketOf(item, m3)].push_back(instanceOf(item, m3));
+            const size_t bucket = bucketOf(item, m3);
+            if (bucket == kDropped) continue;
+            if (item.color.a < 1.0f) clear.emplace_back(&item, bucket);
+            else buckets[bucket].push_back(instanceOf(item));
         }
         std::sort(clear.begin(), clear.end(), [&](const auto& a, const auto& b) {
             return glm::distance(glm::vec3(a.first->world[3]), eye) > glm::distance(glm::vec3(b.first->world[3]), eye);
@@ -453,8 +508,11 @@ struct Renderer::Impl {
         instances.clear();
         for (const auto& b : buckets) instances.insert(instances.end(), b.begin(), b.end());
         const size_t firstClear = instances.size();
-        for (const auto& [item, bucket] : clear) instances.push_back(instanceOf(*item, glm::mat3(item->world)));
-        if (instances.empty()) return;
+        for (const auto& [item, bucket] : clear) instances.push_back(instanceOf(*item));
+        if (instances.empty()) {
+            DrawShadows(viewProj);
+            return;
+        }
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
                      GL_STREAM_DRAW);
@@ -462,12 +520,16 @@ struct Renderer::Impl {
         auto meshOf = [&](size_t bucket) -> const Mesh& { return meshes[bucket / 2]; };
         // The shapes are closed, so faces turned away are never seen; a flat square shows both sides.
         auto cull = [&](size_t bucket) {
-            if (bucket / 2 / kMeshDetails == MeshIndex(Primitive::Quad)) {
+            const bool flat = bucket / 2 / kMeshDetails == MeshIndex(Primitive::Quad);
+            glUniform1i(U(meshProgram, "uTwoSided"), flat ? 1 : 0);
+            if (flat) {
                 glDisable(GL_CULL_FACE);
                 return;
             }
             glEnable(GL_CULL_FACE);
-            glFrontFace(bucket % 2 ? GL_CW : GL_CCW);
+            // The projection flips z (the world is left-handed), so outward faces wind clockwise
+            // on screen; a mirrored shape turns that back.
+            glFrontFace(bucket % 2 ? GL_CCW : GL_CW);
         };
         size_t first = 0;
         for (size_t b = 0; b < buckets.size(); ++b) {
@@ -476,45 +538,87 @@ struct Renderer::Impl {
             PointInstances(mesh, first);
             cull(b);
             glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(buckets[b].size()));
+            ++drawCalls;
+            triangles += static_cast<size_t>(mesh.count / 3) * buckets[b].size();
             first += buckets[b].size();
         }
+        DrawShadows(viewProj);
+        glUseProgram(meshProgram);
         glDepthMask(GL_FALSE);
         for (size_t i = 0; i < clear.size(); ++i) {
             const Mesh& mesh = meshOf(clear[i].second);
             PointInstances(mesh, firstClear + i);
             cull(clear[i].second);
             glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, 1);
+            ++drawCalls;
+            triangles += static_cast<size_t>(mesh.count / 3);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
     }
 
+    // Soft round sprites in one buffer: `right` and `up` span each one's square.
+    void DrawSprites(const glm::mat4& viewProj, size_t from, size_t to) {
+        if (from == to) return;
+        glUseProgram(particleProgram);
+        glUniformMatrix4fv(U(particleProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glBindVertexArray(particleVao);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
+        ++drawCalls;
+        triangles += (to - from) / 3;
+    }
+
+    void Quads(const glm::vec3& at, const glm::vec3& right, const glm::vec3& up, const glm::vec4& color) {
+        const glm::vec2 corners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (const glm::vec2& c : corners) particleVertices.push_back({at + right * c.x + up * c.y, c, color});
+    }
+
+    void Upload() {
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(ParticleVertex)),
+                     particleVertices.data(), GL_STREAM_DRAW);
+    }
+
+    // Shadows lie just above the ground, darken what is under them and never hide each other.
+    void DrawShadows(const glm::mat4& viewProj) {
+        if (shadows.empty()) return;
+        particleVertices.clear();
+        for (size_t i = 0; i < shadows.size(); ++i)
+            Quads(shadows[i].position + glm::vec3(0.0f, 0.02f, 0.0f), shadowAxes[i].first * 0.5f,
+                  shadowAxes[i].second * 0.5f, shadows[i].color);
+        Upload();
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        DrawSprites(viewProj, 0, particleVertices.size());
+        glDepthMask(GL_TRUE);
+    }
+
+    // Smoke and drops first, then fire and flashes adding their light on top.
     void DrawParticles(const glm::mat4& viewProj, const glm::quat& cameraRotation) {
         if (particles.empty()) return;
         const glm::vec3 right = cameraRotation * glm::vec3(1, 0, 0);
         const glm::vec3 up = cameraRotation * glm::vec3(0, 1, 0);
         particleVertices.clear();
-        for (const ParticleItem& p : particles) {
-            const float h = p.size * 0.5f;
-            const glm::vec2 corners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-            for (const glm::vec2& c : corners)
-                particleVertices.push_back({p.position + (right * c.x + up * c.y) * h, c, p.color});
-        }
-        glUseProgram(particleProgram);
-        glUniformMatrix4fv(U(particleProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glBindVertexArray(particleVao);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(ParticleVertex)),
-                     particleVertices.data(), GL_STREAM_DRAW);
+        for (bool additive : {false, true})
+            for (const ParticleItem& p : particles)
+                if (p.additive == additive) Quads(p.position, right * (p.size * 0.5f), up * (p.size * 0.5f), p.color);
+        const size_t blended = 6 * static_cast<size_t>(std::count_if(particles.begin(), particles.end(),
+                                                                      [](const ParticleItem& p) { return !p.additive; }));
+        Upload();
+        glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices.size()));
+        DrawSprites(viewProj, 0, blended);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        DrawSprites(viewProj, blended, particleVertices.size());
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_TRUE);
     }
 
-    void UiRect(const Rect& r) const {
+    void UiRect(const Rect& r) {
         glUniform4f(U(uiProgram, "uRect"), r.min.x, r.min.y, r.size.x, r.size.y);
         glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++drawCalls;
     }
 
     void DrawSprite(const CanvasItem& item, float pixel) {
@@ -623,6 +727,7 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     Impl& r = *impl_;
     if (pixels.width <= 0 || pixels.height <= 0) return;
     r.EnsureTarget(pixels);
+    r.drawCalls = r.triangles = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, r.fbo);
     glViewport(0, 0, pixels.width, pixels.height);
     glDisable(GL_CULL_FACE);
@@ -648,14 +753,37 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     if (camera) {
         CollectScene(engine, r.shapes);
         CollectParticles(engine, r.particles);
+        // Drawn smaller only where nothing is under the view (a backdrop needs the full picture).
+        const bool backdrop = std::any_of(r.canvas.begin(), r.canvas.end(), [](const CanvasItem& c) { return c.backdrop; });
+        const ScreenSize scene = backdrop ? pixels
+                                          : ScreenSize{std::max(1, static_cast<int>(std::lround(pixels.width * kSceneScale))),
+                                                       std::max(1, static_cast<int>(std::lround(pixels.height * kSceneScale)))};
+        const bool scaled = scene.width != pixels.width || scene.height != pixels.height;
+        if (scaled) {
+            r.EnsureScene(scene);
+            glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo);
+            glViewport(0, 0, scene.width, scene.height);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         const glm::mat4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
+        static const LightSettings kClearDay;
+        const Lighting* lighting = camera->object().GetComponent<Lighting>();
+        CollectLights(engine, camera->object().position(), kMaxLights, r.lights);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         // Pixels per radian of view, to tell how large a shape stands on screen.
         const float pixelsPerRadian =
-            static_cast<float>(pixels.height) * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-        r.DrawShapes(viewProj, camera->object().position(), glm::vec3(sky), pixelsPerRadian);
+            static_cast<float>(scene.height) * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+        r.DrawShapes(viewProj, camera->object().position(), glm::vec3(sky), lighting ? lighting->settings : kClearDay, pixelsPerRadian);
         r.DrawParticles(viewProj, camera->object().rotation());
+        if (scaled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.fbo);
+            glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, pixels.width, pixels.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, r.fbo);
+            glViewport(0, 0, pixels.width, pixels.height);
+            ++r.drawCalls;
+        }
     }
 
     glDisable(GL_DEPTH_TEST);
@@ -665,6 +793,8 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     stats_.shapes = r.shapes.size();
     stats_.particles = r.particles.size();
     stats_.canvasItems = r.canvas.size();
+    stats_.drawCalls = r.drawCalls;
+    stats_.triangles = r.triangles;
     ++stats_.frames;
 }
 

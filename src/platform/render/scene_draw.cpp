@@ -1,10 +1,13 @@
 #include "platform/render/scene_draw.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"
 #include "platform/fx/particle_simulation.h"
+#include "platform/render/light.h"
 #include "platform/ui/rect_transform.h"
 
 namespace engine {
@@ -69,9 +72,34 @@ void CollectParticles(Engine& engine, std::vector<ParticleItem>& out) {
     if (!sim) return;
     for (const ParticleEffect* fx : sim->effects()) {
         if (!fx->object().activeInHierarchy()) continue;
+        const bool additive = fx->settings().additive;
         for (const Particle& p : fx->particles())
-            if (p.size > 0.0f && p.color.a > 0.0f) out.push_back({p.position, p.size, p.color});
+            if (p.size > 0.0f && p.color.a > 0.0f) out.push_back({p.position, p.size, p.color, additive});
     }
+}
+
+DrawItem ShadowAt(const glm::vec3& at, glm::vec2 radius, float darkness) {
+    DrawItem d;
+    d.shape = Primitive::Quad;
+    d.world = glm::scale(glm::translate(glm::mat4(1.0f), at), {radius.x, 1.0f, radius.y});
+    d.color = {0.0f, 0.0f, 0.0f, darkness};
+    d.unlit = true;
+    d.shadow = true;
+    return d;
+}
+
+void CollectLights(Engine& engine, const glm::vec3& eye, size_t limit, std::vector<LightItem>& out) {
+    out.clear();
+    for (const PointLight* l : engine.FindObjectsOfType<PointLight>()) {
+        if (!l->enabled()) continue;
+        out.push_back({l->object().position(), l->range, l->color});
+    }
+    if (out.size() <= limit) return;
+    std::partial_sort(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(limit), out.end(),
+                      [&](const LightItem& a, const LightItem& b) {
+                          return glm::distance(a.position, eye) - a.range < glm::distance(b.position, eye) - b.range;
+                      });
+    out.resize(limit);
 }
 
 }  // namespace engine

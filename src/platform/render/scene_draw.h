@@ -27,7 +27,12 @@ struct DrawItem {
     glm::mat4 world{1.0f};             // unit shape to world
     glm::vec4 color{1.0f};
     bool unlit = false;
+    // A soft round shadow on the ground: world[3] is its centre, the x and z axes its radii.
+    bool shadow = false;
 };
+
+// A soft shadow of `radius` (x and z) on flat ground at `at`, darkest in the middle.
+DrawItem ShadowAt(const glm::vec3& at, glm::vec2 radius, float darkness = 0.45f);
 
 // Adds one part placed at `at` (a world matrix). A capsule becomes a cylinder and two spheres, so
 // its ends stay round however it is stretched.
@@ -73,9 +78,18 @@ struct ParticleItem {
     glm::vec3 position{0.0f};
     float size = 0.0f;
     glm::vec4 color{1.0f};
+    bool additive = false;
 };
 
 void CollectScene(Engine& engine, std::vector<DrawItem>& out);
 void CollectParticles(Engine& engine, std::vector<ParticleItem>& out);
+
+struct LightItem {
+    glm::vec3 position{0.0f};
+    float range = 0.0f;
+    glm::vec3 color{0.0f};
+};
+// The active point lights nearest `eye`, at most `limit` of them.
+void CollectLights(Engine& engine, const glm::vec3& eye, size_t limit, std::vector<LightItem>& out);
 
 }  // namespace engine

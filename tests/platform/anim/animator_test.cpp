@@ -73,6 +73,24 @@ INSTANTIATE_TEST_SUITE_P(Controllers, AnimatorSwitch,
                                          SwitchCase{"showcase", "idle_2", "idle", "idle2"},
                                          SwitchCase{"showcase", "isLook", "idle", "look"}));
 
+// A zombie held up behind others shuffles instead of walking on the spot, attacks from there,
+// and walks on once it moves again.
+TEST(Animator, AZombieThatStopsShufflesAndWalksOnWhenItMoves) {
+    Engine e;
+    Model m = MakeModel(e, "zombie");
+    e.Tick(kFrame);
+    m.animator->SetFloat("moveSpeed", 0.0f);
+    RunFor(e, 0.5f);
+    EXPECT_EQ(m.animator->currentStateName(), "wait");
+    m.animator->SetBool("isAttack", true);
+    RunFor(e, 0.5f);
+    EXPECT_EQ(m.animator->currentStateName(), "attack");
+    m.animator->SetBool("isAttack", false);
+    m.animator->SetFloat("moveSpeed", 1.5f);
+    RunFor(e, 0.5f);
+    EXPECT_EQ(m.animator->currentStateName(), "walk");
+}
+
 TEST(Animator, ShowcaseLookReturnsToTheIdlePoseThatWasChosen) {
     Engine e;
     Model m = MakeModel(e, "showcase");
