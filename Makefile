@@ -8,7 +8,7 @@ WEBDIR := tools/web
 # Debian's emscripten finds its optimiser's modules (acorn) among Debian's node packages.
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: play test setup build-release build-debug bench fuzz node clean web build-web test-web
+.PHONY: play test setup build-release build-debug bench fuzz node shots clean web build-web test-web
 
 setup:
 	@bash scripts/setup.sh
@@ -27,7 +27,11 @@ build-debug: setup
 play: build-release
 	@./build/release/src/app/roadhold $(ARGS)
 
+# The fuzz targets are compiled too (clang, only they and what they link), so they never rot; this
+# check build has no optimisation or debug info, which keeps it short on a 2-core machine.
 test: build-debug node
+	@cmake --preset fuzz -B build/fuzz-check -DCMAKE_BUILD_TYPE= >/dev/null
+	@cmake --build build/fuzz-check --target fuzz_targets -j $(JOBS)
 	@cd build/debug && ctest --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory test-web
 
@@ -53,6 +57,10 @@ test-web:
 	  (cd $(WEBDIR) && npm ci --no-audit --no-fund --loglevel=error) && \
 	  node --test --test-concurrency=1 $(WEBDIR)/test/; \
 	fi
+
+# Every screen in one picture: build/shots/contact-sheet.png (and each screen beside it).
+shots: build-release
+	@xvfb-run -a -s "-screen 0 1280x1024x24" python3 scripts/shots.py
 
 bench: build-release
 	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done

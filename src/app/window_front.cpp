@@ -16,6 +16,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/sdk/mediation_sdk.h"
+#include "platform/ui/layout.h"
 #include "scenes/art.h"
 
 namespace app {
@@ -71,7 +72,13 @@ int RunWindowFrontEnd(engine::Engine& engine, const ProgramOptions& options) {
     PointerRouter pointer;
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
+    Clock::time_point layoutsLooked = last;
     while (!engine.quitRequested()) {
+        // A layout file saved while the game runs rebuilds the screen, so it can be tuned live.
+        if (last - layoutsLooked > std::chrono::milliseconds(500)) {
+            layoutsLooked = last;
+            if (engine::ui::LayoutWatch::Changed()) engine.LoadScene(engine.activeScene());
+        }
         for (const engine::WindowEvent& e : window->Poll()) {
             if (e.kind == engine::WindowEvent::Kind::Quit) engine.RequestQuit(0);
             else if (e.kind == engine::WindowEvent::Kind::Resized) engine.SetScreen(window->size());
