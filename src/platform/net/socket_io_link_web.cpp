@@ -25,6 +25,21 @@ std::uint32_t SeedOf(const SocketIoOptions& options) {
     return options.seed != 0 ? options.seed : std::random_device{}();
 }
 
+std::string RefusalText(const std::optional<nlohmann::json>& data) {
+    if (data && data->is_string()) return data->get<std::string>();
+    if (data && data->is_object()) {
+        auto message = data->find("message");
+        if (message != data->end() && message->is_string()) return message->get<std::string>();
+    }
+    return "connect error";
+}
+
+std::string Cut(std::string text) {
+    constexpr std::size_t kMax = 200;
+    if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+    return text;
+}
+
 // What each page socket belongs to: its link and the attempt it was made for. A link that is gone
 // or has moved on finds no entry, or an old generation, and the callback does nothing.
 struct Owner {
@@ -113,18 +128,12 @@ void SocketIoLink::Open() {
 
 void SocketIoLink::Close() { CloseNow(); }
 
-void SocketIoLink::SendFrame(std::string frame) {
-    if (state_ == State::Connected) {
+void SocketIoLink::SendEvent(std::uint64_t connection, std::string event, std::string frame) {
+    if (state_ == State::Connected && connection == connections_) {
         Send(std::move(frame));
         return;
     }
-    // Like the reference client: emits made while away leave on the next connect.
-    if (options_.maxBufferedEmits == 0) return;
-    if (buffered_.size() >= options_.maxBufferedEmits) {
-        buffered_.pop_front();
-        LogLine(LogLevel::Warning, "socket.io: send buffer full, oldest emit dropped");
-    }
-    buffered_.push_back(std::move(frame));
+    Notify(SocketIoNotice::Kind::Dropped, std::move(event));
 }
 
 void SocketIoLink::SetQueryParam(const std::string& key, std::string value) {
@@ -182,6 +191,18 @@ void SocketIoLink::OnSocketClosed(std::uint64_t generation, std::string reason) 
 }
 
 void SocketIoLink::OnFrame(const std::string& frame) {
+    // Nothing a server sends may unwind the page's event loop: a frame that trips anything is
+    // dropped with one line and the connection goes on.
+    try {
+        HandleFrame(frame);
+    } catch (const std::exception& e) {
+        LogLine(LogLevel::Warning, std::string("socket.io: dropped a frame: ") + e.what());
+    } catch (...) {
+        LogLine(LogLevel::Warning, "socket.io: dropped a frame");
+    }
+}
+
+void SocketIoLink::HandleFrame(const std::string& frame) {
     auto packet = DecodeEnginePacket(frame);
     if (!packet) {
         LogLine(LogLevel::Warning, "socket.io: ignored frame: " + packet.error());
@@ -228,21 +249,20 @@ void SocketIoLink::OnSocketPacket(const std::string& payload) {
             if (reconnecting_) Lifecycle("reconnect", backoff_.Attempts());
             reconnecting_ = false;
             backoff_.Reset();
-            Notify(SocketIoNotice::Kind::Connected, sid->get<std::string>(), data);
-            while (!buffered_.empty() && state_ == State::Connected) {
-                Send(std::move(buffered_.front()));
-                buffered_.pop_front();
-            }
+            SocketIoNotice notice;
+            notice.kind = SocketIoNotice::Kind::Connected;
+            notice.name = sid->get<std::string>();
+            notice.data = data;
+            notice.connection = ++connections_;
+            Notify(std::move(notice));
             break;
         }
-        case SocketPacketType::ConnectError: {
-            const nlohmann::json& data = *packet.data;
-            std::string message = data.is_string() ? data.get<std::string>() : data.value("message", "connect error");
-            if (state_ == State::EngineOpen) AttemptFailed("server refused: " + message);
+        case SocketPacketType::ConnectError:
+            if (state_ == State::EngineOpen) Refused(RefusalText(packet.data));
             break;
-        }
         case SocketPacketType::Disconnect:
-            if (state_ == State::Connected) Lost("io server disconnect");
+            // The server sent us away: like the reference client, we stay away until told.
+            if (state_ == State::Connected) Lost("io server disconnect", false);
             break;
         case SocketPacketType::Event:
         case SocketPacketType::BinaryEvent: {
@@ -254,8 +274,12 @@ void SocketIoLink::OnSocketPacket(const std::string& payload) {
                 return;
             }
             const nlohmann::json& args = *packet.data;
-            const std::string& name = args[0].get_ref<const std::string&>();
-            Notify(SocketIoNotice::Kind::Event, name, args.size() > 1 ? args[1] : nlohmann::json());
+            SocketIoNotice notice;
+            notice.kind = SocketIoNotice::Kind::Event;
+            notice.name = args[0].get<std::string>();
+            notice.data = args.size() > 1 ? args[1] : nlohmann::json();
+            notice.bytes = payload.size();
+            Notify(std::move(notice));
             break;
         }
         default: break;
@@ -265,7 +289,7 @@ void SocketIoLink::OnSocketPacket(const std::string& payload) {
 void SocketIoLink::OnTransportClosed(const std::string& reason) {
     if (state_ == State::Connected) {
         LogLine(LogLevel::Info, "socket.io: connection closed: " + reason);
-        Lost("transport close");
+        Lost("transport close", true);
     } else if (state_ == State::Connecting || state_ == State::EngineOpen) {
         AttemptFailed(reason);
     }
@@ -283,12 +307,26 @@ void SocketIoLink::AttemptFailed(const std::string& message) {
     ScheduleReconnect();
 }
 
-void SocketIoLink::Lost(const std::string& reason) {
+void SocketIoLink::Refused(const std::string& message) {
+    // A refused handshake is the server's answer, not a failure to reach it: stay down until the
+    // next Open.
     DropConnection();
-    state_ = State::Idle;
+    state_ = State::Closed;
+    skipReconnect_ = true;
+    reconnecting_ = false;
+    Cancel(reconnectTimer_);
+    const std::string text = "server refused: " + Cut(message);
+    Lifecycle("connect_error", text);
+    Lifecycle("error", text);
+}
+
+void SocketIoLink::Lost(const std::string& reason, bool reconnect) {
+    DropConnection();
+    state_ = reconnect ? State::Idle : State::Closed;
+    if (!reconnect) skipReconnect_ = true;
     Notify(SocketIoNotice::Kind::Disconnected, {}, reason);
     backoff_.Reset();
-    ScheduleReconnect();
+    if (reconnect) ScheduleReconnect();
 }
 
 void SocketIoLink::DropConnection() {
@@ -329,7 +367,7 @@ void SocketIoLink::ResetPingTimer() {
     pingTimer_ = After(handshake_.pingInterval + handshake_.pingTimeout, [this, generation] {
         pingTimer_ = 0;
         if (generation != generation_) return;
-        if (state_ == State::Connected) Lost("ping timeout");
+        if (state_ == State::Connected) Lost("ping timeout", true);
         else if (state_ == State::EngineOpen) AttemptFailed("ping timeout");
     });
 }
@@ -354,13 +392,16 @@ void SocketIoLink::Send(std::string frame) {
     emscripten_websocket_send_utf8_text(socket_, frame.c_str());
 }
 
+void SocketIoLink::Notify(SocketIoNotice notice) {
+    if (sink_) sink_(std::move(notice));
+}
+
 void SocketIoLink::Notify(SocketIoNotice::Kind kind, std::string name, nlohmann::json data) {
-    if (!sink_) return;
     SocketIoNotice notice;
     notice.kind = kind;
     notice.name = std::move(name);
     notice.data = std::move(data);
-    sink_(std::move(notice));
+    Notify(std::move(notice));
 }
 
 void SocketIoLink::Lifecycle(std::string name, nlohmann::json data) {

@@ -4,6 +4,7 @@
 // with the page's timers in place of Asio's. Everything runs on the page's one thread; notices
 // still reach the client through its post function, so handlers run in the engine's frame.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -20,11 +21,14 @@
 namespace engine {
 
 struct SocketIoNotice {
-    // Lifecycle: reconnect, reconnecting, error ...; Event: sent by the server.
-    enum class Kind { Connected, Disconnected, Lifecycle, Event, Log };
+    // Lifecycle: reconnect, reconnecting, error ...; Event: sent by the server; Dropped: an emit
+    // that found no connection (`name` is its event).
+    enum class Kind { Connected, Disconnected, Lifecycle, Event, Dropped, Log };
     Kind kind = Kind::Event;
-    std::string name;     // Lifecycle, Event: the event name; Connected: the socket id
+    std::string name;     // Lifecycle, Event, Dropped: the event name; Connected: the socket id
     nlohmann::json data;  // Lifecycle, Event: the first argument; Disconnected: the reason
+    std::uint64_t connection = 0;     // Connected: the number of this connection, from 1
+    std::size_t bytes = 0;            // Event: the size of its packet
     LogLevel level = LogLevel::Info;  // Log: `name` holds the line
 };
 
@@ -39,7 +43,9 @@ public:
 
     void Open();
     void Close();
-    void SendFrame(std::string frame);
+    // Sends the frame of `event` on connection number `connection` (as its Connected notice
+    // said); any other state drops it with a Dropped notice, as on the desktop.
+    void SendEvent(std::uint64_t connection, std::string event, std::string frame);
 
     void SetQueryParam(const std::string& key, std::string value);
     void SetQuery(QueryParams query);
@@ -56,17 +62,20 @@ private:
 
     void StartAttempt();
     void OnFrame(const std::string& frame);
+    void HandleFrame(const std::string& frame);
     void OnEngineOpen(const std::string& payload);
     void OnSocketPacket(const std::string& payload);
     void OnTransportClosed(const std::string& reason);
     void AttemptFailed(const std::string& message);
-    void Lost(const std::string& reason);
+    void Refused(const std::string& message);
+    void Lost(const std::string& reason, bool reconnect);
     void DropConnection();
     void ScheduleReconnect();
     void ResetPingTimer();
     void CloseNow();
     void Send(std::string frame);
 
+    void Notify(SocketIoNotice notice);
     void Notify(SocketIoNotice::Kind kind, std::string name, nlohmann::json data = nullptr);
     void Lifecycle(std::string name, nlohmann::json data = nullptr);
     void LogLine(LogLevel level, std::string text);
@@ -84,7 +93,7 @@ private:
     Backoff backoff_;
     bool reconnecting_ = false;
     bool skipReconnect_ = false;
-    std::deque<std::string> buffered_;
+    std::uint64_t connections_ = 0;  // Socket.IO connections made so far
     long pingTimer_ = 0, connectTimer_ = 0, reconnectTimer_ = 0;  // the page's timeout ids
 };
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <variant>
 
+#include "platform/core/bounded_json.h"
 #include "platform/core/log.h"
 #include "platform/store/database.h"
 #include "platform/store/pref_store.h"
@@ -169,12 +170,15 @@ Status SaveStore::Store(const std::string& key, const nlohmann::json& value) {
 
 LoadResult SaveStore::Load(const std::string& key) const {
     const store_detail::Connection* c = database_.Handle();
-    if (c == nullptr) return {database_.NotOpen(), nullptr};
+    if (c == nullptr) return {database_.NotOpen(), nullptr, {}, false};
     auto it = c->saves.find(key);
-    if (it == c->saves.end()) return {Status::Fail("nothing stored under '" + key + "'"), nullptr};
-    nlohmann::json value = nlohmann::json::parse(it->second, nullptr, false);
-    if (value.is_discarded()) return {Status::Fail("the value under '" + key + "' is not valid JSON"), nullptr};
-    return {Status::Ok(), std::move(value)};
+    if (it == c->saves.end()) return {Status::Fail("nothing stored under '" + key + "'"), nullptr, {}, false};
+    bool tooDeep = false;
+    nlohmann::json value = ParseBoundedJson(it->second, kMaxJsonDepth, &tooDeep);
+    if (value.is_discarded())
+        return {Status::Fail("the value under '" + key + (tooDeep ? "' is nested too deeply" : "' is not valid JSON")),
+                nullptr, it->second, true};
+    return {Status::Ok(), std::move(value), it->second, true};
 }
 
 bool SaveStore::Exists(const std::string& key) const {
