@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(
   build-essential cmake pkg-config g++ clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core libepoxy-dev libglm-dev zlib1g-dev
-  libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libboost1.81-dev libcli11-dev
+  librecast-dev libsqlite3-dev nlohmann-json3-dev libboost1.81-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils python3
 )

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -16,8 +17,20 @@ constexpr float kRoadWidth = 12.0f;
 constexpr float kRoadLength = 60.0f;
 constexpr float kStep = 0.02f;
 
-// A road with `zombies` trigger capsules walking towards the gunner and `bullets` trigger
-// spheres flying up the road at 75 units/s.
+// Stand-ins for the game's listeners: zombies hear collisions (they stop at the line), bullets
+// hear trigger entries (they hit zombies). Pairs that no component listens to are skipped, so a
+// scene without them would measure nothing.
+struct ZombieLike : engine::Component {
+    int touches = 0;
+    void OnCollisionEnter(const engine::Collision&) override { ++touches; }
+};
+struct BulletLike : engine::Component {
+    int hits = 0;
+    void OnTriggerEnter(engine::Collider&) override { ++hits; }
+};
+
+// A road (a trigger, as the game's) with `zombies` kinematic capsules walking towards the
+// gunner's line and `bullets` trigger spheres flying up the road at 75 units/s.
 struct Battle {
     engine::Engine e;
     std::vector<engine::SceneObject*> zombies;
@@ -26,7 +39,12 @@ struct Battle {
     Battle(int zombieCount, int bulletCount) {
         engine::SceneObject& ground = e.CreateObject("ground");
         ground.SetPosition({0, -0.5f, kRoadLength * 0.5f});
-        ground.AddComponent<engine::BoxCollider>().size = {kRoadWidth, 1, kRoadLength};
+        auto& road = ground.AddComponent<engine::BoxCollider>();
+        road.size = {kRoadWidth, 1, kRoadLength};
+        road.isTrigger = true;
+        engine::SceneObject& line = e.CreateObject("destination");
+        line.SetPosition({0, 1, 4.5f});
+        line.AddComponent<engine::BoxCollider>().size = {kRoadWidth, 2, 0.6f};
         uint32_t seed = 12345;
         auto next = [&seed] {
             seed = seed * 1664525u + 1013904223u;
@@ -38,7 +56,10 @@ struct Battle {
             auto& c = z.AddComponent<engine::CapsuleCollider>();
             c.radius = 0.4f;
             c.height = 1.8f;
-            c.isTrigger = true;
+            auto& body = z.AddComponent<engine::Rigidbody>();
+            body.isKinematic = true;
+            body.useGravity = false;
+            z.AddComponent<ZombieLike>();
             zombies.push_back(&z);
         }
         for (int i = 0; i < bulletCount; ++i) {
@@ -50,6 +71,7 @@ struct Battle {
             auto& rb = b.AddComponent<engine::Rigidbody>();
             rb.useGravity = false;
             rb.velocity = {0, 0, 75};
+            b.AddComponent<BulletLike>();
             bullets.push_back(&b);
         }
         e.Tick(kStep);

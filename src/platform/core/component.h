@@ -7,9 +7,11 @@
 //   Update, routines, LateUpdate     per frame
 //   OnDisable  each time it stops being enabled and active
 //   OnDestroy  once, when its object is destroyed
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/routine.h"
 
@@ -20,6 +22,22 @@ class SceneObject;
 class Collider;
 class FieldReport;
 struct Collision;
+
+// Which contact callbacks a component class overrides, found when it is added, so the physics
+// can skip pairs that nobody would hear of.
+enum ContactEvent : uint8_t {
+    kHearsTriggerEnter = 1,
+    kHearsTriggerStay = 2,
+    kHearsTriggerExit = 4,
+    kHearsCollisionEnter = 8,
+};
+
+// Which per-frame hooks a component class overrides: only those join the engine's update list.
+enum FrameHook : uint8_t {
+    kRunsFixedUpdate = 1,
+    kRunsUpdate = 2,
+    kRunsLateUpdate = 4,
+};
 
 class Component {
 public:
@@ -66,6 +84,7 @@ public:
 private:
     friend class Engine;
     friend class SceneObject;
+    friend class RoutineScheduler;
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
@@ -75,6 +94,37 @@ private:
     bool destroyed_ = false;
     bool awaitingWake_ = false;  // attached during an open build
     int updateSlot_ = -1;     // index in the engine's update list while live
+    uint32_t routineHead_ = UINT32_MAX;  // the scheduler's list of this component's routines
+    uint8_t contactEvents_ = 0;          // ContactEvent bits
+    uint8_t frameHooks_ = 0;             // FrameHook bits
+    uint32_t attachIndex_ = 0;           // place among its object's components
+    int32_t typeSlot_ = -1;              // place in the engine's list of its class
 };
+
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+    using Hook = void (Component::*)();
+    uint8_t bits = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Hook>) bits |= kRunsFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Hook>) bits |= kRunsUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Hook>) bits |= kRunsLateUpdate;
+    return bits;
+}
+
+// The ContactEvent bits of a component class: those of the callbacks it (or a base between it
+// and Component) overrides.
+template <class T>
+constexpr uint8_t ContactEventsOf() {
+    uint8_t bits = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>)
+        bits |= kHearsTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>)
+        bits |= kHearsTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>)
+        bits |= kHearsTriggerExit;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>)
+        bits |= kHearsCollisionEnter;
+    return bits;
+}
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/log.h"
 
@@ -8,7 +10,24 @@ namespace engine {
 namespace {
 Engine* g_current = nullptr;
 uint32_t g_nextSerial = 1;  // unique across engines, so a handle never resolves in a later one
+#ifdef NDEBUG
+bool g_misuseFatal = false;
+#else
+bool g_misuseFatal = true;
+#endif
 }  // namespace
+
+void ReportMisuse(std::string_view what) {
+    const std::string line = "engine misuse: " + std::string(what);
+    Log::Error(line);
+    if (!g_misuseFatal) return;
+    // Stop where it happened, with the caller on the stack; the log may have no sink yet.
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::abort();
+}
+
+bool MisuseIsFatal() { return g_misuseFatal; }
+void SetMisuseFatal(bool fatal) { g_misuseFatal = fatal; }
 
 Engine::Engine(uint64_t seed) : random_(seed) {
     previous_ = g_current;
@@ -65,6 +84,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     o->creationOrder_ = nextCreation_++;
     o->orderIndex_ = ordered_.size();
     ordered_.push_back(o);
+    live_.insert(o);
     ++liveObjects_;
     if (parent) {
         o->parent_ = parent;
@@ -82,14 +102,26 @@ SceneObject* Engine::Resolve(ObjectId id) const {
     return IsAlive(id) ? slots_[id.index].object.get() : nullptr;
 }
 
+bool Engine::Owns(const SceneObject* object) const { return live_.count(object) != 0; }
+
 void Engine::Destroy(SceneObject* object) {
-    if (!object || object->destroyQueued_) return;
+    if (!object) return;
+    if (!Owns(object)) {
+        ReportMisuse("Destroy of an object that is gone");
+        return;
+    }
+    if (object->destroyQueued_) return;
     object->destroyQueued_ = true;
     destroyQueue_.push_back(object->id());
 }
 
 void Engine::DestroyImmediate(SceneObject* object) {
-    if (object) DestroyNow(object);
+    if (!object) return;
+    if (!Owns(object)) {
+        ReportMisuse("DestroyImmediate of an object that is gone");
+        return;
+    }
+    DestroyNow(object);
 }
 
 void Engine::DestroyNow(SceneObject* o) {
@@ -105,7 +137,10 @@ void Engine::DestroyNow(SceneObject* o) {
         if (c->awoken_ && !c->destroyed_) c->OnDestroy();
         c->destroyed_ = true;
     }
-    for (auto& c : o->components_) routines_.StopAllOf(c.get());  // OnDestroy may start one
+    for (auto& c : o->components_) {
+        routines_.StopAllOf(c.get());  // OnDestroy may start one
+        UnindexType(*c);
+    }
     if (o->parent_) o->parent_->RemoveChild(o);
     for (SceneObject* child : o->children_) child->parent_ = nullptr;  // adopted during OnDestroy
     o->parent_ = nullptr;
@@ -115,6 +150,8 @@ void Engine::DestroyNow(SceneObject* o) {
     pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(),
                                       [o](Component* c) { return &c->object() == o; }),
                        pendingWake_.end());
+    Untag(*o);
+    live_.erase(o);
     ordered_[o->orderIndex_] = nullptr;
     --liveObjects_;
     Slot& slot = slots_[o->id().index];
@@ -165,16 +202,86 @@ void Engine::EndBuild() {
     pendingWake_.clear();
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+bool FindableObject(const SceneObject* o) { return o && !o->destroyQueued() && o->activeInHierarchy(); }
+}  // namespace
+
+void Engine::Tag(SceneObject& o) {
+    if (o.tag_ == kUntagged) return;
+    TagList& list = tags_[o.tag_];
+    std::vector<SceneObject*>& v = list.objects;
+    if (v.empty() || (v.back() && v.back()->creationOrder_ < o.creationOrder_)) {
+        o.tagIndex_ = v.size();
+        v.push_back(&o);
+        return;
+    }
+    // Tagged after a younger object: put it in its place by creation order.
+    CompactTagList(list);
+    auto at = std::lower_bound(v.begin(), v.end(), o.creationOrder_,
+                               [](const SceneObject* x, uint64_t order) { return x->creationOrder_ < order; });
+    at = v.insert(at, &o);
+    for (auto it = at; it != v.end(); ++it) (*it)->tagIndex_ = static_cast<size_t>(it - v.begin());
+}
+
+void Engine::Untag(SceneObject& o) {
+    if (o.tagIndex_ == SceneObject::kNotTagged) return;
+    auto it = tags_.find(o.tag_);
+    const size_t at = o.tagIndex_;
+    o.tagIndex_ = SceneObject::kNotTagged;
+    if (it == tags_.end() || at >= it->second.objects.size() || it->second.objects[at] != &o) {
+        Log::Error("tag index out of step for " + o.name_);
+        return;
+    }
+    TagList& list = it->second;
+    list.objects[at] = nullptr;
+    ++list.holes;
+    if (list.holes > 16 && list.holes * 2 > list.objects.size()) CompactTagList(list);
+}
+
+void Engine::CompactTagList(TagList& list) {
+    size_t w = 0;
+    for (SceneObject* o : list.objects) {
+        if (!o) continue;
+        o->tagIndex_ = w;
+        list.objects[w++] = o;
+    }
+    list.objects.resize(w);
+    list.holes = 0;
+}
+
+const Engine::TagList* Engine::FindTag(std::string_view tag) const {
+    auto it = tags_.find(tag);
+    return it == tags_.end() ? nullptr : &it->second;
+}
+
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
-    for (SceneObject* o : ordered_)
-        if (o && !o->destroyQueued_ && o->activeInHierarchy() && o->tag_ == tag) return o;
+    if (tag == kUntagged) {
+        for (SceneObject* o : ordered_)
+            if (FindableObject(o) && o->tag_ == tag) return o;
+        return nullptr;
+    }
+    if (const TagList* list = FindTag(tag))
+        for (SceneObject* o : list->objects)
+            if (FindableObject(o)) return o;
     return nullptr;
+}
+
+void Engine::FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    out.clear();
+    if (tag == kUntagged) {
+        for (SceneObject* o : ordered_)
+            if (FindableObject(o) && o->tag_ == tag) out.push_back(o);
+        return;
+    }
+    if (const TagList* list = FindTag(tag))
+        for (SceneObject* o : list->objects)
+            if (FindableObject(o)) out.push_back(o);
 }
 
 std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (SceneObject* o : ordered_)
-        if (o && !o->destroyQueued_ && o->activeInHierarchy() && o->tag_ == tag) out.push_back(o);
+    FindObjectsWithTag(tag, out);
     return out;
 }
 
@@ -182,6 +289,37 @@ SceneObject* Engine::FindByName(std::string_view name) const {
     for (SceneObject* o : ordered_)
         if (o && !o->destroyQueued_ && o->activeInHierarchy() && o->name_ == name) return o;
     return nullptr;
+}
+
+void Engine::IndexType(Component& c) {
+    TypeList& list = byType_[std::type_index(typeid(c))];
+    c.typeSlot_ = static_cast<int32_t>(list.members.size());
+    list.members.push_back(&c);
+}
+
+void Engine::UnindexType(Component& c) {
+    if (c.typeSlot_ < 0) return;
+    auto it = byType_.find(std::type_index(typeid(c)));
+    const auto at = static_cast<size_t>(c.typeSlot_);
+    c.typeSlot_ = -1;
+    if (it == byType_.end() || at >= it->second.members.size() || it->second.members[at] != &c) {
+        Log::Error("type index out of step");
+        return;
+    }
+    std::vector<Component*>& v = it->second.members;
+    v[at] = v.back();
+    v[at]->typeSlot_ = static_cast<int32_t>(at);
+    v.pop_back();
+}
+
+bool Engine::Earlier(const Component& a, const Component& b) {
+    const uint64_t oa = a.object().creationOrder(), ob = b.object().creationOrder();
+    return oa != ob ? oa < ob : a.attachIndex_ < b.attachIndex_;
+}
+
+bool Engine::Findable(const Component& c, bool includeInactive) {
+    const SceneObject& o = c.object();
+    return !o.destroyQueued() && (includeInactive || o.activeInHierarchy());
 }
 
 // --- Component lifecycle --------------------------------------------------------------------
@@ -205,8 +343,11 @@ void Engine::ActivateComponent(Component& c) {
     }
     if (!c.enabled_ || c.live_) return;
     c.live_ = true;
-    c.updateSlot_ = static_cast<int>(updateList_.size());
-    updateList_.push_back(&c);
+    // Components without per-frame hooks stay off the list the frame walks three times.
+    if (c.frameHooks_) {
+        c.updateSlot_ = static_cast<int>(updateList_.size());
+        updateList_.push_back(&c);
+    }
     if (!c.started_) pendingStart_.push_back(&c);
     c.OnEnable();
 }
@@ -300,7 +441,7 @@ void Engine::RunFixedSteps() {
         RunStarts();
         const size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList_[i]) c->FixedUpdate();
+            if (Component* c = updateList_[i]; c && (c->frameHooks_ & kRunsFixedUpdate)) c->FixedUpdate();
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this, step);
         FlushDestroyed();
         time_.inFixedStep = false;
@@ -328,7 +469,7 @@ void Engine::Tick(float realDeltaSeconds) {
     {
         const size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList_[i]) c->Update();
+            if (Component* c = updateList_[i]; c && (c->frameHooks_ & kRunsUpdate)) c->Update();
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(*this, time_.deltaTime);
     FlushDestroyed();
@@ -338,7 +479,7 @@ void Engine::Tick(float realDeltaSeconds) {
     {
         const size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList_[i]) c->LateUpdate();
+            if (Component* c = updateList_[i]; c && (c->frameHooks_ & kRunsLateUpdate)) c->LateUpdate();
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterLateUpdate(*this, time_.deltaTime, time_.unscaledDeltaTime);
     FlushDestroyed();

@@ -10,6 +10,7 @@
 //   5. routines
 //   6. LateUpdate, then systems' AfterLateUpdate (tweens, particles)
 //   7. destroyed objects are flushed; systems' Render
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -29,6 +31,13 @@
 #include "platform/core/time.h"
 
 namespace engine {
+
+// Engine misuse (destroying an object that is gone, dereferencing a gone handle) is always an
+// error line in the log; in debug builds it also stops the program there, with the caller on the
+// stack. Tests that provoke it on purpose switch the stop off.
+void ReportMisuse(std::string_view what);
+bool MisuseIsFatal();
+void SetMisuseFatal(bool fatal);
 
 struct ScreenSize {
     int width = 1080;
@@ -66,8 +75,11 @@ public:
     // --- Objects ---
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
     // Destroyed at the next safe point of the frame; a handle answers "gone" from then on.
+    // Destroying twice before then is fine; destroying an object already gone is misuse.
     void Destroy(SceneObject* object);
     void DestroyImmediate(SceneObject* object);
+    // Whether `object` is one of this engine's live objects (never dereferenced).
+    bool Owns(const SceneObject* object) const;
     void DontDestroyOnLoad(SceneObject& object);
     bool IsAlive(ObjectId id) const;
     SceneObject* Resolve(ObjectId id) const;
@@ -78,25 +90,27 @@ public:
     void EndBuild();
     bool building() const { return buildDepth_ > 0; }
 
-    // Active objects in creation order ("the engine's enumeration").
+    // Active objects in creation order ("the engine's enumeration"). Tagged objects are indexed
+    // by tag, so these cost what the tag has, not what the scene has.
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+    void FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     SceneObject* FindByName(std::string_view name) const;  // active root or any active object
+    // Components are indexed by their class, so these walk the classes and the matches, not
+    // every object of the scene; the answer keeps object creation order.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (SceneObject* o : ordered_) {
-            if (!o || o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
-            if (T* t = o->GetComponent<T>()) return t;
-        }
-        return nullptr;
+        T* best = nullptr;
+        ForEachOfType<T>(includeInactive, [&](T* t) {
+            if (!best || Earlier(*t, *best)) best = t;
+        });
+        return best;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (SceneObject* o : ordered_) {
-            if (!o || o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
-            for (T* t : o->GetComponents<T>()) out.push_back(t);
-        }
+        ForEachOfType<T>(includeInactive, [&](T* t) { out.push_back(t); });
+        std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return Earlier(*a, *b); });
         return out;
     }
     // Every live object in creation order, active or not.
@@ -149,6 +163,34 @@ private:
     void DestroyNow(SceneObject* object);
     void CompactUpdateList();
 
+    // Live components by their own class (the most derived one).
+    struct TypeList {
+        std::vector<Component*> members;
+    };
+    std::unordered_map<std::type_index, TypeList> byType_;
+    static bool Earlier(const Component& a, const Component& b);
+    static bool Findable(const Component& c, bool includeInactive);
+    template <class T, class F>
+    void ForEachOfType(bool includeInactive, F&& f) const {
+        for (const auto& [type, list] : byType_) {
+            if (list.members.empty() || !dynamic_cast<T*>(list.members.front())) continue;
+            for (Component* c : list.members)
+                if (Findable(*c, includeInactive)) f(dynamic_cast<T*>(c));
+        }
+    }
+    void IndexType(Component& c);
+    void UnindexType(Component& c);
+
+    // Objects by tag, each list in creation order; "Untagged" is not indexed.
+    struct TagList {
+        std::vector<SceneObject*> objects;  // null where one left
+        size_t holes = 0;
+    };
+    void Tag(SceneObject& o);
+    void Untag(SceneObject& o);
+    static void CompactTagList(TagList& list);
+    const TagList* FindTag(std::string_view tag) const;
+
     // Lifecycle plumbing used by SceneObject and Component.
     void ComponentAttached(Component& c);
     void ActivateComponent(Component& c);    // Awake if needed, then OnEnable if enabled
@@ -158,9 +200,12 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<SceneObject*> ordered_;  // creation order; null where destroyed
+    std::unordered_set<const SceneObject*> live_;
+    std::vector<SceneObject*> walkStack_;  // scratch of SceneObject::RefreshActive  // to tell a gone object's pointer from a live one
     size_t liveObjects_ = 0;
     uint64_t nextCreation_ = 1;
     std::vector<ObjectId> destroyQueue_;
+    std::map<std::string, TagList, std::less<>> tags_;
 
     std::vector<Component*> updateList_;  // live components in the order they went live
     size_t deadUpdateEntries_ = 0;

@@ -23,13 +23,19 @@ public:
         if (!e || !e->IsAlive(id_)) return nullptr;
         return ptr_;
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through a handle whose object is gone is misuse; test with get() or bool first.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return get() != nullptr; }
     ObjectId id() const { return id_; }
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
 
 private:
+    T* Checked() const {
+        T* t = get();
+        if (!t) ReportMisuse(ptr_ ? "a handle to a gone object was dereferenced" : "a null handle was dereferenced");
+        return t;
+    }
     static SceneObject& ObjectOf(SceneObject& o) { return o; }
     static SceneObject& ObjectOf(const Component& c) { return c.object(); }
 

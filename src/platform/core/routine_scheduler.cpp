@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/core/component.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -73,25 +74,23 @@ void RoutineScheduler::Link(uint32_t index) {
     s.ownerPrev = kNone;
     s.ownerNext = kNone;
     if (!s.owner) return;
-    auto [it, fresh] = ownerHead_.try_emplace(s.owner, index);
-    if (!fresh) {
-        s.ownerNext = it->second;
-        slots_[it->second].ownerPrev = index;
-        it->second = index;
+    // The head lives on the component itself: stopping an object's routines on despawn then
+    // costs no lookup when it has none.
+    if (s.owner->routineHead_ != kNone) {
+        s.ownerNext = s.owner->routineHead_;
+        slots_[s.ownerNext].ownerPrev = index;
     }
+    s.owner->routineHead_ = index;
 }
 
 void RoutineScheduler::Unlink(uint32_t index) {
     Slot& s = slots_[index];
     if (!s.owner) return;
     if (s.ownerNext != kNone) slots_[s.ownerNext].ownerPrev = s.ownerPrev;
-    if (s.ownerPrev != kNone) {
+    if (s.ownerPrev != kNone)
         slots_[s.ownerPrev].ownerNext = s.ownerNext;
-    } else if (s.ownerNext != kNone) {
-        ownerHead_[s.owner] = s.ownerNext;
-    } else {
-        ownerHead_.erase(s.owner);
-    }
+    else
+        s.owner->routineHead_ = s.ownerNext;
     s.ownerPrev = s.ownerNext = kNone;
 }
 
@@ -121,20 +120,24 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAllOf(const Component* owner) {
-    auto it = ownerHead_.find(owner);
-    if (it == ownerHead_.end()) return;
+    if (!owner || owner->routineHead_ == kNone) return;
     // Destroying a routine frame may stop others of the same owner: take the list first.
     stopping_.clear();
-    for (uint32_t i = it->second; i != kNone; i = slots_[i].ownerNext) stopping_.push_back(i);
+    for (uint32_t i = owner->routineHead_; i != kNone; i = slots_[i].ownerNext) stopping_.push_back(i);
     std::vector<uint32_t> indices;
     indices.swap(stopping_);
     for (uint32_t i : indices) {
         Slot& s = slots_[i];
         if (!s.handle || s.owner != owner) continue;
-        if (s.running)
+        if (s.running) {
+            // Its frame is executing now and is destroyed once it suspends; the owner may be
+            // gone by then, so it leaves the owner's list at once.
+            Unlink(i);
+            s.owner = nullptr;
             s.cancelled = true;
-        else
+        } else {
             Finish(i);
+        }
     }
     indices.clear();
     stopping_.swap(indices);

@@ -1,7 +1,6 @@
 #pragma once
 // The pending routines of one engine, resumed once per frame after Update, in start order.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/routine.h"
@@ -52,7 +51,6 @@ private:
         uint32_t serial;  // an entry of a slot since reused is stale
     };
     std::vector<Entry> order_;  // in start order
-    std::unordered_map<const Component*, uint32_t> ownerHead_;
     std::vector<uint32_t> stopping_;  // scratch of StopAllOf
     uint32_t nextSerial_ = 1;
     size_t live_ = 0;

@@ -15,6 +15,13 @@ SceneObject::SceneObject(Engine& engine, ObjectId id, std::string name)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    engine_->Untag(*this);
+    tag_ = std::move(tag);
+    engine_->Tag(*this);
+}
+
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Error("layer out of range 0..31 for " + name_);
@@ -43,14 +50,25 @@ void SceneObject::RefreshActive(bool parentActive) {
         for (size_t i = 0; i < components_.size(); ++i) engine_->DeactivateComponent(*components_[i]);
         engine_->ObjectDeactivated(*this);
     }
-    // Children may be re-parented by callbacks; walk a copy.
-    std::vector<SceneObject*> kids = children_;
-    for (SceneObject* child : kids)
+    if (children_.empty()) return;
+    // Children may be re-parented by callbacks, so the walk goes over a copy; the copies of all
+    // levels share one stack, which spares an allocation per object of a spawned model.
+    std::vector<SceneObject*>& stack = engine_->walkStack_;
+    const size_t base = stack.size();
+    stack.insert(stack.end(), children_.begin(), children_.end());
+    const size_t end = stack.size();
+    for (size_t i = base; i < end; ++i) {
+        SceneObject* child = stack[i];
         if (child->parent_ == this) child->RefreshActive(activeInHierarchy_);
+    }
+    stack.resize(base);
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
+    component->attachIndex_ = static_cast<uint32_t>(components_.size());
+    contactEvents_ |= component->contactEvents_;
+    engine_->IndexType(*component);
     components_.push_back(std::move(component));
     engine_->ComponentAttached(*components_.back());
 }
@@ -68,8 +86,12 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
             return;
         }
     }
-    glm::vec3 wp = position();
-    glm::quat wr = rotation();
+    glm::vec3 wp{0.0f};
+    glm::quat wr{1.0f, 0.0f, 0.0f, 0.0f};
+    if (keepWorld) {
+        wp = position();
+        wr = rotation();
+    }
     if (parent_) parent_->RemoveChild(this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);

@@ -29,7 +29,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer);  // [Limit: 0..31]
@@ -38,6 +38,7 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool persistent() const { return persistent_; }
+    bool destroyQueued() const { return destroyQueued_; }
 
     // Hierarchy.
     SceneObject* parent() const { return parent_; }
@@ -80,6 +81,8 @@ public:
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        c->contactEvents_ = ContactEventsOf<T>();
+        c->frameHooks_ = FrameHooksOf<T>();
         Attach(std::move(c));
         return ref;
     }
@@ -111,6 +114,8 @@ public:
         for (SceneObject* child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // ContactEvent bits of all its components.
+    uint8_t contactEvents() const { return contactEvents_; }
 
 private:
     friend class Engine;
@@ -123,6 +128,8 @@ private:
     ObjectId id_;
     uint64_t creationOrder_ = 0;
     size_t orderIndex_ = 0;  // position in the engine's creation-order list
+    size_t tagIndex_ = kNotTagged;  // position in the engine's list of its tag
+    static constexpr size_t kNotTagged = static_cast<size_t>(-1);
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
@@ -130,6 +137,7 @@ private:
     bool activeInHierarchy_ = true;
     bool persistent_ = false;
     bool destroyQueued_ = false;
+    uint8_t contactEvents_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -60,7 +59,10 @@ void ParticleEffect::Stop(bool clear) {
     if (clear) Clear();
 }
 
-void ParticleEffect::Clear() { particles_.clear(); }
+void ParticleEffect::Clear() {
+    particles_.clear();
+    head_ = 0;
+}
 
 void ParticleEffect::Emit(int count) {
     const glm::vec3 origin = object().position();
@@ -70,12 +72,24 @@ void ParticleEffect::Emit(int count) {
     const glm::vec3 side = glm::normalize(glm::cross(helper, fwd));
     const glm::vec3 up = glm::cross(fwd, side);
     const float cosCone = std::cos(glm::radians(settings_.coneAngle));
-    for (int i = 0; i < count && static_cast<int>(particles_.size()) < settings_.maxParticles; ++i) {
-        // Uniform over the spherical cap of the cone.
+    if (count <= 0) return;
+    const int room = settings_.maxParticles - static_cast<int>(particles_.size() - head_);
+    count = std::min(count, room);
+    if (count <= 0) return;
+    if (head_ > 0 && particles_.size() + static_cast<size_t>(count) > particles_.capacity()) Compact();
+    for (int i = 0; i < count; ++i) {
+        // Uniform over the spherical cap of the cone; the turn about the axis is a random point
+        // of the unit disc made unit, which spares a sine and a cosine per particle.
         const float cosT = 1.0f - NextRandom() * (1.0f - cosCone);
         const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
-        const float phi = 2.0f * std::numbers::pi_v<float> * NextRandom();
-        const glm::vec3 dir = fwd * cosT + (side * std::cos(phi) + up * std::sin(phi)) * sinT;
+        float cx, cy, r2;
+        do {
+            cx = 2.0f * NextRandom() - 1.0f;
+            cy = 2.0f * NextRandom() - 1.0f;
+            r2 = cx * cx + cy * cy;
+        } while (r2 > 1.0f || r2 < 1e-6f);
+        const float inv = 1.0f / std::sqrt(r2);
+        const glm::vec3 dir = fwd * cosT + (side * (cx * inv) + up * (cy * inv)) * sinT;
         Particle& p = particles_.emplace_back();
         p.position = origin;
         p.velocity = dir * settings_.startSpeed;
@@ -89,19 +103,53 @@ void ParticleEffect::Emit(int count) {
     }
 }
 
+void ParticleEffect::Shade() const {
+    unshaded_ = false;
+    const float size0 = settings_.startSize, sizeSpan = settings_.endSize - settings_.startSize;
+    const glm::vec4 color0 = settings_.startColor, colorSpan = settings_.endColor - settings_.startColor;
+    for (size_t i = head_, n = particles_.size(); i < n; ++i) {
+        Particle& p = particles_[i];
+        const float t = std::min(p.age / p.lifetime, 1.0f);
+        p.size = size0 + sizeSpan * t;
+        p.color = color0 + colorSpan * t;
+    }
+}
+
+void ParticleEffect::Compact() {
+    particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+}
+
 void ParticleEffect::Simulate(float dt) {
     if (!(dt > 0.0f)) return;
     const float keep = std::max(0.0f, 1.0f - settings_.drag * dt);
-    for (Particle& p : particles_) {
+    const float fall = settings_.gravity * dt;
+    size_t dead = 0;
+    for (size_t i = head_, n = particles_.size(); i < n; ++i) {
+        Particle& p = particles_[i];
         p.age += dt;
+        if (p.age >= p.lifetime) {
+            ++dead;
+            continue;
+        }
         p.velocity *= keep;
-        p.velocity.y -= settings_.gravity * dt;
+        p.velocity.y -= fall;
         p.position += p.velocity * dt;
-        const float t = std::min(p.age / p.lifetime, 1.0f);
-        p.size = settings_.startSize + (settings_.endSize - settings_.startSize) * t;
-        p.color = settings_.startColor + (settings_.endColor - settings_.startColor) * t;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    unshaded_ = head_ < particles_.size();
+    if (dead > 0) {
+        // The dead are a prefix unless the lifetime was changed under particles already out.
+        size_t k = head_;
+        while (k < particles_.size() && particles_[k].age >= particles_[k].lifetime) ++k;
+        if (k - head_ == dead) {
+            head_ = k;
+        } else {
+            Compact();
+            std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+        }
+        if (head_ == particles_.size()) Clear();
+        else if (head_ * 2 > particles_.size()) Compact();
+    }
 
     if (!playing_) return;
     elapsed_ += dt;
@@ -134,21 +182,17 @@ void ParticleEffect::EmitUpTo(float cycleTime) {
 }
 
 void ParticleEffect::Register() {
-    if (registeredWith_) return;
-    registeredWith_ = &ParticleSimulation::Get(engine());
-    registeredWith_->Add(this);
+    if (!registeredWith_) ParticleSimulation::Get(engine()).Add(this);
 }
 
 void ParticleEffect::Unregister() {
     if (registeredWith_) registeredWith_->Remove(this);
-    registeredWith_ = nullptr;
 }
 
 // An effect played during a build and gone before waking gets no OnDisable.
 ParticleEffect::~ParticleEffect() { Unregister(); }
 
 void ParticleEffect::OnEnable() {
-    Register();
     if (settings_.playOnAwake) Play();
 }
 
@@ -160,7 +204,7 @@ void ParticleEffect::OnDisable() {
 
 void ParticleEffect::Describe(nlohmann::json& out) const {
     out["playing"] = playing_;
-    out["particles"] = particles_.size();
+    out["particles"] = particles_.size() - head_;
 }
 
 }  // namespace engine

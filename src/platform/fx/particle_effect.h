@@ -7,6 +7,7 @@
 // Stop ends the emission; particles already out fly to the end of their lives unless cleared.
 // Deactivating the object clears everything; enabling it plays again when playOnAwake is set.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -64,11 +65,16 @@ public:
 
     bool isPlaying() const { return playing_; }
     // Playing, or particles still flying.
-    bool isAlive() const { return playing_ || !particles_.empty(); }
+    bool isAlive() const { return playing_ || head_ < particles_.size(); }
     float elapsed() const { return elapsed_; }  // [Units: s] since Play
     float duration() const { return settings_.duration; }
 
-    const std::vector<Particle>& particles() const { return particles_; }
+    // The particles out, oldest first. Sizes and colours are worked out here, on reading: a
+    // headless game simulates its effects but never looks at them.
+    std::span<const Particle> particles() const {
+        if (unshaded_) Shade();
+        return {particles_.data() + head_, particles_.size() - head_};
+    }
 
     // Advances by dt seconds of game time. Called by the ParticleSimulation.
     void Simulate(float dt);
@@ -80,16 +86,24 @@ public:
 
 private:
     void Emit(int count);
+    void Compact();  // drops the dead prefix
+    void Shade() const;
     void EmitUpTo(float cycleTime);
     float NextRandom();  // 0..1
 
     ParticleSettings settings_;
-    std::vector<Particle> particles_;
+    // Particles die in the order they were born (one lifetime for all), so the dead ones are a
+    // prefix: they are skipped by `head_` and dropped in one move once they are half the array.
+    mutable std::vector<Particle> particles_;
+    size_t head_ = 0;
+    mutable bool unshaded_ = false;  // sizes and colours lag behind the ages
     bool playing_ = false;
     float elapsed_ = 0.0f;
     int emitted_ = 0;  // by the rate in this cycle (bursts not counted)
     uint32_t rng_;
-    ParticleSimulation* registeredWith_ = nullptr;  // systems outlive the objects of their engine
+    friend class ParticleSimulation;
+    ParticleSimulation* registeredWith_ = nullptr;  // while listed as live
+    int simIndex_ = -1;                             // place in the simulation's list
     void Register();
     void Unregister();
 };

@@ -1,7 +1,5 @@
 #include "platform/fx/particle_simulation.h"
 
-#include <algorithm>
-
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"
 
@@ -14,15 +12,43 @@ ParticleSimulation& ParticleSimulation::Get(Engine& engine) {
     return engine.AddSystem<ParticleSimulation>();
 }
 
-void ParticleSimulation::Add(ParticleEffect* effect) {
-    if (std::find(effects_.begin(), effects_.end(), effect) == effects_.end()) effects_.push_back(effect);
+ParticleSimulation::~ParticleSimulation() {
+    // Effects that outlive the system (destroyed after it) must not reach back into it.
+    for (ParticleEffect* e : effects_) {
+        e->simIndex_ = -1;
+        e->registeredWith_ = nullptr;
+    }
 }
 
-void ParticleSimulation::Remove(ParticleEffect* effect) { std::erase(effects_, effect); }
+void ParticleSimulation::Add(ParticleEffect* effect) {
+    if (effect->simIndex_ >= 0) return;
+    effect->simIndex_ = static_cast<int>(effects_.size());
+    effect->registeredWith_ = this;
+    effects_.push_back(effect);
+}
+
+void ParticleSimulation::Remove(ParticleEffect* effect) {
+    const int at = effect->simIndex_;
+    if (at < 0 || static_cast<size_t>(at) >= effects_.size() || effects_[at] != effect) return;
+    ParticleEffect* last = effects_.back();
+    effects_[at] = last;
+    last->simIndex_ = at;
+    effects_.pop_back();
+    effect->simIndex_ = -1;
+    effect->registeredWith_ = nullptr;
+}
 
 void ParticleSimulation::AfterLateUpdate(Engine&, float dt, float) {
-    for (ParticleEffect* e : effects_)
-        if (e->isAlive()) e->Simulate(dt);
+    if (!(dt > 0.0f)) return;
+    // Swap-removal moves the last effect into the hole, so the index stays put after one.
+    for (size_t i = 0; i < effects_.size();) {
+        ParticleEffect* e = effects_[i];
+        e->Simulate(dt);
+        if (e->isAlive())
+            ++i;
+        else
+            Remove(e);
+    }
 }
 
 }  // namespace engine

@@ -16,12 +16,19 @@ void BroadPhase::Set(uint32_t slot, const glm::vec3& min, const glm::vec3& max) 
     if (slot >= boxes_.size()) {
         boxes_.resize(slot + 1);
         live_.resize(slot + 1, 0);
+        flags_.resize(slot + 1, 0);
         stamp_.resize(slot + 1, 0);
         firstCell_.resize(slot + 1);
         lastCell_.resize(slot + 1);
     }
     boxes_[slot] = {min - pad_, max + pad_};
     live_[slot] = 1;
+    dirty_ = true;
+}
+
+void BroadPhase::SetFlags(uint32_t slot, uint8_t flags) {
+    if (slot >= flags_.size() || flags_[slot] == flags) return;
+    flags_[slot] = flags;
     dirty_ = true;
 }
 
@@ -97,7 +104,7 @@ void BroadPhase::Build() {
     items_.resize(filed);
     std::vector<uint32_t>& fill = scratch_;
     fill.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (uint32_t s : small_) eachCell(s, [&](const Cell& c) { items_[fill[Bucket(c)]++] = {s, c}; });
+    for (uint32_t s : small_) eachCell(s, [&](const Cell& c) { items_[fill[Bucket(c)]++] = {s, c, flags_[s]}; });
 }
 
 bool BroadPhase::SegmentCrosses(const Box& b, const glm::vec3& from, const glm::vec3& invDir, float length,

@@ -21,10 +21,18 @@ public:
 
     void Set(uint32_t slot, const glm::vec3& min, const glm::vec3& max);
     void Clear(uint32_t slot);
+    // A byte the caller keeps per box, handed to the pair filter of ForEachPair.
+    void SetFlags(uint32_t slot, uint8_t flags);
 
-    // Calls fn(a, b), a < b, once for each pair of padded boxes that overlap.
+    // Calls fn(a, b), a < b, once for each pair of padded boxes that overlap and that
+    // wanted(flagsA, flagsB) lets through; the filter runs first, so a crowd of boxes that cannot
+    // pair with each other costs no overlap tests.
+    template <class Fn, class Filter>
+    void ForEachPair(Fn&& fn, Filter&& wanted);
     template <class Fn>
-    void ForEachPair(Fn&& fn);
+    void ForEachPair(Fn&& fn) {
+        ForEachPair(std::forward<Fn>(fn), [](uint8_t, uint8_t) { return true; });
+    }
     // Calls fn(slot) once for each padded box overlapping [min, max].
     template <class Fn>
     void ForEachInBox(const glm::vec3& min, const glm::vec3& max, Fn&& fn);
@@ -44,6 +52,7 @@ private:
     struct Item {
         uint32_t slot;
         Cell cell;
+        uint8_t flags;
     };
 
     void Build();
@@ -63,6 +72,7 @@ private:
     float pad_;
     std::vector<Box> boxes_;      // padded, by slot
     std::vector<uint8_t> live_;   // by slot
+    std::vector<uint8_t> flags_;  // by slot
     std::vector<uint32_t> stamp_;  // by slot: the last query that visited it
     uint32_t stampNow_ = 0;
     bool dirty_ = true;
@@ -78,8 +88,8 @@ private:
 
 // --- template bodies -------------------------------------------------------------------------
 
-template <class Fn>
-void BroadPhase::ForEachPair(Fn&& fn) {
+template <class Fn, class Filter>
+void BroadPhase::ForEachPair(Fn&& fn, Filter&& wanted) {
     if (dirty_) Build();
     const uint32_t buckets = bucketMask_ + 1;
     for (uint32_t b = 0; b < buckets; ++b) {
@@ -89,7 +99,7 @@ void BroadPhase::ForEachPair(Fn&& fn) {
             const Box& bp = boxes_[p.slot];
             for (uint32_t j = i + 1; j < end; ++j) {
                 const Item& q = items_[j];
-                if (q.cell != p.cell) continue;
+                if (q.cell != p.cell || !wanted(p.flags, q.flags)) continue;
                 const Box& bq = boxes_[q.slot];
                 if (!Overlap(bp, bq)) continue;
                 // A pair shares every cell of its overlap; only the one holding the overlap's
@@ -103,14 +113,15 @@ void BroadPhase::ForEachPair(Fn&& fn) {
     for (size_t i = 0; i < large_.size(); ++i) {
         const uint32_t l = large_[i];
         const Box& bl = boxes_[l];
+        const uint8_t fl = flags_[l];
         for (uint32_t s : small_)
-            if (Overlap(bl, boxes_[s])) {
+            if (wanted(fl, flags_[s]) && Overlap(bl, boxes_[s])) {
                 if (l < s) fn(l, s);
                 else fn(s, l);
             }
         for (size_t j = i + 1; j < large_.size(); ++j) {
             const uint32_t m = large_[j];
-            if (Overlap(bl, boxes_[m])) {
+            if (wanted(fl, flags_[m]) && Overlap(bl, boxes_[m])) {
                 if (l < m) fn(l, m);
                 else fn(m, l);
             }

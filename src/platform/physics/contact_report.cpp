@@ -13,10 +13,14 @@ void PhysicsWorld::Impl::Report() {
     exits.clear();
     enters.clear();
     stays.clear();
+    // Whether either side of a pair still in the world hears events of a kind.
+    auto heard = [&](const PairContact& p, uint8_t bit) {
+        return Valid(p.lo, p.loSerial) && Valid(p.hi, p.hiSerial) &&
+               ((entries[p.lo].listens | entries[p.hi].listens) & bit);
+    };
     auto ended = [&](const PairContact& p) {
         // A side that left the world takes its pairs with it, silently.
-        if (p.trigger && Valid(p.lo, p.loSerial) && Valid(p.hi, p.hiSerial))
-            exits.push_back({Event::Kind::TriggerExit, &p});
+        if (p.trigger && heard(p, kHearsTriggerExit)) exits.push_back({Event::Kind::TriggerExit, &p});
     };
     auto began = [&](const PairContact& p) {
         enters.push_back({p.trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter, &p});
@@ -32,7 +36,7 @@ void PhysicsWorld::Impl::Report() {
             const PairContact& now = current[j++];
             const bool sameColliders = was.loSerial == now.loSerial && was.hiSerial == now.hiSerial;
             if (sameColliders && was.trigger == now.trigger) {
-                if (now.trigger) stays.push_back({Event::Kind::TriggerStay, &now});
+                if (now.trigger && heard(now, kHearsTriggerStay)) stays.push_back({Event::Kind::TriggerStay, &now});
             } else {
                 if (sameColliders) ended(was);
                 began(now);
@@ -58,12 +62,19 @@ void PhysicsWorld::Impl::Deliver(const Event& ev, bool loSide) {
     auto stillThere = [&] { return Valid(self, selfSerial) && Valid(other, otherSerial); };
     if (!stillThere()) return;
 
+    uint8_t bit = kHearsTriggerEnter;
+    switch (ev.kind) {
+        case Event::Kind::TriggerEnter: bit = kHearsTriggerEnter; break;
+        case Event::Kind::TriggerStay: bit = kHearsTriggerStay; break;
+        case Event::Kind::TriggerExit: bit = kHearsTriggerExit; break;
+        case Event::Kind::CollisionEnter: bit = kHearsCollisionEnter; break;
+    }
     SceneObject* targets[2] = {&entries[self].collider->object(), nullptr};
     if (Rigidbody* body = entries[self].body; body && body->slot_ >= 0 && &body->object() != targets[0])
         targets[1] = &body->object();
 
     for (SceneObject* target : targets) {
-        if (!target) continue;
+        if (!target || !(target->contactEvents() & bit)) continue;  // nobody there would hear it
         // Callbacks may add components or take either collider out; look again before each call.
         for (size_t k = 0; k < target->components().size(); ++k) {
             if (!stillThere()) return;

@@ -295,6 +295,111 @@ float ThinnestHalfExtent(const WorldShape& shape) {
     return std::min({shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z});
 }
 
+WorldShape Translated(const WorldShape& shape, const glm::vec3& delta) {
+    WorldShape out = shape;
+    out.a += delta;
+    out.b += delta;
+    return out;
+}
+
+namespace {
+
+// The gap between a round shape and another shape, with the nearest point on the other's surface
+// and the unit normal from it towards the round one; 0 (and the rest unset) when they overlap.
+float RoundGap(const WorldShape& round, const WorldShape& other, glm::vec3& onOther, glm::vec3& normal) {
+    glm::vec3 p, q;
+    float reach = round.radius;
+    if (IsRound(other)) {
+        ClosestPointsOfSegments(round.a, round.b, other.a, other.b, p, q);
+        reach += other.radius;
+    } else {
+        p = SegmentPointNearestBox(round.a, round.b, other);
+        q = ClosestPointOnBox(p, other);
+    }
+    const glm::vec3 d = p - q;
+    const float len = std::sqrt(glm::dot(d, d));
+    if (len <= reach) return 0.0f;
+    normal = d / len;
+    onOther = IsRound(other) ? q + normal * other.radius : q;
+    return len - reach;
+}
+
+// Conservative advancement: the shapes cannot meet before the gap closes along the line between
+// their nearest points, so each round moves the mover exactly that far. It lands on a flat face
+// in one round and closes on a curved one within a few.
+std::optional<SweepHit> SweepRound(const WorldShape& round, const glm::vec3& delta, const WorldShape& other) {
+    constexpr float kTouch = 1e-4f;  // a gap this small is a touch [world units]
+    constexpr int kRounds = 40;
+    float t = 0.0f;
+    for (int i = 0; i < kRounds; ++i) {
+        const WorldShape at = Translated(round, delta * t);
+        glm::vec3 onOther{0.0f}, n{0.0f, 1.0f, 0.0f};
+        const float gap = RoundGap(at, other, onOther, n);
+        if (gap <= kTouch) {
+            SweepHit hit;
+            hit.fraction = t;
+            if (gap > 0.0f) {
+                hit.normal = n;
+                hit.point = onOther;
+            } else {
+                // Landed exactly on the surface (or started inside): the touch test, allowing
+                // for rounding, names the normal.
+                const std::optional<Contact> c = Touch(at, other, 2.0f * kTouch);
+                hit.normal = c ? c->normal : glm::vec3(0.0f, 1.0f, 0.0f);
+                hit.point = c ? c->point : at.a;
+            }
+            return hit;
+        }
+        const float closing = -glm::dot(delta, n);  // gap closed per unit of t, at most
+        if (closing <= 0.0f) return std::nullopt;  // heading away from the separating plane
+        t += gap / closing;
+        if (t > 1.0f) return std::nullopt;
+    }
+    return std::nullopt;  // still closing on a graze at the end: no touch worth reporting
+}
+
+std::optional<SweepHit> SweepBoxes(const WorldShape& mover, const glm::vec3& delta, const WorldShape& target) {
+    auto touchAt = [&](float t) { return Touch(Translated(mover, delta * t), target, 0.0f); };
+    if (std::optional<Contact> c = touchAt(0.0f)) return SweepHit{0.0f, c->point, c->normal};
+    const float length = glm::length(delta);
+    const float thin = std::max(std::min(ThinnestHalfExtent(mover), ThinnestHalfExtent(target)), 1e-3f);
+    const int samples = std::clamp(static_cast<int>(std::ceil(length / thin)), 1, 256);
+    float before = 0.0f;
+    for (int k = 1; k <= samples; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(samples);
+        if (!touchAt(t)) {
+            before = t;
+            continue;
+        }
+        float after = t;
+        for (int i = 0; i < 20 && (after - before) * length > 1e-5f; ++i) {
+            const float mid = 0.5f * (before + after);
+            if (touchAt(mid))
+                after = mid;
+            else
+                before = mid;
+        }
+        const std::optional<Contact> c = touchAt(after);
+        return SweepHit{before, c->point, c->normal};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SweepHit> Sweep(const WorldShape& mover, const glm::vec3& delta, const WorldShape& target) {
+    if (IsRound(mover)) return SweepRound(mover, delta, target);
+    if (IsRound(target)) {
+        // Only the motion of one relative to the other counts: sweep the round one backwards.
+        std::optional<SweepHit> hit = SweepRound(target, -delta, mover);
+        if (!hit) return hit;
+        hit->point += delta * hit->fraction;
+        hit->normal = -hit->normal;
+        return hit;
+    }
+    return SweepBoxes(mover, delta, target);
+}
+
 std::optional<Contact> Touch(const WorldShape& a, const WorldShape& b, float slop) {
     if (IsRound(a) && IsRound(b)) return TouchRoundRound(a, b, slop);
     if (IsRound(a)) return TouchRoundBox(a, b, slop);

@@ -1,6 +1,6 @@
 #pragma once
-// Exact closest-point and overlap tests between the three world shapes. The narrow phase runs
-// on these instead of Bullet's general GJK, which costs several times more per pair.
+// Closest-point, overlap and sweep tests between the three world shapes: the whole narrow phase
+// of our physics, with no general-purpose collision library under it.
 #include <optional>
 
 #include "platform/physics/shape.h"
@@ -38,5 +38,20 @@ std::optional<RayHit> CastRay(const WorldShape& shape, const glm::vec3& origin, 
 
 // Whether the shapes touch or overlap, allowing a gap of up to `slop`.
 std::optional<Contact> Touch(const WorldShape& a, const WorldShape& b, float slop);
+
+// The shape moved by `delta` (no turning).
+WorldShape Translated(const WorldShape& shape, const glm::vec3& delta);
+
+struct SweepHit {
+    float fraction = 0.0f;  // of `delta` at the first touch, 0..1
+    glm::vec3 point{0.0f};  // a world point of the contact at that moment
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};  // unit, from `target` towards the mover
+};
+
+// Where `mover`, carried along `delta` from where it stands, first touches the resting `target`;
+// fraction 0 when they already overlap. Round shapes against anything advance by the exact gap
+// between the shapes, so a thin or grazing target is never stepped over; two boxes sample the
+// path no farther apart than the thinner box is thick, then halve the interval of the first touch.
+std::optional<SweepHit> Sweep(const WorldShape& mover, const glm::vec3& delta, const WorldShape& target);
 
 }  // namespace engine::geometry

@@ -12,10 +12,8 @@
 namespace engine {
 namespace {
 
-// Far enough for any query of a level; Bullet works in floats.
+// Far enough for any query of a level; coordinates are floats.
 constexpr float kMaxQueryDistance = 100000.0f;
-
-btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
 bool LayerValid(int layer) { return layer >= 0 && layer < 32; }
 
@@ -36,48 +34,6 @@ bool SamePose(const WorldShape& a, const WorldShape& b) {
     return a.a == b.a && a.b == b.b && (a.kind != WorldShape::Kind::Box || a.axes == b.axes);
 }
 
-std::unique_ptr<btConvexInternalShape> MakeShape(const WorldShape& s) {
-    constexpr float kMinSize = 1e-4f;
-    switch (s.kind) {
-        case WorldShape::Kind::Sphere:
-            return std::make_unique<btSphereShape>(std::max(s.radius, kMinSize));
-        case WorldShape::Kind::Capsule:
-            return std::make_unique<btCapsuleShape>(std::max(s.radius, kMinSize), glm::length(s.b - s.a));
-        case WorldShape::Kind::Box: {
-            glm::vec3 h = glm::max(s.halfExtents, glm::vec3(kMinSize));
-            auto box = std::make_unique<btBoxShape>(ToBt(h));
-            // Bullet keeps the margin inside the box; it must not exceed the thinnest side.
-            box->setMargin(std::min(0.04f, 0.5f * std::min({h.x, h.y, h.z})));
-            return box;
-        }
-    }
-    return nullptr;
-}
-
-btTransform MakeTransform(const WorldShape& s) {
-    btTransform t;
-    t.setIdentity();
-    switch (s.kind) {
-        case WorldShape::Kind::Sphere:
-            t.setOrigin(ToBt(s.a));
-            break;
-        case WorldShape::Kind::Capsule: {
-            t.setOrigin(ToBt(0.5f * (s.a + s.b)));
-            glm::vec3 d = s.b - s.a;
-            if (glm::dot(d, d) > 1e-12f)
-                t.setRotation(shortestArcQuat(btVector3(0, 1, 0), ToBt(glm::normalize(d))));
-            break;
-        }
-        case WorldShape::Kind::Box: {
-            const glm::mat3& m = s.axes;
-            t.setBasis(btMatrix3x3(m[0].x, m[1].x, m[2].x, m[0].y, m[1].y, m[2].y, m[0].z, m[1].z, m[2].z));
-            t.setOrigin(ToBt(s.a));
-            break;
-        }
-    }
-    return t;
-}
-
 bool Sees(const ColliderEntry& e, uint32_t layerMask, QueryTriggers triggers) {
     return e.collider && ((layerMask >> e.layer) & 1u) &&
            (triggers == QueryTriggers::Collide || !e.trigger);
@@ -96,27 +52,21 @@ bool PhysicsWorld::Impl::Place(ColliderEntry& e, const WorldShape& s) {
     e.hasPlace = true;
     e.placed = s;
     e.bounds = geometry::ShapeBounds(s);
-    e.bulletStale = true;
     broad.Set(static_cast<uint32_t>(&e - entries.data()), e.bounds.min(), e.bounds.max());
     return true;
-}
-
-void PhysicsWorld::Impl::EnsureBullet(ColliderEntry& e) {
-    if (!e.bulletStale) return;
-    e.bulletStale = false;
-    if (!e.shape || !SameShape(e.shapeMadeFor, e.placed)) {
-        e.shape = MakeShape(e.placed);
-        e.shapeMadeFor = e.placed;
-        e.object->setCollisionShape(e.shape.get());
-    }
-    e.object->setWorldTransform(MakeTransform(e.placed));
 }
 
 bool PhysicsWorld::Impl::CanPair(const ColliderEntry& a, const ColliderEntry& b,
                                  const uint32_t* layers) const {
     if (!a.collider || !b.collider || &a == &b) return false;
     if (!((layers[a.layer] >> b.layer) & 1u)) return false;
-    if (!(a.trigger || b.trigger || a.body || b.body)) return false;
+    const uint8_t heard = a.listens | b.listens;
+    if (a.trigger || b.trigger) {
+        if (!(heard & kTriggerEvents)) return false;
+    } else {
+        if (!(a.body || b.body) || (a.kinematic && b.kinematic)) return false;
+        if (!(heard & kCollisionEvents)) return false;
+    }
     return a.owner != b.owner && !(a.body && a.body == b.body);
 }
 
@@ -176,12 +126,11 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.owner = &c.object();
     e.serial = w.nextSerial++;
     if (w.nextSerial == 0) w.nextSerial = 1;
-    if (!e.object) e.object = std::make_unique<btCollisionObject>();
-    e.object->setUserIndex(static_cast<int>(slot));
-    e.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
     Rigidbody* body = c.attachedRigidbody();
     e.body = body && body->slot_ >= 0 ? body : nullptr;
     e.bodyObject = e.body ? &e.body->object() : nullptr;
+    e.kinematic = e.body && e.body->isKinematic;
+    e.listens = Impl::Listeners(e);
     e.layer = c.object().layer();
     e.trigger = c.isTrigger;
     e.swept = false;

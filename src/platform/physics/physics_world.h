@@ -1,6 +1,6 @@
 #pragma once
-// The physics world of an engine: colliders and rigid bodies over Bullet's collision world, a
-// layer collision matrix, ray and sphere queries, and contact reports.
+// The physics world of an engine: colliders and rigid bodies, a layer collision matrix, ray and
+// sphere queries, and contact reports, over our own broad phase, narrow phase and sweeps.
 //
 // Each fixed step (0.02 s), after the components' FixedUpdate:
 //   1. dynamic bodies integrate (gravity, forces, velocity), kinematic bodies take MovePosition
@@ -10,15 +10,16 @@
 //      - a pair with at least one trigger: OnTriggerEnter the step it starts touching (or is
 //        swept through), OnTriggerStay every later step while touching, OnTriggerExit the step
 //        after it stops
-//      - two solid colliders where at least one has a rigid body: OnCollisionEnter once when they
-//        start touching
+//      - two solid colliders where at least one has a rigid body and not both are kinematic:
+//        OnCollisionEnter once when they start touching
 //      Exits come first, then enters in the order of the sweeps (first hit first), then stays.
 //   Callbacks go to the enabled components of the collider's object (and of the attached body's
 //   object when that is another one). A collider that leaves the world (disabled, object
 //   deactivated or despawned, destroyed) loses its pairs silently: no Exit, and nothing more in
 //   the report under way, even when a callback earlier in the same report removed it.
 //
-// Pairs whose layers are switched off in the collision matrix neither touch nor report.
+// Pairs whose layers are switched off in the collision matrix neither touch nor report, and
+// neither do pairs whose objects have no component overriding a callback of the pair's kind.
 #include <cstdint>
 #include <limits>
 #include <memory>

@@ -1,12 +1,10 @@
 #pragma once
-// Internals of PhysicsWorld: the registry of colliders, our broad phase over their bounds, and
-// the Bullet shapes that the general convex casts still run on.
-#include <btBulletCollisionCommon.h>
-
+// Internals of PhysicsWorld: the registry of colliders and our broad phase over their bounds.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/core/scene_object.h"
 #include "platform/physics/broad_phase.h"
 #include "platform/physics/geometry.h"
 #include "platform/physics/physics_world.h"
@@ -19,19 +17,18 @@ class Rigidbody;
 // Shapes this close count as touching, so a body resting on the ground stays in contact.
 inline constexpr float kContactSlop = 1e-3f;
 
+inline constexpr uint8_t kTriggerEvents = kHearsTriggerEnter | kHearsTriggerStay | kHearsTriggerExit;
+inline constexpr uint8_t kCollisionEvents = kHearsCollisionEnter;
+
 // One collider in the world. Slots are reused; `serial` tells a stale reference from the new
 // occupant (0 while the slot is free).
 struct ColliderEntry {
     Collider* collider = nullptr;
     SceneObject* owner = nullptr;  // the collider's object, kept here to spare a lookup per pair
     uint32_t serial = 0;
-    std::unique_ptr<btCollisionObject> object;
-    std::unique_ptr<btConvexInternalShape> shape;
     WorldShape placed;  // the shape as last placed
-    WorldShape shapeMadeFor;  // what `shape` was made for
     Bounds bounds;
     bool hasPlace = false;     // `placed` is set
-    bool bulletStale = true;   // the Bullet object lags behind `placed`
     Rigidbody* body = nullptr;      // attached body, refreshed when bodies come and go
     SceneObject* bodyObject = nullptr;
     glm::vec3 velocity{0.0f};       // of the attached body during this step
@@ -39,6 +36,8 @@ struct ColliderEntry {
     bool swept = false;             // moved by its body this step
     int layer = 0;
     bool trigger = false;
+    bool kinematic = false;   // the attached body is kinematic
+    uint8_t listens = 0;      // ContactEvent bits of the components its contacts go to
 };
 
 // A touching pair in one step, lower slot first.
@@ -49,6 +48,14 @@ struct PairContact {
     float order = 1.0f;  // sweep fraction of the first touch in the step; 1 for an overlap at the end
     geometry::Contact contact;  // normal from hi towards lo
     uint64_t key() const { return (static_cast<uint64_t>(lo) << 32) | hi; }
+};
+
+// What a mover's sweep met on its way.
+struct SweepTouch {
+    uint32_t slot;
+    float fraction;
+    glm::vec3 point;
+    glm::vec3 normal;  // from the hit collider towards the mover
 };
 
 struct BodyEntry {
@@ -72,6 +79,25 @@ struct PhysicsWorld::Impl {
     std::vector<PairContact> previous;  // sorted by key
     std::vector<PairContact> current;
 
+    // What the broad phase's pair filter needs of a collider, in one byte (see PairWanted).
+    enum PairFlag : uint8_t { kTrigger = 1, kHearsTrigger = 2, kHearsCollision = 4, kHasBody = 8, kKinematic = 16 };
+    static uint8_t PairFlags(const ColliderEntry& e) {
+        return static_cast<uint8_t>((e.trigger ? kTrigger : 0) | ((e.listens & kTriggerEvents) ? kHearsTrigger : 0) |
+                                    ((e.listens & kCollisionEvents) ? kHearsCollision : 0) | (e.body ? kHasBody : 0) |
+                                    (e.kinematic ? kKinematic : 0));
+    }
+    // The listening and body rules of CanPair on flags alone.
+    static bool PairWanted(uint8_t a, uint8_t b) {
+        const uint8_t any = a | b;
+        if (any & kTrigger) return any & kHearsTrigger;
+        return (any & kHearsCollision) && (any & kHasBody) && !(a & b & kKinematic);
+    }
+    // The contact callbacks of the objects a collider's contacts are delivered to.
+    static uint8_t Listeners(const ColliderEntry& e) {
+        uint8_t bits = e.owner ? e.owner->contactEvents() : 0;
+        if (e.bodyObject && e.bodyObject != e.owner) bits |= e.bodyObject->contactEvents();
+        return bits;
+    }
     bool Valid(uint32_t slot, uint32_t serial) const {
         return slot < entries.size() && entries[slot].serial == serial && serial != 0;
     }
@@ -82,8 +108,8 @@ struct PhysicsWorld::Impl {
 
     // Takes the entry's new shape and bounds when they changed; true if they did.
     bool Place(ColliderEntry& e, const WorldShape& s);
-    // Brings the entry's Bullet object up to its placed shape, for a convex cast.
-    void EnsureBullet(ColliderEntry& e);
+    // Whether the pair can touch and some component would hear of it: a pair nobody listens to
+    // is never tested, and two kinematic bodies (both moved by code) never collide.
     bool CanPair(const ColliderEntry& a, const ColliderEntry& b, const uint32_t* layers) const;
 
     // One fixed step, in order.
@@ -95,6 +121,7 @@ struct PhysicsWorld::Impl {
     void Report();
 
     std::vector<PairContact> sweepHits;  // of this step
+    std::vector<SweepTouch> sweepScratch;
 
 private:
     struct Event {

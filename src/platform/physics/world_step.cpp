@@ -13,28 +13,6 @@ namespace {
 // A dynamic body stopped by a solid is left this far short of it.
 constexpr float kStopGap = 5e-4f;
 
-btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-
-// Every collider a convex cast meets along its path, not only the first.
-struct SweepCollector : btCollisionWorld::ConvexResultCallback {
-    struct Hit {
-        uint32_t slot;
-        float fraction;
-        glm::vec3 point;
-        glm::vec3 normal;  // from the hit collider towards the mover
-    };
-    std::vector<Hit>* hits;
-
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        hits->push_back({static_cast<uint32_t>(r.m_hitCollisionObject->getUserIndex()),
-                         static_cast<float>(r.m_hitFraction), ToGlm(r.m_hitPointLocal), ToGlm(n)});
-        return m_closestHitFraction;  // keep the whole path open
-    }
-};
-
 PairContact MakePair(uint32_t a, const ColliderEntry& ea, uint32_t b, const ColliderEntry& eb,
                      const geometry::Contact& contactFromBToA, float order) {
     PairContact p;
@@ -101,7 +79,10 @@ void PhysicsWorld::Impl::Sync(float dt) {
         Collider& c = *e.collider;
         e.layer = c.object().layer();
         e.trigger = c.isTrigger;
+        e.kinematic = e.body && e.body->isKinematic;
+        e.listens = Listeners(e);  // components may have been added since the last step
         e.swept = false;
+        broad.SetFlags(static_cast<uint32_t>(&e - entries.data()), PairFlags(e));
         e.velocity = glm::vec3(0.0f);
         if (e.body) {
             const BodyEntry& be = bodies[static_cast<size_t>(e.body->slot_)];
@@ -116,7 +97,7 @@ void PhysicsWorld::Impl::Sync(float dt) {
 int PhysicsWorld::Impl::Sweep(const uint32_t* layers) {
     sweepHits.clear();
     int sweeps = 0;
-    std::vector<SweepCollector::Hit> hits;
+    std::vector<SweepTouch>& hits = sweepScratch;
     for (size_t i = 0; i < entries.size(); ++i) {
         ColliderEntry& e = entries[i];
         if (!e.collider || !e.swept) continue;
@@ -126,28 +107,21 @@ int PhysicsWorld::Impl::Sweep(const uint32_t* layers) {
         if (!blocking && travel <= geometry::ThinnestHalfExtent(e.placed)) continue;
         ++sweeps;
         hits.clear();
-        SweepCollector cb;
-        cb.hits = &hits;
-        EnsureBullet(e);
-        const auto* mover = static_cast<const btConvexShape*>(e.shape.get());
-        const btTransform to = e.object->getWorldTransform();
-        btTransform from = to;
-        from.setOrigin(to.getOrigin() - ToBt(e.sweepDelta));
-        auto convexCast = [&](ColliderEntry& other) {
-            EnsureBullet(other);
-            btCollisionWorld::objectQuerySingle(mover, from, to, other.object.get(), other.shape.get(),
-                                                other.object->getWorldTransform(), cb, 0.0f);
+        const WorldShape from = geometry::Translated(e.placed, -e.sweepDelta);
+        auto sweepAgainst = [&](ColliderEntry& other) {
+            std::optional<geometry::SweepHit> h = geometry::Sweep(from, e.sweepDelta, other.placed);
+            if (h) hits.push_back({static_cast<uint32_t>(&other - entries.data()), h->fraction, h->point, h->normal});
         };
         if (e.placed.kind == WorldShape::Kind::Sphere && travel > 0.0f) {
-            // A ball's sweep is a ray against each shape grown by its radius: exact, and far
-            // cheaper than the general convex cast. Boxes still take the convex cast.
-            const glm::vec3 start = e.placed.a - e.sweepDelta;
+            // A ball's sweep is a ray against each round shape grown by its radius: exact, and
+            // cheaper than the general sweep, which boxes still take.
+            const glm::vec3 start = from.a;
             const glm::vec3 dir = e.sweepDelta / travel;
             const float r = e.placed.radius;
             WalkRay(start, dir, travel, r, [&](ColliderEntry& other) {
                 if (!CanPair(e, other, layers)) return;
                 if (other.placed.kind == WorldShape::Kind::Box) {
-                    convexCast(other);
+                    sweepAgainst(other);
                     return;
                 }
                 std::optional<geometry::RayHit> h = geometry::CastRay(other.placed, start, dir, travel, r);
@@ -161,13 +135,13 @@ int PhysicsWorld::Impl::Sweep(const uint32_t* layers) {
             const glm::vec3 hi = glm::max(e.bounds.max(), e.bounds.max() - e.sweepDelta);
             broad.ForEachInBox(lo, hi, [&](uint32_t slot) {
                 ColliderEntry& other = entries[slot];
-                if (CanPair(e, other, layers)) convexCast(other);
+                if (CanPair(e, other, layers)) sweepAgainst(other);
             });
         }
         std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
 
         float stopAt = 2.0f;  // past the end: not stopped
-        for (const SweepCollector::Hit& h : hits) {
+        for (const SweepTouch& h : hits) {
             const ColliderEntry& other = entries[h.slot];
             if (h.fraction > stopAt) break;
             // A mover that starts inside a solid and heads out of it is let go.
@@ -178,7 +152,7 @@ int PhysicsWorld::Impl::Sweep(const uint32_t* layers) {
         }
         if (stopAt <= 1.0f) {
             // Back the body off to the first solid it met and drop the velocity into it.
-            const SweepCollector::Hit& first =
+            const SweepTouch& first =
                 *std::find_if(hits.begin(), hits.end(), [&](auto& h) { return h.fraction == stopAt; });
             const float keep = std::max(0.0f, stopAt - kStopGap / std::max(travel, 1e-6f));
             const glm::vec3 back = e.sweepDelta * (1.0f - keep);
@@ -211,7 +185,7 @@ int PhysicsWorld::Impl::CollectPairs(const uint32_t* layers) {
         ++candidates;
         std::optional<geometry::Contact> c = geometry::Touch(a.placed, b.placed, kContactSlop);
         if (c) found.push_back(MakePair(sa, a, sb, b, *c, 1.0f));
-    });
+    }, PairWanted);
     found.insert(found.end(), sweepHits.begin(), sweepHits.end());
     // One record per pair, keeping the earliest touch of the step, in key order: a counting
     // sort on the lower slot, then each slot's few partners by insertion.

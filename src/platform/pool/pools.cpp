@@ -84,7 +84,10 @@ void Pools::Despawn(std::string_view poolName, SceneObject* object) {
         entry.out = false;
         const size_t index = it->second;
         object->SetActive(false);
-        object->SetParent(pool->holder.get());
+        // A root waits where it is: moving it under the holder would cost a walk of the holder's
+        // children at every spawn. Objects spawned under a parent, and those of a pool that
+        // outlives its scene, go under the holder, so their parent's end is not theirs.
+        if (object->parent() || pool->persistent) object->SetParent(pool->holder.get());
         // Free for reuse only once it is fully put away (OnDisable may spawn).
         pool->free[pool->entries[index].templatePath].push(index);
         return;

@@ -2,7 +2,8 @@
 // Named object pools. Spawn takes a template's instance (reused when one was given back, built
 // otherwise) at a position and rotation, optionally under a parent; Despawn deactivates it and
 // keeps it for the next Spawn. Nothing is freed during play: a scene's pools and their objects go
-// with the scene.
+// with the scene. Spawn and Despawn cost what the object's own tree has, never what the pool or
+// the scene has.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <functional>

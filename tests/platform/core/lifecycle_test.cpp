@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/log.h"
 #include "platform/core/ref.h"
 #include "recorder.h"
 
@@ -179,4 +180,59 @@ TEST(Transform, EulerAnglesTurnAboutYThenXThenZ) {
         EXPECT_NEAR(std::abs(glm::dot(want, got)), 1.0f, 1e-6f) << d.x << " " << d.y << " " << d.z;
         EXPECT_NEAR(glm::length(got), 1.0f, 1e-6f);
     }
+}
+
+TEST(Find, TheTagIndexFollowsRetaggingDeactivationAndDestruction) {
+    Engine e;
+    SceneObject& a = e.CreateObject("a");
+    SceneObject& b = e.CreateObject("b");
+    SceneObject& c = e.CreateObject("c");
+    SceneObject& d = e.CreateObject("d");
+    c.SetTag("Zombie");
+    a.SetTag("Zombie");  // tagged after a younger one: still found first
+    d.SetTag("Zombie");
+    b.SetTag("Zombie");
+    EXPECT_EQ(e.FindObjectsWithTag("Zombie"), (std::vector<SceneObject*>{&a, &b, &c, &d}));
+    b.SetTag("Player");
+    c.SetActive(false);
+    e.Destroy(&d);
+    EXPECT_EQ(e.FindObjectsWithTag("Zombie"), (std::vector<SceneObject*>{&a}));  // d is queued already
+    e.Tick(1.0f / 60.0f);
+    EXPECT_EQ(e.FindWithTag("Player"), &b);
+    c.SetActive(true);
+    EXPECT_EQ(e.FindObjectsWithTag("Zombie"), (std::vector<SceneObject*>{&a, &c}));
+    EXPECT_EQ(e.FindWithTag("Untagged"), nullptr);
+    SceneObject& f = e.CreateObject("f");
+    EXPECT_EQ(e.FindWithTag("Untagged"), &f);
+}
+
+TEST(Misuse, DereferencingAGoneHandleOrDestroyingAGoneObjectIsReported) {
+    const bool fatal = engine::MisuseIsFatal();
+    engine::SetMisuseFatal(false);
+    engine::LogCapture capture;
+    {
+        Engine e;
+        SceneObject& o = e.CreateObject("o");
+        engine::ObjectRef ref(o);
+        SceneObject* raw = &o;
+        e.DestroyImmediate(&o);
+        EXPECT_EQ(ref.operator->(), nullptr);
+        e.Destroy(raw);
+    }
+    engine::SetMisuseFatal(fatal);
+    EXPECT_TRUE(capture.Contains("engine misuse: a handle to a gone object was dereferenced"));
+    EXPECT_TRUE(capture.Contains("engine misuse: Destroy of an object that is gone"));
+}
+
+TEST(MisuseDeathTest, StopsTheProgramInDebugBuilds) {
+    if (!engine::MisuseIsFatal()) GTEST_SKIP() << "a release build only logs it";
+    EXPECT_DEATH(
+        {
+            Engine e;
+            SceneObject& o = e.CreateObject("o");
+            engine::ObjectRef ref(o);
+            e.DestroyImmediate(&o);
+            (void)ref->name();
+        },
+        "engine misuse");
 }

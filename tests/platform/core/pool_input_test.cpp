@@ -99,3 +99,30 @@ TEST(Input, SwipeMovesOneTouchOverTheGivenFrames) {
     e.Tick(kFrame);
     EXPECT_EQ(in.GetTouch(0).phase, engine::TouchPhase::Ended);
 }
+
+TEST(Pools, APooledObjectOutlivesTheParentItWasSpawnedUnder) {
+    Engine e;
+    engine::Templates::Register("Prefabs/Test/Part", [](Engine& en) -> SceneObject& {
+        SceneObject& o = en.CreateObject("part");
+        en.CreateObject("child", &o);
+        return o;
+    });
+    Pools& pools = Pools::Get();
+    pools.Create("Parts");
+    SceneObject& owner = e.CreateObject("owner");
+    SceneObject* under = pools.Spawn("Parts", {"Prefabs/Test/Part"}, {}, glm::quat(1, 0, 0, 0), &owner);
+    SceneObject* loose = pools.Spawn("Parts", {"Prefabs/Test/Part"}, {});
+    ASSERT_TRUE(under && loose);
+    EXPECT_EQ(under->parent(), &owner);
+    pools.Despawn("Parts", under);
+    pools.Despawn("Parts", loose);
+    EXPECT_NE(under->parent(), &owner);
+    EXPECT_FALSE(loose->children().front()->activeInHierarchy());
+    engine::ObjectRef kept(*under);
+    e.DestroyImmediate(&owner);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(pools.Spawn("Parts", {"Prefabs/Test/Part"}, {}), under);
+    EXPECT_EQ(pools.Spawn("Parts", {"Prefabs/Test/Part"}, {1, 2, 3}), loose);
+    EXPECT_TRUE(loose->children().front()->activeInHierarchy());
+    EXPECT_EQ(loose->position(), glm::vec3(1, 2, 3));
+}

@@ -2,6 +2,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"
+#include "platform/fx/particle_simulation.h"
+
+#include <cmath>
 
 using engine::Engine;
 using engine::ParticleEffect;
@@ -119,7 +122,7 @@ TEST(ParticleEffect, PausedGameFreezesEffectsAndAPooledEffectComesBackFresh) {
     ParticleEffect& fx = Effect(e, {.duration = 0.5f, .emissionRate = 20, .burstCount = 4, .lifetime = 0.3f});
     Frames(e, 6);
     e.SetTimeScale(0.0f);
-    const std::vector<engine::Particle> frozen = fx.particles();
+    const std::vector<engine::Particle> frozen(fx.particles().begin(), fx.particles().end());
     const float at = fx.elapsed();
     Frames(e, 60);
     EXPECT_EQ(fx.elapsed(), at);
@@ -141,4 +144,21 @@ TEST(ParticleEffect, LeavesTheGamesRandomSequenceAlone) {
     Frames(a, 10);
     Frames(b, 10);
     EXPECT_EQ(a.random().Range(0.0f, 1.0f), b.random().Range(0.0f, 1.0f));
+}
+
+TEST(ParticleSimulation, ListsOnlyEffectsWithWorkAndKeepsTheRestGoingWhenOneLeaves) {
+    Engine e;
+    std::vector<ParticleEffect*> fx;
+    for (int i = 0; i < 5; ++i)
+        fx.push_back(&Effect(e, {.duration = 0.2f, .loop = i != 0, .emissionRate = 30, .lifetime = 0.1f}));
+    ParticleEffect& idle = Effect(e, {.playOnAwake = false});
+    engine::ParticleSimulation& sim = engine::ParticleSimulation::Get(e);
+    EXPECT_EQ(sim.effects().size(), 5u);
+    fx[2]->object().SetActive(false);  // from the middle: the last one takes its place
+    Frames(e, 30);                     // the one-shot effect has died out
+    EXPECT_EQ(sim.effects().size(), 3u);
+    for (int i : {1, 3, 4}) EXPECT_NEAR(fx[i]->elapsed(), std::fmod(30 * kFrame, 0.2f), 1e-3f) << i;
+    idle.Play();
+    fx[0]->Play();
+    EXPECT_EQ(sim.effects().size(), 5u);
 }

@@ -107,3 +107,29 @@ TEST_F(PhysicsTest, BodyStartingInsideASolidCanMoveOutButNotFurtherIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fast solid movers of each shape stop on a thin wall they would step clean through.
+TEST_F(PhysicsTest, FastSolidBoxesAndCapsulesStopAtAThinWall) {
+    Box("wall", {0, 1, 10}, {6, 4, 0.1f});
+    engine::SceneObject& box = Object("crate", {-1.5f, 1, 0});
+    box.AddComponent<engine::BoxCollider>().size = glm::vec3(0.5f);
+    engine::SceneObject& pill = Object("pill", {1.5f, 1, 0});
+    auto& capsule = pill.AddComponent<engine::CapsuleCollider>();
+    capsule.radius = 0.3f;
+    capsule.height = 1.2f;
+    for (engine::SceneObject* o : {&box, &pill}) {
+        auto& rb = o->AddComponent<engine::Rigidbody>();
+        rb.useGravity = false;
+        rb.velocity = {0, 0, 60};  // 1.2 a step
+    }
+    Steps(20);
+    EXPECT_NEAR(box.position().z, 9.95f - 0.25f, 0.01f);
+    EXPECT_NEAR(pill.position().z, 9.95f - 0.3f, 0.01f);
+    EXPECT_EQ(Count("crate collide wall"), 1);
+    EXPECT_EQ(Count("pill collide wall"), 1);
+    EXPECT_NEAR(box.GetComponent<engine::Rigidbody>()->velocity.z, 0.0f, 1e-4f);
+}
+
+}  // namespace

@@ -151,3 +151,31 @@ TEST_F(PhysicsTest, LayersSwitchedOffInTheMatrixNeitherTouchNorReport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, PairsNobodyListensToAreSkippedUntilAListenerArrives) {
+    // Two kinematic bodies never collide; two plain triggers have nobody to tell.
+    auto plain = [&](const char* name, glm::vec3 pos, bool trigger) -> engine::SceneObject& {
+        engine::SceneObject& o = e.CreateObject(name);
+        o.SetPosition(pos);
+        auto& c = o.AddComponent<engine::SphereCollider>();
+        c.radius = 0.5f;
+        c.isTrigger = trigger;
+        return o;
+    };
+    engine::SceneObject& a = Zombie("a", {0, 1, 0});
+    engine::SceneObject& b = Zombie("b", {0.5f, 1, 0});
+    for (engine::SceneObject* z : {&a, &b}) z->AddComponent<engine::Rigidbody>().isKinematic = true;
+    plain("p", {10, 0, 0}, true);
+    engine::SceneObject& q = plain("q", {10.5f, 0, 0}, true);
+    Steps(2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(world().stats().candidatePairs, 0);
+
+    q.AddComponent<ContactLog>(&log);
+    Steps(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"q enter p", "q stay p"}));
+}
+
+}  // namespace

@@ -97,3 +97,59 @@ TEST(GeometryTouch, CapsuleAgainstBoxFindsTheNearestPartOfTheSegment) {
 }
 
 }  // namespace
+
+namespace {
+
+engine::WorldShape BoxShape(glm::vec3 center, glm::vec3 half) {
+    engine::WorldShape s;
+    s.kind = engine::WorldShape::Kind::Box;
+    s.a = s.b = center;
+    s.halfExtents = half;
+    return s;
+}
+
+engine::WorldShape SphereShape(glm::vec3 center, float r) {
+    engine::WorldShape s;
+    s.a = s.b = center;
+    s.radius = r;
+    return s;
+}
+
+TEST(GeometrySweep, MoversStopAtTheFirstTouchWhateverTheirShapes) {
+    // A wall 0.1 thick at z 4.95..5.05, far thinner than any mover's step below.
+    const engine::WorldShape wall = BoxShape({0, 0, 5}, {3, 3, 0.05f});
+    struct Case {
+        const char* what;
+        engine::WorldShape mover;
+        glm::vec3 delta;
+        engine::WorldShape target;
+        std::optional<float> fraction;  // none: no touch
+        glm::vec3 normal;
+    };
+    const Case cases[] = {
+        {"capsule into the wall", CapsuleShape({0, -0.5f, 0}, {0, 0.5f, 0}, 0.4f), {0, 0, 20}, wall, 4.55f / 20, {0, 0, -1}},
+        {"box into the wall", BoxShape({0, 0, 0}, glm::vec3(0.25f)), {0, 0, 10}, wall, 4.7f / 10, {0, 0, -1}},
+        {"box onto a ball", BoxShape({0, 0, 0}, glm::vec3(0.5f)), {0, 0, 10}, SphereShape({0, 0, 6}, 1.0f), 4.5f / 10, {0, 0, -1}},
+        {"capsule onto a capsule", CapsuleShape({0, 0, 0}, {0, 1, 0}, 0.5f), {-8, 0, 0},
+         CapsuleShape({-4, 0, 0}, {-4, 1, 0}, 0.5f), 3.0f / 8, {1, 0, 0}},
+        {"capsule passing over the wall", CapsuleShape({0, 4, 0}, {0, 5, 0}, 0.4f), {0, 0, 20}, wall, std::nullopt, {}},
+        {"box heading away", BoxShape({0, 0, 8}, glm::vec3(0.5f)), {0, 0, 10}, wall, std::nullopt, {}},
+        {"capsule already inside", CapsuleShape({0, 0, 4.9f}, {0, 1, 4.9f}, 0.4f), {0, 0, -5}, wall, 0.0f, {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        const auto hit = engine::geometry::Sweep(c.mover, c.delta, c.target);
+        ASSERT_EQ(hit.has_value(), c.fraction.has_value()) << c.what;
+        if (!hit) continue;
+        EXPECT_NEAR(hit->fraction, *c.fraction, 1e-3f) << c.what;
+        EXPECT_NEAR(glm::dot(hit->normal, c.normal), 1.0f, 1e-3f) << c.what;
+        // The mover stands touching the target there, and clear of it a little before.
+        const engine::WorldShape at = engine::geometry::Translated(c.mover, c.delta * hit->fraction);
+        EXPECT_TRUE(engine::geometry::Touch(at, c.target, 1e-3f)) << c.what;
+        if (hit->fraction > 0.01f) {
+            const engine::WorldShape before = engine::geometry::Translated(c.mover, c.delta * (hit->fraction - 0.01f));
+            EXPECT_FALSE(engine::geometry::Touch(before, c.target, 0.0f)) << c.what;
+        }
+    }
+}
+
+}  // namespace
