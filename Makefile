@@ -4,7 +4,11 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 DEVSERVER := tools/telemetry-devserver
 
-.PHONY: play test setup build-release build-debug bench fuzz node shots clean
+WEBDIR := tools/web
+# Debian's emscripten finds its optimiser's modules (acorn) among Debian's node packages.
+export NODE_PATH ?= /usr/share/nodejs
+
+.PHONY: play test setup build-release build-debug bench fuzz node shots clean web build-web test-web
 
 setup:
 	@bash scripts/setup.sh
@@ -29,6 +33,30 @@ test: build-debug node
 	@cmake --preset fuzz -B build/fuzz-check -DCMAKE_BUILD_TYPE= >/dev/null
 	@cmake --build build/fuzz-check --target fuzz_targets -j $(JOBS)
 	@cd build/debug && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory test-web
+
+# The browser build: the native build bakes the glyph atlas, emscripten builds build/web/.
+build-web:
+	@bash scripts/setup.sh --web
+	@cmake --preset release >/dev/null
+	@cmake --build build/release -j $(JOBS) --target bake_glyphs
+	@mkdir -p build/glyphs
+	@./build/release/tools/web/atlas/bake_glyphs build/glyphs/glyphs.bin content/*.json
+	@cmake --preset web >/dev/null
+	@cmake --build build/web-cmake -j $(JOBS)
+
+web: build-web
+	@node $(WEBDIR)/serve.js build/web $(if $(PORT),--port $(PORT))
+
+# Headless Chromium against build/web; skipped, saying why, where the packages cannot be had.
+test-web:
+	@if ! bash scripts/setup.sh --web || ! command -v emcc >/dev/null || { [ -z "$$ROADHOLD_CHROMIUM" ] && ! command -v chromium >/dev/null; }; then \
+	  echo "browser tests SKIPPED: emscripten or chromium cannot be installed here"; \
+	else \
+	  $(MAKE) --no-print-directory build-web && \
+	  (cd $(WEBDIR) && npm ci --no-audit --no-fund --loglevel=error) && \
+	  node --test --test-concurrency=1 $(WEBDIR)/test/; \
+	fi
 
 # Every screen in one picture: build/shots/contact-sheet.png (and each screen beside it).
 shots: build-release

@@ -5,13 +5,25 @@ function(roadhold_warnings target)
   # g++ 12 at -O2 flags library code inlined through checked weak handles as possible null
   # dereferences; the sanitizer build (which runs every test) is where real ones are caught.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-Wnull-dereference>)
+  # clang 14 (the browser build) takes a routine that restarts itself for endless recursion.
+  if(EMSCRIPTEN)
+    target_compile_options(${target} PRIVATE -Wno-infinite-recursion)
+  endif()
 endfunction()
 
-# roadhold_library(name [PUBLIC deps...] [PRIVATE deps...]) : one library per folder of src/,
-# built from every .cpp of that folder.
+# roadhold_library(name [PUBLIC deps...] [PRIVATE deps...] [DESKTOP files...]) : one library per
+# folder of src/, built from every .cpp of that folder. The browser build swaps the DESKTOP files
+# for the folder's *_web.cpp ones; the desktop build never sees those.
 function(roadhold_library name)
-  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE;DESKTOP" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(EMSCRIPTEN)
+    foreach(f ${ARG_DESKTOP})
+      list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    endforeach()
+  else()
+    list(FILTER srcs EXCLUDE REGEX "_web\\.cpp$")
+  endif()
   if(NOT srcs)
     # Header-only (or not written yet): an interface library keeps the dependency graph whole.
     add_library(${name} INTERFACE)

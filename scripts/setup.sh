@@ -8,6 +8,8 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils python3
 )
+# The browser build and its tests (make web, make test): emscripten and a headless Chromium.
+[ "${1:-}" = "--web" ] && PKGS+=(emscripten chromium)
 # Node.js ships npm itself on some images; Debian's npm package only when the command is missing.
 command -v node >/dev/null 2>&1 || PKGS+=(nodejs)
 command -v npm >/dev/null 2>&1 || PKGS+=(npm)

@@ -1,6 +1,7 @@
 #include "app/window_front.h"
 
 #include "app/app_pause.h"
+#include "app/pointer_router.h"
 
 #include <chrono>
 #include <iostream>
@@ -23,32 +24,6 @@ namespace app {
 namespace {
 
 constexpr double kFallbackFrame = 1.0 / 60.0;  // [Units: s] when the display gives no vsync
-
-// The pointer as the game sees it. A press that lands on an ad belongs to the ad until it is
-// released, so the game never gets half a tap.
-class PointerRouter {
-public:
-    void Handle(engine::Engine& engine, const engine::WindowEvent& e) {
-        engine::Input& input = engine::Input::Get();
-        switch (e.kind) {
-            case engine::WindowEvent::Kind::PointerDown:
-                toAd_ = engine::AdPress(engine::MediationSdk::Get(), engine.screen(), e.position);
-                if (!toAd_) input.Queue(engine::Input::Action::Press, e.position);
-                break;
-            case engine::WindowEvent::Kind::PointerMove:
-                if (!toAd_) input.Queue(engine::Input::Action::Move, e.position);
-                break;
-            case engine::WindowEvent::Kind::PointerUp:
-                if (!toAd_) input.Queue(engine::Input::Action::Release, e.position);
-                toAd_ = false;
-                break;
-            default: break;
-        }
-    }
-
-private:
-    bool toAd_ = false;
-};
 
 void InstallSound(engine::Engine& engine) {
     // No device: the recording mixer stays and the game runs silent.

@@ -19,6 +19,7 @@ struct ObjectId {
 template <>
 struct std::hash<engine::ObjectId> {
     size_t operator()(engine::ObjectId id) const noexcept {
-        return (static_cast<size_t>(id.index) << 32) ^ id.serial;
+        // Built in 64 bits: size_t is 32 bits wide in the browser build.
+        return std::hash<uint64_t>{}((static_cast<uint64_t>(id.index) << 32) | id.serial);
     }
 };

@@ -1,4 +1,8 @@
 #pragma once
+#ifdef __EMSCRIPTEN__
+// The browser's WebSocket and timers instead of Asio's thread.
+#include "platform/net/socket_io_link_web.h"
+#else
 // The network side of SocketIoClient: one Asio thread running the Engine.IO / Socket.IO state
 // machine over a WebSocket transport. It reports what happens as notices from that thread; the
 // client carries them to the game's thread.
@@ -112,3 +116,4 @@ private:
 };
 
 }  // namespace engine
+#endif

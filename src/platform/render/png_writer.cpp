@@ -1,6 +1,10 @@
 #include "platform/render/png_writer.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/render/zlib_web.h"
+#else
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "platform/render/renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +26,7 @@ namespace {
 // Shapes are drawn instanced: each instance brings its own model and normal matrices, colour and
 // light switch, so a crowd costs a handful of draws. The light is worked out per corner, not per
 // pixel: the figures are smooth rounded shapes, and in software rendering the pixels are the cost.
-constexpr const char* kMeshVertex = R"(#version 330 core
+constexpr const char* kMeshVertex = ROADHOLD_GLSL R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
@@ -78,13 +78,13 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFragment = R"(#version 330 core
+constexpr const char* kMeshFragment = ROADHOLD_GLSL R"(
 in vec4 vColor;
 out vec4 frag;
 void main() { frag = vColor; }
 )";
 
-constexpr const char* kParticleVertex = R"(#version 330 core
+constexpr const char* kParticleVertex = ROADHOLD_GLSL R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aCorner;
 layout(location = 2) in vec4 aColor;
@@ -98,7 +98,7 @@ void main() {
 }
 )";
 
-constexpr const char* kParticleFragment = R"(#version 330 core
+constexpr const char* kParticleFragment = ROADHOLD_GLSL R"(
 in vec2 vCorner;
 in vec4 vColor;
 out vec4 frag;
@@ -109,7 +109,7 @@ void main() {
 }
 )";
 
-constexpr const char* kUiVertex = R"(#version 330 core
+constexpr const char* kUiVertex = ROADHOLD_GLSL R"(
 layout(location = 0) in vec2 aPos;
 uniform vec4 uRect;
 uniform vec2 uScreen;
@@ -123,7 +123,7 @@ void main() {
 }
 )";
 
-constexpr const char* kUiFragment = R"(#version 330 core
+constexpr const char* kUiFragment = ROADHOLD_GLSL R"(
 in vec2 vLocal;
 in vec2 vUv;
 uniform vec4 uRect;
@@ -706,10 +706,12 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
 bool Renderer::Init(std::string& error) {
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is not available (found " + std::to_string(epoxy_gl_version()) + ")";
         return false;
     }
+#endif
     Impl& r = *impl_;
     r.meshProgram = Program(kMeshVertex, kMeshFragment, error);
     if (!r.meshProgram) return false;

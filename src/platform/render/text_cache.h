@@ -1,8 +1,10 @@
 #pragma once
 // Lines of text rendered once with SDL2_ttf (DejaVu Sans) into textures and kept while they are
-// drawn; a line unused for a while is released. Needs a current OpenGL context.
+// drawn; a line unused for a while is released. Needs a current OpenGL context. The browser build
+// composes the lines from a glyph atlas baked from the same font instead (text_cache_web.cpp).
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -37,11 +39,16 @@ public:
     size_t size() const { return lines_.size(); }
 
 private:
+#ifdef __EMSCRIPTEN__
+    struct Atlas;
+    std::shared_ptr<const Atlas> atlas_;  // shared: the type stays unknown to the renderer
+#else
     _TTF_Font* Font(int pixels, bool bold);
     std::string Printable(_TTF_Font* font, const std::string& text) const;
 
-    bool ready_ = false;
     std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
+#endif
+    bool ready_ = false;
     std::map<std::tuple<std::string, int, bool>, TextTexture> lines_;
 };
 

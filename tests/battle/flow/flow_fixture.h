@@ -27,6 +27,7 @@
 #include "platform/pool/pools.h"
 #include "platform/pool/templates.h"
 #include "platform/store/database.h"
+#include "scenes/level_scene.h"
 #include "support/temp_store.h"
 
 namespace flowtest {
@@ -71,27 +72,8 @@ inline waveSheet Wave(int waveid, std::vector<int> counts) {
     return w;
 }
 
-inline void RegisterTestZombies() {
-    for (int kind = 0; kind < 8; ++kind) {
-        engine::Templates::Get().Register("Prefabs/Zombie/Zombie_" + waveSheet::GetPropertyName(kind),
-                                    [kind](engine::Engine& e) -> engine::SceneObject& {
-            engine::SceneObject& root = e.CreateObject("Zombie_" + waveSheet::GetPropertyName(kind));
-            root.SetTag("Zombie");
-            engine::SceneObject& model = e.CreateObject("Model", &root);
-            model.AddComponent<engine::Animator>("zombie");
-            auto& z = root.AddComponent<battle::ZombieController>();
-            z.zombieData = Content::Global().zombies.at(static_cast<size_t>(kind));
-            auto& body = root.AddComponent<engine::Rigidbody>();
-            body.isKinematic = true;
-            body.useGravity = false;
-            auto& c = root.AddComponent<engine::CapsuleCollider>();
-            c.radius = 0.4f;
-            c.height = 1.8f;
-            c.center = {0.0f, 0.95f, 0.0f};
-            return root;
-        });
-    }
-}
+// The game's own zombie templates, so colliders, bodies and agents are what the levels use.
+inline void RegisterTestZombies() { scenes::RegisterZombieTemplates(); }
 
 class FlowTest : public ::testing::Test {
 protected:

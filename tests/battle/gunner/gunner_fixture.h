@@ -26,6 +26,7 @@
 #include "platform/pool/templates.h"
 #include "platform/store/database.h"
 #include "scenes/level_player.h"
+#include "scenes/level_scene.h"
 #include "scenes/models.h"
 #include "support/temp_store.h"
 
@@ -61,7 +62,8 @@ inline GunData Gun(const char* name, int damage, float fireRate, int bulletCount
 class GunnerTest : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
-    static constexpr const char* kZombieTemplate = "Test/Zombie";
+    // The game's own Farmer template, collider and all.
+    static constexpr const char* kZombieTemplate = "Prefabs/Zombie/Zombie_Farmer";
 
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-gunner", database_, folder_));
@@ -69,19 +71,7 @@ protected:
         for (const char* pool : {"Bullets", "FxPool", "GunPool", "CharacterPool", "Zombies"})
             engine::Pools::Get().Create(pool);
         scenes::RegisterProjectileTemplates();
-        engine::Templates::Get().Register(kZombieTemplate, [](engine::Engine& e) -> engine::SceneObject& {
-            engine::SceneObject& z = e.CreateObject("Zombie");
-            z.SetTag("Zombie");
-            auto& body = z.AddComponent<engine::Rigidbody>();
-            body.isKinematic = true;
-            body.useGravity = false;
-            auto& capsule = z.AddComponent<engine::CapsuleCollider>();
-            capsule.radius = 0.4f;
-            capsule.height = 1.8f;
-            capsule.center = {0.0f, 0.95f, 0.0f};
-            z.AddComponent<battle::ZombieController>();
-            return z;
-        });
+        scenes::RegisterZombieTemplates();
 
         engine::SceneObject& hudObject = e_.CreateObject("Hud");
         hud_ = &hudObject.AddComponent<RecordingHud>();

@@ -137,9 +137,12 @@ TEST_F(DevServerInterop, ServerEmitsReachHandlersOnTheGameThreadOnly) {
 
     ASSERT_EQ(server_->Control({{"action", "emit"}, {"event", "sc_custom"}, {"data", {{"x", 1}}}})["ok"], true);
     ASSERT_EQ(server_->Control({{"action", "force_close"}})["ok"], true);
-    // Nothing arrives unless the game thread drains the queue.
-    std::this_thread::sleep_for(200ms);
+    // Both events wait in the game thread's queue, unseen, until it drains.
+    const auto until = std::chrono::steady_clock::now() + 8s;
+    while (queue_.Pending() < 2 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+    ASSERT_GE(queue_.Pending(), 2u);
     EXPECT_TRUE(custom.is_null());
+    EXPECT_FALSE(forceClose);
     ASSERT_TRUE(PumpUntil([&] { return forceClose; }));
     EXPECT_EQ(custom["x"], 1);
     for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());

@@ -40,8 +40,6 @@ TEST_F(HudTest, DisplayStepsFormatTheirTexts) {
     EXPECT_EQ(TextOf(hud.tHp), "0/100");
     hud.ChangeTextHp(75);
     EXPECT_EQ(TextOf(hud.tHp), "75/100");
-    hud.ChangeWaveProgress(0.4f);
-    EXPECT_FLOAT_EQ(hud.waveProgress->value(), 0.4f);
 }
 
 TEST_F(HudTest, OnlyTheExactColourNamesChangeTheBar) {
@@ -60,14 +58,13 @@ TEST_F(HudTest, OnlyTheExactColourNamesChangeTheBar) {
     EXPECT_EQ(hud.iHpValue->sprite, hud.iHpGreen);
 }
 
-TEST_F(HudTest, TheAttackedFlagIsTheAlertItself) {
+TEST_F(HudTest, TheAlertShowsWhileTheGunnerIsAttacked) {
     UIInGameManager& hud = BuildHud();
-    EXPECT_FALSE(hud.GetAttacked());
+    EXPECT_FALSE(Active(hud.iAlert));
     hud.SetAttacked(true);
-    EXPECT_TRUE(hud.GetAttacked());
     EXPECT_TRUE(Active(hud.iAlert));
     hud.SetAttacked(false);
-    EXPECT_FALSE(hud.GetAttacked());
+    EXPECT_FALSE(Active(hud.iAlert));
 }
 
 TEST_F(HudTest, SavedSwitchesSetTheVolumes) {

@@ -1,0 +1,31 @@
+# The browser program: roadhold.js + roadhold.wasm + roadhold.data (the authored tables and the
+# glyph atlas baked by the native build) in ROADHOLD_WEB_OUT, next to the page from tools/web.
+set(ROADHOLD_WEB_OUT ${CMAKE_BINARY_DIR}/out CACHE PATH "where the page and the program go")
+set(ROADHOLD_GLYPH_ATLAS ${PROJECT_SOURCE_DIR}/build/glyphs/glyphs.bin CACHE FILEPATH
+  "the glyph atlas (bake_glyphs of the native build)")
+if(NOT EXISTS ${ROADHOLD_GLYPH_ATLAS})
+  message(FATAL_ERROR "no glyph atlas at ${ROADHOLD_GLYPH_ATLAS}: run `make web`, which bakes it first")
+endif()
+
+add_executable(roadhold web_main.cpp)
+# htons and ntohs are kept by name: this emscripten's socket library asks for them without
+# linking them itself.
+target_link_libraries(roadhold PRIVATE game_app)
+roadhold_warnings(roadhold)
+set_target_properties(roadhold PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ROADHOLD_WEB_OUT} SUFFIX ".js")
+target_link_options(roadhold PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sMODULARIZE=1 -sEXPORT_NAME=createRoadhold
+  -sEXPORTED_FUNCTIONS=_main,_roadhold_command,_roadhold_view,_roadhold_widget_rect,_roadhold_bench_wave,_malloc,_free,_htons,_ntohs
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS
+  -lwebsocket.js
+  # SHELL: keeps the repeated flags, which CMake would otherwise fold into one.
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/src/platform/store/idb_store_web.js"
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/src/platform/audio/web_audio_web.js"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${ROADHOLD_GLYPH_ATLAS}@/glyphs.bin")
+# The page itself, next to the program.
+configure_file(${PROJECT_SOURCE_DIR}/tools/web/page/index.html ${ROADHOLD_WEB_OUT}/index.html COPYONLY)
+set_property(TARGET roadhold APPEND PROPERTY LINK_DEPENDS ${ROADHOLD_GLYPH_ATLAS}
+  ${PROJECT_SOURCE_DIR}/src/platform/store/idb_store_web.js ${PROJECT_SOURCE_DIR}/src/platform/audio/web_audio_web.js)

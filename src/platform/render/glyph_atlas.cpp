@@ -1,0 +1,147 @@
+#include "platform/render/glyph_atlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/render/utf8.h"
+
+namespace engine::glyphs {
+namespace {
+
+class Reader {
+public:
+    explicit Reader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    bool Ok(size_t n) const { return pos_ + n <= bytes_.size(); }
+    uint32_t U(size_t n) {
+        uint32_t v = 0;
+        for (size_t k = 0; k < n; ++k) v |= static_cast<uint32_t>(bytes_[pos_ + k]) << (8 * k);
+        pos_ += n;
+        return v;
+    }
+    size_t pos() const { return pos_; }
+    void Skip(size_t n) { pos_ += n; }
+
+private:
+    const std::vector<uint8_t>& bytes_;
+    size_t pos_ = 0;
+};
+
+}  // namespace
+
+bool ParseAtlas(const std::vector<uint8_t>& bytes, std::vector<Face>& faces, std::string& error) {
+    Reader r(bytes);
+    if (!r.Ok(12) || r.U(4) != 0x41474852 || r.U(4) != 1) {
+        error = "the glyph atlas is not one this build reads";
+        return false;
+    }
+    const uint32_t count = r.U(4);
+    for (uint32_t f = 0; f < count; ++f) {
+        if (!r.Ok(13)) break;
+        Face face;
+        face.bold = r.U(1) != 0;
+        face.lineHeight = static_cast<int>(r.U(2));
+        r.Skip(2);  // ascent: the bitmaps are as tall as the line already
+        const uint32_t glyphs = r.U(4);
+        face.sheetWidth = static_cast<int>(r.U(2));
+        const size_t sheetHeight = r.U(2);
+        if (!r.Ok(glyphs * 16u)) break;
+        for (uint32_t g = 0; g < glyphs; ++g) {
+            const uint32_t cp = r.U(4);
+            Glyph glyph{};
+            glyph.x = static_cast<uint16_t>(r.U(2));
+            glyph.y = static_cast<uint16_t>(r.U(2));
+            glyph.w = static_cast<uint16_t>(r.U(2));
+            glyph.h = static_cast<uint16_t>(r.U(2));
+            glyph.left = static_cast<int16_t>(r.U(2));
+            glyph.advance = static_cast<int16_t>(r.U(2));
+            face.glyphs[cp] = glyph;
+        }
+        const size_t sheetBytes = static_cast<size_t>(face.sheetWidth) * sheetHeight;
+        if (!r.Ok(sheetBytes)) break;
+        face.sheet.assign(bytes.begin() + static_cast<std::ptrdiff_t>(r.pos()),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(r.pos() + sheetBytes));
+        r.Skip(sheetBytes);
+        faces.push_back(std::move(face));
+    }
+    if (faces.size() != count) {
+        error = "the glyph atlas is cut short";
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> Compose(const Face& face, const std::string& text, int& width) {
+    std::vector<const Glyph*> shown;
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t cp = NextCodepoint(text, i);
+        // Characters the font lacks are left out rather than drawn as boxes, as on the desktop.
+        auto it = face.glyphs.find(cp);
+        if (it != face.glyphs.end()) shown.push_back(&it->second);
+    }
+    int pen = 0, right = 0, leftmost = 0;
+    for (const Glyph* g : shown) {
+        leftmost = std::min(leftmost, pen + g->left);
+        right = std::max(right, std::max(pen + g->advance, pen + g->left + g->w));
+        pen += g->advance;
+    }
+    width = right - leftmost;
+    const int h = face.lineHeight;
+    std::vector<uint8_t> out(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(h), 0);
+    if (width <= 0 || shown.empty()) {
+        width = 0;
+        return out;
+    }
+    pen = -leftmost;
+    for (const Glyph* g : shown) {
+        const int x0 = pen + g->left;
+        for (int y = 0; y < std::min<int>(g->h, h); ++y)
+            for (int x = 0; x < g->w; ++x) {
+                const int ox = x0 + x;
+                if (ox < 0 || ox >= width) continue;
+                uint8_t& dst = out[static_cast<size_t>(y * width + ox)];
+                const uint8_t src = face.sheet[static_cast<size_t>((g->y + y) * face.sheetWidth + g->x + x)];
+                dst = std::max(dst, src);
+            }
+        pen += g->advance;
+    }
+    return out;
+}
+
+// Area-weighted, so small lines keep their strokes instead of dropping pixels.
+std::vector<uint8_t> Resample(const std::vector<uint8_t>& src, int sw, int sh, int dw, int dh) {
+    std::vector<uint8_t> out(static_cast<size_t>(dw) * static_cast<size_t>(dh), 0);
+    const float fx = static_cast<float>(sw) / static_cast<float>(dw);
+    const float fy = static_cast<float>(sh) / static_cast<float>(dh);
+    for (int y = 0; y < dh; ++y) {
+        const float y0 = static_cast<float>(y) * fy, y1 = y0 + fy;
+        for (int x = 0; x < dw; ++x) {
+            const float x0 = static_cast<float>(x) * fx, x1 = x0 + fx;
+            float sum = 0.0f, area = 0.0f;
+            for (int sy = static_cast<int>(y0); sy < std::min(sh, static_cast<int>(std::ceil(y1))); ++sy) {
+                const float wy = std::min(y1, static_cast<float>(sy + 1)) - std::max(y0, static_cast<float>(sy));
+                for (int sx = static_cast<int>(x0); sx < std::min(sw, static_cast<int>(std::ceil(x1))); ++sx) {
+                    const float wx = std::min(x1, static_cast<float>(sx + 1)) - std::max(x0, static_cast<float>(sx));
+                    sum += wx * wy * src[static_cast<size_t>(sy * sw + sx)];
+                    area += wx * wy;
+                }
+            }
+            out[static_cast<size_t>(y * dw + x)] = static_cast<uint8_t>(area > 0.0f ? std::lround(sum / area) : 0);
+        }
+    }
+    return out;
+}
+
+const Face* FaceFor(const std::vector<Face>& faces, int pixels, bool bold) {
+    const Face* best = nullptr;
+    for (const Face& f : faces) {
+        if (f.bold != bold) continue;
+        if (!best) best = &f;
+        const bool fits = f.lineHeight >= pixels, bestFits = best->lineHeight >= pixels;
+        if ((fits && (!bestFits || f.lineHeight < best->lineHeight)) || (!fits && !bestFits && f.lineHeight > best->lineHeight))
+            best = &f;
+    }
+    return best;
+}
+
+}  // namespace engine::glyphs

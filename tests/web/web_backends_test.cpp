@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <unistd.h>
+
+#include "platform/render/glyph_atlas.h"
+#include "platform/render/text_cache.h"
+
+std::vector<unsigned char> ShimCompress(const std::vector<unsigned char>& in);
+unsigned long ShimCrc(const std::vector<unsigned char>& in);
+
+namespace {
+
+using engine::glyphs::Face;
+
+class GlyphAtlas : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const auto file = std::filesystem::temp_directory_path() / ("roadhold_glyphs_" + std::to_string(getpid()) + ".bin");
+        ASSERT_EQ(std::system((std::string(BAKE_GLYPHS) + " " + file.string()).c_str()), 0);
+        std::ifstream in(file, std::ios::binary);
+        bytes_ = std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(file);
+        std::string error;
+        ASSERT_TRUE(engine::glyphs::ParseAtlas(bytes_, faces_, error)) << error;
+    }
+    static const Face& FaceOf(int height, bool bold) {
+        const Face* f = engine::glyphs::FaceFor(faces_, height, bold);
+        EXPECT_NE(f, nullptr);
+        return *f;
+    }
+    static std::vector<uint8_t> bytes_;
+    static std::vector<Face> faces_;
+};
+std::vector<uint8_t> GlyphAtlas::bytes_;
+std::vector<Face> GlyphAtlas::faces_;
+
+TEST_F(GlyphAtlas, PicksTheSmallestFaceNotBelowTheHeightElseTheLargest) {
+    for (bool bold : {false, true}) {
+        std::vector<int> heights;
+        for (const Face& f : faces_)
+            if (f.bold == bold) heights.push_back(f.lineHeight);
+        std::sort(heights.begin(), heights.end());
+        ASSERT_EQ(heights.size(), 3u);
+        EXPECT_EQ(FaceOf(1, bold).lineHeight, heights[0]) << bold;
+        EXPECT_EQ(FaceOf(heights[0] + 1, bold).lineHeight, heights[1]) << bold;
+        EXPECT_EQ(FaceOf(heights[1], bold).lineHeight, heights[1]) << bold;
+        EXPECT_EQ(FaceOf(heights[2] * 3, bold).lineHeight, heights[2]) << bold;
+        EXPECT_EQ(FaceOf(heights[1], bold).bold, bold);
+    }
+}
+
+// The composed line stands where the font library itself would draw it: as wide (within its
+// kerning), as tall, with about as much ink.
+TEST_F(GlyphAtlas, ComposedLinesMatchTheFontsOwnRendering) {
+    ASSERT_EQ(TTF_Init(), 0);
+    for (const char* text : {"PLAY", "Stage 12", "Ak-47   Lv.1", "+1000", "jj,Wq"}) {
+        for (bool bold : {false, true}) {
+            const Face& face = FaceOf(64, bold);
+            int width = 0;
+            const std::vector<uint8_t> line = engine::glyphs::Compose(face, text, width);
+            TTF_Font* font = TTF_OpenFont(bold ? engine::kFontBold : engine::kFontRegular,
+                                          static_cast<int>(64 / 1.164f + 0.5f));
+            ASSERT_NE(font, nullptr);
+            TTF_SetFontKerning(font, 0);
+            SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+            ASSERT_NE(s, nullptr);
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+            double ink = 0;
+            for (int y = 0; y < rgba->h; ++y)
+                for (int x = 0; x < rgba->w; ++x) ink += static_cast<const uint8_t*>(rgba->pixels)[y * rgba->pitch + x * 4 + 3];
+            EXPECT_NEAR(width, rgba->w, 2) << text << " bold " << bold;
+            EXPECT_EQ(static_cast<int>(line.size()) / std::max(width, 1), rgba->h) << text;
+            const double composed = std::accumulate(line.begin(), line.end(), 0.0);
+            EXPECT_NEAR(composed / ink, 1.0, 0.05) << text << " bold " << bold;
+            SDL_FreeSurface(rgba);
+            SDL_FreeSurface(s);
+            TTF_CloseFont(font);
+        }
+    }
+    TTF_Quit();
+}
+
+TEST_F(GlyphAtlas, CharactersNotBakedAreLeftOutAndEmptyLinesHaveNoWidth) {
+    const Face& face = FaceOf(32, false);
+    int plain = 0, withSnowman = 0, empty = 0;
+    engine::glyphs::Compose(face, "AB", plain);
+    engine::glyphs::Compose(face, "A\xE2\x98\x83" "B\xFF", withSnowman);
+    EXPECT_EQ(withSnowman, plain);
+    EXPECT_TRUE(engine::glyphs::Compose(face, "\xE2\x98\x83", empty).empty());
+    EXPECT_EQ(empty, 0);
+}
+
+TEST_F(GlyphAtlas, ACutOrForeignFileIsRefused) {
+    std::vector<Face> faces;
+    std::string error;
+    std::vector<uint8_t> cut(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(bytes_.size() / 2));
+    EXPECT_FALSE(engine::glyphs::ParseAtlas(cut, faces, error));
+    EXPECT_EQ(error, "the glyph atlas is cut short");
+    std::vector<uint8_t> foreign = bytes_;
+    foreign[0] = 'X';
+    EXPECT_FALSE(engine::glyphs::ParseAtlas(foreign, faces, error));
+    EXPECT_FALSE(engine::glyphs::ParseAtlas({}, faces, error));
+}
+
+TEST(GlyphResample, KeepsTheInkOfALineAtAnyScale) {
+    std::vector<uint8_t> src(40 * 20, 0);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 10; x < 30; ++x) src[static_cast<size_t>(y * 40 + x)] = 200;
+    for (auto [w, h] : {std::pair{20, 10}, std::pair{13, 7}, std::pair{80, 40}}) {
+        const std::vector<uint8_t> out = engine::glyphs::Resample(src, 40, 20, w, h);
+        ASSERT_EQ(out.size(), static_cast<size_t>(w * h));
+        const double scale = static_cast<double>(w * h) / (40.0 * 20.0);
+        EXPECT_NEAR(std::accumulate(out.begin(), out.end(), 0.0), 200.0 * 200.0 * scale, 200.0 * 200.0 * scale * 0.05) << w;
+    }
+}
+
+TEST(ZlibStandIn, StoredStreamsInflateToTheInputAndTheCrcIsZlibs) {
+    for (size_t n : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{200000}}) {
+        std::vector<unsigned char> in(n);
+        for (size_t i = 0; i < n; ++i) in[i] = static_cast<unsigned char>((i * 7919) >> 3);
+        const std::vector<unsigned char> packed = ShimCompress(in);
+        ASSERT_FALSE(packed.empty()) << n;
+        std::vector<unsigned char> back(n + 1);
+        uLongf size = back.size();
+        ASSERT_EQ(uncompress(back.data(), &size, packed.data(), packed.size()), Z_OK) << n;
+        back.resize(size);
+        EXPECT_EQ(back, in) << n;
+        EXPECT_EQ(ShimCrc(in), crc32(crc32(0, Z_NULL, 0), in.data(), static_cast<uInt>(n))) << n;
+    }
+}
+
+}  // namespace
