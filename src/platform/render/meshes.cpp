@@ -55,8 +55,11 @@ std::vector<MeshVertex> Sphere(int rings, int segments) {
         for (int s = 0; s < segments; ++s) {
             const glm::vec3 a = SpherePoint(r, s, rings, segments), b = SpherePoint(r + 1, s, rings, segments);
             const glm::vec3 c = SpherePoint(r + 1, s + 1, rings, segments), d = SpherePoint(r, s + 1, rings, segments);
-            for (const glm::vec3& p : {a, b, c}) out.push_back({p * 0.5f, p});
-            for (const glm::vec3& p : {a, c, d}) out.push_back({p * 0.5f, p});
+            // At the poles one of each pair of triangles has no area: leave it out.
+            if (r != rings - 1)
+                for (const glm::vec3& p : {a, b, c}) out.push_back({p * 0.5f, p});
+            if (r != 0)
+                for (const glm::vec3& p : {a, c, d}) out.push_back({p * 0.5f, p});
         }
     }
     return out;
