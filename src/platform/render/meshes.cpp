@@ -12,6 +12,8 @@ constexpr int kCoarseSegments = 10;
 constexpr int kCoarseRings = 6;
 constexpr int kTinySegments = 6;
 constexpr int kTinyRings = 4;
+constexpr int kMicroSegments = 5;
+constexpr int kMicroRings = 3;
 
 void Tri(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 n) {
     out.push_back({a, n});
@@ -120,6 +122,7 @@ std::vector<MeshVertex> BuildPrimitiveMesh(Primitive shape, MeshDetail detail) {
     switch (detail) {
         case MeshDetail::Coarse: return Build(shape, kCoarseRings, kCoarseSegments);
         case MeshDetail::Tiny: return Build(shape, kTinyRings, kTinySegments);
+        case MeshDetail::Micro: return Build(shape, kMicroRings, kMicroSegments);
         default: return Build(shape, kRings, kSegments);
     }
 }

@@ -233,6 +233,7 @@ struct Instance {
 // Shapes smaller than these on screen take the coarse and the tiny mesh. [Units: device pixels, radius]
 constexpr float kCoarseBelowPixels = 45.0f;
 constexpr float kTinyBelowPixels = 13.0f;
+constexpr float kMicroBelowPixels = 4.0f;
 // Details smaller than this (a far zombie's eyes, its buttons) are left out: each would still
 // cost a whole mesh's corners for less than a pixel.
 constexpr float kDropBelowPixels = 1.0f;
@@ -494,7 +495,10 @@ struct Renderer::Impl {
             const float distance = std::max(glm::distance(at, eye), 1e-3f);
             const float onScreen = radius / distance * pixelsPerRadian;
             if (onScreen < kDropBelowPixels) return kDropped;
-            const size_t detail = onScreen < kTinyBelowPixels ? 2 : onScreen < kCoarseBelowPixels ? 1 : 0;
+            const size_t detail = onScreen < kMicroBelowPixels  ? 3
+                                  : onScreen < kTinyBelowPixels   ? 2
+                                  : onScreen < kCoarseBelowPixels ? 1
+                                                                  : 0;
             return (MeshIndex(item.shape) * kMeshDetails + detail) * 2 + (glm::determinant(m3) < 0.0f ? 1 : 0);
         };
         auto instanceOf = [](const DrawItem& item) { return Instance{item.world, item.color, item.unlit ? 1.0f : 0.0f}; };
