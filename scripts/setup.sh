@@ -6,7 +6,7 @@ PKGS=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core libepoxy-dev libglm-dev zlib1g-dev
   libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libboost1.81-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri mesa-utils
+  xvfb xauth libgl1-mesa-dri mesa-utils python3
 )
 # Node.js ships npm itself on some images; Debian's npm package only when the command is missing.
 command -v node >/dev/null 2>&1 || PKGS+=(nodejs)

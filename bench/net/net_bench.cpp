@@ -1,5 +1,5 @@
 // Cost of one telemetry event on the game's thread: encoding and handing it to the network
-// thread, and decoding one received event frame.
+// thread, decoding one received event frame, and one received event through the whole link.
 #include <benchmark/benchmark.h>
 
 #include <boost/asio/co_spawn.hpp>
@@ -9,8 +9,10 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <limits>
 #include <thread>
 
+#include "../../fuzz/link/scripted_peer.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/net/engine_io_packet.h"
 #include "platform/net/socket_io_client.h"
@@ -91,6 +93,10 @@ void BM_EmitEvent(benchmark::State& state) {
     engine::MainThreadQueue queue;
     engine::SocketIoOptions options;
     options.url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/publish/";
+    // The loop emits far faster than any game; what is measured is the game thread's share, not
+    // the bound that would declare such a peer dead.
+    options.limits.maxQueuedSends = std::numeric_limits<std::size_t>::max();
+    options.limits.maxQueuedBytes = std::numeric_limits<std::size_t>::max();
     engine::SocketIoClient client(options, [&](auto task) { queue.Post(std::move(task)); });
     client.Open();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -106,5 +112,35 @@ void BM_EmitEvent(benchmark::State& state) {
     for (auto _ : state) client.Emit("cs_level_log", data);
 }
 BENCHMARK(BM_EmitEvent);
+
+// Server events in batches of 64: frames into the link on its thread, notices across, handlers
+// run by the game's drain.
+void BM_ReceiveEventThroughLink(benchmark::State& state) {
+    engine::ScriptedPeer peer;
+    engine::MainThreadQueue queue;
+    engine::SocketIoOptions options;
+    options.url = "http://127.0.0.1:12244/publish/";
+    options.transport = peer.Factory();
+    engine::SocketIoClient client(options, [&](auto task) { queue.Post(std::move(task)); });
+    std::int64_t handled = 0;
+    client.On("sc_remote_config", [&](const json&) { ++handled; });
+    client.Open();
+    if (!peer.WaitForConnections(1)) {
+        state.SkipWithError("the link did not connect");
+        return;
+    }
+    peer.Deliver(R"(0{"sid":"b","upgrades":[],"pingInterval":60000,"pingTimeout":60000})");
+    peer.Deliver(R"(40{"sid":"bench"})");
+    peer.Sync();
+    queue.Drain();
+    constexpr int kBatch = 64;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) peer.Deliver(kRemoteConfigFrame);
+        peer.Sync();
+        queue.Drain();
+    }
+    state.SetItemsProcessed(handled);
+}
+BENCHMARK(BM_ReceiveEventThroughLink);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "server_message_entry.h"
 
+#include "fuzz_support.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/bounded_json.h"
 #include "platform/core/engine.h"
 #include "platform/device/device.h"
 #include "platform/net/socket_io_client.h"
@@ -32,12 +35,7 @@
 namespace telemetry {
 namespace {
 
-// A broken invariant must stop the run loudly, with the reason, so libFuzzer keeps the input.
-void Require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "server message fuzzing: %s\n", what);
-    std::abort();
-}
+using fuzz::Require;
 
 // An open connection whose server is the fuzz input: it keeps the handlers NetManager subscribes
 // and swallows what the client emits.
@@ -49,6 +47,7 @@ public:
     void Close() override {}
     void On(const std::string& event, Handler handler) override { handlers_[event].push_back(std::move(handler)); }
     void Emit(const std::string&, const nlohmann::json&) override {}
+    void OnEmitDropped(DroppedHandler) override {}
     bool SocketOpen() const override { return true; }
     std::string SocketId() const override { return "fuzz-socket"; }
     void SetQueryParam(const std::string& key, std::string value) override {
@@ -67,48 +66,26 @@ private:
     std::map<std::string, std::vector<Handler>> handlers_;
 };
 
-std::filesystem::path MakeFolder() {
-    // Memory-backed where there is one: every session and configuration message writes the store.
-    const std::filesystem::path shm = "/dev/shm";
-    const std::filesystem::path base = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "roadhold-fuzz-telemetry-XXXXXX").string();
-    Require(mkdtemp(pattern.data()) != nullptr, "cannot create a scratch folder");
-    return pattern;
-}
-
-// The client as the game starts it: a store, a data folder, a known device and a started
-// NetManager on the scripted connection.
+// The client as the game starts it: a known device and a started NetManager on the scripted
+// connection.
 class Harness {
 public:
-    Harness() : folder_(MakeFolder()) {
-        Require(engine::Database::Global().Open(folder_).ok, "cannot open the preference store");
-        engine::Device::Global().dataFolder = folder_;
+    Harness() : client_("telemetry") {
         NetManager::SetConnectionFactory([this](const ConnectionOptions& options) {
             auto connection = std::make_unique<ScriptedConnection>(options.query);
             connection_ = connection.get();
             return connection;
         });
-        // A known device skips the first-run identifier request.
-        AccountManager::Instance().SetDeviceId("fuzz-device");
         NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
         Require(connection_ != nullptr, "NetManager did not open its connection");
     }
-
-    ~Harness() {
-        NetManager::Destroy();
-        NetManager::SetConnectionFactory({});
-        engine::Database::Global().Close();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
     ScriptedConnection& connection() { return *connection_; }
 
 private:
-    std::filesystem::path folder_;
+    fuzz::ScratchClient client_;
     ScriptedConnection* connection_ = nullptr;  // owned by NetManager
 };
 
@@ -157,11 +134,11 @@ void ReceiveServerEvent(const std::uint8_t* data, std::size_t size) {
     const std::string event(input.substr(0, newline));
     const std::string_view text = newline == std::string_view::npos ? std::string_view{} : input.substr(newline + 1);
 
-    // The Socket.IO layer parses without exceptions and drops what does not parse; an event
+    // The Socket.IO layer parses with bounded nesting and drops what does not parse; an event
     // without an argument reaches the handler as null.
     nlohmann::json argument;
     if (!text.empty()) {
-        argument = nlohmann::json::parse(text, nullptr, false);
+        argument = engine::ParseBoundedJson(text);
         if (argument.is_discarded()) return;
     }
     // The client drops server events that shadow its own connection events.
@@ -183,7 +160,7 @@ void ReceiveServerEvent(const std::uint8_t* data, std::size_t size) {
         RemoteConfigManager::Forget();
         Require(SameFields(live, RemoteConfigManager::Config()), "the stored remote configuration reads back different");
     }
-    CheckRoundTrips(ServerMessageTypes{}, event, argument.is_null() ? nlohmann::json::object() : argument);
+    CheckRoundTrips(ServerMessageTypes{}, event, argument);
 }
 
 }  // namespace telemetry

@@ -81,7 +81,9 @@ void IronSourceManager::Start() {
     // The one key on every platform: the network account is shared.
     sdk_->Init(ironSourceKeyAndroid);
     sdk_->ValidateIntegration();
-    if (!IsRemovedInterstitialAds()) sdk_->LoadInterstitial();
+    // Interstitials switched off at start stay unhandled for the whole run, even if switched on later.
+    interstitialEventsHandled_ = !IsRemovedInterstitialAds();
+    if (interstitialEventsHandled_) sdk_->LoadInterstitial();
     Subscribe();
 
     _offerWallCustomParams = {{"code", std::to_string(AccountManager::Instance().Code())}, {"gameId", gameId}};
@@ -97,10 +99,10 @@ void IronSourceManager::OnDestroy() { Unsubscribe(); }
 void IronSourceManager::OnApplicationPause(bool paused) { sdk_->OnApplicationPause(paused); }
 
 void IronSourceManager::Subscribe() {
-    // Interstitial events are handled even when interstitials start switched off: the switch can
-    // be cleared during the run, and an ad shown then must still run its close action.
-    unsubscribers_.push_back(SubscribeTo(sdk_->interstitialOpened, [this] { OnInterstitialOpenEvent(); }));
-    unsubscribers_.push_back(SubscribeTo(sdk_->interstitialClosed, [this] { OnInterstitialClosedEvent(); }));
+    if (interstitialEventsHandled_) {
+        unsubscribers_.push_back(SubscribeTo(sdk_->interstitialOpened, [this] { OnInterstitialOpenEvent(); }));
+        unsubscribers_.push_back(SubscribeTo(sdk_->interstitialClosed, [this] { OnInterstitialClosedEvent(); }));
+    }
     unsubscribers_.push_back(SubscribeTo(sdk_->rewardedVideoOpened, [this] { OnRewardedOpenEvent(); }));
     unsubscribers_.push_back(SubscribeTo(sdk_->rewardedVideoClosed, [this] { OnRewardedClosed(); }));
     unsubscribers_.push_back(SubscribeTo(sdk_->rewardedVideoRewarded,
@@ -136,7 +138,8 @@ void IronSourceManager::ShowRewardedAds(Action onRewardedComplete, ResultCallbac
                            level);
         return;
     }
-    if (showRewardInstead) {
+    // Without the close event an interstitial in the video's place could never pay the reward.
+    if (showRewardInstead && interstitialEventsHandled_) {
         engine::Log::Info(kPrefix + "Reward not available, show Interstitial instead");
         ShowInterstitialAd(std::move(onRewardedComplete), std::move(showAdsResult), where, level);
         return;

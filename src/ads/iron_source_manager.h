@@ -101,6 +101,8 @@ private:
     Action _onInterstitialClosed;
 
     nlohmann::json requests_ = nlohmann::json::array();
+    // Whether this run subscribed the interstitial events (interstitials on at start-up).
+    bool interstitialEventsHandled_ = false;
     // One per SDK subscription, run when the object goes.
     std::vector<std::function<void()>> unsubscribers_;
 };

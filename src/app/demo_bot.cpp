@@ -6,6 +6,10 @@
 #include <limits>
 #include <ostream>
 
+#include "battle/air_craft_controller.h"
+#include "battle/canon_controller.h"
+#include "battle/in_game_manager.h"
+#include "battle/zombies_report.h"
 #include "data/content.h"
 #include "data/data_controller.h"
 #include "platform/core/camera.h"
@@ -14,33 +18,93 @@
 #include "platform/input/input.h"
 #include "platform/sdk/mediation_sdk.h"
 #include "platform/ui/button.h"
-#include "platform/ui/ui_system.h"
+#include "platform/ui/hit_test.h"
+#include "platform/ui/rect_transform.h"
+#include "screens/ui_equip_manager.h"
+#include "screens/ui_in_game_manager.h"
 
 namespace app {
 namespace {
 
-constexpr double kTapEvery = 0.35;      // [Units: s of game time] a calm player, not a macro
+constexpr double kReaction = 0.3;       // [Units: s of game time] from seeing a zombie to tapping it
+constexpr float kAimError = 6.0f;       // [Units: px on a 1920 px tall screen] spread of a fingertip
+constexpr float kTapJitter = 0.2f;      // a finger's rhythm: each interval is 1/rate +-20 %
+constexpr double kLookEvery = 0.05;     // [Units: s of game time] how often the bot takes in the road
 constexpr double kSupportEvery = 1.0;   // how often the bot looks at the support buttons
+constexpr size_t kCrowdForSupport = 3;  // zombies on the road worth a support weapon
+constexpr size_t kCrowdForVideo = 2;    // zombies hitting the gunner worth a rewarded video
+constexpr float kHurtForVideo = 0.75f;  // or under this share of hit points left
+constexpr float kTapReachZ = 15.0f;     // taps at zombies farther up the road fire nothing
+constexpr int kSettleFrames = 3;        // a tap's press, release and the frame that shows its effect
 constexpr double kResultLinger = 1.0;   // [Units: s, unscaled] reads the result screen first
 constexpr double kMaxMenuSeconds = 120;  // [Units: s, unscaled] a menu the bot cannot leave
+constexpr int kMaxShopTaps = 120;        // a shop visit that goes nowhere ends
 
 bool IsLevelScene(const std::string& scene) { return scene.rfind("Level_", 0) == 0; }
+
+bool Shown(const engine::ObjectRef& o) {
+    const engine::SceneObject* obj = o.get();
+    return obj && obj->activeInHierarchy();
+}
+
+template <class C>
+bool Running(const engine::ObjectRef& o) {
+    const engine::SceneObject* obj = o.get();
+    const C* c = obj ? obj->GetComponent<C>() : nullptr;
+    return c && c->enabled();
+}
 
 }  // namespace
 
 DemoBot::DemoBot(engine::Engine& engine, Options options, std::ostream& out)
-    : engine_(engine), options_(options), out_(out) {}
+    : engine_(engine), options_(options), out_(out), random_(options.seed) {}
 
 double DemoBot::GameTime() const { return engine_.time().time; }
 
-bool DemoBot::Clickable(const std::string& handler) const {
-    return engine::UiSystem::Of(engine_).FindButton(handler) != nullptr;
+std::optional<glm::vec2> DemoBot::ButtonPoint(const std::string& handler) const {
+    const engine::ScreenSize size = engine_.screen();
+    for (engine::Button* b : engine_.FindObjectsOfType<engine::Button>()) {
+        if (b->handlerName() != handler || !b->bound() || !b->IsClickable()) continue;
+        const auto* rect = b->object().GetComponent<engine::RectTransform>();
+        if (!rect) continue;
+        const engine::Rect r = rect->screenRect();
+        // The middle first, then around it: a badge may cover part of a button.
+        for (glm::vec2 f : {glm::vec2(0.5f), glm::vec2(0.3f, 0.5f), glm::vec2(0.7f, 0.5f), glm::vec2(0.5f, 0.3f),
+                            glm::vec2(0.5f, 0.7f)}) {
+            const glm::vec2 p = r.min + r.size * f;
+            if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(size.width) || p.y >= static_cast<float>(size.height))
+                continue;
+            if (engine::ButtonAt(engine_, p) == b) return p;
+        }
+    }
+    return std::nullopt;
 }
 
-bool DemoBot::Press(const std::string& handler) { return engine::UiSystem::Of(engine_).Press(handler); }
+void DemoBot::Tap(glm::vec2 screenPixel) {
+    engine::Input::Get().QueueTap(screenPixel);
+    settleFrames_ = kSettleFrames;
+}
+
+bool DemoBot::TapButton(const std::string& handler) {
+    if (Busy()) return false;
+    const std::optional<glm::vec2> p = ButtonPoint(handler);
+    if (!p) return false;
+    Tap(*p);
+    return true;
+}
+
+bool DemoBot::Busy() const { return settleFrames_ > 0 || !engine::Input::Get().idle(); }
+
+int DemoBot::RewardedRequests() const {
+    int n = 0;
+    for (const engine::ShowRecord& r : engine::MediationSdk::Global().ShowRequests())
+        n += r.kind == engine::AdKind::RewardedVideo && r.accepted ? 1 : 0;
+    return n;
+}
 
 bool DemoBot::Step() {
     if (!stopReason_.empty()) return false;
+    if (settleFrames_ > 0) --settleFrames_;
     if (engine_.sceneLoadPending()) return true;
     const std::string& scene = engine_.activeScene();
     if (scene != scene_) {
@@ -50,26 +114,34 @@ bool DemoBot::Step() {
             phase_ = Phase::Battle;
             level_ = DataController::GetLevel();
             goldBefore_ = DataController::GetGold();
+            videosBefore_ = RewardedRequests();
             levelStart_ = GameTime();
             nextTap_ = nextSupport_ = levelStart_;
             resultSince_ = -1;
             askedDouble_ = reported_ = false;
+            seen_.clear();
+            canonPeriods_ = airPeriods_ = lockedUses_ = 0;
+            canonWasOn_ = airWasOn_ = canonWasLocked_ = airWasLocked_ = tutorialWasUp_ = false;
         } else if (scene == "MainHome") {
             phase_ = Phase::Home;
             shopped_ = false;
+            shopTaps_ = 0;
         }
     }
     if (!IsLevelScene(scene) && engine_.time().unscaledTime - sceneSince_ > kMaxMenuSeconds) {
         stopReason_ = "stalled";
         return false;
     }
+    // An ad over the game leaves nothing to tap until it closes.
+    if (engine::MediationSdk::Global().IsShowing()) return true;
     if (scene == "MainHome") {
         OnHome();
     } else if (IsLevelScene(scene)) {
-        if (Clickable("UIEndGameManager.PressButtonHome")) phase_ = Phase::Result;
+        if (CanTap("UIEndGameManager.PressButtonHome")) phase_ = Phase::Result;
         if (phase_ == Phase::Result) {
             OnResult();
         } else {
+            WatchSupport();
             OnBattle();
             if (GameTime() - levelStart_ > options_.maxLevelSeconds) stopReason_ = "stalled";
         }
@@ -78,19 +150,24 @@ bool DemoBot::Step() {
 }
 
 void DemoBot::OnHome() {
+    if (Busy()) return;
     // The daily gift first, as a player would when the popup greets them.
-    if (Press("UIDailyLogin.PressButtonClaim")) return;
+    if (TapButton("UIDailyLogin.PressButtonClaim") || TapButton("UIDailyLogin.PressButtonCloseDailyLogin")) return;
     if (!shopped_) {
-        if (!options_.idle) Shop();
+        if (!options_.idle && shopTaps_ < kMaxShopTaps && ShopStep()) {
+            ++shopTaps_;
+            return;
+        }
         shopped_ = true;
-        return;
     }
-    Press("UIHomeManager.PressButtonPlay");
+    // Back from the shop tab to the home tab, where Play is.
+    if (!CanTap("UIHomeManager.PressButtonPlay") && TapButton("UIHomeManager.PressButtonHome")) return;
+    TapButton("UIHomeManager.PressButtonPlay");
 }
 
 // Between levels: a new gun as soon as one is affordable, otherwise upgrades of the best gun owned,
-// keeping enough back when the next gun is nearly within reach.
-DemoBot::ShopChoice DemoBot::Choose() {
+// keeping enough back when the next gun is one level away, unless the last level was lost.
+DemoBot::ShopChoice DemoBot::Choose() const {
     ShopChoice choice;
     UserData user = DataController::LoadUserData();
     int best = -1;
@@ -108,70 +185,125 @@ DemoBot::ShopChoice DemoBot::Choose() {
     }
     if (best < 0) return choice;
     const GunData& gun = user.listGun[static_cast<size_t>(best)];
-    if (gun.level >= 15) return choice;
-    const bool saving = nextToBuy >= 0 && user.gold * 2 >= user.listGun[static_cast<size_t>(nextToBuy)].price;
+    if (gun.level >= UIEquipManager::kMaxGunLevel) return choice;
+    // Saving when the next level's bonus would buy the next gun; never after a defeat, when the
+    // gold goes into the gun in hand to get past the level.
+    const bool saving = defeatsInARow_ == 0 && nextToBuy >= 0 &&
+                        user.gold + DataController::GetBonusGold(user.level) >=
+                            user.listGun[static_cast<size_t>(nextToBuy)].price;
     if (!saving && user.gold >= DataController::GetGoldUpdateGun(gun.level, best)) choice.upgrade = best;
     return choice;
 }
 
-bool DemoBot::WantsToShop() {
+// One tap of a shop visit: open the gun tab, page to the gun, buy or upgrade it. False when
+// there is nothing (more) worth buying.
+bool DemoBot::ShopStep() {
     const ShopChoice c = Choose();
-    return c.buy >= 0 || c.upgrade >= 0;
+    const int gun = c.buy >= 0 ? c.buy : c.upgrade;
+    if (gun < 0) return false;
+    const UIEquipManager* shop = UIEquipManager::Recorded();
+    if (!shop || !CanTap("UIEquipManager.PressButtonNext")) return TapButton("UIHomeManager.PressButtonEquip");
+    if (shop->_currentGunIndex != gun) return TapButton("UIEquipManager.PressButtonNext");
+    return TapButton(c.buy >= 0 ? "UIEquipManager.PressButtonBuy" : "UIEquipManager.PressButtonUpgrade");
 }
 
-void DemoBot::Shop() {
-    for (int guard = 0; guard < 64; ++guard) {
-        const ShopChoice c = Choose();
-        if (c.buy >= 0) {
-            if (!DataController::BuyGun(c.buy)) return;
-        } else if (c.upgrade < 0 || !DataController::UpgradeGun(c.upgrade)) {
-            return;
-        }
+// Counts the support periods as they start, and those that started through a shown lock
+// (the tutorial panels' own buttons excepted): the latter must never happen.
+void DemoBot::WatchSupport() {
+    const UIInGameManager* hud = UIInGameManager::Recorded();
+    const battle::InGameManager* battleFlow = battle::InGameManager::Recorded();
+    if (!hud || !battleFlow) return;
+    const bool canonOn = Running<battle::CanonController>(battleFlow->Canon1);
+    const bool airOn = Running<battle::AirCraftController>(battleFlow->airCraft);
+    if (canonOn && !canonWasOn_) {
+        ++canonPeriods_;
+        if (canonWasLocked_ && !tutorialWasUp_) ++lockedUses_;
     }
+    if (airOn && !airWasOn_) {
+        ++airPeriods_;
+        if (airWasLocked_ && !tutorialWasUp_) ++lockedUses_;
+    }
+    canonWasOn_ = canonOn;
+    airWasOn_ = airOn;
+    canonWasLocked_ = Shown(hud->lockCanon);
+    airWasLocked_ = Shown(hud->lockAircraft);
+    tutorialWasUp_ = Shown(hud->pLv2Tutorial) || Shown(hud->pLv3Tutorial);
 }
 
 void DemoBot::OnBattle() {
     const double now = GameTime();
-    // The bot looks at the battle as often as a player would, not every frame.
-    if (now < nextTap_ && now < nextSupport_ && engine_.time().timeScale > 0) return;
-    // Tutorial panels stop the game until their button is pressed.
-    if (Press("UIInGameManager.PressButtonCanonTutorial") || Press("UIInGameManager.PressButtonAirCraftTutorial")) return;
-    if (Press("UIInGameManager.PressButtonContinue")) return;
-    nlohmann::json state = nlohmann::json::object();
-    state["zombies"] = engine::StateReport::Get("zombies");
-    state["player"] = engine::StateReport::Get("player");
-    if (options_.idle) return;
-    const bool zombiesNear = state.contains("zombies") && state["zombies"].is_array() && !state["zombies"].empty();
-    if (zombiesNear && now >= nextSupport_) {
-        nextSupport_ = now + kSupportEvery;
-        // The best gun owned goes in the gunner's hands first.
-        if (state.contains("player") && state["player"].contains("gun")) {
-            UserData user = DataController::LoadUserData();
-            int bestGun = -1;
-            for (size_t i = 0; i < user.listGun.size(); ++i)
-                if (user.listGun[i].bought) bestGun = static_cast<int>(i);
-            if (bestGun >= 0 && state["player"]["gun"] != bestGun) Press("UIInGameManager.PressButtonSwitchGun");
-        }
-        if (state["zombies"].size() >= 3) {
-            if (!Press("UIInGameManager.PressButtonCanon")) Press("UIInGameManager.PressButtonAirCraft");
-        }
+    if (seen_.empty() || now - seen_.back().time >= kLookEvery) {
+        Sight sight{now, {}};
+        for (const nlohmann::json& z : battle::ZombiesState())
+            sight.zombies.emplace_back(z["pos"][0].get<float>(), z["pos"][1].get<float>(), z["pos"][2].get<float>());
+        seen_.push_back(std::move(sight));
+        while (seen_.size() > 2 && seen_[1].time <= now - kReaction) seen_.pop_front();
     }
-    if (zombiesNear && now >= nextTap_) {
-        nextTap_ = now + kTapEvery;
-        TapNearestZombie(state);
+    if (Busy()) return;
+    // Tutorial panels and the pause panel stop the game until their button is tapped.
+    if (TapButton("UIInGameManager.PressButtonCanonTutorial") || TapButton("UIInGameManager.PressButtonAirCraftTutorial") ||
+        TapButton("UIInGameManager.PressButtonContinue"))
+        return;
+    if (options_.idle) return;
+    const size_t zombies = seen_.back().zombies.size();
+    if (zombies > 0 && now >= nextSupport_) {
+        nextSupport_ = now + kSupportEvery;
+        UseSupport(zombies);
+        if (Busy()) return;
+    }
+    if (zombies > 0 && now >= nextTap_ && options_.tapRate > 0) {
+        std::uniform_real_distribution<double> rhythm(1.0 - kTapJitter, 1.0 + kTapJitter);
+        nextTap_ = now + rhythm(random_) / options_.tapRate;
+        TapZombie();
     }
 }
 
-void DemoBot::TapNearestZombie(const nlohmann::json& state) {
+void DemoBot::UseSupport(size_t zombies) {
+    // The best gun owned goes in the gunner's hands first.
+    const nlohmann::json player = engine::StateReport::Get("player");
+    if (player.is_object() && player.contains("gun")) {
+        const UserData user = DataController::LoadUserData();
+        int bestGun = -1;
+        for (size_t i = 0; i < user.listGun.size(); ++i)
+            if (user.listGun[i].bought) bestGun = static_cast<int>(i);
+        if (bestGun >= 0 && player["gun"] != bestGun && TapButton("UIInGameManager.PressButtonSwitchGun")) return;
+    }
+    const battle::InGameManager* battleFlow = battle::InGameManager::Recorded();
+    if (!battleFlow) return;
+    const bool canonOn = Running<battle::CanonController>(battleFlow->Canon1);
+    const bool airOn = Running<battle::AirCraftController>(battleFlow->airCraft);
+    if (zombies < kCrowdForSupport || canonOn || airOn) return;
+    if (TapButton("UIInGameManager.PressButtonCanon") || TapButton("UIInGameManager.PressButtonAirCraft")) return;
+    // A video only when the gunner is in trouble: a crowd at the line, or hurt with more coming.
+    if (!options_.videos) return;
+    size_t attacking = 0;
+    for (const nlohmann::json& z : battle::ZombiesState()) attacking += z.value("attacking", false) ? 1 : 0;
+    const int hp = player.is_object() ? player.value("hp", 0) : 0;
+    const bool hurt = static_cast<float>(hp) < kHurtForVideo * static_cast<float>(DataController::GetHP());
+    if (attacking < kCrowdForVideo && !hurt) return;
+    if (!engine::MediationSdk::Global().IsRewardedVideoAvailable()) return;
+    if (TapButton("UIInGameManager.PressButtonVideoCanon")) return;
+    TapButton("UIInGameManager.PressButtonVideoAirCraft");
+}
+
+// Taps where the nearest zombie in reach was a reaction time ago, off by a fingertip.
+void DemoBot::TapZombie() {
     engine::Camera* cam = engine::Camera::Main();
     engine::SceneObject* player = engine_.FindWithTag("Player");
-    if (!cam || !player) return;
+    if (!cam || !player || seen_.empty()) return;
+    const Sight* sight = &seen_.front();
+    for (const Sight& s : seen_)
+        if (s.time <= GameTime() - kReaction) sight = &s;
+    const engine::ScreenSize size = engine_.screen();
     const glm::vec3 from = player->position();
     float bestDistance = std::numeric_limits<float>::max();
     glm::vec3 best{0.0f};
-    for (const nlohmann::json& z : state["zombies"]) {
-        if (!z.contains("pos") || !z["pos"].is_array() || z["pos"].size() != 3) continue;
-        glm::vec3 p(z["pos"][0].get<float>(), z["pos"][1].get<float>(), z["pos"][2].get<float>());
+    for (const glm::vec3& p : sight->zombies) {
+        if (p.z > kTapReachZ) continue;
+        const glm::vec3 s = cam->WorldToScreenPoint(p + glm::vec3(0.0f, 1.0f, 0.0f));
+        if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > static_cast<float>(size.width) ||
+            s.y > static_cast<float>(size.height))
+            continue;
         const float d = glm::length(p - from);
         if (d < bestDistance) {
             bestDistance = d;
@@ -180,23 +312,22 @@ void DemoBot::TapNearestZombie(const nlohmann::json& state) {
     }
     if (bestDistance == std::numeric_limits<float>::max()) return;
     const glm::vec3 s = cam->WorldToScreenPoint(best + glm::vec3(0.0f, 1.0f, 0.0f));
-    const engine::ScreenSize size = engine_.screen();
-    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > static_cast<float>(size.width) || s.y > static_cast<float>(size.height))
-        return;
-    engine::Input::Get().QueueTap({s.x, s.y});
+    std::normal_distribution<float> spread(0.0f, kAimError * static_cast<float>(size.height) / 1920.0f);
+    const glm::vec2 at(s.x + spread(random_), s.y + spread(random_));
+    // A finger on a HUD widget would press it instead: the player taps the road only.
+    if (engine::RaycastTargetAt(engine_, at)) return;
+    Tap(at);
 }
 
 void DemoBot::OnResult() {
     const double real = engine_.time().unscaledTime;
     if (resultSince_ < 0) resultSince_ = real;
-    if (real - resultSince_ < kResultLinger) return;
-    // A video in progress keeps the result screen up until it closes.
-    if (engine::MediationSdk::Global().IsShowing()) return;
+    if (real - resultSince_ < kResultLinger || Busy()) return;
     const GameResultData result = DataController::LoadGameResultData();
     if (!askedDouble_) {
         askedDouble_ = true;
         // The double bonus is worth a video after a win.
-        if (result.win && !options_.idle && Press("UIEndGameManager.PressButtonVideo")) return;
+        if (result.win && options_.videos && !options_.idle && TapButton("UIEndGameManager.PressButtonVideo")) return;
     }
     if (!reported_) {
         reported_ = true;
@@ -205,10 +336,11 @@ void DemoBot::OnResult() {
     }
     if (result.win) {
         // Home to spend the gold when the shop has something worth it, straight on otherwise.
-        if (!options_.idle && WantsToShop() && Press("UIEndGameManager.PressButtonHome")) return;
-        if (!Press("UIEndGameManager.PressButtonNext")) stopReason_ = "table";
-    } else if (!Press("UIEndGameManager.PressButtonHome")) {
-        Press("UIEndGameManager.PressButtonReplay");
+        const ShopChoice c = options_.idle ? ShopChoice{} : Choose();
+        if ((c.buy >= 0 || c.upgrade >= 0) && TapButton("UIEndGameManager.PressButtonHome")) return;
+        if (!TapButton("UIEndGameManager.PressButtonNext")) stopReason_ = "table";
+    } else if (!TapButton("UIEndGameManager.PressButtonHome")) {
+        TapButton("UIEndGameManager.PressButtonReplay");
     }
 }
 
@@ -220,16 +352,20 @@ void DemoBot::ReportLevel(bool win, int killed) {
     const nlohmann::json battle = engine::StateReport::Get("battle");
     int wavesReached = win ? static_cast<int>(waves.size()) : 0;
     if (!win && battle.is_object() && battle.contains("wave")) wavesReached = battle["wave"].get<int>() + 1;
-    char line[256];
-    std::snprintf(line, sizeof line, "level %d: waves %d/%zu, zombies %d/%d, %s, gold %d (%+d), %.1f s", level_,
-                  wavesReached, waves.size(), killed, total, win ? "win" : "defeat", DataController::GetGold(),
-                  DataController::GetGold() - goldBefore_, GameTime() - levelStart_);
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "level %d: waves %d/%zu, zombies %d/%d, %s, gold %d (%+d), %.1f s, cannon %d, air %d, videos %d, "
+                  "locked %d",
+                  level_, wavesReached, waves.size(), killed, total, win ? "win" : "defeat", DataController::GetGold(),
+                  DataController::GetGold() - goldBefore_, GameTime() - levelStart_, canonPeriods_, airPeriods_,
+                  RewardedRequests() - videosBefore_, lockedUses_);
     out_ << line << std::endl;
     if (win) {
         ++wins_;
         defeatsInARow_ = 0;
-    } else if (++defeatsInARow_ >= options_.maxDefeatsInARow) {
-        stopReason_ = "defeats";
+    } else {
+        if (firstDefeat_ == 0) firstDefeat_ = level_;
+        if (++defeatsInARow_ >= options_.maxDefeatsInARow) stopReason_ = "defeats";
     }
     if (options_.levels > 0 && levelsPlayed_ >= options_.levels) stopReason_ = "levels";
     if (win && level_ >= Content::Global().tables.MaxLevel()) stopReason_ = "table";

@@ -1,11 +1,20 @@
 #pragma once
 // The demo bot behind `roadhold --headless --autoplay`: plays the campaign from the profile in the
-// data folder as a sensible player would, through the same buttons, taps and state the automation
-// driver uses, and prints one line per level played.
+// data folder as a player would, and prints one line per level played.
+//
+// It acts only as a finger can: it taps the screen where a button is drawn and on top (a lock or
+// panel over a button keeps it from that button), and taps the road near zombies. It reads the
+// screen through the same state the automation driver reports. Its skill is a tap rate with a
+// reaction delay and a few pixels of aiming error; it may refuse every rewarded video.
+#include <cstdint>
+#include <deque>
 #include <iosfwd>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
-#include <nlohmann/json.hpp>
+#include <glm/glm.hpp>
 
 namespace engine {
 class Engine;
@@ -20,6 +29,9 @@ public:
         int maxDefeatsInARow = 3;  // the bot gives up after this many
         double maxLevelSeconds = 1200;  // of game time; a level that never ends counts as a stall
         bool idle = false;  // no taps, support weapons, shopping or videos: the gunner alone
+        double tapRate = 3;  // [Units: taps per s of game time] on zombies
+        bool videos = true;  // takes rewarded videos (support weapons, double bonus)
+        uint64_t seed = 1;   // of the bot's own aiming and timing errors
     };
 
     DemoBot(engine::Engine& engine, Options options, std::ostream& out);
@@ -29,6 +41,8 @@ public:
 
     int levelsPlayed() const { return levelsPlayed_; }
     int wins() const { return wins_; }
+    // The level of the first defeat, 0 while there was none.
+    int firstDefeat() const { return firstDefeat_; }
     // Why the run ended ("levels", "table", "defeats", "stalled").
     const std::string& stopReason() const { return stopReason_; }
 
@@ -36,24 +50,33 @@ private:
     enum class Phase { Home, Battle, Result };
 
     void OnHome();
-    void Shop();
     struct ShopChoice {
         int buy = -1;      // gun index to buy
         int upgrade = -1;  // gun index to upgrade
     };
-    ShopChoice Choose();
-    bool WantsToShop();
+    ShopChoice Choose() const;
+    bool ShopStep();
     void OnBattle();
-    void TapNearestZombie(const nlohmann::json& state);
+    void WatchSupport();
+    void UseSupport(size_t zombies);
+    void TapZombie();
     void OnResult();
     void ReportLevel(bool win, int killed);
-    bool Press(const std::string& handler);
-    bool Clickable(const std::string& handler) const;
+
+    // A point of the button's screen rectangle where it is the topmost thing under a finger.
+    std::optional<glm::vec2> ButtonPoint(const std::string& handler) const;
+    bool CanTap(const std::string& handler) const { return ButtonPoint(handler).has_value(); }
+    // Taps the button where it can be seen; false when it cannot be tapped now.
+    bool TapButton(const std::string& handler);
+    void Tap(glm::vec2 screenPixel);
+    bool Busy() const;
     double GameTime() const;
+    int RewardedRequests() const;
 
     engine::Engine& engine_;
     Options options_;
     std::ostream& out_;
+    std::mt19937_64 random_;
 
     Phase phase_ = Phase::Home;
     std::string scene_;
@@ -61,7 +84,10 @@ private:
     int levelsPlayed_ = 0;
     int wins_ = 0;
     int defeatsInARow_ = 0;
+    int firstDefeat_ = 0;
     std::string stopReason_;
+    int settleFrames_ = 0;  // frames left for the last tap to take effect
+    int shopTaps_ = 0;
 
     // One level in progress.
     int level_ = 0;
@@ -73,6 +99,22 @@ private:
     bool shopped_ = false;
     bool reported_ = false;
     int goldBefore_ = 0;
+    int videosBefore_ = 0;
+    // What the finger has seen: zombie positions over the last moments, for the reaction delay.
+    struct Sight {
+        double time;
+        std::vector<glm::vec3> zombies;
+    };
+    std::deque<Sight> seen_;
+    // Support periods started this level, and those started while the button was locked.
+    int canonPeriods_ = 0;
+    int airPeriods_ = 0;
+    int lockedUses_ = 0;
+    bool canonWasOn_ = false;
+    bool airWasOn_ = false;
+    bool canonWasLocked_ = false;
+    bool airWasLocked_ = false;
+    bool tutorialWasUp_ = false;
 };
 
 }  // namespace app

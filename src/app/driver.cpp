@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
+
+#include "platform/core/bounded_json.h"
 
 namespace app {
 
@@ -38,6 +41,25 @@ double Driver::NumberOr(const nlohmann::json& c, const char* field, double fallb
     return c.contains(field) ? Number(c, field) : fallback;
 }
 
+float Driver::Coordinate(const nlohmann::json& c, const char* field) {
+    const double v = Number(c, field);
+    if (std::fabs(v) > std::numeric_limits<float>::max())
+        throw DriverError(std::string("\"") + field + "\" is too large");
+    return static_cast<float>(v);
+}
+
+glm::vec2 Driver::Point(const nlohmann::json& c, const char* field) {
+    auto it = c.find(field);
+    if (it == c.end() || !it->is_array() || it->size() != 2)
+        throw DriverError(std::string("\"") + field + "\" must be [x, y]");
+    const nlohmann::json xy = {{"x", (*it)[0]}, {"y", (*it)[1]}};
+    try {
+        return {Coordinate(xy, "x"), Coordinate(xy, "y")};
+    } catch (const DriverError&) {
+        throw DriverError(std::string("\"") + field + "\" must be [x, y] of finite numbers");
+    }
+}
+
 std::string Driver::String(const nlohmann::json& c, const char* field) {
     auto it = c.find(field);
     if (it == c.end() || !it->is_string()) throw DriverError(std::string("\"") + field + "\" must be a string");
@@ -47,10 +69,16 @@ std::string Driver::String(const nlohmann::json& c, const char* field) {
 std::string Driver::HandleLine(const std::string& line) {
     if (line.find_first_not_of(" \t\r\n") == std::string::npos) return {};
     nlohmann::json reply = nlohmann::json::object();
-    nlohmann::json command = nlohmann::json::parse(line, nullptr, false);
+    if (line.size() > kMaxLine) {
+        reply["ok"] = false;
+        reply["error"] = "line too long";
+        return reply.dump();
+    }
+    bool tooDeep = false;
+    nlohmann::json command = engine::ParseBoundedJson(line, engine::kMaxJsonDepth, &tooDeep);
     if (command.is_discarded()) {
         reply["ok"] = false;
-        reply["error"] = "not a JSON line";
+        reply["error"] = tooDeep ? "nested too deeply" : "not a JSON line";
         return reply.dump();
     }
     if (!command.is_object() || !command.contains("cmd") || !command["cmd"].is_string()) {

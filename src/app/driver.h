@@ -2,7 +2,9 @@
 // The automation driver: one JSON command per input line, exactly one JSON reply line per
 // command on the output. A malformed or unknown line gets {"ok": false, "error": ...} and
 // changes nothing.
+#include <cstddef>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <iosfwd>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -38,6 +40,13 @@ public:
     static double Number(const nlohmann::json& c, const char* field);
     static double NumberOr(const nlohmann::json& c, const char* field, double fallback);
     static std::string String(const nlohmann::json& c, const char* field);
+    // A coordinate: a number that stays finite as a float (1e39 would turn into infinity).
+    static float Coordinate(const nlohmann::json& c, const char* field);
+    // [x, y] of two coordinates.
+    static glm::vec2 Point(const nlohmann::json& c, const char* field);
+
+    // Longer lines are refused unread: no command needs more.
+    static constexpr std::size_t kMaxLine = 1 << 20;
 
 private:
     std::function<void()> frame_;

@@ -12,23 +12,18 @@
 namespace app {
 namespace {
 
-glm::vec2 Point(const nlohmann::json& c, const char* field) {
-    auto it = c.find(field);
-    if (it == c.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-        throw DriverError(std::string("\"") + field + "\" must be [x, y]");
-    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
-}
-
 void RegisterInputCommands(Driver& driver, engine::Engine& engine) {
     driver.Register("tap", [](const nlohmann::json& c, nlohmann::json&) {
-        glm::vec2 p(static_cast<float>(Driver::Number(c, "x")), static_cast<float>(Driver::Number(c, "y")));
-        engine::Input::Get().QueueTap(p);
+        engine::Input::Get().QueueTap({Driver::Coordinate(c, "x"), Driver::Coordinate(c, "y")});
     });
     driver.Register("tap_world", [&engine](const nlohmann::json& c, nlohmann::json& reply) {
-        glm::vec3 w(Driver::Number(c, "x"), Driver::Number(c, "y"), Driver::Number(c, "z"));
+        glm::vec3 w(Driver::Coordinate(c, "x"), Driver::Coordinate(c, "y"), Driver::Coordinate(c, "z"));
         engine::Camera* cam = engine::Camera::Main();
         if (!cam) throw DriverError("no main camera in this scene");
         glm::vec3 s = cam->WorldToScreenPoint(w);
+        // A point far enough out projects to infinity or NaN, which no tap may carry.
+        if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.z))
+            throw DriverError("that point has no place on the screen");
         if (s.z <= 0) throw DriverError("that point is behind the camera");
         engine::ScreenSize size = engine.screen();
         if (s.x < 0 || s.y < 0 || s.x > static_cast<float>(size.width) || s.y > static_cast<float>(size.height))
@@ -39,7 +34,7 @@ void RegisterInputCommands(Driver& driver, engine::Engine& engine) {
     driver.Register("swipe", [](const nlohmann::json& c, nlohmann::json&) {
         double frames = Driver::NumberOr(c, "frames", 10);
         if (frames < 1 || frames > 100000) throw DriverError("frames must be between 1 and 100000");
-        engine::Input::Get().QueueSwipe(Point(c, "from"), Point(c, "to"), static_cast<int>(frames));
+        engine::Input::Get().QueueSwipe(Driver::Point(c, "from"), Driver::Point(c, "to"), static_cast<int>(frames));
     });
 }
 

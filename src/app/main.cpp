@@ -1,9 +1,11 @@
 // roadhold: the game in a window, or headless for tests, tools and the demo bot.
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <regex>
 
+#include "app/balance.h"
 #include "app/program.h"
 #include "app/state.h"
 #include "platform/core/log.h"
@@ -16,6 +18,13 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
+// This program's own file, for the balance runs it starts.
+std::string SelfPath(const char* argv0) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(argv0) : self.string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -26,6 +35,11 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", o.autoplay, "the demo bot plays the campaign");
     cli.add_option("--levels", o.levels, "levels the demo bot plays (0: all)")->check(CLI::NonNegativeNumber);
     cli.add_flag("--idle", o.idle, "the demo bot only presses what it must (no taps, support, shop or videos)");
+    cli.add_option("--tap-rate", o.tapRate, "the demo bot's taps per second on zombies")->check(CLI::Range(0.0, 30.0));
+    bool noVideos = false;
+    cli.add_flag("--no-videos", noVideos, "the demo bot never takes a rewarded video");
+    cli.add_flag("--balance", o.balance,
+                 "plays the campaign at several tap rates, with and without videos, and prints the table");
     cli.add_option("--data-dir", o.dataDir, "folder of the saved progress");
     cli.add_option("--settings", o.settingsFile, "a settings file over content/settings.json");
     cli.add_option("--content", o.contentDir, "folder of the authored tables");
@@ -35,6 +49,11 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot, "PNG of the frame after the script");
     cli.add_flag("--verbose", o.verbose, "every log line on the terminal (else warnings and errors only)");
     CLI11_PARSE(cli, argc, argv);
+    o.videos = !noVideos;
+    if (o.balance) {
+        o.headless = true;
+        return app::RunBalance(SelfPath(argv[0]), o, std::cout);
+    }
 
     if (!screen.empty()) {
         std::smatch m;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/app_pause.h"
 #include "app/demo_bot.h"
 #include "app/driver.h"
 #include "app/driver_commands.h"
@@ -17,6 +18,7 @@ Program::Program(ProgramOptions options) : options_(std::move(options)) {}
 Program::~Program() {
     if (logFileSink_ != 0) engine::Log::RemoveSink(logFileSink_);
 }
+
 
 bool Program::Init(std::string& error) {
     engine_ = std::make_unique<engine::Engine>(options_.seed);
@@ -33,7 +35,10 @@ bool Program::Init(std::string& error) {
     return true;
 }
 
-void Program::Frame() { engine_->Tick(Driver::kFrame); }
+void Program::Frame() {
+    if (!pause_) pause_ = std::make_unique<AppPause>(*engine_);
+    pause_->Frame(Driver::kFrame);
+}
 
 int Program::Run() {
     if (!options_.script.empty()) return RunScript();
@@ -63,6 +68,9 @@ int Program::RunAutoplay() {
     DemoBot::Options o;
     o.levels = options_.levels;
     o.idle = options_.idle;
+    o.tapRate = options_.tapRate;
+    o.videos = options_.videos;
+    o.seed = options_.seed;
     DemoBot bot(*engine_, o, std::cout);
     while (!engine_->quitRequested()) {
         Frame();

@@ -10,11 +10,16 @@
 
 namespace app {
 
+class AppPause;
+
 struct ProgramOptions {
     bool headless = false;
     bool autoplay = false;
     int levels = 0;  // 0: until the end of the table
     bool idle = false;  // the bot leaves the battle to the gunner alone (balance checks)
+    double tapRate = 3;  // the bot's taps per second on zombies
+    bool videos = true;  // the bot takes rewarded videos
+    bool balance = false;  // plays the campaign at several skills and writes the table
     std::string dataDir;
     std::string settingsFile;
     std::string contentDir;
@@ -37,7 +42,7 @@ public:
     int Run();
 
     engine::Engine& engine() { return *engine_; }
-    // One headless frame of 1/60 s.
+    // One headless frame of 1/60 s; while a full-screen ad covers the game only the ad runs.
     void Frame();
 
 private:
@@ -48,6 +53,7 @@ private:
     ProgramOptions options_;
     std::unique_ptr<engine::Engine> engine_;
     int logFileSink_ = 0;  // roadhold.log in the data folder, closed with the program
+    std::unique_ptr<AppPause> pause_;
 };
 
 }  // namespace app

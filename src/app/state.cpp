@@ -6,6 +6,10 @@
 #include "platform/core/field_report.h"
 #include "platform/core/log.h"
 #include "platform/core/state_report.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "telemetry/account_manager.h"
 
 namespace app {
 namespace {
@@ -15,6 +19,19 @@ std::unique_ptr<engine::LogCapture>& Capture() {
     return capture;
 }
 
+// [x, y, width, height] in screen pixels, origin bottom-left; null when the widget is hidden, has
+// no rectangle or lies wholly outside the screen.
+nlohmann::json ScreenRect(const engine::SceneObject* object) {
+    if (!object || !object->activeInHierarchy()) return nullptr;
+    const auto* rt = object->GetComponent<engine::RectTransform>();
+    const engine::Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!canvas) return nullptr;
+    const engine::Rect r = rt->screenRect();
+    const glm::vec2 screen = canvas->CanvasToScreen(canvas->size());
+    if (r.max().x <= 0.0f || r.max().y <= 0.0f || r.min.x >= screen.x || r.min.y >= screen.y) return nullptr;
+    return {r.min.x, r.min.y, r.size.x, r.size.y};
+}
+
 class UiCollector : public engine::FieldReport {
 public:
     UiCollector(nlohmann::json& out, std::string prefix) : out_(out), prefix_(std::move(prefix)) {}
@@ -22,13 +39,18 @@ public:
         nlohmann::json& w = out_[prefix_ + std::string(field)];
         w = nlohmann::json::object();
         w["active"] = object && object->activeInHierarchy();
+        w["rect"] = ScreenRect(object);
         if (!object) return;
         for (auto& c : object->components()) c->Describe(w);
+        // A button's caption, so tools can tell buttons apart by what they say.
+        if (const engine::SceneObject* caption = object->FindChild("Text"))
+            if (const auto* text = caption->GetComponent<engine::Text>()) w["label"] = text->text;
     }
     void Part(std::string_view field, const engine::Component* component) override {
         nlohmann::json& w = out_[prefix_ + std::string(field)];
         w = nlohmann::json::object();
         w["active"] = component && component->object().activeInHierarchy() && component->enabled();
+        w["rect"] = w["active"] ? ScreenRect(&component->object()) : nlohmann::json(nullptr);
         if (component) component->Describe(w);
     }
 
@@ -61,6 +83,10 @@ void CollectState(engine::Engine& engine, nlohmann::json& out) {
                    {"game", engine.time().time},
                    {"unscaled", engine.time().unscaledTime}};
     engine::StateReport::Collect(out);
+    // The push token identifies the device to anyone who reads a transcript, as in the log.
+    if (auto prefs = out.find("prefs"); prefs != out.end() && prefs->is_object() &&
+                                        prefs->contains(AccountManager::KeyFcmToken))
+        (*prefs)[AccountManager::KeyFcmToken] = "<hidden>";
     out["ui"] = CollectUi(engine);
     nlohmann::json log = nlohmann::json::array();
     if (Capture())

@@ -1,5 +1,7 @@
 #include "app/window_front.h"
 
+#include "app/app_pause.h"
+
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/sdk/mediation_sdk.h"
+#include "platform/ui/layout.h"
 #include "scenes/art.h"
 
 namespace app {
@@ -93,19 +96,30 @@ int RunWindowFrontEnd(engine::Engine& engine, const ProgramOptions& options) {
     });
 
     PointerRouter pointer;
+    AppPause pause(engine);
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
+    Clock::time_point layoutsLooked = last;
     while (!engine.quitRequested()) {
+        // A layout file saved while the game runs rebuilds the screen, so it can be tuned live.
+        if (last - layoutsLooked > std::chrono::milliseconds(500)) {
+            layoutsLooked = last;
+            if (engine::ui::LayoutWatch::Changed()) engine.LoadScene(engine.activeScene());
+        }
         for (const engine::WindowEvent& e : window->Poll()) {
             if (e.kind == engine::WindowEvent::Kind::Quit) engine.RequestQuit(0);
             else if (e.kind == engine::WindowEvent::Kind::Resized) engine.SetScreen(window->size());
+            else if (e.kind == engine::WindowEvent::Kind::Hidden) pause.SetBackground(true);
+            else if (e.kind == engine::WindowEvent::Kind::Shown) pause.SetBackground(false);
             else pointer.Handle(engine, e);
         }
         if (engine.quitRequested()) break;
         const Clock::time_point now = Clock::now();
-        engine.Tick(std::chrono::duration<float>(now - last).count());
+        const bool ran = pause.Frame(std::chrono::duration<float>(now - last).count());
         last = now;
-        if (!window->vsync()) std::this_thread::sleep_until(now + std::chrono::duration<double>(kFallbackFrame));
+        // Behind an ad the game stands still, but the ad over it is still drawn.
+        if (!ran && pause.covered() && !pause.background()) hook.Render(engine);
+        if (!ran || !window->vsync()) std::this_thread::sleep_until(now + std::chrono::duration<double>(kFallbackFrame));
     }
     hook.Detach();
     RemoveSound(engine);

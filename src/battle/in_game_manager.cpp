@@ -161,16 +161,14 @@ engine::Routine InGameManager::EndGame(bool isWin) {
         const int level = userData.level;
         const int bonus = DataController::GetBonusGold(level);
         result = GameResultData(level, bonus, _totalOfZombieDead, true);
-        DataController::AddGold(DataController::GetBonusGold(level));
-        DataController::UpdateLevel();
-        DataController::UpdateHp();
+        DataController::SaveWin(result);
         if (InGameSound* s = Sound()) s->SoundWin();
     } else {
         result = GameResultData(userData.level, 0, _totalOfZombieDead, false);
         if (InGameSound* s = Sound()) s->SoundLose();
         engine::Log::Info("Deffet");
+        DataController::SaveGameResultData(result);
     }
-    DataController::SaveGameResultData(result);
     co_await engine::Seconds(1.0f);
     if (BattleHud* hud = BattleHud::Instance()) hud->ShowEndGamePanel();
     SetPlayerControllerEnabled(true);

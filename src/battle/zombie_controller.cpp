@@ -64,10 +64,12 @@ void ZombieController::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 engine::Routine ZombieController::DelayPlayerTakeDame() {
-    co_await engine::Seconds(1.0f);
-    if (engine::SceneObject* p = playerTarget.get())
-        if (auto* player = p->GetComponent<PlayerController>()) player->TakeDamage(zombieUpgrade.dame);
-    takeDame = StartRoutine(DelayPlayerTakeDame());
+    // One routine for the whole attack, a bite each second until it is stopped.
+    for (;;) {
+        co_await engine::Seconds(1.0f);
+        if (engine::SceneObject* p = playerTarget.get())
+            if (auto* player = p->GetComponent<PlayerController>()) player->TakeDamage(zombieUpgrade.dame);
+    }
 }
 
 void ZombieController::TakeDame(float damage) {

@@ -1,12 +1,22 @@
 #include "battle/zombies_report.h"
 
 #include "battle/in_game_manager.h"
+#include "battle/zombie_agent.h"
 #include "battle/zombie_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_report.h"
 #include "platform/pool/pools.h"
 
 namespace battle {
+namespace {
+
+const char* StateOf(const ZombieController& z) {
+    if (z.attacking()) return "attack";
+    const ZombieAgent* agent = z.nav.get();
+    return agent && agent->pressing() ? "wait" : "walk";
+}
+
+}  // namespace
 
 nlohmann::json ZombiesState() {
     nlohmann::json out = nlohmann::json::array();
@@ -19,7 +29,8 @@ nlohmann::json ZombiesState() {
         out.push_back({{"kind", z->zombieData.zombieName},
                        {"hp", z->hp},
                        {"pos", {p.x, p.y, p.z}},
-                       {"attacking", z->attacking()}});
+                       {"attacking", z->attacking()},
+                       {"state", StateOf(*z)}});
     }
     return out;
 }

@@ -8,12 +8,25 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/core/bounded_json.h"
 #include "platform/core/settings.h"
-
 
 namespace {
 
 using nlohmann::json;
+
+// Authored text inside an error line, quoted; control characters are escaped so that the error
+// stays one line whatever the file holds.
+std::string Quote(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// A field name as it reads, or quoted when it holds anything but plain printable characters.
+std::string Name(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == '"' || c == '\\' || c >= 0x7f) return Quote(text);
+    return text;
+}
 
 // A broken rule of one row; the file loader adds the file and row.
 struct RowError : std::runtime_error {
@@ -31,7 +44,9 @@ public:
     int Int(const char* name, int min, int max = std::numeric_limits<int>::max()) {
         const json& v = Need(name);
         if (!v.is_number_integer()) throw RowError(std::string(name) + " must be a whole number");
-        if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(max)
+        // Non-negative numbers parse as unsigned: the lower bound holds for them too.
+        if (v.is_number_unsigned() ? (v.get<uint64_t>() > static_cast<uint64_t>(max) ||
+                                      static_cast<int64_t>(v.get<uint64_t>()) < min)
                                    : (v.get<int64_t>() < min || v.get<int64_t>() > max))
             throw RowError(std::string(name) + " must be from " + std::to_string(min) + " to " + std::to_string(max));
         return v.get<int>();
@@ -64,11 +79,11 @@ public:
             if (text == names[i]) return static_cast<int>(i);
         std::string list;
         for (size_t i = 0; i < N; ++i) list += (i ? ", " : "") + std::string(names[i]);
-        throw RowError(std::string(name) + " \"" + text + "\" must be one of " + list);
+        throw RowError(std::string(name) + " " + Quote(text) + " must be one of " + list);
     }
     void NoOthers() const {
         for (auto it = row_.begin(); it != row_.end(); ++it)
-            if (!seen_.count(it.key())) throw RowError("unknown field \"" + it.key() + "\"");
+            if (!seen_.count(it.key())) throw RowError("unknown field " + Quote(it.key()));
     }
 
 private:
@@ -94,15 +109,100 @@ constexpr std::array<const char*, 8> kKinds = {"Farmer", "Businessman", "Clown",
                                                "Police", "Butcher",     "Santa", "Soldier"};
 constexpr int kShortMax = std::numeric_limits<int16_t>::max();
 
-// Parses the whole text as one JSON value, or says where it breaks.
-bool ParseJson(const std::string& text, json& out, std::string& error, const std::string& fileName) {
-    try {
-        out = json::parse(text);
+// Start-up reads every table whole; far beyond any authored table, a file or a table this large
+// is a mistake, and a million rows would stall start-up.
+constexpr size_t kMaxFileBytes = 4u << 20;
+constexpr size_t kMaxGuns = 100;
+constexpr size_t kMaxSkins = 200;
+constexpr size_t kMaxWaveRows = 20000;
+
+// Walks a document without building it, to name the row and field of a value the parser refuses
+// (a number beyond a double, which the parser reports without a place).
+class LocatingSax {
+public:
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    std::string where;  // "row 3: fireRate", "seven", or empty at the top
+    std::string why;
+
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(number_integer_t) { return Value(); }
+    bool number_unsigned(number_unsigned_t) { return Value(); }
+    bool number_float(number_float_t, const string_t&) { return Value(); }
+    bool string(string_t&) { return Value(); }
+    bool binary(binary_t&) { return Value(); }
+    bool start_object(size_t) { return Open(); }
+    bool start_array(size_t) { return Open(); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(string_t& k) {
+        if (depth_ <= 2) key_ = k;
         return true;
-    } catch (const json::parse_error& e) {
-        error = fileName + ": not valid JSON: " + e.what();
+    }
+    bool parse_error(size_t, const std::string& token, const json::exception& e) {
+        std::string place = Place();
+        if (e.id == 406)  // number overflow
+            why = (place.empty() ? "" : place + ": ") + (key_.empty() ? "number" : Name(key_)) + " " + token +
+                  " is out of range";
+        else
+            why = std::string("not valid JSON: ") + e.what();
         return false;
     }
+
+private:
+    bool Value() { return depth_ == 1 && rowsAtTop_ ? (++row_, true) : true; }
+    bool Open() {
+        if (depth_ == 0) rowsAtTop_ = true;
+        if (depth_ == 1 && rowsAtTop_) ++row_, key_.clear();
+        ++depth_;
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+    std::string Place() const { return rowsAtTop_ && row_ > 0 && depth_ >= 2 ? "row " + std::to_string(row_) : ""; }
+
+    int depth_ = 0;
+    bool rowsAtTop_ = false;
+    size_t row_ = 0;
+    std::string key_;
+};
+
+// Parses the whole text as one JSON value, or says where it breaks.
+bool ParseJson(const std::string& text, json& out, std::string& error, const std::string& fileName) {
+    if (text.size() > kMaxFileBytes) {
+        error = fileName + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+        return false;
+    }
+    if (engine::JsonNestingDepth(text) < 0) {
+        error = fileName + ": nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
+        return false;
+    }
+    LocatingSax sax;
+    if (!json::sax_parse(text, &sax, json::input_format_t::json, false)) {
+        error = fileName + ": " + sax.why;
+        return false;
+    }
+    out = engine::ParseBoundedJson(text);
+    if (out.is_discarded()) {
+        error = fileName + ": not valid JSON";
+        return false;
+    }
+    return true;
+}
+
+// A table past its size limit, named like any other broken rule.
+bool WithinLimit(const json& rows, size_t limit, const std::string& fileName, std::string& error) {
+    if (!rows.is_array() || rows.size() <= limit) return true;
+    error = fileName + ": holds " + std::to_string(rows.size()) + " rows, at most " + std::to_string(limit) +
+            " are allowed";
+    return false;
 }
 
 std::string RowName(const std::string& fileName, size_t row) { return fileName + ": row " + std::to_string(row); }
@@ -131,9 +231,11 @@ bool ReadFile(const std::filesystem::path& path, std::string& text, std::string&
         error = path.filename().string() + ": cannot be read from " + path.parent_path().string();
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
+    // One byte past the limit is enough for the parsers to refuse the file; a link to an
+    // endless device must not be read to its end.
+    text.assign(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
     return true;
 }
 
@@ -159,7 +261,7 @@ int16_t ShortCell(const std::string& cell, const char* column) {
         used = 0;
     }
     if (cell.empty() || used != cell.size())
-        throw RowError(std::string(column) + " \"" + cell + "\" must be a whole number");
+        throw RowError(std::string(column) + " " + Quote(cell) + " must be a whole number");
     if (value < 0 || value > kShortMax)
         throw RowError(std::string(column) + " must be from 0 to " + std::to_string(kShortMax));
     return static_cast<int16_t>(value);
@@ -187,14 +289,14 @@ std::filesystem::path DefaultContentFolder() {
 
 bool ParseGuns(const std::string& text, std::vector<GunData>& out, std::string& error, const std::string& fileName) {
     json rows;
-    if (!ParseJson(text, rows, error, fileName)) return false;
+    if (!ParseJson(text, rows, error, fileName) || !WithinLimit(rows, kMaxGuns, fileName, error)) return false;
     std::vector<GunData> guns;
     std::set<std::string> names;
     bool ok = EachRow(rows, fileName, error, [&](const json& row, size_t) {
         Fields f(row);
         GunData g;
         g.gunName = f.Text("gunName");
-        if (!names.insert(g.gunName).second) throw RowError("gunName \"" + g.gunName + "\" is used twice");
+        if (!names.insert(g.gunName).second) throw RowError("gunName " + Quote(g.gunName) + " is used twice");
         g.level = f.Int("level", 1);
         g.damage = f.Int("damage", 1);
         g.fireRate = f.Float("fireRate", 0.0f, true);
@@ -219,7 +321,7 @@ bool ParseGuns(const std::string& text, std::vector<GunData>& out, std::string& 
 bool ParseZombies(const std::string& text, std::vector<ZombieData>& out, std::string& error,
                   const std::string& fileName) {
     json rows;
-    if (!ParseJson(text, rows, error, fileName)) return false;
+    if (!ParseJson(text, rows, error, fileName) || !WithinLimit(rows, kKinds.size(), fileName, error)) return false;
     std::vector<ZombieData> zombies;
     bool ok = EachRow(rows, fileName, error, [&](const json& row, size_t i) {
         Fields f(row);
@@ -245,6 +347,10 @@ bool ParseZombies(const std::string& text, std::vector<ZombieData>& out, std::st
 }
 
 bool ParseWaves(const std::string& text, std::vector<waveSheet>& out, std::string& error, const std::string& fileName) {
+    if (text.size() > kMaxFileBytes) {
+        error = fileName + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+        return false;
+    }
     static const std::vector<std::string> kHeader = {"waveid", "Farmer",  "Businessman", "Clown",   "RoadWorker",
                                                      "Police", "Butcher", "Santa",       "Soldier", "total"};
     std::istringstream in(text);
@@ -265,7 +371,10 @@ bool ParseWaves(const std::string& text, std::vector<waveSheet>& out, std::strin
             headerSeen = true;
             continue;
         }
-        ++row;
+        if (++row > kMaxWaveRows) {
+            error = fileName + ": holds more than " + std::to_string(kMaxWaveRows) + " rows";
+            return false;
+        }
         try {
             if (cells.size() != kHeader.size())
                 throw RowError("has " + std::to_string(cells.size()) + " cells, the header has 10");
@@ -305,7 +414,7 @@ bool ParseWaves(const std::string& text, std::vector<waveSheet>& out, std::strin
 bool ParseSkins(const std::string& text, std::vector<skinPriceSheet>& prices, std::vector<std::string>& models,
                 std::string& error, const std::string& fileName) {
     json rows;
-    if (!ParseJson(text, rows, error, fileName)) return false;
+    if (!ParseJson(text, rows, error, fileName) || !WithinLimit(rows, kMaxSkins, fileName, error)) return false;
     std::vector<skinPriceSheet> sheet;
     std::vector<std::string> names;
     std::set<int> keys;
@@ -318,7 +427,7 @@ bool ParseSkins(const std::string& text, std::vector<skinPriceSheet>& prices, st
             throw RowError("character " + std::to_string(s.character) + " is used twice");
         s.price = static_cast<int16_t>(f.Int("price", 0, kShortMax));
         std::string model = f.Text("model");
-        if (!seenNames.insert(model).second) throw RowError("model \"" + model + "\" is used twice");
+        if (!seenNames.insert(model).second) throw RowError("model " + Quote(model) + " is used twice");
         f.NoOthers();
         sheet.push_back(s);
         names.push_back(std::move(model));
@@ -375,7 +484,7 @@ bool LoadContent(const std::filesystem::path& folder, std::string& error) {
     }
     for (auto it = settings.begin(); it != settings.end(); ++it) {
         if (it.key().find('.') == std::string::npos) {
-            error = "settings.json: key \"" + it.key() + "\" must read \"Component.field\"";
+            error = "settings.json: key " + Quote(it.key()) + " must read \"Component.field\"";
             return false;
         }
     }

@@ -46,11 +46,14 @@ int CatalogueSkins() {
 // --- Store access ---------------------------------------------------------------------------
 
 UserData DataController::LoadUserData() {
-    if (auto user = SaveLoadHandler::Load<UserData>(StringConstants::KeyUserData)) return std::move(*user);
-    // A damaged or deleted store: start over rather than leave every screen without a profile.
+    auto first = [] {
+        std::vector<GunData> guns = CatalogueGuns();
+        return ProfileDefaults::FirstProfile(guns, CatalogueSkins(), engine::Device::Global().appVersion);
+    };
+    if (auto user = SaveLoadHandler::LoadSalvaging<UserData>(StringConstants::KeyUserData, first)) return std::move(*user);
+    // A deleted store: start over rather than leave every screen without a profile.
     engine::Log::Warning("no usable profile; building the first-start profile");
-    std::vector<GunData> guns = CatalogueGuns();
-    UserData user = ProfileDefaults::FirstProfile(guns, CatalogueSkins(), engine::Device::Global().appVersion);
+    UserData user = first();
     SaveUserData(user);
     return user;
 }
@@ -58,9 +61,11 @@ UserData DataController::LoadUserData() {
 void DataController::SaveUserData(const UserData& userData) { Store(userData); }
 
 RewardData DataController::LoadRewardData() {
-    if (auto reward = SaveLoadHandler::Load<RewardData>(StringConstants::KeyRewardData)) return std::move(*reward);
+    auto first = [] { return ProfileDefaults::FirstRewardData(engine::LocalClock::Global().Now()); };
+    if (auto reward = SaveLoadHandler::LoadSalvaging<RewardData>(StringConstants::KeyRewardData, first))
+        return std::move(*reward);
     engine::Log::Warning("no usable daily login record; starting one today");
-    RewardData reward = ProfileDefaults::FirstRewardData(engine::LocalClock::Global().Now());
+    RewardData reward = first();
     SaveRewardData(reward);
     return reward;
 }
@@ -75,6 +80,26 @@ GameResultData DataController::LoadGameResultData() {
 
 void DataController::SaveGameResultData(const GameResultData& result) {
     SaveLoadHandler::Save(StringConstants::KeyGameResult, result);
+}
+
+bool DataController::SaveWin(const GameResultData& result) {
+    UserData user = LoadUserData();
+    user.gold = SaturatingAdd(user.gold, result.bonusGold);
+    user.level = SaturatingAdd(user.level, 1);
+    user.hp = SaturatingAdd(user.hp, 25);
+    engine::WriteBatch batch;
+    batch.Store(StringConstants::KeyGameResult, nlohmann::json(result));
+    batch.Store(StringConstants::KeyUserData, nlohmann::json(user));
+    return SaveLoadHandler::SaveTogether(batch, std::string(StringConstants::KeyGameResult) + " + " +
+                                                    StringConstants::KeyUserData);
+}
+
+bool DataController::SaveSwitchesOn() {
+    engine::WriteBatch batch;
+    batch.Store(StringConstants::KeyMusic, true);
+    batch.Store(StringConstants::KeySound, true);
+    return SaveLoadHandler::SaveTogether(batch, std::string(StringConstants::KeyMusic) + " + " +
+                                                    StringConstants::KeySound);
 }
 
 bool DataController::LoadMusicIsOn() { return SaveLoadHandler::Load<bool>(StringConstants::KeyMusic).value_or(false); }

@@ -19,6 +19,11 @@ public:
     // A zeroed result when none was stored.
     static GameResultData LoadGameResultData();
     static void SaveGameResultData(const GameResultData& result);
+    // A won level: the result, its bonus gold, the next level and 25 more hit points in one
+    // transaction, so a crash can neither pay the bonus twice nor lose the level.
+    static bool SaveWin(const GameResultData& result);
+    // The first home visit switches music and sound on together.
+    static bool SaveSwitchesOn();
     static bool LoadMusicIsOn();
     static bool LoadSoundIsOn();
     static void SaveMusicIsOn(bool isOn);

@@ -10,7 +10,6 @@
 #include "data/profile_defaults.h"
 #include "data/save_load_handler.h"
 #include "data/string_constants.h"
-#include "data/ui_load_scene.h"
 #include "platform/core/engine.h"
 #include "platform/device/device.h"
 #include "platform/device/local_clock.h"
@@ -52,17 +51,23 @@ bool LoadSceneManager::CheckUpdateVersion() {
 
 void LoadSceneManager::InitPlayerData() {
     const std::string& version = engine::Device::Global().appVersion;
+    // The first start's profile and daily record land together, so no restart finds one alone.
+    engine::WriteBatch batch;
     if (!SaveLoadHandler::Exist(StringConstants::KeyUserData)) {
         UserData user = ProfileDefaults::FirstProfile(GunManager::Instance().GetListGun(),
                                                       CharacterManager::Instance().GetTotalSkins(), version);
-        DataController::SaveUserData(user);
+        batch.Store(StringConstants::KeyUserData, nlohmann::json(user));
     } else if (CheckUpdateVersion()) {
         UserData user = ProfileDefaults::Rebuilt(DataController::LoadUserData(),
                                                  CharacterManager::Instance().GetTotalSkins(), version);
-        DataController::SaveUserData(user);
+        batch.Store(StringConstants::KeyUserData, nlohmann::json(user));
     }
     if (!SaveLoadHandler::Exist(StringConstants::KeyRewardData))
-        DataController::SaveRewardData(ProfileDefaults::FirstRewardData(engine::LocalClock::Global().Now()));
+        batch.Store(StringConstants::KeyRewardData,
+                    nlohmann::json(ProfileDefaults::FirstRewardData(engine::LocalClock::Global().Now())));
+    if (!batch.Empty())
+        SaveLoadHandler::SaveTogether(batch, std::string(StringConstants::KeyUserData) + " + " +
+                                                 StringConstants::KeyRewardData);
 }
 
 void LoadSceneManager::Start() { InitPlayerData(); }
@@ -71,7 +76,7 @@ void LoadSceneManager::Update() {
     if (_sceneRequested) return;
     countDown -= engine().time().deltaTime;
     if (countDown > 0.0f) {
-        UILoadScene::Instance().ChangeProgressLine((2.0f - countDown) * 0.5f);
+        if (onProgress) onProgress((2.0f - countDown) * 0.5f);
     } else {
         _sceneRequested = true;
         engine().LoadScene("MainHome");

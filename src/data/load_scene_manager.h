@@ -2,6 +2,7 @@
 // Controller of the loading scene: makes sure the store holds a usable profile and daily login
 // record before any other scene runs, fills the loading bar for two seconds, then loads
 // "MainHome".
+#include <functional>
 #include <string_view>
 
 #include "platform/core/component.h"
@@ -9,6 +10,8 @@
 class LoadSceneManager : public engine::Component {
 public:
     float countDown = 2.0f;  // [Units: s] scene setting
+    // Told the bar's fill (0..1) each frame; the loading screen sets it, so data stays free of UI.
+    std::function<void(float)> onProgress;
 
     void Start() override;
     void Update() override;

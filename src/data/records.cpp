@@ -188,3 +188,70 @@ void from_json(const json& j, GameResultData& r) {
     r = GameResultData(ReadInt(j, "level"), ReadInt(j, "bonusGold"), ReadInt(j, "numOfZombiesDead"),
                        ReadBool(j, "win"));
 }
+
+namespace {
+
+// Runs one field's read; a failure leaves the field as it was and names it.
+template <class Read>
+void Salvage(const char* name, std::vector<std::string>& lost, Read&& read) {
+    try {
+        read();
+    } catch (const std::exception&) {
+        lost.emplace_back(name);
+    }
+}
+
+}  // namespace
+
+void ReadFieldsSalvaging(const json& j, UserData& out, std::vector<std::string>& lost) {
+    static const json kNothing = json::object();
+    const json& r = j.is_object() ? j : kNothing;
+    Salvage("userName", lost, [&] { out.userName = ReadString(r, "userName"); });
+    Salvage("gold", lost, [&] { out.gold = ReadInt(r, "gold"); });
+    Salvage("level", lost, [&] { out.level = ReadInt(r, "level"); });
+    Salvage("hp", lost, [&] { out.hp = ReadInt(r, "hp"); });
+    Salvage("gunEquip", lost, [&] { out.gunEquip = r.at("gunEquip").get<GunData>(); });
+    auto guns = r.find("listGun");
+    if (guns == r.end() || !guns->is_array()) {
+        lost.emplace_back("listGun");
+    } else {
+        std::vector<GunData> kept;
+        for (size_t i = 0; i < guns->size(); ++i) {
+            try {
+                kept.push_back((*guns)[i].get<GunData>());
+            } catch (const std::exception&) {
+                lost.push_back("listGun[" + std::to_string(i) + "]");
+                if (i < out.listGun.size()) kept.push_back(out.listGun[i]);
+            }
+        }
+        out.listGun = std::move(kept);
+    }
+    Salvage("listSkin", lost, [&] { out.listSkin = ReadFlags(r, "listSkin"); });
+    if (out.listSkin.empty()) out.listSkin.push_back(true);
+    Salvage("currentSkin", lost, [&] { out.currentSkin = ReadInt(r, "currentSkin"); });
+    // The skin in use must be one the profile owns, or every screen that dresses the player breaks.
+    if (out.currentSkin < 0 || static_cast<size_t>(out.currentSkin) >= out.listSkin.size() ||
+        !out.listSkin[static_cast<size_t>(out.currentSkin)]) {
+        if (lost.empty() || lost.back() != "currentSkin") lost.emplace_back("currentSkin");
+        out.currentSkin = 0;
+        out.listSkin[0] = true;
+    }
+    Salvage("loseCount", lost, [&] { out.loseCount = ReadInt(r, "loseCount"); });
+    Salvage("currentVersion", lost, [&] {
+        auto version = r.find("currentVersion");
+        if (version == r.end() || version->is_null())
+            out.currentVersion.reset();
+        else
+            out.currentVersion = ReadString(r, "currentVersion");
+    });
+}
+
+void ReadFieldsSalvaging(const json& j, RewardData& out, std::vector<std::string>& lost) {
+    static const json kNothing = json::object();
+    const json& r = j.is_object() ? j : kNothing;
+    Salvage("fisrtLogin", lost, [&] { out.fisrtLogin = ReadDate(r, "fisrtLogin"); });
+    Salvage("lastLogin", lost, [&] { out.lastLogin = ReadDate(r, "lastLogin"); });
+    Salvage("dayLogin", lost, [&] { out.dayLogin = ReadFlags(r, "dayLogin"); });
+    Salvage("rewardReceived", lost, [&] { out.rewardReceived = ReadFlags(r, "rewardReceived"); });
+    Salvage("dayLoginCount", lost, [&] { out.dayLoginCount = ReadInt(r, "dayLoginCount"); });
+}

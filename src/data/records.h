@@ -107,3 +107,9 @@ void to_json(nlohmann::json& j, const RewardData& r);
 void from_json(const nlohmann::json& j, RewardData& r);
 void to_json(nlohmann::json& j, const GameResultData& r);
 void from_json(const nlohmann::json& j, GameResultData& r);
+
+// A damaged stored record read field by field: every field that reads keeps its value, every
+// other one keeps what `out` already holds (the caller's first-start values) and is named in
+// `lost`. A damaged gun of listGun is replaced by the gun `out` holds at that place.
+void ReadFieldsSalvaging(const nlohmann::json& j, UserData& out, std::vector<std::string>& lost);
+void ReadFieldsSalvaging(const nlohmann::json& j, RewardData& out, std::vector<std::string>& lost);

@@ -4,7 +4,33 @@
 
 namespace {
 engine::Database* g_database = nullptr;
+int g_writeFailures = 0;
+bool g_noticeGiven = false;
 }  // namespace
+
+std::string SaveLoadHandler::BackupKey(const std::string& key) { return key + ".damaged"; }
+
+void SaveLoadHandler::KeepSalvaged(const std::string& key, const std::string& damagedText, const nlohmann::json& mended,
+                                   const std::vector<std::string>& lost) {
+    std::string names;
+    for (const std::string& name : lost) names += (names.empty() ? "" : ", ") + name;
+    engine::Log::Error(key + " - damaged; fields given first-start values: " + (names.empty() ? "none" : names) +
+                       "; the damaged text is kept under " + BackupKey(key));
+    // The damaged text goes in as a JSON string, so whatever bytes it held stay storable.
+    engine::WriteBatch batch;
+    batch.Store(BackupKey(key), nlohmann::json(std::string(damagedText)));
+    batch.Store(key, mended);
+    if (!batch.Error().empty()) {
+        // Bytes that are not UTF-8 cannot sit in a JSON string; keep them as hex instead.
+        static const char* kHex = "0123456789abcdef";
+        std::string hex;
+        for (unsigned char c : damagedText) hex += {kHex[c >> 4], kHex[c & 15]};
+        batch = engine::WriteBatch();
+        batch.Store(BackupKey(key), nlohmann::json{{"hex", hex}});
+        batch.Store(key, mended);
+    }
+    SaveTogether(batch, key + " + " + BackupKey(key));
+}
 
 bool SaveLoadHandler::Exist(const std::string& key) { return engine::SaveStore(GetDatabase()).Exists(key); }
 
@@ -23,7 +49,16 @@ void SaveLoadHandler::UseDatabase(engine::Database* database) { g_database = dat
 
 engine::Database& SaveLoadHandler::GetDatabase() { return g_database ? *g_database : engine::Database::Global(); }
 
+int SaveLoadHandler::WriteFailures() { return g_writeFailures; }
+
+bool SaveLoadHandler::TakeUnsavedNotice() {
+    if (g_writeFailures == 0 || g_noticeGiven) return false;
+    g_noticeGiven = true;
+    return true;
+}
+
 bool SaveLoadHandler::Failed(const std::string& key, const std::string& why) {
+    ++g_writeFailures;
     engine::Log::Error(key + " - " + why);
     return false;
 }

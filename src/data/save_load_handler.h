@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/store/database.h"
 #include "platform/store/save_store.h"
@@ -40,11 +41,44 @@ public:
         }
     }
 
+    // Like Load, but a stored record that does not read whole is salvaged field by field over the
+    // record `makeDefaults()` builds (ReadFieldsSalvaging): the lost fields are logged, the damaged
+    // text is kept under BackupKey(key) and the mended record is stored, in one transaction.
+    // None only when nothing is stored under key or the store cannot be read.
+    template <class T, class MakeDefaults>
+    static std::optional<T> LoadSalvaging(const std::string& key, MakeDefaults&& makeDefaults) {
+        engine::LoadResult loaded = engine::SaveStore(GetDatabase()).Load(key);
+        if (!loaded.found) return LoadFailed<T>(key, loaded.status.error);
+        std::string why = loaded.status.error;
+        if (loaded.status.ok) {
+            try {
+                return loaded.value.get<T>();
+            } catch (const std::exception& e) {
+                why = e.what();
+            }
+        }
+        LogLoadFailure(key, why);
+        std::vector<std::string> lost;
+        T defaults = makeDefaults();
+        ReadFieldsSalvaging(loaded.status.ok ? loaded.value : nlohmann::json(), defaults, lost);
+        KeepSalvaged(key, loaded.text, nlohmann::json(defaults), lost);
+        return defaults;
+    }
+
+    // Where the damaged text of a salvaged record under `key` is kept.
+    static std::string BackupKey(const std::string& key);
+
     static bool Exist(const std::string& key);
     static void DeleteKey(const std::string& key);
 
     // Several values that must land together or not at all; `what` names them in the log line.
     static bool SaveTogether(const engine::WriteBatch& batch, const std::string& what);
+
+    // Writes refused by the store in this run; a caller compares counts to tell a refused write
+    // from a rule that said no.
+    static int WriteFailures();
+    // True once after the first refused write of the run: the player is told once.
+    static bool TakeUnsavedNotice();
 
     // The database the saves live in; the program's global one unless a test or a benchmark
     // points elsewhere (null goes back to the global one).
@@ -54,6 +88,8 @@ public:
 private:
     static bool Failed(const std::string& key, const std::string& why);
     static void LogLoadFailure(const std::string& key, const std::string& why);
+    static void KeepSalvaged(const std::string& key, const std::string& damagedText, const nlohmann::json& mended,
+                             const std::vector<std::string>& lost);
     template <class T>
     static std::optional<T> LoadFailed(const std::string& key, const std::string& why) {
         LogLoadFailure(key, why);

@@ -18,6 +18,7 @@
 #include "platform/ui/ui_system.h"
 #include "scenes/loading_scene.h"
 #include "scenes/scene_registry.h"
+#include "screens/screen_layouts.h"
 #include "telemetry/telemetry_setup.h"
 
 namespace scenes {
@@ -60,6 +61,9 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
     const std::filesystem::path content =
         options.contentDir.empty() ? DefaultContentFolder() : std::filesystem::path(options.contentDir);
     if (!LoadContent(content, error)) return false;
+    // A layout naming a field or handler no screen has stops start-up, not a screen later on.
+    screens::SetLayoutFolder(content / "layouts");
+    if (!screens::CheckLayouts(content / "layouts", error)) return false;
     if (!options.settingsFile.empty() && !engine::Settings::Global().LoadFile(options.settingsFile, error))
         return false;
     engine::Device::Global() = engine::Device::Detect(options.dataDir);

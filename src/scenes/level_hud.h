@@ -6,8 +6,6 @@ class Engine;
 class SceneObject;
 }  // namespace engine
 
-class ToastManager;
-
 namespace scenes {
 
 // Resource path of the tap effect spawned into the "TouchFx" pool.
@@ -18,9 +16,5 @@ void BuildBattleHud(engine::Engine& e);
 
 // The tap effect template spawned into the "TouchFx" pool, and the HUD's sprites.
 void RegisterHudTemplates();
-
-// The notice at the top of a canvas, with its ToastManager on the canvas itself (so the manager
-// is found while the notice is hidden). The home scene uses it too.
-ToastManager& BuildToast(engine::Engine& e, engine::SceneObject& canvas);
 
 }  // namespace scenes

@@ -17,7 +17,7 @@ namespace scenes {
 inline constexpr glm::vec3 kGunnerPosition{0.0f, 0.0f, -13.0f};
 inline constexpr float kDestinationZ = -9.0f;      // the line zombies stop at to attack
 inline constexpr float kSpawnHalfWidth = 4.0f;     // spawn line half-width
-inline constexpr float kSpawnLineZ = 28.0f;        // spawn line depth
+inline constexpr float kSpawnLineZ = 18.0f;        // spawn line depth
 inline constexpr float kRoadHalfWidth = 7.0f;      // walkable half-width
 inline constexpr float kRoadNearZ = -16.0f;
 inline constexpr float kRoadFarZ = 34.0f;

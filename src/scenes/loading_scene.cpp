@@ -7,13 +7,15 @@
 #include "data/content.h"
 #include "data/gun_manager.h"
 #include "data/load_scene_manager.h"
-#include "data/ui_load_scene.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite_library.h"
 #include "scenes/models.h"
+#include "screens/screen_layouts.h"
+#include "screens/ui_load_scene.h"
 
 namespace scenes {
 namespace {
@@ -33,30 +35,28 @@ void BuildCatalogues(engine::Engine& e, const Content& content) {
     characters.AddComponent<CharacterManager>().characterModels = CharacterModelList(content.skinModels);
 }
 
-// A dark screen with a bar across the lower third, filled from the left.
+// The game's mark: a gold badge with a road running up it under a gun sight.
+void RegisterSprites() {
+    using engine::SpriteLibrary;
+    using engine::SpriteShape;
+    SpriteLibrary::Register("logo_badge", {.fill = {1.0f, 0.78f, 0.15f, 1.0f}, .outline = {0.55f, 0.36f, 0.02f, 1.0f},
+                                           .outlineWidth = 0.04f, .cornerRadius = 0.28f, .shadow = {0, 0, 0, 0.5f}});
+    SpriteLibrary::Register("logo_road", {.shape = SpriteShape::Rect, .fill = {0.3f, 0.31f, 0.36f, 1.0f}});
+    SpriteLibrary::Register("logo_dash", {.shape = SpriteShape::Rect, .fill = {0.96f, 0.96f, 0.92f, 1.0f}});
+    SpriteLibrary::Register("logo_sight", {.shape = SpriteShape::Circle, .fill = {0, 0, 0, 0},
+                                           .outline = {0.9f, 0.15f, 0.12f, 1.0f}, .outlineWidth = 0.08f,
+                                           .glyph = "+", .glyphColor = {0.9f, 0.15f, 0.12f, 1.0f}});
+}
+
 void BuildCanvas(engine::Engine& e) {
+    RegisterSprites();
     engine::SceneObject& canvasObject = e.CreateObject("Canvas");
     canvasObject.AddComponent<engine::Canvas>();
     canvasObject.AddComponent<engine::RectTransform>();
-
-    engine::SceneObject& background = e.CreateObject("Background", &canvasObject);
-    background.AddComponent<engine::RectTransform>().Stretch();
-    background.AddComponent<engine::Image>().color = {0.08f, 0.09f, 0.1f, 1.0f};
-
-    engine::SceneObject& frame = e.CreateObject("ProgressFrame", &canvasObject);
-    auto& frameRect = frame.AddComponent<engine::RectTransform>();
-    frameRect.anchorMin = frameRect.anchorMax = {0.5f, 0.25f};
-    frameRect.sizeDelta = {800.0f, 48.0f};
-    frame.AddComponent<engine::Image>().color = {0.2f, 0.2f, 0.22f, 1.0f};
-
-    engine::SceneObject& line = e.CreateObject("ProgressLine", &frame);
-    line.AddComponent<engine::RectTransform>().Stretch({6.0f, 6.0f}, {-6.0f, -6.0f});
-    engine::Image& lineImage = line.AddComponent<engine::Image>();
-    lineImage.color = {0.95f, 0.7f, 0.15f, 1.0f};
-    lineImage.fillMethod = engine::FillMethod::Horizontal;
-    lineImage.SetFillAmount(0.0f);
-
-    canvasObject.AddComponent<UILoadScene>().iProgressLine = engine::Ref<engine::Image>(lineImage);
+    UILoadScene& bar = canvasObject.AddComponent<UILoadScene>();
+    engine::ui::LayoutBindings bindings;
+    bindings.Use(bar);
+    screens::LoadLayout(e, canvasObject, "loading.json", bindings);
 }
 
 }  // namespace
@@ -80,8 +80,9 @@ void BuildLoadingScene(engine::Engine& e) {
     }
     BuildCatalogues(e, Content::Global());
     for (auto& [name, build] : Extras()) build(e);
-    e.CreateObject("LoadSceneManager").AddComponent<LoadSceneManager>();
+    auto& manager = e.CreateObject("LoadSceneManager").AddComponent<LoadSceneManager>();
     BuildCanvas(e);
+    manager.onProgress = [](float fill) { UILoadScene::Instance().ChangeProgressLine(fill); };
 }
 
 }  // namespace scenes

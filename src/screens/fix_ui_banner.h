@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/field_report.h"
 
 class FixUIBanner : public engine::Component {
 public:
@@ -12,5 +13,11 @@ public:
     void OnEnable() override;
     // Any kind of internet connection.
     static bool IsNetReachable();
+
+    // Nothing to fill; layouts place the component by this name.
+    static const engine::FieldTable& Fields() {
+        static const engine::FieldTable table = engine::FieldTable::Of<FixUIBanner>("FixUIBanner");
+        return table;
+    }
 };
 

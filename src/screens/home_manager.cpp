@@ -19,4 +19,10 @@ void HomeManager::Start() {
 }
 
 
-void HomeManager::ReportFields(engine::FieldReport& report) const { report.Widget("player", player.get()); }
+const engine::FieldTable& HomeManager::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<HomeManager>("HomeManager")
+        .Object("player", &HomeManager::player);
+    return table;
+}
+
+void HomeManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }

@@ -4,6 +4,7 @@
 
 #include "data/model_ref.h"
 #include "data/records.h"
+#include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 
 class HomeManager : public engine::Component {
@@ -15,6 +16,10 @@ public:
 
     void OnEnable() override;
     void Start() override;
+
+    // Every widget and sound field with its name, and the handlers layouts may bind.
+
+    static const engine::FieldTable& Fields();
 
     void ReportFields(engine::FieldReport& report) const override;
 };

@@ -145,6 +145,10 @@ void HomePlayerControler::RotationPlayer(glm::vec2 delta) {
     object().Rotate({0.0f, -(speed * delta.x * engine().time().deltaTime), 0.0f});
 }
 
-void HomePlayerControler::ReportFields(engine::FieldReport& report) const {
-    report.Part("playerAmin", playerAmin.get());
+const engine::FieldTable& HomePlayerControler::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<HomePlayerControler>("HomePlayerControler")
+        .Part("playerAmin", &HomePlayerControler::playerAmin);
+    return table;
 }
+
+void HomePlayerControler::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }

@@ -8,6 +8,7 @@
 #include "data/model_ref.h"
 #include "data/records.h"
 #include "data/singleton.h"
+#include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 
 namespace engine {
@@ -58,6 +59,10 @@ public:
     void RotationPlayer(glm::vec2 delta);
     // Moves the showcase so that it frames alike on screens of other shapes than 9:16.
     static glm::vec3 ScreenOffset(float aspect);
+
+    // Every widget and sound field with its name, and the handlers layouts may bind.
+
+    static const engine::FieldTable& Fields();
 
     void ReportFields(engine::FieldReport& report) const override;
 

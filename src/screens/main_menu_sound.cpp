@@ -13,5 +13,11 @@ void MainMenuSound::SoundButton() { Once(manager, button); }
 void MainMenuSound::SoundTakeGold() { Once(manager, gold); }
 void MainMenuSound::SoundUpgrade() { Once(manager, upgrade); }
 
-void MainMenuSound::ReportFields(engine::FieldReport& report) const { report.Part("manager", manager.get()); }
+const engine::FieldTable& MainMenuSound::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<MainMenuSound>("MainMenuSound")
+        .Part("manager", &MainMenuSound::manager);
+    return table;
+}
+
+void MainMenuSound::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
 

@@ -4,6 +4,7 @@
 #include "data/singleton.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 
 class MainMenuSound : public Singleton<MainMenuSound> {
@@ -17,6 +18,10 @@ public:
     void SoundButton();
     void SoundTakeGold();
     void SoundUpgrade();
+
+    // Every widget and sound field with its name, and the handlers layouts may bind.
+
+    static const engine::FieldTable& Fields();
 
     void ReportFields(engine::FieldReport& report) const override;
 };

@@ -1,5 +1,6 @@
 #include "screens/toast_manager.h"
 
+#include "data/save_load_handler.h"
 #include "platform/core/field_report.h"
 #include "platform/core/state_report.h"
 #include "platform/ui/tweens.h"
@@ -12,6 +13,10 @@ void ToastManager::Awake() {
         return true;
     }();
     (void)registered;
+}
+
+void ToastManager::Update() {
+    if (m_Background && SaveLoadHandler::TakeUnsavedNotice()) ShowToast(kUnsaved);
 }
 
 void ToastManager::ShowToast(const std::string& str) {
@@ -41,12 +46,14 @@ void ToastManager::ShowToast(const std::string& str) {
     tweens.Fade(*rect, 0.0f, {.duration = kFade, .delay = kHold, .ease = engine::Ease::InQuad, .unscaled = true});
 }
 
-void ToastManager::ReportFields(engine::FieldReport& report) const {
-    const engine::Image* background = m_Background.get();
-    const engine::Text* text = m_Text.get();
-    report.Widget("m_Background", background ? &background->object() : nullptr);
-    report.Widget("m_Text", text ? &text->object() : nullptr);
+const engine::FieldTable& ToastManager::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<ToastManager>("ToastManager")
+        .Widget("m_Background", &ToastManager::m_Background)
+        .Widget("m_Text", &ToastManager::m_Text);
+    return table;
 }
+
+void ToastManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
 
 nlohmann::json ToastManager::Report() {
     ToastManager* toast = Recorded();

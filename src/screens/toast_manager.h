@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/singleton.h"
+#include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -12,8 +13,10 @@
 
 class ToastManager : public Singleton<ToastManager> {
 public:
-    static constexpr float kStartY = -116.0f;
-    static constexpr float kEndY = -54.0f;
+    // Rises 62 units as it fades, and stays clear of the tallest top banner (106 units) all the
+    // way: its upper edge ends 22 units under the banner.
+    static constexpr float kStartY = -240.0f;
+    static constexpr float kEndY = -178.0f;
     static constexpr float kHold = 1.0f;     // [Units: s] unscaled
     static constexpr float kFade = 0.36f;    // [Units: s] unscaled
 
@@ -23,10 +26,16 @@ public:
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec2 vector2{0.0f, 0.0f};
 
+    // Told once per run, by whichever scene's notice is up after the first refused store write.
+    static constexpr const char* kUnsaved = "Progress cannot be saved";
+
     void ShowToast(const std::string& str);
 
     void Awake() override;
+    void Update() override;
     std::string TypeName() const override { return "ToastManager"; }
+    // Every widget and sound field with its name, and the handlers layouts may bind.
+    static const engine::FieldTable& Fields();
     void ReportFields(engine::FieldReport& report) const override;
 
     // {text, alpha, y} of the scene's notice, for the "toast" state key; null without one.

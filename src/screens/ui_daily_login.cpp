@@ -23,6 +23,7 @@ void UIDailyLogin::OnEnable() {
 }
 
 void UIDailyLogin::RefreshUI() {
+    RefreshTiles();
     const std::int64_t n = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Global().Now());
     if (n >= 0 && n < kDays) {
         day = static_cast<int>(n);
@@ -39,6 +40,20 @@ void UIDailyLogin::RefreshUI() {
     if (n >= kDays) SetShown(bClaim, false);
 }
 
+void UIDailyLogin::RefreshTiles() {
+    engine::SceneObject* week = days.get();
+    if (!week) return;
+    const std::int64_t today = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Global().Now());
+    for (int d = 0; d < kDays; ++d) {
+        engine::SceneObject* tile = week->FindChild("Day" + std::to_string(d + 1));
+        if (!tile) continue;
+        const size_t i = static_cast<size_t>(d);
+        const bool claimed = i < rewardData.rewardReceived.size() && rewardData.rewardReceived[i];
+        if (engine::SceneObject* tick = tile->FindChild("iTick")) tick->SetActive(claimed);
+        if (engine::SceneObject* mark = tile->FindChild("iToday")) mark->SetActive(d == today);
+    }
+}
+
 void UIDailyLogin::ChagneTextGold(int amount) {
     if (engine::Text* t = tGold.get()) t->text = std::to_string(amount);
 }
@@ -51,6 +66,8 @@ void UIDailyLogin::PressButtonClaim() {
         paid.insert(paid.begin(), '+');
         ToastManager::Instance().ShowToast(paid);
         SetShown(bClaim, false);
+        rewardData = DataController::LoadRewardData();
+        RefreshTiles();
         UIHomeManager::Instance().RefreshUI();
     } else {
         ToastManager::Instance().ShowToast("Claim fail!");
@@ -64,9 +81,16 @@ void UIDailyLogin::PressButtonCloseDailyLogin() {
     SetShown(pDailyLogin, false);
 }
 
-void UIDailyLogin::ReportFields(engine::FieldReport& report) const {
-    report.Widget("pDailyLogin", pDailyLogin.get());
-    report.Widget("bClaim", bClaim.get());
-    report.Widget("player", player.get());
-    report.Part("tGold", tGold.get());
+const engine::FieldTable& UIDailyLogin::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<UIDailyLogin>("UIDailyLogin")
+        .Object("pDailyLogin", &UIDailyLogin::pDailyLogin)
+        .Object("bClaim", &UIDailyLogin::bClaim)
+        .Object("player", &UIDailyLogin::player)
+        .Part("tGold", &UIDailyLogin::tGold)
+        .Object("days", &UIDailyLogin::days)
+        .Handler("PressButtonClaim", &UIDailyLogin::PressButtonClaim)
+        .Handler("PressButtonCloseDailyLogin", &UIDailyLogin::PressButtonCloseDailyLogin);
+    return table;
 }
+
+void UIDailyLogin::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }

@@ -3,6 +3,7 @@
 // gold can be claimed once. A day not claimed is lost.
 #include "data/records.h"
 #include "data/singleton.h"
+#include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 #include "platform/ui/text.h"
 
@@ -20,13 +21,19 @@ public:
     engine::ObjectRef bClaim;
     engine::ObjectRef player;  // the showcase, shown again when the popup closes
     engine::Ref<engine::Text> tGold;
+    engine::ObjectRef days;  // the week's tiles "Day1".."Day7", each with "iTick" and "iToday"
 
     void OnEnable() override;
 
     void RefreshUI();
+    // Ticks the claimed days and frames today.
+    void RefreshTiles();
     void ChagneTextGold(int amount);
     void PressButtonClaim();
     void PressButtonCloseDailyLogin();
+
+    // Every widget and sound field with its name, and the handlers layouts may bind.
+    static const engine::FieldTable& Fields();
 
     void ReportFields(engine::FieldReport& report) const override;
 };

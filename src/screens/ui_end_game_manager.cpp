@@ -1,5 +1,8 @@
 #include "screens/ui_end_game_manager.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "ads/iron_source_manager.h"
 #include "battle/in_game_manager.h"
 #include "data/data_controller.h"
@@ -7,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/field_report.h"
 #include "platform/core/log.h"
+#include "platform/ui/rect_transform.h"
 #include "screens/toast_manager.h"
 #include "screens/ui_in_game_manager.h"
 
@@ -22,6 +26,35 @@ void SetText(const engine::Ref<engine::Text>& text, std::string value) {
 
 }  // namespace
 
+void UINudge::OnEnable() {
+    elapsed_ = 0.0f;
+    if (auto* rect = object().GetComponent<engine::RectTransform>()) rest_ = rect->anchoredPosition();
+}
+
+void UINudge::Update() {
+    auto* rect = object().GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    elapsed_ = std::fmod(elapsed_ + engine().time().unscaledDeltaTime, kPeriod);
+    const float hop = std::fabs(std::sin(std::numbers::pi_v<float> * elapsed_ / kPeriod));
+    rect->SetAnchoredPosition({rest_.x, rest_.y + kHeight * hop});
+}
+
+void UINudge::OnDisable() {
+    if (auto* rect = object().GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(rest_);
+}
+
+void UINudge::Describe(nlohmann::json& out) const { out["nudge"] = enabled(); }
+
+void UIEndGameManager::SetHomeNudge(bool on) {
+    engine::SceneObject* home = bHome.get();
+    if (!home) return;
+    // The layout's animator has no clip of its own; the nudge is the animation switched here.
+    if (auto* animator = home->GetComponent<engine::Animator>()) animator->SetEnabled(on);
+    auto* nudge = home->GetComponent<UINudge>();
+    if (!nudge && on) nudge = &home->AddComponent<UINudge>();
+    if (nudge) nudge->SetEnabled(on);
+}
+
 void UIEndGameManager::OnEnable() {
     resultData = DataController::LoadGameResultData();
     if (!resultData.win) DataController::UpdateLose();
@@ -31,12 +64,12 @@ void UIEndGameManager::OnEnable() {
 
 void UIEndGameManager::RefreshUI() {
     if (resultData.win) {
-        if (engine::SceneObject* home = bHome.get())
-            if (auto* nudge = home->GetComponent<engine::Animator>()) nudge->SetEnabled(false);
+        SetHomeNudge(false);
         SetActive(bVideo, true);
         SetActive(bNext, true);
         SetActive(bReplay, false);
     } else {
+        SetHomeNudge(true);
         if (userData.loseCount == 1 && !userData.listGun.empty() && userData.listGun.front().level == 1)
             ShowTutorialUpgradeGun();
         SetActive(bVideo, false);
@@ -124,20 +157,24 @@ void UIEndGameManager::SoundButton() {
     if (battle::InGameSound* player = soundManager.get()) player->SoundButton();
 }
 
-void UIEndGameManager::ReportFields(engine::FieldReport& report) const {
-    auto of = [](const auto& ref) -> const engine::SceneObject* {
-        const auto* c = ref.get();
-        return c ? &c->object() : nullptr;
-    };
-    report.Widget("tBonusGold", of(tBonusGold));
-    report.Widget("tZombiesDead", of(tZombiesDead));
-    report.Widget("tLevel", of(tLevel));
-    report.Widget("tVideoBonus", of(tVideoBonus));
-    report.Widget("iPopUp", of(iPopUp));
-    report.Widget("bNext", bNext.get());
-    report.Widget("bHome", bHome.get());
-    report.Widget("bReplay", bReplay.get());
-    report.Widget("bVideo", bVideo.get());
-    report.Widget("pVideoBonus", pVideoBonus.get());
-    report.Widget("iHandHome", iHandHome.get());
+const engine::FieldTable& UIEndGameManager::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<UIEndGameManager>("UIEndGameManager")
+        .Widget("tBonusGold", &UIEndGameManager::tBonusGold)
+        .Widget("tZombiesDead", &UIEndGameManager::tZombiesDead)
+        .Widget("tLevel", &UIEndGameManager::tLevel)
+        .Widget("tVideoBonus", &UIEndGameManager::tVideoBonus)
+        .Widget("iPopUp", &UIEndGameManager::iPopUp)
+        .Object("bNext", &UIEndGameManager::bNext)
+        .Object("bHome", &UIEndGameManager::bHome)
+        .Object("bReplay", &UIEndGameManager::bReplay)
+        .Object("bVideo", &UIEndGameManager::bVideo)
+        .Object("pVideoBonus", &UIEndGameManager::pVideoBonus)
+        .Object("iHandHome", &UIEndGameManager::iHandHome)
+        .Handler("PressButtonVideo", &UIEndGameManager::PressButtonVideo)
+        .Handler("PressButtonReplay", &UIEndGameManager::PressButtonReplay)
+        .Handler("PressButtonHome", &UIEndGameManager::PressButtonHome)
+        .Handler("PressButtonNext", &UIEndGameManager::PressButtonNext);
+    return table;
 }
+
+void UIEndGameManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }

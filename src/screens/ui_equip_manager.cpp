@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/data_controller.h"
+#include "data/save_load_handler.h"
 #include "platform/core/field_report.h"
 #include "platform/fx/particle_effect.h"
 #include "screens/main_menu_sound.h"
@@ -104,8 +105,10 @@ void UIEquipManager::ChangeTextGoldUpgrade(int goldUpgrade) { SetText(tGoldUpgra
 
 void UIEquipManager::PressButtonBuy() {
     if (MainMenuSound* s = soundManager.get()) s->SoundButton();
+    const int failures = SaveLoadHandler::WriteFailures();
     if (!DataController::BuyGun(_currentGunIndex)) {
-        Toast("Not Enough Money!");
+        // A refused write is told by the save notice, never as a lack of gold.
+        if (SaveLoadHandler::WriteFailures() == failures) Toast("Not Enough Money!");
         return;
     }
     ReloadCurrentGun();
@@ -116,8 +119,10 @@ void UIEquipManager::PressButtonBuy() {
 
 void UIEquipManager::PressButtonUpgrade() {
     if (MainMenuSound* s = soundManager.get()) s->SoundButton();
+    const int failures = SaveLoadHandler::WriteFailures();
     if (!DataController::UpgradeGun(_currentGunIndex)) {
-        Toast("Not Enough Money!");
+        // A refused write is told by the save notice, never as a lack of gold.
+        if (SaveLoadHandler::WriteFailures() == failures) Toast("Not Enough Money!");
         return;
     }
     ReloadCurrentGun();
@@ -151,17 +156,25 @@ void UIEquipManager::PressButtonBack() {
 
 void UIEquipManager::Toast(const std::string& text) { ToastManager::Instance().ShowToast(text); }
 
-void UIEquipManager::ReportFields(engine::FieldReport& report) const {
-    report.Part("gunDisplay", gunDisplay.get());
-    report.Part("tGunName", tGunName.get());
-    report.Part("tGunPrice", tGunPrice.get());
-    report.Part("tGoldUpgrade", tGoldUpgrade.get());
-    report.Part("tPower", tPower.get());
-    report.Part("tRate", tRate.get());
-    report.Part("tCount", tCount.get());
-    report.Part("tRange", tRange.get());
-    report.Widget("bBuy", bBuy.get());
-    report.Widget("bUpgrade", bUpgrade.get());
-    report.Widget("iHand", iHand.get());
-    report.Part("fxUpgrade", fxUpgrade.get());
+const engine::FieldTable& UIEquipManager::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<UIEquipManager>("UIEquipManager")
+        .Part("gunDisplay", &UIEquipManager::gunDisplay)
+        .Part("tGunName", &UIEquipManager::tGunName)
+        .Part("tGunPrice", &UIEquipManager::tGunPrice)
+        .Part("tGoldUpgrade", &UIEquipManager::tGoldUpgrade)
+        .Part("tPower", &UIEquipManager::tPower)
+        .Part("tRate", &UIEquipManager::tRate)
+        .Part("tCount", &UIEquipManager::tCount)
+        .Part("tRange", &UIEquipManager::tRange)
+        .Object("bBuy", &UIEquipManager::bBuy)
+        .Object("bUpgrade", &UIEquipManager::bUpgrade)
+        .Object("iHand", &UIEquipManager::iHand)
+        .Part("fxUpgrade", &UIEquipManager::fxUpgrade)
+        .Handler("PressButtonBuy", &UIEquipManager::PressButtonBuy)
+        .Handler("PressButtonUpgrade", &UIEquipManager::PressButtonUpgrade)
+        .Handler("PressButtonNext", &UIEquipManager::PressButtonNext)
+        .Handler("PressButtonBack", &UIEquipManager::PressButtonBack);
+    return table;
 }
+
+void UIEquipManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }

@@ -6,6 +6,7 @@
 
 #include "data/records.h"
 #include "data/singleton.h"
+#include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -56,6 +57,10 @@ public:
 
     // The shortest general form of a statistic: 1.2 reads "1.2", 20.0 reads "20".
     static std::string FormatNumber(float value);
+
+    // Every widget and sound field with its name, and the handlers layouts may bind.
+
+    static const engine::FieldTable& Fields();
 
     void ReportFields(engine::FieldReport& report) const override;
 

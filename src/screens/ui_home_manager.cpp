@@ -70,8 +70,7 @@ int UIHomeManager::GetMaxLevel() const { return levelData.MaxLevel(); }
 
 void UIHomeManager::PlayMusic() {
     if (!SaveLoadHandler::Exist(StringConstants::KeyMusic)) {
-        DataController::SaveMusicIsOn(true);
-        DataController::SaveSoundIsOn(true);
+        DataController::SaveSwitchesOn();
     }
     if (engine::AudioSource* m = music.get())
         m->SetVolume(DataController::LoadMusicIsOn() ? DataController::musicVolume : 0.0f);
@@ -197,29 +196,42 @@ void UIHomeManager::SoundButton() {
     if (MainMenuSound* s = soundManager.get()) s->SoundButton();
 }
 
-void UIHomeManager::ReportFields(engine::FieldReport& report) const {
-    report.Part("bHome", bHome.get());
-    report.Part("bEquip", bEquip.get());
-    report.Part("bSkin", bSkin.get());
-    report.Part("iBg", iBg.get());
-    report.Widget("homePanel", homePanel.get());
-    report.Widget("equipPanel", equipPanel.get());
-    report.Widget("skinPanel", skinPanel.get());
-    report.Widget("settingPanel", settingPanel.get());
-    report.Widget("adsPanel", adsPanel.get());
-    report.Widget("dailyLoginPanel", dailyLoginPanel.get());
-    report.Widget("playTutorialPanel", playTutorialPanel.get());
-    report.Widget("iLockEquip", iLockEquip.get());
-    report.Widget("iLockSkin", iLockSkin.get());
-    report.Widget("iHandPlay", iHandPlay.get());
-    report.Widget("iBgTutorial", iBgTutorial.get());
-    report.Widget("bEquipTutorial", bEquipTutorial.get());
-    report.Widget("player", player.get());
-    report.Part("iPlayerShadow", iPlayerShadow.get());
-    report.Part("iPlayerLight", iPlayerLight.get());
-    report.Part("tGold", tGold.get());
-    report.Part("tLevel", tLevel.get());
-    report.Part("music", music.get());
-    report.Part("sound", sound.get());
+const engine::FieldTable& UIHomeManager::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<UIHomeManager>("UIHomeManager")
+        .Part("bHome", &UIHomeManager::bHome)
+        .Part("bEquip", &UIHomeManager::bEquip)
+        .Part("bSkin", &UIHomeManager::bSkin)
+        .Part("iBg", &UIHomeManager::iBg)
+        .Object("homePanel", &UIHomeManager::homePanel)
+        .Object("equipPanel", &UIHomeManager::equipPanel)
+        .Object("skinPanel", &UIHomeManager::skinPanel)
+        .Object("settingPanel", &UIHomeManager::settingPanel)
+        .Object("adsPanel", &UIHomeManager::adsPanel)
+        .Object("dailyLoginPanel", &UIHomeManager::dailyLoginPanel)
+        .Object("playTutorialPanel", &UIHomeManager::playTutorialPanel)
+        .Object("iLockEquip", &UIHomeManager::iLockEquip)
+        .Object("iLockSkin", &UIHomeManager::iLockSkin)
+        .Object("iHandPlay", &UIHomeManager::iHandPlay)
+        .Object("iBgTutorial", &UIHomeManager::iBgTutorial)
+        .Object("bEquipTutorial", &UIHomeManager::bEquipTutorial)
+        .Object("player", &UIHomeManager::player)
+        .Part("iPlayerShadow", &UIHomeManager::iPlayerShadow)
+        .Part("iPlayerLight", &UIHomeManager::iPlayerLight)
+        .Part("tGold", &UIHomeManager::tGold)
+        .Part("tLevel", &UIHomeManager::tLevel)
+        .Part("music", &UIHomeManager::music)
+        .Part("sound", &UIHomeManager::sound)
+        .Handler("PressButtonPlay", &UIHomeManager::PressButtonPlay)
+        .Handler("PressButtonHome", &UIHomeManager::PressButtonHome)
+        .Handler("PressButtonEquip", &UIHomeManager::PressButtonEquip)
+        .Handler("PressButtonSkin", &UIHomeManager::PressButtonSkin)
+        .Handler("PressButtonSetting", &UIHomeManager::PressButtonSetting)
+        .Handler("PressButtonVideoGold", &UIHomeManager::PressButtonVideoGold)
+        .Handler("PressButtonCloseVideoGold", &UIHomeManager::PressButtonCloseVideoGold)
+        .Handler("PressButtonVideo", &UIHomeManager::PressButtonVideo)
+        .Handler("PressButtonAddGold", &UIHomeManager::PressButtonAddGold);
+    return table;
 }
+
+void UIHomeManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
 

@@ -8,6 +8,7 @@
 #include "data/singleton.h"
 #include "data/tables.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -76,6 +77,10 @@ public:
 
     // The scene Play loads for a profile level: four battle scenes take turns.
     static std::string LevelSceneName(int level);
+
+    // Every widget and sound field with its name, and the handlers layouts may bind.
+
+    static const engine::FieldTable& Fields();
 
     void ReportFields(engine::FieldReport& report) const override;
 

@@ -303,31 +303,41 @@ void UIInGameManager::SoundButton() {
 
 // --- Tools -------------------------------------------------------------------------------------
 
-void UIInGameManager::ReportFields(engine::FieldReport& report) const {
-    auto widget = [&](std::string_view field, const engine::SceneObject* o) { report.Widget(field, o); };
-    auto of = [](const auto& ref) -> const engine::SceneObject* {
-        const auto* c = ref.get();
-        return c ? &c->object() : nullptr;
-    };
-    widget("pausePanel", pausePanel.get());
-    widget("endGamePanel", endGamePanel.get());
-    widget("lockCanon", lockCanon.get());
-    widget("lockAircraft", lockAircraft.get());
-    widget("bVideoCanon", bVideoCanon.get());
-    widget("bVideoAircraft", bVideoAircraft.get());
-    widget("pLv2Tutorial", pLv2Tutorial.get());
-    widget("pLv3Tutorial", pLv3Tutorial.get());
-    widget("iAlert", iAlert.get());
-    widget("touchPool", of(touchPool));
-    widget("iHpValue", of(iHpValue));
-    widget("iBCanon", of(iBCanon));
-    widget("iBAirCraft", of(iBAirCraft));
-    widget("iGun", of(iGun));
-    widget("tHp", of(tHp));
-    widget("tGold", of(tGold));
-    widget("tLevel", of(tLevel));
-    widget("tStage", of(tStage));
-    widget("waveProgress", of(waveProgress));
-    report.Part("music", music.get());
-    report.Part("sound", sound.get());
+const engine::FieldTable& UIInGameManager::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<UIInGameManager>("UIInGameManager")
+        .Object("pausePanel", &UIInGameManager::pausePanel)
+        .Object("endGamePanel", &UIInGameManager::endGamePanel)
+        .Object("lockCanon", &UIInGameManager::lockCanon)
+        .Object("lockAircraft", &UIInGameManager::lockAircraft)
+        .Object("bVideoCanon", &UIInGameManager::bVideoCanon)
+        .Object("bVideoAircraft", &UIInGameManager::bVideoAircraft)
+        .Object("pLv2Tutorial", &UIInGameManager::pLv2Tutorial)
+        .Object("pLv3Tutorial", &UIInGameManager::pLv3Tutorial)
+        .Object("iAlert", &UIInGameManager::iAlert)
+        .Widget("touchPool", &UIInGameManager::touchPool)
+        .Widget("iHpValue", &UIInGameManager::iHpValue)
+        .Widget("iBCanon", &UIInGameManager::iBCanon)
+        .Widget("iBAirCraft", &UIInGameManager::iBAirCraft)
+        .Widget("iGun", &UIInGameManager::iGun)
+        .Widget("tHp", &UIInGameManager::tHp)
+        .Widget("tGold", &UIInGameManager::tGold)
+        .Widget("tLevel", &UIInGameManager::tLevel)
+        .Widget("tStage", &UIInGameManager::tStage)
+        .Widget("waveProgress", &UIInGameManager::waveProgress)
+        .Part("music", &UIInGameManager::music)
+        .Part("sound", &UIInGameManager::sound)
+        .Handler("PressButtonCanon", &UIInGameManager::PressButtonCanon)
+        .Handler("PressButtonCanonTutorial", &UIInGameManager::PressButtonCanonTutorial)
+        .Handler("PressButtonAirCraft", &UIInGameManager::PressButtonAirCraft)
+        .Handler("PressButtonAirCraftTutorial", &UIInGameManager::PressButtonAirCraftTutorial)
+        .Handler("PressButtonVideoCanon", &UIInGameManager::PressButtonVideoCanon)
+        .Handler("PressButtonVideoAirCraft", &UIInGameManager::PressButtonVideoAirCraft)
+        .Handler("PressButtonSwitchGun", &UIInGameManager::PressButtonSwitchGun)
+        .Handler("PressButtonPause", &UIInGameManager::PressButtonPause)
+        .Handler("PressButtonContinue", &UIInGameManager::PressButtonContinue)
+        .Handler("PressButtonHome", &UIInGameManager::PressButtonHome)
+        .Handler("PressButtonReplay", &UIInGameManager::PressButtonReplay);
+    return table;
 }
+
+void UIInGameManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }

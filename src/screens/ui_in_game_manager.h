@@ -12,6 +12,7 @@
 #include "data/singleton.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/camera.h"
+#include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 #include "platform/pool/templates.h"
 #include "platform/ui/image.h"
@@ -97,6 +98,8 @@ public:
 
     void OnEnable() override;
     std::string TypeName() const override { return "UIInGameManager"; }
+    // Every widget and sound field with its name, and the handlers layouts may bind.
+    static const engine::FieldTable& Fields();
     void ReportFields(engine::FieldReport& report) const override;
 
 private:

@@ -46,13 +46,20 @@ void UISettingManager::PressButtonCloseSetting() {
     SetShown(settingPanel, false);
 }
 
-void UISettingManager::ReportFields(engine::FieldReport& report) const {
-    report.Widget("settingPanel", settingPanel.get());
-    report.Widget("player", player.get());
-    report.Widget("iHandPlay", iHandPlay.get());
-    report.Part("music", music.get());
-    report.Part("sound", sound.get());
-    report.Widget("musicCheckBox", musicCheckBox.get());
-    report.Widget("soundCheckBox", soundCheckBox.get());
+const engine::FieldTable& UISettingManager::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<UISettingManager>("UISettingManager")
+        .Object("settingPanel", &UISettingManager::settingPanel)
+        .Object("player", &UISettingManager::player)
+        .Object("iHandPlay", &UISettingManager::iHandPlay)
+        .Part("music", &UISettingManager::music)
+        .Part("sound", &UISettingManager::sound)
+        .Object("musicCheckBox", &UISettingManager::musicCheckBox)
+        .Object("soundCheckBox", &UISettingManager::soundCheckBox)
+        .Handler("PressButtonMusic", &UISettingManager::PressButtonMusic)
+        .Handler("PressButtonSound", &UISettingManager::PressButtonSound)
+        .Handler("PressButtonCloseSetting", &UISettingManager::PressButtonCloseSetting);
+    return table;
 }
+
+void UISettingManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
 

@@ -2,6 +2,7 @@
 // The settings popup of the home scene: a music switch and a sound switch, saved in the progress
 // store and applied at once to the home scene's audio sources.
 #include "platform/audio/audio_source.h"
+#include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 
 class UISettingManager : public engine::Component {
@@ -19,6 +20,10 @@ public:
     void PressButtonMusic();
     void PressButtonSound();
     void PressButtonCloseSetting();
+
+    // Every widget and sound field with its name, and the handlers layouts may bind.
+
+    static const engine::FieldTable& Fields();
 
     void ReportFields(engine::FieldReport& report) const override;
 };

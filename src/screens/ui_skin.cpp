@@ -3,6 +3,7 @@
 #include "data/character_manager.h"
 #include "data/data_controller.h"
 #include "data/gun_manager.h"
+#include "data/save_load_handler.h"
 #include "platform/core/field_report.h"
 #include "screens/home_player_controler.h"
 #include "screens/main_menu_sound.h"
@@ -63,8 +64,10 @@ void UISkin::PressButtonBuy() {
     SoundButton();
     const size_t index = static_cast<size_t>(_currentSkinIndex);
     // A skin without a price row cannot be sold.
+    const int failures = SaveLoadHandler::WriteFailures();
     if (index >= skinPrice.size() || !DataController::BuySkin(skinPrice[index].price, _currentSkinIndex)) {
-        ToastManager::Instance().ShowToast("Not enough money!");
+        // A refused write is told by the save notice, never as a lack of gold.
+        if (SaveLoadHandler::WriteFailures() == failures) ToastManager::Instance().ShowToast("Not enough money!");
         return;
     }
     if (MainMenuSound* s = UIHomeManager::Instance().soundManager.get()) s->SoundTakeGold();
@@ -89,9 +92,17 @@ void UISkin::SoundButton() {
     if (MainMenuSound* s = UIHomeManager::Instance().soundManager.get()) s->SoundButton();
 }
 
-void UISkin::ReportFields(engine::FieldReport& report) const {
-    report.Widget("character", character.get());
-    report.Widget("bBuy", bBuy.get());
-    report.Widget("bUse", bUse.get());
-    report.Part("tPrice", tPrice.get());
+const engine::FieldTable& UISkin::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<UISkin>("UISkin")
+        .Object("character", &UISkin::character)
+        .Object("bBuy", &UISkin::bBuy)
+        .Object("bUse", &UISkin::bUse)
+        .Part("tPrice", &UISkin::tPrice)
+        .Handler("PressButtonNext", &UISkin::PressButtonNext)
+        .Handler("PressButtonBack", &UISkin::PressButtonBack)
+        .Handler("PressButtonBuy", &UISkin::PressButtonBuy)
+        .Handler("PressButtonUse", &UISkin::PressButtonUse);
+    return table;
 }
+
+void UISkin::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }

@@ -6,6 +6,7 @@
 #include "data/model_ref.h"
 #include "data/records.h"
 #include "data/tables.h"
+#include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 #include "platform/ui/text.h"
 
@@ -34,6 +35,10 @@ public:
     void PressButtonBack();
     void PressButtonBuy();
     void PressButtonUse();
+
+    // Every widget and sound field with its name, and the handlers layouts may bind.
+
+    static const engine::FieldTable& Fields();
 
     void ReportFields(engine::FieldReport& report) const override;
 

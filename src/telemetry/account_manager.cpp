@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/store/pref_store.h"
+#include "telemetry/persist.h"
 
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
@@ -33,7 +34,7 @@ std::optional<std::string> AccountManager::ReadCached(std::optional<std::string>
 
 void AccountManager::WriteCached(std::optional<std::string>& cache, const char* key, const std::string& value) {
     cache = value;
-    engine::PrefStore().SetString(key, value);
+    telemetry::StoreString(key, value);
 }
 
 std::optional<std::string> AccountManager::DeviceId() { return ReadCached(_deviceId, KeyDeviceId); }
@@ -52,7 +53,7 @@ int AccountManager::Code() {
 
 void AccountManager::SetCode(int value) {
     _code = value;
-    engine::PrefStore().SetInt(KeyCode, value);
+    telemetry::StoreInt(KeyCode, value);
 }
 
 std::string AccountManager::Platform() const {

@@ -29,3 +29,10 @@ nlohmann::json CSInitSession::ToLogJson() const {
     if (fcmToken) shown["fcmToken"] = "<hidden>";
     return shown;
 }
+
+nlohmann::json CSInAppLog::ToLogJson() const {
+    nlohmann::json shown = ToJson();
+    // The purchase token proves the purchase to the store; only the server gets it.
+    if (!purchaseToken.empty()) shown["purchaseToken"] = "<hidden>";
+    return shown;
+}

@@ -95,6 +95,8 @@ public:
           purchaseToken(std::move(purchaseToken_)), currencyCode(std::move(currencyCode_)), price(std::move(price_)),
           where(std::move(where_)), level(level_) {}
 
+    nlohmann::json ToLogJson() const override;
+
     static constexpr auto Fields() {
         using telemetry::Field;
         using C = CSInAppLog;

@@ -17,14 +17,19 @@ struct SocketIoOptions;
 class ConnectionManager {
 public:
     using Handler = std::function<void(const nlohmann::json& data)>;
+    using DroppedHandler = std::function<void(const std::string& event)>;
 
     virtual ~ConnectionManager() = default;
 
     virtual void Open() = 0;
     virtual void Close() = 0;
     virtual void On(const std::string& event, Handler handler) = 0;
-    // The event's one argument is `data`; the wire form is the JSON array [event, data].
+    // The event's one argument is `data`; the wire form is the JSON array [event, data]. An emit
+    // that finds no open connection is dropped, never kept for a later one, and the handler
+    // given to OnEmitDropped is told.
     virtual void Emit(const std::string& event, const nlohmann::json& data) = 0;
+    // A connection that never drops an emit has nothing to tell.
+    virtual void OnEmitDropped(DroppedHandler) {}
 
     virtual bool SocketOpen() const = 0;
     virtual std::string SocketId() const = 0;

@@ -1,17 +1,17 @@
 #include "telemetry/important_message_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
+#include "platform/core/bounded_json.h"
 #include "telemetry/client_messages.h"
 
 namespace telemetry {
@@ -62,7 +62,9 @@ std::string EncodeQueue(const MessageQueue& queue) {
 }
 
 MessageQueue DecodeQueue(std::string_view bytes) {
-    const nlohmann::json document = nlohmann::json::parse(bytes, nullptr, false);
+    bool tooDeep = false;
+    const nlohmann::json document = engine::ParseBoundedJson(bytes, engine::kMaxJsonDepth, &tooDeep);
+    if (tooDeep) throw DecodeError("nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels");
     if (document.is_discarded()) throw DecodeError("not JSON");
     if (!document.is_object() || !document.contains("messages") || !document["messages"].is_array())
         throw DecodeError("no list of messages");
@@ -105,15 +107,43 @@ std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path
     return std::nullopt;
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(ErrnoText("cannot open", path));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw std::runtime_error(ErrnoText("cannot read", path));
-    return bytes.str();
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    // Not through a link, not blocking on a FIFO, and only a plain file of a sane size: whoever
+    // can write the data folder must not be able to hang or flood the game through this file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw std::runtime_error(ErrnoText("cannot open", path));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) throw std::runtime_error(ErrnoText("cannot inspect", path));
+    if (!S_ISREG(info.st_mode)) throw std::runtime_error(path.string() + " is not a regular file");
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        throw std::runtime_error(path.string() + " is larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t got = 0;
+    // One byte of room past the size seen, to notice a file that grows while it is read.
+    char probe = 0;
+    for (;;) {
+        char* target = got < bytes.size() ? bytes.data() + got : &probe;
+        const std::size_t room = got < bytes.size() ? bytes.size() - got : 1;
+        const ssize_t n = ::read(fd, target, room);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error(ErrnoText("cannot read", path));
+        }
+        if (n == 0) break;
+        if (got >= bytes.size()) throw std::runtime_error(path.string() + " grew while it was read");
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
 }
 
 std::filesystem::path MoveAside(const std::filesystem::path& path) {

@@ -1,14 +1,17 @@
 #include "telemetry/net_manager.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/device/device.h"
 #include "telemetry/account_manager.h"
 #include "telemetry/advertising_id.h"
 #include "telemetry/client_messages.h"
 #include "telemetry/client_time.h"
+#include "telemetry/persist.h"
 
 namespace {
 
@@ -35,9 +38,17 @@ std::unique_ptr<ConnectionManager> DefaultConnection(const ConnectionOptions& op
     return MakeSocketIoConnection(options, e->mainThread());
 }
 
-// Log text of a message; a bad byte in a field must not stop the line.
+// Log text of a message; a bad byte in a field must not stop the line, and a huge message is
+// cut so that it cannot flood the log.
 std::string Shown(const nlohmann::json& message) {
-    return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    constexpr std::size_t kMaxShown = 1024;
+    std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > kMaxShown) {
+        const std::size_t whole = text.size();
+        text.resize(kMaxShown);
+        text += "... (" + std::to_string(whole) + " bytes)";
+    }
+    return text;
 }
 
 void Tagged(const char* color, const std::string& text) { engine::Log::Warning(color + text + kEndColor); }
@@ -51,6 +62,8 @@ NetManager& NetManager::Instance() {
 
 void NetManager::Destroy() {
     if (!Slot()) return;
+    // A rewrite still waiting for the end of the frame's network work is written now.
+    if (Slot()->rewritePending_) Slot()->RewriteQueueFile();
     if (Slot()->manager) Slot()->manager->Close();
     Slot().reset();
 }
@@ -91,6 +104,8 @@ void NetManager::SubscribeConnectionEvents(ConnectionManager& connection) {
     connection.On("reconnecting", [this](const nlohmann::json& d) { OnReconnecting(d); });
     connection.On("reconnect_attempt", [this](const nlohmann::json& d) { OnReconnectAttempt(d); });
     connection.On("reconnect_failed", [this](const nlohmann::json& d) { OnReconnectFailed(d); });
+    // The connection went between the check in Send and the emit itself.
+    connection.OnEmitDropped([](const std::string&) { Tagged(kSendColor, "ZephraSDK: Not online"); });
 }
 
 void NetManager::RequestDeviceIdForFirstRun() {
@@ -116,9 +131,14 @@ void NetManager::StartSession() {
     PushQueue();
 }
 
-bool NetManager::IsOnline() const { return _isSessionStarted && manager && manager->SocketOpen(); }
+bool NetManager::IsOnline() const {
+    // A session opened on a connection that never sent its CSInitSession is a server's mistake;
+    // records would reach it ahead of the session they belong to.
+    return _isSessionStarted && manager && manager->SocketOpen() && !initPending_;
+}
 
 void NetManager::OnServerConnect(const nlohmann::json&) {
+    initPending_ = true;
     engine::Log::Info("Connected");
     const bool open = manager && manager->SocketOpen();
     engine::Log::Info(open ? "True" : "False");
@@ -158,8 +178,8 @@ void NetManager::Subscribe() {
 
 void NetManager::Receive(SCMessage& message, const nlohmann::json& data) {
     try {
-        // An event without an argument carries only defaults.
-        message.ReadJson(data.is_null() ? nlohmann::json::object() : data);
+        // An event without its argument (null here) fails to decode like any other bad one.
+        message.ReadJson(data);
         Tagged(kReceiveColor, telemetry::LocalDateTimeText());
         Tagged(kReceiveColor, std::string(message.ClassName()));
         Tagged(kReceiveColor, Shown(message.ToJson()));
@@ -193,7 +213,10 @@ void NetManager::Send(const std::string& eventConst, const CSMessage& message, b
             WriteToFile();
             return;
         }
-        if (manager) manager->Emit(eventConst, message.ToJson());
+        if (manager) {
+            manager->Emit(eventConst, message.ToJson());
+            if (opensSession && manager->SocketOpen()) initPending_ = false;
+        }
     } catch (const std::exception& e) {
         engine::Log::Info(std::string(kSendColor) + "Send --- Exception: " + e.what() + kEndColor);
     }
@@ -219,17 +242,52 @@ std::filesystem::path NetManager::ImportantMessagePath() {
 }
 
 void NetManager::WriteToFile() {
+    // One rewrite per frame's network work at most, of the queue as it stands by then.
+    rewritePending_ = true;
+    engine::MainThreadQueue::Coalesce("telemetry.queue_file", [] {
+        if (NetManager* net = Slot().get(); net && net->rewritePending_) net->RewriteQueueFile();
+    });
+}
+
+void NetManager::RewriteQueueFile() {
+    rewritePending_ = false;
     const std::filesystem::path path = ImportantMessagePath();
     if (path.empty()) {
         engine::Log::Warning("telemetry: no data folder; important messages are kept in memory only");
         return;
     }
-    ByteArrayToFile(path.string(), ObjectToByteArray(queueImportantMessage));
+    try {
+        std::string bytes = ObjectToByteArray(queueImportantMessage);
+        // A file above the size the reader accepts would be refused next time, losing them all.
+        std::size_t dropped = 0;
+        while (bytes.size() > telemetry::kMaxQueueFileBytes && !queueImportantMessage.empty()) {
+            // Oldest first, each taking its own share of the text, then one encoding of the rest.
+            std::size_t size = bytes.size();
+            while (size > telemetry::kMaxQueueFileBytes && !queueImportantMessage.empty()) {
+                telemetry::MessageQueue one;
+                one.push_back(queueImportantMessage.front()->Clone());
+                size -= std::min(size, ObjectToByteArray(one).size());
+                queueImportantMessage.pop_front();
+                ++dropped;
+            }
+            bytes = ObjectToByteArray(queueImportantMessage);
+        }
+        if (dropped > 0) {
+            engine::Log::Warning("telemetry: important-message queue too large; " + std::to_string(dropped) +
+                                 " oldest messages dropped");
+        }
+        ++telemetry::Counts().queueFileWrites;
+        ByteArrayToFile(path.string(), bytes);
+    } catch (const std::exception& e) {
+        engine::Log::Info(std::string(kSendColor) + "Send --- Exception: " + e.what() + kEndColor);
+    }
 }
 
 bool NetManager::ReadFile() {
     const std::filesystem::path path = ImportantMessagePath();
     if (path.empty()) return true;
+    // The rewrite still waiting has the newer queue: the file on disk is behind it.
+    if (rewritePending_) return true;
     try {
         const std::optional<std::string> bytes = FileToByteArray(path.string());
         if (!bytes || bytes->empty()) return true;

@@ -36,6 +36,7 @@ public:
     void Restart();
     void StartSession();
 
+    // Rewrites the file with the queue; from the frame's network work, once at its end.
     void WriteToFile();
     // False when the file could not be read or decoded; it has then been moved aside and the
     // queue in memory is left as it was.
@@ -74,4 +75,9 @@ private:
     template <class... T>
     void SubscribeAll(TypeList<T...>);
     void Receive(SCMessage& message, const nlohmann::json& data);
+    void RewriteQueueFile();
+
+    // Connected, but CSInitSession has not gone out on this connection yet.
+    bool initPending_ = false;
+    bool rewritePending_ = false;
 };

@@ -1,14 +1,15 @@
 #include "telemetry/remote_config_manager.h"
 
+#include "platform/core/bounded_json.h"
 #include "platform/store/pref_store.h"
+#include "telemetry/persist.h"
 
 namespace {
 
 std::optional<RemoteConfigData> Stored() {
     engine::PrefStore prefs;
     if (!prefs.HasKey(RemoteConfigManager::REMOTE_CONFIG_KEY)) return std::nullopt;
-    const nlohmann::json parsed =
-        nlohmann::json::parse(prefs.GetString(RemoteConfigManager::REMOTE_CONFIG_KEY), nullptr, false);
+    const nlohmann::json parsed = engine::ParseBoundedJson(prefs.GetString(RemoteConfigManager::REMOTE_CONFIG_KEY));
     try {
         RemoteConfigData data;
         telemetry::ReadFields(data, parsed);
@@ -36,5 +37,5 @@ void RemoteConfigManager::SetConfig(const RemoteConfigData& config) {
 }
 
 void RemoteConfigManager::Store(const RemoteConfigData& config) {
-    engine::PrefStore().SetString(REMOTE_CONFIG_KEY, telemetry::WriteFields(config).dump());
+    telemetry::StoreString(REMOTE_CONFIG_KEY, telemetry::WriteFields(config).dump());
 }

@@ -15,6 +15,7 @@ public:
     void Close() override { client_.Close(); }
     void On(const std::string& event, Handler handler) override { client_.On(event, std::move(handler)); }
     void Emit(const std::string& event, const nlohmann::json& data) override { client_.Emit(event, data); }
+    void OnEmitDropped(DroppedHandler handler) override { client_.OnEmitDropped(std::move(handler)); }
     bool SocketOpen() const override { return client_.Connected(); }
     std::string SocketId() const override { return client_.Id(); }
     void SetQueryParam(const std::string& key, std::string value) override { client_.SetQueryParam(key, std::move(value)); }

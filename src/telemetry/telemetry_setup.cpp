@@ -4,6 +4,7 @@
 #include "platform/core/state_report.h"
 #include "telemetry/net_manager.h"
 #include "telemetry/net_monobehavior.h"
+#include "telemetry/persist.h"
 
 namespace telemetry {
 
@@ -20,6 +21,8 @@ void RegisterStateReporter() {
                               {"sessionStarted", net._isSessionStarted},
                               {"connected", net.manager != nullptr && net.manager->SocketOpen()},
                               {"queueLength", net.queueImportantMessage.size()},
+                              {"storeWrites", Counts().storeWrites},
+                              {"queueFileWrites", Counts().queueFileWrites},
                               {"uri", net.uri}};
     });
 }

@@ -260,7 +260,7 @@ TEST_F(IronSourceManagerTest, RequestWhileAnAdIsOpenReportsAndLogsNothingButRepl
     EXPECT_EQ(manager.ToJson()["requests"].size(), 3u);
 }
 
-TEST_F(IronSourceManagerTest, RemovedInterstitialsBeforeStartUpLoadNoneAndClearingThemWorksFully) {
+TEST_F(IronSourceManagerTest, InterstitialsRemovedAtStartUpStayUnhandledForTheRunEvenOnceCleared) {
     engine::PrefStore(engine::Database::Global()).SetInt(IronSourceManager::KeyRemovedInterstitialAds, 1);
     IronSourceManager& manager = Start();
     EXPECT_TRUE(manager.IsRemovedInterstitialAds());
@@ -275,9 +275,19 @@ TEST_F(IronSourceManagerTest, RemovedInterstitialsBeforeStartUpLoadNoneAndCleari
     manager.ShowInterstitialAd(TraceAction(), Capture(), "click_next", 4);
     EXPECT_EQ(results_.back(), ShowAdsResult::Success);
     WatchToTheEnd();
-    // The ad shown after the switch was cleared is handled like any other.
-    EXPECT_THAT(trace_, ElementsAre("log Interstitial", "af af_ad_opened_fullscreen FULLSCREEN",
-                                    "af af_ad_complete_fullscreen FULLSCREEN", "action", "update Success"));
+    // Shown and recorded, but its opening and closing reach nobody: no attribution events, no
+    // close action, no closing record, and the manager never thought an ad was open.
+    EXPECT_THAT(trace_, ElementsAre("log Interstitial"));
+    EXPECT_FALSE(manager.IsShowingAds());
+
+    // A video's reward could never be paid by an interstitial whose close goes unheard, so none
+    // stands in for a missing video in this run.
+    sdk_.Configure({.rewarded = false});
+    Frames(1);
+    const size_t shownBefore = Shown().size();
+    manager.ShowRewardedAds(TraceAction("reward"), Capture(), "click_button_x2_bonus", 4, true);
+    EXPECT_EQ(results_.back(), ShowAdsResult::AdsNotAvailable);
+    EXPECT_EQ(Shown().size(), shownBefore);
 
     manager.SetRemoveInterstitialAds(1);
     manager.ShowInterstitialAd(TraceAction(), Capture(), "click_next", 4);

@@ -59,13 +59,15 @@ TEST(BattleLoss, AOneHitPointGunnerLosesAStrongLevelAndKeepsHisProfile) {
             R"({"cmd":"until","ui":"UIInGameManager.endGamePanel","active":true,"timeout":400})",
             R"({"cmd":"state"})",
             R"({"cmd":"press","button":"UIEndGameManager.PressButtonReplay"})",
+            // The same scene again, loaded once the interstitial over the game has closed.
+            R"({"cmd":"wait","seconds":4})",
             R"({"cmd":"until","scene":"Level_1","timeout":5})",
             R"({"cmd":"frames","count":2})",
             R"({"cmd":"state"})",
             R"({"cmd":"quit"})",
         },
         dir.path.string());
-    ASSERT_EQ(run.replies.size(), 11u) << run.stderrText;
+    ASSERT_EQ(run.replies.size(), 12u) << run.stderrText;
     for (const json& r : run.replies) ASSERT_TRUE(r.value("ok", false)) << r.dump();
 
     const json before = run.replies[1]["store"]["key_user_data"];
@@ -104,7 +106,7 @@ TEST(BattleLoss, AOneHitPointGunnerLosesAStrongLevelAndKeepsHisProfile) {
     EXPECT_EQ(defeats, 1);
     EXPECT_EQ(victories, 0);
 
-    const json& replay = run.replies[9];
+    const json& replay = run.replies[10];
     EXPECT_EQ(replay["time"]["scale"], 1.0);
     EXPECT_EQ(replay["battle"]["level"], 40);
     EXPECT_EQ(replay["player"]["hp"], 1);

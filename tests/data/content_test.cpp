@@ -56,6 +56,12 @@ TEST(Content, BrokenJsonRowsNameTheRowAndTheRule) {
         {"[" + ak + "," + R"({"gunName":"Laser","level":1,"damage":9,"fireRate":0,"bulletCount":1,"range":14,"shootType":"Beam","price":5})" + "]",
          "guns.json: row 2: fireRate must be above 0", 0},
         {"[" + ak + "," + ak + "]", "guns.json: row 2: gunName \"Ak-47\" is used twice", 0},
+        {R"([{"gunName":"Ak-47","level":1,"damage":9,"fireRate":1,"bulletCount":0,"range":14,"shootType":"Bullet","price":5}])",
+         "guns.json: row 1: bulletCount must be from 1 to", 0},
+        {"[" + ak.substr(0, ak.size() - 1) + R"(,"range":1e400}])", "guns.json: row 1: range 1e400 is out of range", 0},
+        {R"({"one":1,"two":2,"three":3,"four":4,"five":5,"six":6,"seven":-1e999})",
+         "daily_gold.json: seven -1e999 is out of range", 3},
+        {std::string(100, '[') + std::string(100, ']'), "guns.json: nested deeper than 64 levels", 0},
         {R"([{"gunName":"M4","level":1,"damage":9,"fireRate":1,"bulletCount":1,"range":14,"shootType":"Bullet","price":5}])",
          "guns.json: no gun is named \"Ak-47\"", 0},
         {R"([{"gunName":"Ak-47","level":1,"damage":9,"fireRate":1,"bulletCount":1,"range":14,"shootType":"Laser","price":5}])",
@@ -87,6 +93,20 @@ TEST(Content, BrokenJsonRowsNameTheRowAndTheRule) {
         EXPECT_FALSE(ok) << c.message;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     }
+}
+
+TEST(Content, TablesPastTheirSizeLimitAreRefused) {
+    std::string guns = "[";
+    for (int i = 0; i < 101; ++i)
+        guns += std::string(i ? "," : "") + R"({"gunName":"g)" + std::to_string(i) +
+                R"(","level":1,"damage":9,"fireRate":1,"bulletCount":1,"range":14,"shootType":"Bullet","price":5})";
+    guns += "]";
+    std::vector<GunData> out;
+    std::string error;
+    EXPECT_FALSE(ParseGuns(guns, out, error));
+    EXPECT_EQ(error, "guns.json: holds 101 rows, at most 100 are allowed");
+    EXPECT_FALSE(ParseGuns(std::string(5u << 20, ' '), out, error));
+    EXPECT_EQ(error, "guns.json: larger than 4 MiB");
 }
 
 TEST(Content, AMissingFileIsNamedAndNothingIsLoaded) {

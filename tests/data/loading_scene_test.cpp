@@ -8,7 +8,7 @@
 #include "data/skeleton.h"
 #include "data/skinned_mesh.h"
 #include "data/string_constants.h"
-#include "data/ui_load_scene.h"
+#include "screens/ui_load_scene.h"
 #include "data_fixture.h"
 #include "platform/core/ref.h"
 #include "platform/pool/templates.h"

@@ -1,6 +1,7 @@
-// The difficulty curve of the shipped tables, played by the real program's demo bot from a fresh
-// profile: the gunner alone holds the first level and no further, and a player who taps, calls
-// the support weapons and spends gold on guns gets through the first ten.
+// Key points of the difficulty curve of the shipped tables, played by the real program's demo bot
+// from a fresh profile as a finger would play: the gunner alone holds the first level, a player
+// tapping once a second falls at level 3 to 5, and one tapping twice a second gets past level 5.
+// The whole curve (tap rates 1 to 6, with and without videos) is `roadhold --balance`.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,9 +15,10 @@ namespace {
 struct Level {
     int number = 0;
     bool win = false;
+    int lockedUses = -1;  // support periods started through a shown lock
 };
 
-// The bot's "level N: ..., win|defeat, ..." lines, in play order; `stop` gets its last line.
+// The bot's "level N: ..., win|defeat, ..., locked K" lines, in play order; `stop` gets its last line.
 std::vector<Level> PlayBot(const std::string& flags, std::string& stop) {
     e2e::TempDir dir;
     const std::string cmd = std::string(ROADHOLD_BIN) + " --headless --autoplay " + flags + " --data-dir '" +
@@ -30,6 +32,8 @@ std::vector<Level> PlayBot(const std::string& flags, std::string& stop) {
         Level l;
         if (std::sscanf(buf, "level %d:", &l.number) == 1) {
             l.win = line.find(", win,") != std::string::npos;
+            const size_t at = line.find(", locked ");
+            if (at != std::string::npos) std::sscanf(line.c_str() + at, ", locked %d", &l.lockedUses);
             levels.push_back(l);
         } else {
             stop = line;
@@ -39,31 +43,39 @@ std::vector<Level> PlayBot(const std::string& flags, std::string& stop) {
     return levels;
 }
 
-TEST(Balance, TheGunnerAloneWinsTheFirstLevelAndFallsBeforeTheFourth) {
+int FirstDefeat(const std::vector<Level>& levels) {
+    for (const Level& l : levels)
+        if (!l.win) return l.number;
+    return 0;
+}
+
+TEST(Balance, TheGunnerAloneWinsTheFirstLevel) {
     for (int seed : {1, 2}) {
         std::string stop;
-        const std::vector<Level> levels = PlayBot("--idle --levels 3 --seed " + std::to_string(seed), stop);
-        ASSERT_EQ(levels.size(), 3u) << stop;
+        const std::vector<Level> levels = PlayBot("--idle --levels 1 --seed " + std::to_string(seed), stop);
+        ASSERT_EQ(levels.size(), 1u) << stop;
         EXPECT_EQ(levels[0].number, 1);
         EXPECT_TRUE(levels[0].win) << "seed " << seed;
-        bool lost = false;
-        for (size_t i = 1; i < levels.size(); ++i) {
-            EXPECT_LE(levels[i].number, 3) << "seed " << seed;
-            lost = lost || !levels[i].win;
-        }
-        EXPECT_TRUE(lost) << "seed " << seed << ": the unaided gunner won levels 2 and 3";
     }
 }
 
-TEST(Balance, APlayerWhoTapsAndShopsWinsTheFirstTenLevels) {
-    for (int seed : {1, 3}) {
-        std::string stop;
-        const std::vector<Level> levels = PlayBot("--levels 10 --seed " + std::to_string(seed), stop);
-        ASSERT_EQ(levels.size(), 10u) << stop;
-        for (size_t i = 0; i < levels.size(); ++i) {
-            EXPECT_EQ(levels[i].number, static_cast<int>(i) + 1) << "seed " << seed;
-            EXPECT_TRUE(levels[i].win) << "seed " << seed << ", level " << levels[i].number;
-        }
+TEST(Balance, OneTapASecondFallsAtLevelThreeToFiveAndNeverThroughALock) {
+    std::string stop;
+    const std::vector<Level> levels = PlayBot("--tap-rate 1 --no-videos --levels 5", stop);
+    ASSERT_FALSE(levels.empty()) << stop;
+    const int first = FirstDefeat(levels);
+    EXPECT_GE(first, 3) << stop;
+    EXPECT_LE(first, 5) << stop;
+    for (const Level& l : levels) EXPECT_EQ(l.lockedUses, 0) << "level " << l.number;
+}
+
+TEST(Balance, TwoTapsASecondWinTheFirstFiveLevels) {
+    std::string stop;
+    const std::vector<Level> levels = PlayBot("--tap-rate 2 --no-videos --levels 5", stop);
+    ASSERT_EQ(levels.size(), 5u) << stop;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(levels[i].number, static_cast<int>(i) + 1);
+        EXPECT_TRUE(levels[i].win) << "level " << levels[i].number;
     }
 }
 

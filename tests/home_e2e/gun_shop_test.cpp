@@ -40,7 +40,7 @@ TEST(GunShop, ExactGoldBuysAndUpgradesAndShortGoldChargesNothing) {
     EXPECT_EQ(Text(upgraded, "UIEquipManager.tGunName"), "Ak-47   Lv.2");
     EXPECT_EQ(Text(upgraded, "UIEquipManager.tGoldUpgrade"), "400");
     EXPECT_EQ(Text(upgraded, "UIEquipManager.tPower"), "25");
-    EXPECT_EQ(Text(upgraded, "UIEquipManager.tRate"), "2.1");
+    EXPECT_EQ(Text(upgraded, "UIEquipManager.tRate"), "1.1");
     EXPECT_EQ(Text(upgraded, "UIEquipManager.tRange"), "12.1");
     EXPECT_FALSE(Active(upgraded, "UIEquipManager.iHand"));
     EXPECT_TRUE(Ui(upgraded, "UIEquipManager.fxUpgrade").value("playing", false));

@@ -168,9 +168,27 @@ TEST_F(CanvasWalk, ItemsComeInHitOrderScaledToTheScreenWithGroupAlphaAndPressedS
     EXPECT_EQ(items[0].color, vec4(0.2f, 0.4f, 0.6f, 0.5f));
     EXPECT_EQ(items[0].sprite.shape, engine::SpriteShape::Rect);  // no sprite: a plain rectangle
     EXPECT_EQ(items[1].color, vec4(vec3(engine::kPressedShade), 0.5f));
+    // A held button also sinks about its centre, label and all.
+    EXPECT_FLOAT_EQ(items[1].rect.size.x, 50.0f * engine::kPressedScale);
+    EXPECT_FLOAT_EQ(items[1].rect.center().x, 270.0f + 50.0f);
     EXPECT_EQ(items[2].kind, engine::CanvasItem::Kind::Text);
     EXPECT_EQ(items[2].text, "GO");
-    EXPECT_FLOAT_EQ(items[2].fontPixels, 50.0f * 0.45f * 0.5f);
+    EXPECT_FLOAT_EQ(items[2].fontPixels, 50.0f * 0.45f * 0.5f * engine::kPressedScale);
+}
+
+// A popping panel grows what lies on it about its centre; its own picture (the dim behind a
+// popup) keeps the whole screen.
+TEST_F(CanvasWalk, AWidgetsScaleGrowsItsChildrenNotItself) {
+    engine::SceneObject& canvas = engine::ui::MakeCanvas(e);
+    engine::SceneObject& popup = engine::ui::MakeImage(e, canvas, "popup", engine::ui::Stretch(), "");
+    engine::ui::MakeImage(e, popup, "box", engine::ui::Centered({200, 0}, {400, 200}), "");
+    popup.SetLocalScale(vec3(0.5f));
+    std::vector<engine::CanvasItem> items;
+    engine::CollectCanvas(e, items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].rect.size, vec2(540, 960));
+    EXPECT_EQ(items[1].rect.size, vec2(100, 50));              // 400x200 at half scale, halved
+    EXPECT_EQ(items[1].rect.center(), vec2(270 + 50, 480));     // 100 px right of centre, halved
 }
 
 // A ring is a clear fill with a rim: the rim must show, and fade with its widget only.

@@ -25,6 +25,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite_library.h"
+#include "platform/ui/text.h"
+#include "screens/toast_manager.h"
 #include "game_view.h"
 
 namespace {
@@ -151,7 +153,23 @@ TEST_F(Screens, GunShopShowsTheGunPictureAndItsButton) {
     Run(R"({"cmd":"press","button":"UIHomeManager.PressButtonEquip"})");
     Run(R"({"cmd":"wait","seconds":0.3})");
     Capture();
-    EXPECT_PIXEL(InWidget("equipPanel/gunDisplay", {0.05f, 0.5f}), vec3(0.3f, 0.3f, 0.34f), 0.04f);
+    // The picture is the gun's model, not its name: parts of the model's own colours.
+    const engine::Image* display = Find("equipPanel/gunDisplay")->GetComponent<engine::Image>();
+    EXPECT_TRUE(engine::SpriteLibrary::Find(display->sprite).glyph.empty()) << display->sprite;
+    engine::SceneObject* picture = Find("equipPanel/gunDisplay/Picture");
+    ASSERT_NE(picture, nullptr);
+    std::vector<vec3> colours;
+    for (engine::SceneObject* part : picture->children()) {
+        if (part->name().rfind("Part", 0) != 0) continue;  // far sides lie partly under near ones
+        const engine::Rect r = part->GetComponent<engine::RectTransform>()->screenRect();
+        if (r.size.x < 12.0f || r.size.y < 12.0f) continue;
+        const vec3 colour = vec3(part->GetComponent<engine::Image>()->color);
+        EXPECT_PIXEL(r.center(), colour, 0.06f);
+        bool seen = false;
+        for (const vec3& c : colours) seen = seen || Near(c, colour, 0.02f);
+        if (!seen) colours.push_back(colour);
+    }
+    EXPECT_GE(colours.size(), 2u) << "metal and wood";
     EXPECT_PIXEL(InWidget("TabBar/bEquip", {0.1f, 0.5f}), vec3(0.95f, 0.65f, 0.15f), 0.04f);
     EXPECT_PIXEL(InWidget("TabBar/bHome", {0.1f, 0.5f}), vec3(0.25f, 0.28f, 0.33f), 0.04f);
     engine::SceneObject* buy = Find("equipPanel/bUpgrade") ? Find("equipPanel/bUpgrade") : Find("equipPanel/bBuy");
@@ -252,11 +270,35 @@ TEST_F(Screens, ResultScreenAfterAWonLevel) {
     Run(R"({"cmd":"wait","seconds":1.0})");
     ASSERT_NE(Find("endGamePanel/iPopUp"), nullptr) << "the level was not won";
     Capture();
-    EXPECT_PIXEL(InWidget("endGamePanel/iPopUp", {0.5f, 0.97f}), vec3(0.18f, 0.4f, 0.22f), 0.04f);  // victory
+    EXPECT_PIXEL(InWidget("endGamePanel/iPopUp", {0.04f, 0.6f}), vec3(0.18f, 0.4f, 0.22f), 0.04f);  // victory
+    // Headed VICTORY on a gold ribbon, above the level line.
+    engine::SceneObject* heading = Find("iPopUp/iHeading/Text");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->GetComponent<engine::Text>()->text, "VICTORY");
+    EXPECT_PIXEL(InWidget("iPopUp/iHeading", {0.06f, 0.5f}), vec3(1.0f, 0.78f, 0.15f), 0.04f);
+    EXPECT_LT(InWidget("iPopUp/tLevel", {0.5f, 1.0f}).y, InWidget("iPopUp/iHeading", {0.5f, 0.0f}).y);
     engine::SceneObject* next = Find("iPopUp/bNext");
     ASSERT_NE(next, nullptr);
     EXPECT_PIXEL(InWidget("iPopUp/bNext", {0.06f, 0.5f}), vec3(0.2f, 0.55f, 0.3f), 0.04f);
     EXPECT_PIXEL(InWidget("iPopUp/bHome", {0.06f, 0.5f}), vec3(0.2f, 0.55f, 0.3f), 0.04f);
+}
+
+TEST_F(Screens, ToastsStayClearOfTheBannerWhileTheyRiseAndFade) {
+    GoHome();
+    ASSERT_TRUE(engine::MediationSdk::Global().IsBannerVisible());
+    const engine::Rect banner = engine::AdLayoutFor(engine().screen(), true).banner;
+    ToastManager::Instance().ShowToast("Not enough gold!");
+    Run(R"({"cmd":"frames","count":2})");
+    Capture();
+    EXPECT_PIXEL(InWidget("Toast", {0.5f, 0.9f}), vec3(0.08f, 0.08f, 0.1f), 0.06f);
+    EXPECT_PIXEL(vec2(banner.min.x + 8.0f, banner.center().y), vec3(0.96f, 0.96f, 0.9f), 0.06f);
+    // Held, then half-way up, then at the end of its rise.
+    for (const char* wait : {"0.5", "0.6", "0.3"}) {
+        engine::SceneObject* toast = Find("Toast");
+        ASSERT_NE(toast, nullptr);
+        EXPECT_LT(toast->GetComponent<engine::RectTransform>()->screenRect().max().y, banner.min.y);
+        Run(std::string(R"({"cmd":"wait","seconds":)") + wait + "}");
+    }
 }
 
 TEST_F(Screens, RewardedVideoCoversTheScreenAndItsCloseButtonEndsIt) {

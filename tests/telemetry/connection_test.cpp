@@ -233,6 +233,64 @@ TEST_F(ConnectionTest, UnknownEventsAndBadPayloadsChangeNothing) {
     EXPECT_FALSE(LogConfig::LogResource);
 }
 
+// An event that came without its argument is not an empty message: a bare sc_init_session
+// would store code 0 and a bare sc_client_config would switch every record off.
+TEST_F(ConnectionTest, AServerEventWithoutItsArgumentIsAbandonedWithOneLine) {
+    FakeConnection& c = Online();
+    log_.Take();
+    c.Fire("sc_init_session", nullptr);
+    c.Fire("sc_client_config", nullptr);
+    EXPECT_EQ(AccountManager::Instance().Code(), 7);
+    EXPECT_TRUE(LogConfig::LogAds);
+    EXPECT_TRUE(LogConfig::LogLevel);
+    TakeLog();
+    EXPECT_EQ(lines_.size(), 2u);
+    EXPECT_TRUE(Logged(LogLevel::Warning, "<color=#779933>sc_init_session abandoned: cannot convert null to an object</color>"));
+}
+
+TEST_F(ConnectionTest, AnEmitTheConnectionCouldNotSendWritesTheNotOnlineLine) {
+    FakeConnection& c = Online();
+    c.lost = true;
+    log_.Take();
+    LogManager::LogTimeLoadGame(1200, 3);
+    EXPECT_TRUE(c.emitted.empty());
+    EXPECT_EQ(c.dropped, (std::vector<std::string>{"cs_load_game_log"}));
+    EXPECT_TRUE(log_.Contains("<color=#0092cc>ZephraSDK: Not online</color>"));
+}
+
+// A server that opens the session before the client asked for one: records wait for the
+// client's own CSInitSession on that connection.
+TEST_F(ConnectionTest, RecordsWaitForTheSessionOfTheirOwnConnection) {
+    StartClient();  // first run: no device id, so nothing is sent on connect
+    connection_->Connect("sock-1");
+    connection_->Fire("sc_init_session", {{"code", 3}});
+    log_.Take();
+    LogManager::LogTimeLoadGame(1200, 3);
+    EXPECT_TRUE(connection_->emitted.empty());
+    EXPECT_TRUE(log_.Contains("ZephraSDK: Not online"));
+
+    adId_->Answer("ad-1");
+    LogManager::LogTimeLoadGame(1300, 3);
+    ASSERT_EQ(connection_->emitted.size(), 2u);
+    EXPECT_EQ(connection_->emitted[0].event, "cs_init_session");
+    EXPECT_EQ(connection_->emitted[1].event, "cs_load_game_log");
+
+}
+
+TEST_F(ConnectionTest, SecretsAndHugeMessagesStayOutOfTheLog) {
+    FakeConnection& c = Online();
+    log_.Take();
+    LogManager::LogInApp("gold_pack", "tx-1", "secret-purchase-token", "USD", "1.99", "shop", 4);
+    ASSERT_EQ(c.EmittedAs("cs_inapp_log").size(), 1u);
+    EXPECT_EQ(c.EmittedAs("cs_inapp_log")[0].data["purchaseToken"], "secret-purchase-token");
+    EXPECT_FALSE(log_.Contains("secret-purchase-token"));
+    EXPECT_TRUE(log_.Contains(R"("purchaseToken":"<hidden>")"));
+
+    // A 2 MB configuration is echoed to the log in a few hundred bytes.
+    c.Fire("sc_remote_config", {{"remoteConfigData", json::object()}, {"mapKeyValue", {{"blob", std::string(2 << 20, 'x')}}}});
+    for (const auto& line : log_.Take()) EXPECT_LT(line.text.size(), 1200u);
+}
+
 TEST_F(ConnectionTest, ForceCloseEndsTheGameThroughTheEnginesQuit) {
     FakeConnection& c = Online();
     EXPECT_FALSE(engine_.quitRequested());

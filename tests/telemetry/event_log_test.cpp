@@ -155,8 +155,10 @@ TEST_F(EventLogTest, RemoteConfigMessageThatCannotApplyKeepsThePreviousValues) {
 }
 
 TEST_F(EventLogTest, UndecodableStoredConfigGivesTheDefaults) {
-    for (const char* stored : {"not json", "[1]", R"({"coinUpdateLevelBase": "much"})"}) {
-        SCOPED_TRACE(stored);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& stored : {std::string("not json"), std::string("[1]"),
+                                      std::string(R"({"coinUpdateLevelBase": "much"})"), deep}) {
+        SCOPED_TRACE(stored.substr(0, 40));
         engine::PrefStore().SetString("zephra_sc_remote_config", stored);
         RemoteConfigManager::Forget();
         EXPECT_FLOAT_EQ(RemoteConfigManager::Config().coinUpdateLevelBase, 0.0f);

@@ -1,10 +1,13 @@
 // The queue of important messages and the file that keeps it while offline.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "telemetry/client_messages.h"
 #include "telemetry/important_message_file.h"
+#include "telemetry/persist.h"
 #include "telemetry_fixture.h"
 
 namespace {
@@ -145,6 +148,74 @@ TEST_F(ImportantFileTest, ALinkAtTheTemporaryNameDoesNotRedirectTheWrite) {
     EXPECT_EQ(ReadText(victim), "keep me");
     EXPECT_EQ(ReadText(QueueFile()), "queue");
     EXPECT_FALSE(fs::is_symlink(QueueFile()));
+}
+
+// Whoever can write the data folder must not hang, flood or crash the game through this file.
+TEST_F(ImportantFileTest, OnlyAPlainFileOfSaneSizeAndDepthIsRead) {
+    NetManager& net = NetManager::Instance();
+    const fs::path target = folder_ / "elsewhere";
+    WriteText(target, NetManager::ObjectToByteArray(TwoMessages()));
+    const std::string deep = R"({"messages":[{"class":"CSAdLog","fields":{"adId":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}}]}";
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"a link to a readable queue", [&] { fs::create_symlink(target, QueueFile()); }},
+        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", QueueFile()); }},
+        {"a FIFO nobody writes", [&] { ASSERT_EQ(mkfifo(QueueFile().c_str(), 0600), 0); }},
+        {"a file above the size limit",
+         [&] { WriteText(QueueFile(), std::string(telemetry::kMaxQueueFileBytes + 1, ' ')); }},
+        {"nesting deeper than any message", [&] { WriteText(QueueFile(), deep); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        for (const auto& entry : fs::directory_iterator(folder_))
+            if (entry.path().filename().string().starts_with("ImportantMessage")) fs::remove(entry.path());
+        make();
+        net.queueImportantMessage.clear();
+        log_.Take();
+        EXPECT_FALSE(net.ReadFile());
+        EXPECT_TRUE(net.queueImportantMessage.empty());
+        EXPECT_TRUE(log_.Contains("Error read file"));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(QueueFile())));  // moved aside, out of the way
+    }
+}
+
+// Within one frame's network work the file is written once, and the queue in memory is what
+// counts while that write waits.
+TEST_F(ImportantFileTest, OneFramesWorkRewritesTheFileOnceAndSendsEachMessageOnce) {
+    AccountManager::Instance().SetDeviceId("known");
+    WriteText(QueueFile(), NetManager::ObjectToByteArray(TwoMessages()));
+    connection_->open = true;
+    connection_->id = "sid";
+    const std::size_t writesBefore = telemetry::Counts().queueFileWrites;
+    engine_.mainThread().Post([&] {
+        CSUpdateAdLog("s1", "Open").Send(true);
+        CSUpdateAdLog("s2", "Success").Send(true);
+        connection_->Connect("sid");  // sends CSInitSession
+        connection_->Fire("sc_init_session", {{"code", 9}});
+    });
+    engine_.Tick(1.0f / 60);
+    EXPECT_EQ(telemetry::Counts().queueFileWrites - writesBefore, 1u);
+    std::vector<std::string> sent;
+    for (const auto& e : connection_->emitted) sent.push_back(e.event);
+    EXPECT_EQ(sent, (std::vector<std::string>{"cs_init_session", "cs_ad_log", "cs_resource_log", "cs_update_ad_log",
+                                              "cs_update_ad_log"}));
+    EXPECT_TRUE(NetManager::ByteArrayToObject(ReadText(QueueFile())).empty());
+}
+
+// A file the reader would refuse would lose every message at the next start.
+TEST_F(ImportantFileTest, AQueueTooLargeForTheFileLosesItsOldestMessagesNotAll) {
+    NetManager& net = NetManager::Instance();
+    for (int i = 0; i < 6; ++i) {
+        net.queueImportantMessage.push_back(std::make_unique<CSInAppLog>(
+            "pack-" + std::to_string(i), "tx", std::string(1 << 20, 'k'), "USD", "1.99", "shop", 1));
+    }
+    net.WriteToFile();
+    EXPECT_LE(fs::file_size(QueueFile()), telemetry::kMaxQueueFileBytes);
+    EXPECT_TRUE(log_.Contains("oldest messages dropped"));
+    net.queueImportantMessage.clear();
+    ASSERT_TRUE(net.ReadFile());
+    ASSERT_GE(net.queueImportantMessage.size(), 3u);
+    EXPECT_EQ(static_cast<const CSInAppLog&>(*net.queueImportantMessage.back()).productId, "pack-5");
 }
 
 }  // namespace

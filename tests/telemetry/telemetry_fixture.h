@@ -43,7 +43,16 @@ public:
     void Open() override { ++opens; }
     void Close() override { ++closes; }
     void On(const std::string& event, Handler handler) override { handlers_[event].push_back(std::move(handler)); }
-    void Emit(const std::string& event, const nlohmann::json& data) override { emitted.push_back({event, data}); }
+    // Like the real connection: nothing waits for a later connection.
+    void Emit(const std::string& event, const nlohmann::json& data) override {
+        if (!open || lost) {
+            dropped.push_back(event);
+            for (auto& handler : droppedHandlers_) handler(event);
+            return;
+        }
+        emitted.push_back({event, data});
+    }
+    void OnEmitDropped(DroppedHandler handler) override { droppedHandlers_.push_back(std::move(handler)); }
     bool SocketOpen() const override { return open; }
     std::string SocketId() const override { return id; }
     void SetQueryParam(const std::string& key, std::string value) override {
@@ -72,12 +81,15 @@ public:
     }
 
     bool open = false;
+    bool lost = false;  // the network side has lost the connection; the game has not heard yet
     std::string id;
     int opens = 0;
     int closes = 0;
     std::vector<Emitted> emitted;
+    std::vector<std::string> dropped;
 
 private:
+    std::vector<DroppedHandler> droppedHandlers_;
     engine::QueryParams query_;
     std::map<std::string, std::vector<Handler>> handlers_;
 };

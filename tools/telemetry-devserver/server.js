@@ -87,6 +87,14 @@ function main() {
     pingTimeout: args.pingTimeout,
   });
 
+  // While set, every handshake is refused the way an authorising middleware refuses one.
+  let refuse = false;
+  io.use((socket, next) => {
+    if (!refuse) return next();
+    record({ kind: "refused", query: { ...socket.handshake.query } });
+    next(new Error("refused by the dev server"));
+  });
+
   io.on("connection", (socket) => {
     const query = { ...socket.handshake.query };
     record({ kind: "connect", sid: socket.id, query });
@@ -119,6 +127,9 @@ function main() {
       case "set_config":
         if (typeof body.config !== "object" || body.config === null) throw new Error("set_config needs a config object");
         config = { ...DEFAULT_CONFIG, ...body.config };
+        return {};
+      case "refuse":
+        refuse = body.refuse !== false;
         return {};
       case "disconnect_all":
         io.disconnectSockets(true);

@@ -1,7 +1,12 @@
 #include "platform/core/settings.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
-#include <sstream>
+#include <limits>
+
+#include "platform/core/bounded_json.h"
 
 namespace engine {
 
@@ -11,15 +16,23 @@ bool Settings::LoadFile(const std::string& path, std::string& error) {
         error = path + ": cannot be read";
         return false;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return LoadText(buf.str(), error, path);
+    // A settings file is a handful of keys; past this it is a mistake (or an endless device).
+    constexpr std::size_t kMaxBytes = 1u << 20;
+    std::string text(kMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (static_cast<std::size_t>(in.gcount()) > kMaxBytes) {
+        error = path + ": larger than 1 MiB";
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return LoadText(text, error, path);
 }
 
 bool Settings::LoadText(std::string_view text, std::string& error, std::string_view fileName) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    bool tooDeep = false;
+    nlohmann::json doc = ParseBoundedJson(text, kMaxJsonDepth, &tooDeep);
     if (doc.is_discarded()) {
-        error = std::string(fileName) + ": not valid JSON";
+        error = std::string(fileName) + (tooDeep ? ": nested too deeply" : ": not valid JSON");
         return false;
     }
     if (!doc.is_object()) {
@@ -54,13 +67,25 @@ std::string Settings::GetString(const std::string& key, const std::string& fallb
 int Settings::GetInt(const std::string& key, int fallback) const {
     auto it = values_.find(key);
     if (it == values_.end() || !it->is_number()) return fallback;
-    return it->get<int>();
+    if (it->is_number_float()) {
+        // A fraction or a huge number in a settings file must not become undefined behaviour.
+        const double d = it->get<double>();
+        if (!std::isfinite(d)) return fallback;
+        return static_cast<int>(std::clamp(std::trunc(d), static_cast<double>(std::numeric_limits<int>::min()),
+                                           static_cast<double>(std::numeric_limits<int>::max())));
+    }
+    if (it->is_number_unsigned())
+        return static_cast<int>(std::min<std::uint64_t>(it->get<std::uint64_t>(), std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<std::int64_t>(it->get<std::int64_t>(), std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 float Settings::GetFloat(const std::string& key, float fallback) const {
     auto it = values_.find(key);
     if (it == values_.end() || !it->is_number()) return fallback;
-    return it->get<float>();
+    const double d = it->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return fallback;
+    return static_cast<float>(d);
 }
 
 bool Settings::GetBool(const std::string& key, bool fallback) const {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/bounded_json.h"
+
 namespace engine {
 
 namespace {
@@ -41,7 +43,7 @@ Decoded<EnginePacket> DecodeEnginePacket(std::string_view frame) {
 }
 
 Decoded<EngineHandshake> DecodeEngineHandshake(std::string_view openPayload) {
-    auto open = nlohmann::json::parse(openPayload, nullptr, false);
+    auto open = ParseBoundedJson(openPayload);
     if (open.is_discarded() || !open.is_object()) {
         return Decoded<EngineHandshake>::Fail("open packet is not a JSON object");
     }

@@ -10,6 +10,7 @@
 //
 // Every handler runs inside a task given to `post`, which must run it on the game's thread;
 // nothing of the caller's runs on the network thread. Call the methods from the game's thread.
+// A handler that throws is logged and the others still run.
 //
 // Connection events and their `data`:
 //   "connect"            the server's connect reply, {"sid": ...}
@@ -38,6 +39,7 @@ class SocketIoClient {
 public:
     using Post = std::function<void(std::function<void()>)>;
     using Handler = std::function<void(const nlohmann::json& data)>;
+    using DroppedHandler = std::function<void(const std::string& event)>;
 
     SocketIoClient(SocketIoOptions options, Post post);
     // Says goodbye to the server and stops the network thread, within about closeTimeout + 0.5 s
@@ -52,8 +54,11 @@ public:
     // Handlers of one event run in the order they were added. `data` is the event's first
     // argument (null when it has none). Server events named like a connection event are dropped.
     void On(const std::string& event, Handler handler);
-    // Sends 42["event",data]. While not connected the emit waits for the next connection.
+    // Sends 42["event",data] on the connection the game last saw connect. While not connected,
+    // or once that connection is gone, the emit is dropped and `OnEmitDropped` is told: nothing
+    // waits for a later connection, so a new connection starts with the game's own first emit.
     void Emit(const std::string& event, const nlohmann::json& data);
+    void OnEmitDropped(DroppedHandler handler);
 
     // The handshake query is read at each connection attempt, so changes travel with the next.
     void SetQueryParam(const std::string& key, std::string value);

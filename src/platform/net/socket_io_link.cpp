@@ -1,5 +1,6 @@
 #include "platform/net/socket_io_link.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 
 #include "platform/net/socket_io_packet.h"
@@ -24,6 +25,23 @@ std::uint32_t SeedOf(const SocketIoOptions& options) {
     return options.seed != 0 ? options.seed : std::random_device{}();
 }
 
+// What a refusing server says, in whatever shape it says it.
+std::string RefusalText(const std::optional<nlohmann::json>& data) {
+    if (data && data->is_string()) return data->get<std::string>();
+    if (data && data->is_object()) {
+        auto message = data->find("message");
+        if (message != data->end() && message->is_string()) return message->get<std::string>();
+    }
+    return "connect error";
+}
+
+// Server texts end up in log lines; a long one is cut.
+std::string Cut(std::string text) {
+    constexpr std::size_t kMax = 200;
+    if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+    return text;
+}
+
 }  // namespace
 
 SocketIoLink::SocketIoLink(SocketIoOptions options, NoticeSink sink)
@@ -31,6 +49,7 @@ SocketIoLink::SocketIoLink(SocketIoOptions options, NoticeSink sink)
       work_(net::make_work_guard(ioc_)),
       options_(std::move(options)),
       sink_(std::move(sink)),
+      transport_(options_.transport ? options_.transport : DefaultWebSocketTransport(strand_)),
       query_(options_.query),
       url_(ParseSocketUrl(options_.url)),
       backoff_(options_.backoff, SeedOf(options_)),
@@ -79,19 +98,13 @@ void SocketIoLink::Close() {
     net::post(strand_, [this] { CloseNow(); });
 }
 
-void SocketIoLink::SendFrame(std::string frame) {
-    net::post(strand_, [this, frame = std::move(frame)]() mutable {
-        if (state_ == State::Connected) {
+void SocketIoLink::SendEvent(std::uint64_t connection, std::string event, std::string frame) {
+    net::post(strand_, [this, connection, event = std::move(event), frame = std::move(frame)]() mutable {
+        if (state_ == State::Connected && connection == connections_) {
             Send(std::move(frame));
             return;
         }
-        // Like the reference client: emits made while away leave on the next connect.
-        if (options_.maxBufferedEmits == 0) return;
-        if (buffered_.size() >= options_.maxBufferedEmits) {
-            buffered_.pop_front();
-            LogLine(LogLevel::Warning, "socket.io: send buffer full, oldest emit dropped");
-        }
-        buffered_.push_back(std::move(frame));
+        Notify(SocketIoNotice::Kind::Dropped, std::move(event));
     });
 }
 
@@ -113,17 +126,25 @@ QueryParams SocketIoLink::Query() const {
 void SocketIoLink::StartAttempt() {
     state_ = State::Connecting;
     const std::uint64_t generation = ++generation_;
-    WebSocketClient::Callbacks callbacks;
+    // Whatever thread the transport calls from, the state machine runs on the strand.
+    WebSocketCallbacks callbacks;
     callbacks.onText = [this, generation](std::string text) {
-        if (generation == generation_) OnFrame(text);
+        net::dispatch(strand_, [this, generation, text = std::move(text)] {
+            if (generation == generation_) OnFrame(text);
+        });
     };
     callbacks.onClose = [this, generation](std::string reason, bool) {
-        if (generation == generation_) OnTransportClosed(reason);
+        net::dispatch(strand_, [this, generation, reason = std::move(reason)] {
+            if (generation == generation_) OnTransportClosed(reason);
+        });
     };
-    WebSocketClient::Options wsOptions;
+    WebSocketOptions wsOptions;
     wsOptions.connectTimeout = options_.connectTimeout;
     wsOptions.closeTimeout = options_.closeTimeout;
-    conn_ = WebSocketClient::Create(strand_, std::move(callbacks), wsOptions);
+    wsOptions.sendTimeout = options_.sendTimeout;
+    wsOptions.limits = options_.limits;
+    conn_ = transport_(std::move(callbacks), wsOptions);
+    if (!conn_) return AttemptFailed("no transport");
     conn_->Connect(url_->host, url_->port, HandshakeTarget(url_.value(), Query()));
 
     connectTimer_.expires_after(options_.connectTimeout);
@@ -134,6 +155,18 @@ void SocketIoLink::StartAttempt() {
 }
 
 void SocketIoLink::OnFrame(const std::string& frame) {
+    // Nothing a server sends may unwind the network thread: a frame that trips anything is
+    // dropped with one line and the connection goes on.
+    try {
+        HandleFrame(frame);
+    } catch (const std::exception& e) {
+        LogLine(LogLevel::Warning, std::string("socket.io: dropped a frame: ") + e.what());
+    } catch (...) {
+        LogLine(LogLevel::Warning, "socket.io: dropped a frame");
+    }
+}
+
+void SocketIoLink::HandleFrame(const std::string& frame) {
     auto packet = DecodeEnginePacket(frame);
     if (!packet) {
         LogLine(LogLevel::Warning, "socket.io: ignored frame: " + packet.error());
@@ -187,21 +220,20 @@ void SocketIoLink::OnSocketPacket(const std::string& payload) {
             if (reconnecting_) Lifecycle("reconnect", backoff_.Attempts());
             reconnecting_ = false;
             backoff_.Reset();
-            Notify(SocketIoNotice::Kind::Connected, sid->get<std::string>(), data);
-            while (!buffered_.empty() && state_ == State::Connected) {
-                Send(std::move(buffered_.front()));
-                buffered_.pop_front();
-            }
+            SocketIoNotice notice;
+            notice.kind = SocketIoNotice::Kind::Connected;
+            notice.name = sid->get<std::string>();
+            notice.data = data;
+            notice.connection = ++connections_;
+            Notify(std::move(notice));
             break;
         }
-        case SocketPacketType::ConnectError: {
-            const nlohmann::json& data = *packet.data;
-            std::string message = data.is_string() ? data.get<std::string>() : data.value("message", "connect error");
-            if (state_ == State::EngineOpen) AttemptFailed("server refused: " + message);
+        case SocketPacketType::ConnectError:
+            if (state_ == State::EngineOpen) Refused(RefusalText(packet.data));
             break;
-        }
         case SocketPacketType::Disconnect:
-            if (state_ == State::Connected) Lost("io server disconnect");
+            // The server sent us away: like the reference client, we stay away until told.
+            if (state_ == State::Connected) Lost("io server disconnect", false);
             break;
         case SocketPacketType::Event:
         case SocketPacketType::BinaryEvent: {
@@ -215,8 +247,12 @@ void SocketIoLink::OnSocketPacket(const std::string& payload) {
                 return;
             }
             const nlohmann::json& args = *packet.data;
-            const std::string& name = args[0].get_ref<const std::string&>();
-            Notify(SocketIoNotice::Kind::Event, name, args.size() > 1 ? args[1] : nlohmann::json());
+            SocketIoNotice notice;
+            notice.kind = SocketIoNotice::Kind::Event;
+            notice.name = args[0].get<std::string>();
+            notice.data = args.size() > 1 ? args[1] : nlohmann::json();
+            notice.bytes = payload.size();
+            Notify(std::move(notice));
             break;
         }
         default:
@@ -227,7 +263,7 @@ void SocketIoLink::OnSocketPacket(const std::string& payload) {
 void SocketIoLink::OnTransportClosed(const std::string& reason) {
     if (state_ == State::Connected) {
         LogLine(LogLevel::Info, "socket.io: connection closed: " + reason);
-        Lost("transport close");
+        Lost("transport close", true);
     } else if (state_ == State::Connecting || state_ == State::EngineOpen) {
         AttemptFailed(reason);
     }
@@ -245,12 +281,26 @@ void SocketIoLink::AttemptFailed(const std::string& message) {
     ScheduleReconnect();
 }
 
-void SocketIoLink::Lost(const std::string& reason) {
+void SocketIoLink::Refused(const std::string& message) {
+    // A refused handshake is the server's answer, not a failure to reach it: the reference
+    // client reports it and stays down until the next Open.
     DropConnection();
-    state_ = State::Idle;
+    state_ = State::Closed;
+    skipReconnect_ = true;
+    reconnecting_ = false;
+    reconnectTimer_.cancel();
+    const std::string text = "server refused: " + Cut(message);
+    Lifecycle("connect_error", text);
+    Lifecycle("error", text);
+}
+
+void SocketIoLink::Lost(const std::string& reason, bool reconnect) {
+    DropConnection();
+    state_ = reconnect ? State::Idle : State::Closed;
+    if (!reconnect) skipReconnect_ = true;
     Notify(SocketIoNotice::Kind::Disconnected, {}, reason);
     backoff_.Reset();
-    ScheduleReconnect();
+    if (reconnect) ScheduleReconnect();
 }
 
 void SocketIoLink::DropConnection() {
@@ -285,7 +335,7 @@ void SocketIoLink::ResetPingTimer() {
     pingTimer_.async_wait([this, generation](boost::system::error_code error) {
         if (error || generation != generation_) return;
         if (state_ == State::Connected) {
-            Lost("ping timeout");
+            Lost("ping timeout", true);
         } else if (state_ == State::EngineOpen) {
             AttemptFailed("ping timeout");
         }
@@ -309,13 +359,16 @@ void SocketIoLink::Send(std::string frame) {
     if (conn_) conn_->Send(std::move(frame));
 }
 
+void SocketIoLink::Notify(SocketIoNotice notice) {
+    if (sink_) sink_(std::move(notice));
+}
+
 void SocketIoLink::Notify(SocketIoNotice::Kind kind, std::string name, nlohmann::json data) {
-    if (!sink_) return;
     SocketIoNotice notice;
     notice.kind = kind;
     notice.name = std::move(name);
     notice.data = std::move(data);
-    sink_(std::move(notice));
+    Notify(std::move(notice));
 }
 
 void SocketIoLink::Lifecycle(std::string name, nlohmann::json data) {
@@ -323,12 +376,11 @@ void SocketIoLink::Lifecycle(std::string name, nlohmann::json data) {
 }
 
 void SocketIoLink::LogLine(LogLevel level, std::string text) {
-    if (!sink_) return;
     SocketIoNotice notice;
     notice.kind = SocketIoNotice::Kind::Log;
     notice.name = std::move(text);
     notice.level = level;
-    sink_(std::move(notice));
+    Notify(std::move(notice));
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/core/bounded_json.h"
 #include "platform/net/engine_io_packet.h"
 
 namespace engine {
@@ -96,7 +97,10 @@ Decoded<SocketPacket> DecodeSocketPacket(std::string_view text) {
     }
 
     if (i < text.size()) {
-        auto data = nlohmann::json::parse(text.substr(i), nullptr, false);
+        // Decoded values are copied on their way to the game; deep nesting would overflow the stack.
+        bool tooDeep = false;
+        auto data = ParseBoundedJson(text.substr(i), kMaxJsonDepth, &tooDeep);
+        if (tooDeep) return Result::Fail("socket packet data nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         if (data.is_discarded()) return Result::Fail("socket packet data is not JSON");
         packet.data = std::move(data);
     }

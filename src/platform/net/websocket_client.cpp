@@ -14,13 +14,21 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 
+WebSocketTransportFactory DefaultWebSocketTransport(NetStrand strand) {
+    return [strand](WebSocketCallbacks callbacks, const WebSocketOptions& options) -> std::shared_ptr<WebSocketTransport> {
+        return WebSocketClient::Create(strand, std::move(callbacks), options);
+    };
+}
+
 std::shared_ptr<WebSocketClient> WebSocketClient::Create(Strand strand, Callbacks callbacks, Options options) {
     return std::shared_ptr<WebSocketClient>(new WebSocketClient(std::move(strand), std::move(callbacks), options));
 }
 
 WebSocketClient::WebSocketClient(Strand strand, Callbacks callbacks, Options options)
     : strand_(strand), callbacks_(std::move(callbacks)), options_(options), resolver_(strand),
-      ws_(strand), closeGuard_(strand) {}
+      ws_(strand), closeGuard_(strand), sendGuard_(strand) {
+    ws_.read_message_max(options_.limits.maxMessageBytes);
+}
 
 void WebSocketClient::Connect(std::string host, std::uint16_t port, std::string target) {
     net::dispatch(strand_, [self = shared_from_this(), host = std::move(host), port, target = std::move(target)]() mutable {
@@ -31,6 +39,11 @@ void WebSocketClient::Connect(std::string host, std::uint16_t port, std::string 
 void WebSocketClient::Send(std::string text) {
     net::dispatch(strand_, [self = shared_from_this(), text = std::move(text)]() mutable {
         if (self->finished_ || self->closing_) return;
+        const WebSocketLimits& limits = self->options_.limits;
+        if (self->writes_.size() >= limits.maxQueuedSends || self->queuedBytes_ + text.size() > limits.maxQueuedBytes) {
+            return self->Finish("send queue full: the peer is not reading");
+        }
+        self->queuedBytes_ += text.size();
         self->writes_.emplace_back(std::move(text));
         self->WriteNext();
     });
@@ -76,6 +89,9 @@ void WebSocketClient::OnTcpConnect(beast::error_code error) {
 }
 
 void WebSocketClient::OnConnected() {
+    // Records are small and sent one by one; waiting to batch them only delays each.
+    beast::error_code noDelayError;
+    beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), noDelayError);
     // The stream's own timer would also cut idle reads; from here the websocket timeouts rule.
     beast::get_lowest_layer(ws_).expires_never();
     websocket::stream_base::timeout timeouts{};
@@ -108,7 +124,12 @@ void WebSocketClient::ReadNext() {
     if (finished_) return;
     ws_.async_read(readBuffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
         if (error) {
-            return self->Finish(error == websocket::error::closed ? "closed by server" : "read: " + error.message());
+            if (error == websocket::error::closed) return self->Finish("closed by server");
+            if (error == websocket::error::message_too_big) {
+                return self->Finish("received message above " + std::to_string(self->options_.limits.maxMessageBytes) +
+                                    " bytes");
+            }
+            return self->Finish("read: " + error.message());
         }
         // Engine.IO over WebSocket sends binary attachments as binary frames; we use none.
         if (self->ws_.got_text() && self->callbacks_.onText && !self->finished_) {
@@ -135,9 +156,17 @@ void WebSocketClient::WriteNext() {
         return;
     }
     ws_.text(true);
+    const std::uint64_t serial = ++writeSerial_;
+    sendGuard_.expires_after(options_.sendTimeout);
+    sendGuard_.async_wait([self = shared_from_this(), serial](beast::error_code error) {
+        // A guard that fired just as its write finished must not cut the next one.
+        if (!error && self->writing_ && serial == self->writeSerial_) self->Finish("send timed out: the peer is not reading");
+    });
     ws_.async_write(net::buffer(*writes_.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
         self->writing_ = false;
+        self->sendGuard_.cancel();
         if (error) return self->Finish("write: " + error.message());  // the queue dies with us
+        self->queuedBytes_ -= self->writes_.front()->size();
         self->writes_.pop_front();
         self->WriteNext();
     });
@@ -171,6 +200,7 @@ void WebSocketClient::Finish(std::string reason) {
     const bool wasOpen = open_;
     open_ = false;
     closeGuard_.cancel();
+    sendGuard_.cancel();
     resolver_.cancel();
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().close(ignored);

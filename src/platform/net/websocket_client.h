@@ -1,7 +1,7 @@
 #pragma once
 // One plain ws:// connection over Boost.Beast. Every operation runs on the given strand: one
-// read and one write in flight, later sends wait in a queue. The callbacks run on that strand
-// too (the network thread), never on the game's thread; SocketIoClient moves them across.
+// read and one write in flight, later sends wait in a bounded queue. The callbacks run on that
+// strand too (the network thread), never on the game's thread; SocketIoClient moves them across.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -18,30 +18,22 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
+#include "platform/net/default_websocket_transport.h"
+
 namespace engine {
 
-class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
+class WebSocketClient : public WebSocketTransport, public std::enable_shared_from_this<WebSocketClient> {
 public:
-    using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
-
-    struct Options {
-        std::chrono::milliseconds connectTimeout{20000};  // TCP connect plus the upgrade
-        std::chrono::milliseconds closeTimeout{1000};     // after this a close drops the socket
-    };
-
-    struct Callbacks {
-        std::function<void()> onOpen;
-        std::function<void(std::string text)> onText;
-        // Exactly once per connection, whether it opened or not. `wasOpen` tells which.
-        std::function<void(std::string reason, bool wasOpen)> onClose;
-    };
+    using Strand = NetStrand;
+    using Callbacks = WebSocketCallbacks;
+    using Options = WebSocketOptions;
 
     static std::shared_ptr<WebSocketClient> Create(Strand strand, Callbacks callbacks, Options options);
 
     // Thread-safe: each call is carried onto the strand.
-    void Connect(std::string host, std::uint16_t port, std::string target);
-    void Send(std::string text);  // queued until the upgrade is done
-    void Close();                 // bounded by closeTimeout, then onClose
+    void Connect(std::string host, std::uint16_t port, std::string target) override;
+    void Send(std::string text) override;
+    void Close() override;
 
 private:
     WebSocketClient(Strand strand, Callbacks callbacks, Options options);
@@ -62,9 +54,12 @@ private:
     boost::asio::ip::tcp::resolver resolver_;
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
     boost::asio::steady_timer closeGuard_;
+    boost::asio::steady_timer sendGuard_;
     boost::beast::flat_buffer readBuffer_;
     // A nullopt entry is the close frame: it waits behind the sends queued before it.
     std::deque<std::optional<std::string>> writes_;
+    std::size_t queuedBytes_ = 0;
+    std::uint64_t writeSerial_ = 0;
     std::string host_;
     std::uint16_t port_ = 0;
     std::string target_;

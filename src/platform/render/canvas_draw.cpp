@@ -41,6 +41,16 @@ void AddImage(const Image& image, const Rect& r, float scale, float alpha, float
     item.scale = scale;
     if (item.color.a <= 0.0f && item.sprite.outline.a <= 0.0f && item.sprite.glyph.empty()) return;
     if (item.fill <= 0.0f) return;
+    if (item.sprite.shadow.a > 0.0f && item.fill >= 1.0f) {
+        // The shadow falls a little down and right, the way the key light throws it.
+        CanvasItem shadow = item;
+        const float drop = std::min(item.rect.size.x, item.rect.size.y) * 0.03f + 4.0f * scale;
+        shadow.rect.min += glm::vec2(drop * 0.5f, -drop);
+        shadow.color = {glm::vec3(item.sprite.shadow), item.sprite.shadow.a * image.color.a * alpha};
+        shadow.sprite.outline = glm::vec4(0.0f);
+        shadow.sprite.glyph.clear();
+        out.push_back(shadow);
+    }
     out.push_back(item);
     // A glyph fades with its picture and is cut with it only when the picture is whole.
     if (item.fill >= 1.0f) {
@@ -86,7 +96,24 @@ void Walk(const SceneObject& o, const Rect& parentRect, float scale, const Backd
         }
     }
     for (size_t i = first; i < out.size(); ++i) out[i].backdrop = behind;
+    const size_t own = out.size();
     for (const SceneObject* child : o.children()) Walk(*child, r, scale, backdrop, behind, out);
+    if (!rt) return;
+    // Pictures scale about the widget's centre; the layout and the hit test stay as they are.
+    // A widget's scale grows what lies on it (a panel popping in over its own dim backdrop); a
+    // held button sinks as a whole.
+    const glm::vec2 centre = ToScreen(r, scale).center();
+    auto grow = [&](size_t from, float by) {
+        if (by == 1.0f || !(by > 0.0f)) return;
+        for (size_t i = from; i < out.size(); ++i) {
+            out[i].rect.min = centre + (out[i].rect.min - centre) * by;
+            out[i].rect.size *= by;
+            out[i].fontPixels *= by;
+            out[i].scale *= by;
+        }
+    };
+    grow(own, o.localScale().x);
+    if (const Button* b = o.GetComponent<Button>(); b && b->pressed()) grow(first, kPressedScale);
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ struct CanvasItem {
 
 // A held button is drawn darker, so a press shows before its release clicks.
 inline constexpr float kPressedShade = 0.75f;
+// ... and a little smaller, as if pushed into the screen.
+inline constexpr float kPressedScale = 0.94f;
 
 // Widgets for which `backdrop` answers true, with everything under them, are marked as backdrop.
 void CollectCanvas(Engine& engine, std::vector<CanvasItem>& out,

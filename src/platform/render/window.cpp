@@ -77,6 +77,10 @@ std::vector<WindowEvent> RenderWindow::Poll() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     out.push_back(event(WindowEvent::Kind::Resized, {}, {e.window.data1, e.window.data2}));
+                else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    out.push_back(event(WindowEvent::Kind::Hidden));
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    out.push_back(event(WindowEvent::Kind::Shown));
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {

@@ -23,7 +23,8 @@ struct WindowOptions {
 };
 
 struct WindowEvent {
-    enum class Kind { Quit, Resized, PointerDown, PointerMove, PointerUp };
+    // Hidden: minimised or focus lost; Shown: back in front with focus.
+    enum class Kind { Quit, Resized, PointerDown, PointerMove, PointerUp, Hidden, Shown };
     Kind kind = Kind::Quit;
     glm::vec2 position{0.0f};  // pointer events [Units: screen pixels]
     ScreenSize size;           // Resized

@@ -152,8 +152,12 @@ void MediationSdk::Configure(const MediationChange& change) {
 }
 
 void MediationSdk::Tick(float unscaledSeconds) {
-    if (paused_) return;
     float seconds = std::max(0.0f, unscaledSeconds);
+    if (paused_) {
+        // An ad already on screen is what the app went behind: it plays on and closes.
+        if (current_ && current_->opened) AdvanceCurrentAd(seconds);
+        return;
+    }
     DeliverPending();
     AdvanceInterstitialLoad(seconds);
     AdvanceCurrentAd(seconds);
@@ -242,6 +246,7 @@ nlohmann::json MediationSdk::ToJson() const {
     return {{"requests", requests},
             {"showing", showing},
             {"banner", IsBannerVisible()},
+            {"paused", paused_},
             {"rewardedAvailable", IsRewardedVideoAvailable()},
             {"interstitialReady", IsInterstitialReady()},
             {"offerwallAvailable", IsOfferwallAvailable()},

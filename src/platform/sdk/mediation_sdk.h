@@ -65,7 +65,8 @@ public:
     void ValidateIntegration() const;  // diagnostic lines only
     void SetClientSideCallbacks(bool on) { clientSideCallbacks_ = on; }
     bool ClientSideCallbacks() const { return clientSideCallbacks_; }
-    // Forwarded app pause state: while paused, nothing advances and no event fires.
+    // Forwarded app pause state: while paused, nothing advances and no event fires, except that
+    // an ad already open on screen (it took the screen from the app) plays on and closes.
     void OnApplicationPause(bool paused) { paused_ = paused; }
     bool IsPaused() const { return paused_; }
 

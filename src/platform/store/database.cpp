@@ -1,5 +1,7 @@
 #include "platform/store/database.h"
 
+#include "platform/store/fault_point.h"
+
 #include "platform/core/log.h"
 #include "platform/store/connection.h"
 #include "platform/store/write_batch.h"
@@ -222,6 +224,7 @@ Status Database::Apply(const WriteBatch& batch) {
     if (batch.Empty()) return Status::Ok();
     if (readOnly_) return Status::Fail("progress store " + file_.string() + " is read-only");
 
+    store_detail::AtFaultPoint(store_detail::FaultPhase::Begin, batch);
     if (connection->Begin() != SQLITE_OK) return Status::Fail("cannot begin a write: " + connection->ErrorText());
     for (const WriteBatch::Write& write : batch.Writes()) {
         const char* sql = kStoreSave;
@@ -251,11 +254,13 @@ Status Database::Apply(const WriteBatch& batch) {
             return Status::Fail("cannot write '" + write.key + "': " + error);
         }
     }
+    store_detail::AtFaultPoint(store_detail::FaultPhase::Uncommitted, batch);
     if (connection->Commit() != SQLITE_OK) {
         std::string error = connection->ErrorText();
         connection->Rollback();
         return Status::Fail("cannot commit: " + error);
     }
+    store_detail::AtFaultPoint(store_detail::FaultPhase::Committed, batch);
     return Status::Ok();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/store/save_store.h"
 
+#include "platform/core/bounded_json.h"
 #include "platform/core/log.h"
 #include "platform/store/lookup.h"
 #include "platform/store/write_batch.h"
@@ -25,11 +26,14 @@ LoadResult SaveStore::Load(const std::string& key) const {
     std::string error;
     std::string text;
     Found found = LookupKey(database_, kLoadSave, key, error, [&](Statement& row) { text = row.ColumnText(0); });
-    if (found == Found::Failed) return {Status::Fail(error), nullptr};
-    if (found == Found::Missing) return {Status::Fail("nothing stored under '" + key + "'"), nullptr};
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) return {Status::Fail("the value under '" + key + "' is not valid JSON"), nullptr};
-    return {Status::Ok(), std::move(value)};
+    if (found == Found::Failed) return {Status::Fail(error), nullptr, {}, false};
+    if (found == Found::Missing) return {Status::Fail("nothing stored under '" + key + "'"), nullptr, {}, false};
+    bool tooDeep = false;
+    nlohmann::json value = ParseBoundedJson(text, kMaxJsonDepth, &tooDeep);
+    if (value.is_discarded())
+        return {Status::Fail("the value under '" + key + (tooDeep ? "' is nested too deeply" : "' is not valid JSON")),
+                nullptr, std::move(text), true};
+    return {Status::Ok(), std::move(value), std::move(text), true};
 }
 
 bool SaveStore::Exists(const std::string& key) const {

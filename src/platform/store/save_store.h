@@ -14,6 +14,8 @@ namespace engine {
 struct LoadResult {
     Status status;
     nlohmann::json value;  // null unless status.ok
+    std::string text;      // the stored text whenever a row was found, even one that does not parse
+    bool found = false;    // a row is stored under the key
 };
 
 class SaveStore {

@@ -49,8 +49,10 @@ public:
     // "interactable".
     void Describe(nlohmann::json& out) const override;
 
-private:
+    // A handler that answers false once its component is gone (a click then warns).
     void BindChecked(std::string handlerName, std::function<bool()> handler);
+
+private:
 
     std::string handlerName_;
     std::function<bool()> handler_;

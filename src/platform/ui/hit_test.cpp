@@ -62,11 +62,10 @@ SceneObject* RaycastTargetAt(Engine& engine, glm::vec2 screenPixel) {
 }
 
 Button* ButtonAt(Engine& engine, glm::vec2 screenPixel) {
-    for (SceneObject* o = RaycastTargetAt(engine, screenPixel); o; o = o->parent()) {
-        Button* b = o->GetComponent<Button>();
-        if (b && b->enabled()) return b->IsClickable() ? b : nullptr;
-    }
-    return nullptr;
+    // No climb to a parent button: whatever is drawn over a button answers for the press.
+    SceneObject* top = RaycastTargetAt(engine, screenPixel);
+    Button* b = top ? top->GetComponent<Button>() : nullptr;
+    return b && b->enabled() && b->IsClickable() ? b : nullptr;
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@ struct SpriteDesc {
     float cornerRadius = 0.2f;  // RoundedRect only [Units: fraction of the shorter side] [Limit: 0..0.5]
     std::string glyph{};        // icon text drawn centred over the shape (UTF-8), may be empty
     glm::vec4 glyphColor{1.0f, 1.0f, 1.0f, 1.0f};
+    glm::vec4 shadow{0.0f, 0.0f, 0.0f, 0.0f};  // a drop shadow of the shape below it; alpha 0: none
 };
 
 class SpriteLibrary {

@@ -15,10 +15,15 @@
 #include "data/data_controller.h"
 #include "data/gun_manager.h"
 #include "data/save_load_handler.h"
+#include "battle/air_craft_controller.h"
+#include "battle/canon_controller.h"
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/pool/pools.h"
 #include "platform/store/database.h"
 #include "scenes/level_scene.h"
+#include "screens/ui_in_game_manager.h"
 #include "scenes/loading_scene.h"
 #include "support/temp_store.h"
 
@@ -79,7 +84,7 @@ TEST_F(LevelScene, EveryLookHoldsTheBattleAndLetsZombiesWalkToTheLine) {
         const nlohmann::json zombies = battle::ZombiesState();
         bool reported = false;
         for (const auto& entry : zombies)
-            reported = reported || (entry["kind"] == "Clown" && entry["attacking"] == true);
+            reported = reported || (entry["kind"] == "Clown" && entry["attacking"] == true && entry["state"] == "attack");
         EXPECT_TRUE(reported) << zombies.dump();
     }
 }
@@ -137,6 +142,68 @@ TEST_F(LevelScene, AFreshProfileWinsLevelOneWithNoTaps) {
     EXPECT_EQ(result.numOfZombiesDead, total);
     EXPECT_EQ(DataController::LoadUserData().level, 2);
     EXPECT_EQ(battle::BattleState()["killed"], total);
+}
+
+// A lock overlay takes every tap on it: pressing any part of it never starts the weapon
+// beneath, at the levels that start locked and once the air strike has locked itself again.
+class Locks : public LevelScene {
+protected:
+    void AtLevel(int level) {
+        UserData user = DataController::LoadUserData();
+        user.level = level;
+        DataController::SaveUserData(user);
+        Load("Level_" + std::to_string(level % 4 + 1));
+    }
+    void Tap(glm::vec2 px) {
+        engine::Input::Get().QueueTap(px);
+        for (int i = 0; i < 3; ++i) engine_.Tick(kFrame);
+    }
+    // The centre and points near each corner of the overlay.
+    void TapAllOver(engine::SceneObject* lock) {
+        ASSERT_NE(lock, nullptr);
+        ASSERT_TRUE(lock->activeInHierarchy()) << lock->name();
+        const engine::Rect r = lock->GetComponent<engine::RectTransform>()->screenRect();
+        for (glm::vec2 f : {glm::vec2(0.5f), glm::vec2(0.1f), glm::vec2(0.9f), glm::vec2(0.1f, 0.9f), glm::vec2(0.9f, 0.1f)})
+            Tap(r.min + r.size * f);
+    }
+    static bool On(const engine::ObjectRef& o, bool canon) {
+        const engine::SceneObject* obj = o.get();
+        if (!obj) return false;
+        if (canon) return obj->GetComponent<battle::CanonController>()->enabled();
+        return obj->GetComponent<battle::AirCraftController>()->enabled();
+    }
+    static UIInGameManager& Hud() { return UIInGameManager::Instance(); }
+    bool CanonOn() { return On(battle::InGameManager::Instance().Canon1, true); }
+    bool AirOn() { return On(battle::InGameManager::Instance().airCraft, false); }
+};
+
+TEST_F(Locks, TapsOnTheOverlaysAtLevelsOneAndTwoStartNothing) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        AtLevel(level);
+        TapAllOver(Hud().lockCanon.get());
+        TapAllOver(Hud().lockAircraft.get());
+        EXPECT_FALSE(CanonOn());
+        EXPECT_FALSE(AirOn());
+    }
+}
+
+TEST_F(Locks, TheAirStrikeLockedAgainAfterItsFreeUseCannotBeUsedForFree) {
+    AtLevel(4);
+    engine::SceneObject* lock = Hud().lockAircraft.get();
+    ASSERT_NE(lock, nullptr);
+    ASSERT_FALSE(lock->activeInHierarchy());
+    // The free strike of the level, pressed where a finger would.
+    Tap(engine_.FindByName("bAirCraft")->GetComponent<engine::RectTransform>()->screenRect().center());
+    EXPECT_TRUE(AirOn());
+    for (int i = 0; i < 60 * 6; ++i) engine_.Tick(kFrame);
+    ASSERT_FALSE(AirOn());
+    ASSERT_TRUE(lock->activeInHierarchy());
+    TapAllOver(lock);
+    EXPECT_FALSE(AirOn());
+    // The cannon beside it is ready and still answers its own button.
+    Tap(engine_.FindByName("bCanon")->GetComponent<engine::RectTransform>()->screenRect().center());
+    EXPECT_TRUE(CanonOn());
 }
 
 }  // namespace

@@ -160,16 +160,19 @@ TEST_F(DevServerInterop, AnsweredPingsKeepTheConnectionPastSeveralIntervals) {
     ASSERT_TRUE(PumpUntil([&] { return RecordsOfKind("event").size() == 1; }));
 }
 
-TEST_F(DevServerInterop, EmitsMadeBeforeTheConnectionLeaveInOrderOnceConnected) {
+// Nothing waits for a connection: the first event a connection carries is the first one the game
+// makes on it.
+TEST_F(DevServerInterop, EmitsMadeBeforeTheConnectionAreDroppedNotSentLater) {
     StartServer();
     auto& client = MakeClient();
-    client.Emit("cs_init_session", {{"code", -1}});
+    std::vector<std::string> dropped;
+    client.OnEmitDropped([&](const std::string& event) { dropped.push_back(event); });
+    client.On("connect", [&](const json&) { client.Emit("cs_init_session", {{"code", -1}}); });
     client.Emit("cs_level_log", {{"level", 1}});
     client.Open();
-    ASSERT_TRUE(PumpUntil([&] { return RecordsOfKind("event").size() == 2; }));
-    auto events = RecordsOfKind("event");
-    EXPECT_EQ(events[0]["event"], "cs_init_session");
-    EXPECT_EQ(events[1]["event"], "cs_level_log");
+    ASSERT_TRUE(PumpUntil([&] { return RecordsOfKind("event").size() == 1; }));
+    EXPECT_EQ(RecordsOfKind("event")[0]["event"], "cs_init_session");
+    EXPECT_EQ(dropped, (std::vector<std::string>{"cs_level_log"}));
 }
 
 TEST_F(DevServerInterop, ReconnectsAfterTheServerRestartsAndSendsTheUpdatedQuery) {
@@ -200,14 +203,16 @@ TEST_F(DevServerInterop, ReconnectsAfterTheServerRestartsAndSendsTheUpdatedQuery
     EXPECT_EQ(lifecycle_[lifecycle_.size() - 2].first, "reconnect");
     EXPECT_EQ(lifecycle_.back().first, "connect");
 
+    // The server writes its record just after answering, so the client can be quicker.
+    ASSERT_TRUE(PumpUntil([&] { return RecordsOfKind("connect").size() == 2; }));
     auto connects = RecordsOfKind("connect");
-    ASSERT_FALSE(connects.empty());
     EXPECT_EQ(connects.back()["query"]["session"], ids[0]);
     EXPECT_EQ(connects.back()["query"]["code"], "-1");
     EXPECT_NE(ids[1], ids[0]);
 }
 
-TEST_F(DevServerInterop, ServerSideDisconnectIsReportedAndTheClientComesBack) {
+// As the reference client does: sent away by the server, or refused, it stays down until opened.
+TEST_F(DevServerInterop, ServerSideDisconnectIsReportedAndTheClientStaysDown) {
     StartServer();
     auto& client = MakeClient();
     client.Open();
@@ -215,8 +220,28 @@ TEST_F(DevServerInterop, ServerSideDisconnectIsReportedAndTheClientComesBack) {
     ASSERT_EQ(server_->Control({{"action", "disconnect_all"}})["ok"], true);
     ASSERT_TRUE(PumpUntil([&] { return CountLifecycle("disconnect") == 1; }));
     EXPECT_EQ(lifecycle_[1].second, "io server disconnect");
+    PumpUntil([] { return false; }, 800ms);  // several back-off periods
+    EXPECT_EQ(CountLifecycle("reconnect_attempt"), 0);
+    EXPECT_EQ(RecordsOfKind("connect").size(), 1u);
+
+    client.Open();
     ASSERT_TRUE(PumpUntil([&] { return CountLifecycle("connect") == 2; }));
-    EXPECT_EQ(RecordsOfKind("connect").size(), 2u);
+}
+
+TEST_F(DevServerInterop, ARefusedHandshakeIsReportedAndNotRetried) {
+    StartServer();
+    ASSERT_EQ(server_->Control({{"action", "refuse"}, {"refuse", true}})["ok"], true);
+    auto& client = MakeClient();
+    std::vector<json> errors;
+    client.On("connect_error", [&](const json& data) { errors.push_back(data); });
+    client.Open();
+    ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0], "server refused: refused by the dev server");
+    PumpUntil([] { return false; }, 800ms);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(RecordsOfKind("refused").size(), 1u);
+    EXPECT_EQ(CountLifecycle("reconnect_attempt"), 0);
+    EXPECT_FALSE(client.Connected());
 }
 
 TEST_F(DevServerInterop, CloseSaysGoodbyeAndStaysClosed) {

@@ -212,6 +212,18 @@ TEST_F(MediationSdkTest, PauseStopsTheAdAndItsEvents) {
     EXPECT_THAT(events_, ElementsAre("rv_opened", "rv_rewarded:DefaultRewardedVideo", "rv_closed"));
 }
 
+// The app goes behind an ad that has opened: that ad plays on to its end while the app is paused.
+TEST_F(MediationSdkTest, AnOpenAdPlaysOnWhileTheAppIsPausedBehindIt) {
+    Start({.seconds = 1.0f});
+    sdk_->ShowRewardedVideo();
+    RunFor(0.1f);
+    ASSERT_THAT(events_, ElementsAre("rv_opened"));
+    sdk_->OnApplicationPause(true);
+    RunFor(1.2f);
+    EXPECT_THAT(events_, ElementsAre("rv_opened", "rv_rewarded:DefaultRewardedVideo", "rv_closed"));
+    EXPECT_FALSE(sdk_->IsShowing());
+}
+
 TEST_F(MediationSdkTest, ConfigureChangesStockAndReportsAvailability) {
     Start();
     sdk_->LoadInterstitial();

@@ -10,6 +10,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -72,7 +74,11 @@ Reports ReadReports(int fd) {
 
 TEST(KilledWriter, StoreAlwaysReopensWithTheLastCommittedOrInFlightRecord) {
     store_test::TempFolder folder;
-    unsigned seed = std::random_device{}();
+    // ROADHOLD_KILL_SEED replays the kill moments of an earlier run.
+    const char* replay = std::getenv("ROADHOLD_KILL_SEED");
+    const unsigned seed = replay ? static_cast<unsigned>(std::strtoul(replay, nullptr, 10)) : std::random_device{}();
+    std::cout << "kill moments seed " << seed << " (replay: ROADHOLD_KILL_SEED=" << seed << ")" << std::endl;
+    RecordProperty("seed", std::to_string(seed));
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMicros(0, 25000);

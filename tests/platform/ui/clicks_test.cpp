@@ -80,6 +80,16 @@ TEST(Hits, WhatCoversAButtonDecidesWhetherItIsHit) {
         {"a backdrop over both",
          [](TwoButtons& f) { ui::MakeImage(f.e, *f.canvas, "backdrop", ui::Stretch(), "", {0, 0, 0, 0.5f}); },
          nullptr},
+        // A lock drawn over a button takes the press itself, child of the button or not.
+        {"a lock overlay as the front button's child",
+         [](TwoButtons& f) { ui::MakeImage(f.e, *f.front, "lock", ui::Stretch(), "", {0, 0, 0, 0.8f}); }, nullptr},
+        {"the lock overlay hidden",
+         [](TwoButtons& f) { ui::MakeImage(f.e, *f.front, "lock", ui::Stretch(), "").SetActive(false); }, "front"},
+        {"an icon inside the button that lets the pointer through",
+         [](TwoButtons& f) {
+             Part<Image>(ui::MakeImage(f.e, *f.front, "icon", ui::Stretch(), "")).raycastTarget = false;
+         },
+         "front"},
         {"a group that lets the pointer through",
          [](TwoButtons& f) { f.front->AddComponent<CanvasGroup>().blocksRaycasts = false; }, "back"},
         {"a group that is not interactable",

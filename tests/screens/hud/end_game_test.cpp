@@ -1,10 +1,12 @@
 // The level result screen: what it shows after a victory or a defeat, the double bonus and the
 // three ways out.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "hud_fixture.h"
 #include "platform/anim/animator.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 
@@ -152,4 +154,28 @@ TEST_F(EndGameTest, NextAfterTheLastLevelStaysOnTheScreen) {
     EXPECT_EQ(AdRequests().size(), requests);
     Run(kFrame);
     EXPECT_TRUE(loaded_.empty());
+}
+
+// The home button's nudge runs in unscaled time behind a defeat (the game stands still there) and
+// stays off after a victory.
+TEST_F(EndGameTest, TheHomeNudgeBouncesAfterADefeatOnlyWhileTheGameStandsStill) {
+    for (bool win : {false, true}) {
+        SCOPED_TRACE(win ? "victory" : "defeat");
+        UIEndGameManager& end = Show({2, win ? 200 : 0, 17, win});
+        const engine::RectTransform* rect = end.bHome->GetComponent<engine::RectTransform>();
+        ASSERT_NE(rect, nullptr);
+        const float rest = rect->anchoredPosition().y;
+        float highest = rest;
+        for (int frame = 0; frame < 40; ++frame) {
+            Run(kFrame);
+            highest = std::max(highest, rect->anchoredPosition().y);
+        }
+        if (win)
+            EXPECT_EQ(highest, rest);
+        else
+            EXPECT_GT(highest, rest + UINudge::kHeight * 0.9f);
+        e_.DestroyImmediate(e_.FindByName("HudCanvas"));
+        e_.DestroyImmediate(e_.FindByName("InGameManager"));
+        emptyTable_.waves.clear();
+    }
 }

@@ -332,3 +332,26 @@ TEST_F(HudTest, ReplayAndHomeLeaveWithTimeRunning) {
     }
     EXPECT_EQ(loaded, (std::vector<std::string>{"Level_2", "MainHome"}));
 }
+
+// The support button shows its state: a ring that empties over the active five seconds, and an
+// icon that fades back under the video offer that follows.
+TEST_F(HudTest, TheCannonButtonShowsItsCountdownThenItsVideoOffer) {
+    SetLevel(3);
+    UIInGameManager& hud = BuildHud(true);
+    Run(kFrame);
+    engine::SceneObject& button = hud.iBCanon->object();
+    engine::SceneObject* ring = button.FindChild("iRing");
+    ASSERT_NE(ring, nullptr);
+    const engine::Image* barrel = button.Find("iIcon/Barrel")->GetComponent<engine::Image>();
+    EXPECT_FALSE(ring->activeSelf());
+    EXPECT_FLOAT_EQ(barrel->color.a, 1.0f);
+
+    Press("UIInGameManager.PressButtonCanon");
+    Run(2.5f);
+    ASSERT_TRUE(ring->activeInHierarchy());
+    EXPECT_NEAR(ring->GetComponent<engine::Image>()->fillAmount(), 0.5f, 0.02f);
+    Run(2.6f);
+    EXPECT_FALSE(ring->activeSelf());
+    EXPECT_TRUE(Active(hud.bVideoCanon));
+    EXPECT_LT(barrel->color.a, 0.5f);
+}

@@ -17,16 +17,16 @@ TEST_F(ToastTest, ANoticeHoldsThenRisesAndFades) {
     ToastManager::Instance().ShowToast("Not Enough Money!");
     EXPECT_EQ(Toast(), "Not Enough Money!");
     EXPECT_FLOAT_EQ(Alpha(), 1.0f);
-    EXPECT_FLOAT_EQ(Y(), -116.0f);
+    EXPECT_FLOAT_EQ(Y(), -240.0f);
     Run(0.9f);
     EXPECT_FLOAT_EQ(Alpha(), 1.0f);
-    EXPECT_FLOAT_EQ(Y(), -116.0f);
+    EXPECT_FLOAT_EQ(Y(), -240.0f);
     Run(0.3f);
-    EXPECT_GT(Y(), -116.0f);
-    EXPECT_LT(Y(), -54.0f);
+    EXPECT_GT(Y(), -240.0f);
+    EXPECT_LT(Y(), -178.0f);
     EXPECT_LT(Alpha(), 1.0f);
     Run(0.3f);
-    EXPECT_FLOAT_EQ(Y(), -54.0f);
+    EXPECT_FLOAT_EQ(Y(), -178.0f);
     EXPECT_FLOAT_EQ(Alpha(), 0.0f);
     // Still shown, only transparent; and its text keeps the background's colour.
     ToastManager& toast = ToastManager::Instance();
@@ -41,10 +41,10 @@ TEST_F(ToastTest, ANewNoticeReplacesAMovingOne) {
     ToastManager::Instance().ShowToast("second");
     EXPECT_EQ(Toast(), "second");
     EXPECT_FLOAT_EQ(Alpha(), 1.0f);
-    EXPECT_FLOAT_EQ(Y(), -116.0f);
+    EXPECT_FLOAT_EQ(Y(), -240.0f);
     Run(0.5f);  // the first notice's tweens would have finished by now
     EXPECT_FLOAT_EQ(Alpha(), 1.0f);
-    EXPECT_FLOAT_EQ(Y(), -116.0f);
+    EXPECT_FLOAT_EQ(Y(), -240.0f);
     Run(1.0f);
     EXPECT_FLOAT_EQ(Alpha(), 0.0f);
 }
@@ -54,7 +54,7 @@ TEST_F(ToastTest, NoticesMoveWhileTheGameIsPaused) {
     ToastManager::Instance().ShowToast("Ads is not available!");
     Run(1.5f);
     EXPECT_FLOAT_EQ(Alpha(), 0.0f);
-    EXPECT_FLOAT_EQ(Y(), -54.0f);
+    EXPECT_FLOAT_EQ(Y(), -178.0f);
 }
 
 TEST_F(ToastTest, AFadedNoticeLetsTapsThrough) {

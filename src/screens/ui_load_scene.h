@@ -1,6 +1,7 @@
 #pragma once
 // The loading scene's bar.
 #include "data/singleton.h"
+#include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"
 
@@ -10,6 +11,10 @@ public:
 
     // [Limit: 0..1]
     void ChangeProgressLine(float persent);
+
+    // Every widget and sound field with its name, and the handlers layouts may bind.
+
+    static const engine::FieldTable& Fields();
 
     void ReportFields(engine::FieldReport& report) const override;
 };

@@ -1,0 +1,52 @@
+#include "app/app_pause.h"
+
+#include "ads/iron_source_manager.h"
+#include "platform/core/engine.h"
+#include "platform/sdk/mediation_sdk.h"
+
+namespace app {
+namespace {
+
+bool FullScreenAdShowing() {
+    const std::optional<engine::ShowingAd> ad = engine::MediationSdk::Global().CurrentAd();
+    return ad && (ad->kind == engine::AdKind::Interstitial || ad->kind == engine::AdKind::RewardedVideo);
+}
+
+}  // namespace
+
+bool AppPause::Frame(float seconds) {
+    // A show request made between frames (a tool's press) covers the game from this frame on.
+    Refresh();
+    if (background_) return false;
+    if (covered_) {
+        // The ad plays in front; the game waits behind it, frozen where the ad found it.
+        engine::MediationSdk::Global().Tick(seconds);
+        Refresh();
+        return false;
+    }
+    engine_.Tick(seconds);
+    Refresh();
+    return true;
+}
+
+void AppPause::SetBackground(bool background) {
+    background_ = background;
+    Refresh();
+}
+
+void AppPause::Refresh() {
+    // From the accepted show request on, the ad owns the screen; the app is paused once it opens.
+    covered_ = FullScreenAdShowing();
+    IronSourceManager* ads = IronSourceManager::Recorded();
+    const bool adOpen = covered_ && ads && ads->IsShowingAds();
+    const bool paused = adOpen || background_;
+    if (paused == pausedNow_) return;
+    pausedNow_ = paused;
+    if (ads) {
+        ads->OnApplicationPause(paused);
+    } else {
+        engine::MediationSdk::Global().OnApplicationPause(paused);
+    }
+}
+
+}  // namespace app

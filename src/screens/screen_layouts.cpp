@@ -1,0 +1,76 @@
+#include "screens/screen_layouts.h"
+
+#include <algorithm>
+
+#include "data/content.h"
+#include "platform/core/log.h"
+#include "screens/fix_ui_banner.h"
+#include "screens/gun_picture.h"
+#include "screens/home_manager.h"
+#include "screens/screen_looks.h"
+#include "screens/toast_manager.h"
+#include "screens/ui_daily_login.h"
+#include "screens/ui_end_game_manager.h"
+#include "screens/ui_equip_manager.h"
+#include "screens/ui_home_manager.h"
+#include "screens/ui_in_game_manager.h"
+#include "screens/ui_load_scene.h"
+#include "screens/ui_setting_manager.h"
+#include "screens/ui_skin.h"
+
+namespace screens {
+namespace {
+
+std::filesystem::path& Folder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+}  // namespace
+
+const std::vector<const engine::FieldTable*>& LayoutTables() {
+    static const std::vector<const engine::FieldTable*> tables = {
+        &UIHomeManager::Fields(),    &UIEquipManager::Fields(),   &UISkin::Fields(),
+        &UISettingManager::Fields(), &UIDailyLogin::Fields(),     &ToastManager::Fields(),
+        &FixUIBanner::Fields(),      &UIInGameManager::Fields(),  &UIEndGameManager::Fields(),
+        &UILoadScene::Fields(),      &HomeManager::Fields(),      &SupportButtonLook::Fields(),
+        &ResultHeading::Fields(),    &CountUp::Fields(),          &PopIn::Fields(),
+        &GunPicture::Fields()};
+    return tables;
+}
+
+void SetLayoutFolder(std::filesystem::path folder) { Folder() = std::move(folder); }
+
+std::filesystem::path LayoutFolder() { return Folder(); }
+
+bool CheckLayouts(const std::filesystem::path& folder, std::string& error) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    if (ec) {
+        error = "layouts: cannot list " + folder.string();
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        engine::ui::LayoutFile layout;
+        if (!engine::ui::ReadLayout(file.string(), layout, error)) return false;
+        if (!engine::ui::CheckLayout(layout, LayoutTables(), error)) return false;
+    }
+    return true;
+}
+
+bool LoadLayout(engine::Engine& engine, engine::SceneObject& parent, const std::string& fileName,
+                engine::ui::LayoutBindings& bindings) {
+    std::string error;
+    engine::ui::LayoutFile layout;
+    const std::filesystem::path folder = Folder().empty() ? DefaultContentFolder() / "layouts" : Folder();
+    if (engine::ui::ReadLayout((folder / fileName).string(), layout, error) &&
+        engine::ui::BuildLayout(engine, parent, layout, bindings, error))
+        return true;
+    engine::Log::Error(error);
+    return false;
+}
+
+}  // namespace screens
