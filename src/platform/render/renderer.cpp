@@ -8,7 +8,6 @@
 #include <map>
 #include <glm/gtc/type_ptr.hpp>
 #include <sstream>
-#include <tuple>
 
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
@@ -227,20 +226,6 @@ struct Mesh {
     GLuint vbo = 0;
     GLuint ebo = 0;
     GLsizei count = 0;  // indices
-    std::vector<MeshVertex> vertices;  // kept for shapes merged on the CPU
-    std::vector<GLushort> indices;
-};
-
-// A corner of a small shape already placed in the world, carrying its instance's data: many
-// small shapes go to the device as one draw, since each instance costs the vertex stage a
-// setup of its own.
-struct BatchVertex {
-    glm::vec3 position;
-    glm::vec3 normal;
-    glm::vec4 color;
-    float unlit;
-    float lightCount;
-    std::array<float, 8> lights;
 };
 
 struct Instance {
@@ -339,14 +324,8 @@ struct Renderer::Impl {
     std::vector<ParticleVertex> particleVertices;
     std::vector<CanvasItem> canvas;
     size_t drawCalls = 0, triangles = 0;  // this frame
-    GLuint batchVao = 0, batchVbo = 0, batchEbo = 0;
-    std::vector<BatchVertex> batchVertices;
-    std::vector<GLuint> batchIndices;
 
     ~Impl() {
-        glDeleteBuffers(1, &batchVbo);
-        glDeleteBuffers(1, &batchEbo);
-        glDeleteVertexArrays(1, &batchVao);
         for (Mesh& m : meshes) {
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ebo);
@@ -372,8 +351,8 @@ struct Renderer::Impl {
 
     // Shared corners are stored once, so the vertex stage runs once per corner, not per triangle.
     static void Upload(Mesh& m, const std::vector<MeshVertex>& triangles) {
-        std::vector<MeshVertex>& vertices = m.vertices;
-        std::vector<GLushort>& indices = m.indices;
+        std::vector<MeshVertex> vertices;
+        std::vector<GLushort> indices;
         std::map<std::array<float, 6>, GLushort> seen;
         for (const MeshVertex& v : triangles) {
             const std::array<float, 6> key{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z};
@@ -424,23 +403,6 @@ struct Renderer::Impl {
                 Upload(meshes[i * kMeshDetails + static_cast<size_t>(d)],
                        BuildPrimitiveMesh(kDrawn[i], static_cast<MeshDetail>(d)));
         glGenBuffers(1, &instanceVbo);
-        glGenVertexArrays(1, &batchVao);
-        glGenBuffers(1, &batchVbo);
-        glGenBuffers(1, &batchEbo);
-        glBindVertexArray(batchVao);
-        glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchEbo);
-        auto batchAttribute = [](GLuint location, GLint size, size_t offset) {
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<const void*>(offset));
-        };
-        // The model matrix (2-5) is left off: its constant value, the identity, is set at the draw.
-        batchAttribute(0, 3, offsetof(BatchVertex, position));
-        batchAttribute(1, 3, offsetof(BatchVertex, normal));
-        batchAttribute(6, 4, offsetof(BatchVertex, color));
-        batchAttribute(7, 2, offsetof(BatchVertex, unlit));
-        batchAttribute(8, 4, offsetof(BatchVertex, lights));
-        batchAttribute(9, 4, offsetof(BatchVertex, lights) + 4 * sizeof(float));
         glGenVertexArrays(1, &particleVao);
         glGenBuffers(1, &particleVbo);
         glBindVertexArray(particleVao);
@@ -611,57 +573,9 @@ struct Renderer::Impl {
             // on screen; a mirrored shape turns that back.
             glFrontFace(bucket % 2 ? GL_CCW : GL_CW);
         };
-        // The small details' buckets are merged into one buffer of placed corners, each bucket a
-        // range of it.
-        auto batched = [&](size_t b) {
-            return b / 2 % kMeshDetails >= 2 && b / 2 / kMeshDetails != MeshIndex(Primitive::Quad);
-        };
-        batchVertices.clear();
-        batchIndices.clear();
-        std::array<std::pair<size_t, size_t>, std::tuple_size_v<decltype(buckets)>> ranges{};
-        for (size_t b = 0; b < buckets.size(); ++b) {
-            if (buckets[b].empty() || !batched(b)) continue;
-            const Mesh& mesh = meshOf(b);
-            ranges[b].first = batchIndices.size();
-            for (const Instance& in : buckets[b]) {
-                const GLuint base = static_cast<GLuint>(batchVertices.size());
-                const glm::mat3 m(in.model);
-                const glm::vec3 inverseSquares =
-                    1.0f / glm::vec3(glm::dot(m[0], m[0]), glm::dot(m[1], m[1]), glm::dot(m[2], m[2]));
-                for (const MeshVertex& v : mesh.vertices)
-                    batchVertices.push_back({glm::vec3(in.model * glm::vec4(v.position, 1.0f)),
-                                             glm::normalize(m * (v.normal * inverseSquares)), in.color, in.unlit,
-                                             in.lightCount, in.lights});
-                for (GLushort i : mesh.indices) batchIndices.push_back(base + i);
-            }
-            ranges[b].second = batchIndices.size() - ranges[b].first;
-        }
-        if (!batchIndices.empty()) {
-            glBindVertexArray(batchVao);
-            glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices.size() * sizeof(BatchVertex)),
-                         batchVertices.data(), GL_STREAM_DRAW);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices.size() * sizeof(GLuint)),
-                         batchIndices.data(), GL_STREAM_DRAW);
-        }
         size_t first = 0;
         for (size_t b = 0; b < buckets.size(); ++b) {
             if (buckets[b].empty()) continue;
-            if (batched(b)) {
-                glBindVertexArray(batchVao);
-                for (GLuint c = 0; c < 4; ++c) {
-                    glm::vec4 column(0.0f);
-                    column[static_cast<int>(c)] = 1.0f;
-                    glVertexAttrib4fv(2 + c, glm::value_ptr(column));
-                }
-                cull(b);
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ranges[b].second), GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(ranges[b].first * sizeof(GLuint)));
-                ++drawCalls;
-                triangles += ranges[b].second / 3;
-                first += buckets[b].size();
-                continue;
-            }
             const Mesh& mesh = meshOf(b);
             PointInstances(mesh, first);
             cull(b);
