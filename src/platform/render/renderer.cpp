@@ -31,9 +31,7 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec2 iLit;  // unlit switch, how many lights reach this shape
-layout(location = 8) in vec4 iLightsLow;  // which lights, by index
-layout(location = 9) in vec4 iLightsHigh;
+layout(location = 7) in float iUnlit;
 uniform mat4 uViewProj;
 uniform vec3 uKeyDir;
 uniform vec3 uKey;
@@ -53,7 +51,7 @@ void main() {
     vec3 c = iColor.rgb;
     vec3 toEye = uEye - w.xyz;
     float eyeDistance = length(toEye);
-    if (iLit.x < 0.5) {
+    if (iUnlit < 0.5) {
         // Parts are turned and stretched, never sheared: the normal matrix is the model's own
         // axes divided by their squared lengths.
         mat3 m = mat3(iModel);
@@ -63,9 +61,7 @@ void main() {
         float facing = dot(n, v);
         if (uTwoSided == 1 && facing < 0.0) { n = -n; facing = -facing; }
         vec3 light = mix(uGroundFill, uSkyFill, n.y * 0.5 + 0.5) + uKey * max(dot(n, -uKeyDir), 0.0);
-        int reaching = min(int(iLit.y), uLights);
-        for (int k = 0; k < reaching; ++k) {
-            int i = int(k < 4 ? iLightsLow[min(k, 3)] : iLightsHigh[max(k - 4, 0)]);
+        for (int i = 0; i < uLights; ++i) {
             vec3 d = uLightPos[i].xyz - w.xyz;
             float dist = length(d);
             float fall = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
@@ -232,8 +228,6 @@ struct Instance {
     glm::mat4 model;
     glm::vec4 color;
     float unlit;
-    float lightCount;  // how many of the lights below reach the shape
-    std::array<float, 8> lights;  // their indices
 };
 
 // Shapes smaller than these on screen take the coarse and the tiny mesh. [Units: device pixels, radius]
@@ -392,9 +386,7 @@ struct Renderer::Impl {
         };
         for (GLuint c = 0; c < 4; ++c) attribute(2 + c, 4, offsetof(Instance, model) + c * sizeof(glm::vec4));
         attribute(6, 4, offsetof(Instance, color));
-        attribute(7, 2, offsetof(Instance, unlit));
-        attribute(8, 4, offsetof(Instance, lights));
-        attribute(9, 4, offsetof(Instance, lights) + 4 * sizeof(float));
+        attribute(7, 1, offsetof(Instance, unlit));
     }
 
     void BuildMeshes() {
@@ -509,24 +501,7 @@ struct Renderer::Impl {
                                                                   : 0;
             return (MeshIndex(item.shape) * kMeshDetails + detail) * 2 + (glm::determinant(m3) < 0.0f ? 1 : 0);
         };
-        // Each shape lists only the lights whose reach touches it: a light adds nothing beyond its
-        // range, and the corners of a shape far from every fire skip the lights altogether.
-        auto instanceOf = [&](const DrawItem& item) {
-            Instance out{item.world, item.color, item.unlit ? 1.0f : 0.0f, 0.0f, {}};
-            if (item.unlit) return out;
-            const glm::vec3 at(item.world[3]);
-            const float bound = 0.5f * 1.7321f *
-                                std::max({glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
-                                          glm::length(glm::vec3(item.world[2]))});
-            size_t count = 0;
-            for (size_t i = 0; i < lights.size() && i < kMaxLights; ++i) {
-                const float reach = std::max(lights[i].range, 1e-3f) + bound;
-                const glm::vec3 d = lights[i].position - at;
-                if (glm::dot(d, d) < reach * reach) out.lights[count++] = static_cast<float>(i);
-            }
-            out.lightCount = static_cast<float>(count);
-            return out;
-        };
+        auto instanceOf = [](const DrawItem& item) { return Instance{item.world, item.color, item.unlit ? 1.0f : 0.0f}; };
         shadows.clear();
         shadowAxes.clear();
         for (const DrawItem& item : shapes) {
