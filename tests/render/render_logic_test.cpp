@@ -123,7 +123,8 @@ TEST(Ads, APressWhileAnAdShowsBelongsToTheAdAndOnlyItsCloseButtonClosesIt) {
 TEST(Meshes, ClosedShapesWindOutwardAtEveryDetail) {
     for (engine::Primitive shape : {engine::Primitive::Box, engine::Primitive::Sphere, engine::Primitive::Cylinder,
                                     engine::Primitive::Cone}) {
-        for (engine::MeshDetail detail : {engine::MeshDetail::Full, engine::MeshDetail::Coarse, engine::MeshDetail::Tiny}) {
+        for (engine::MeshDetail detail : {engine::MeshDetail::Full, engine::MeshDetail::Coarse, engine::MeshDetail::Tiny,
+                                           engine::MeshDetail::Micro}) {
             const std::vector<engine::MeshVertex> mesh = engine::BuildPrimitiveMesh(shape, detail);
             ASSERT_FALSE(mesh.empty());
             ASSERT_EQ(mesh.size() % 3, 0u);

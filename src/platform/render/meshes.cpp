@@ -12,6 +12,8 @@ constexpr int kCoarseSegments = 10;
 constexpr int kCoarseRings = 6;
 constexpr int kTinySegments = 6;
 constexpr int kTinyRings = 4;
+constexpr int kMicroSegments = 5;
+constexpr int kMicroRings = 3;
 
 void Tri(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 n) {
     out.push_back({a, n});
@@ -55,8 +57,11 @@ std::vector<MeshVertex> Sphere(int rings, int segments) {
         for (int s = 0; s < segments; ++s) {
             const glm::vec3 a = SpherePoint(r, s, rings, segments), b = SpherePoint(r + 1, s, rings, segments);
             const glm::vec3 c = SpherePoint(r + 1, s + 1, rings, segments), d = SpherePoint(r, s + 1, rings, segments);
-            for (const glm::vec3& p : {a, b, c}) out.push_back({p * 0.5f, p});
-            for (const glm::vec3& p : {a, c, d}) out.push_back({p * 0.5f, p});
+            // At the poles one of each pair of triangles has no area: leave it out.
+            if (r != rings - 1)
+                for (const glm::vec3& p : {a, b, c}) out.push_back({p * 0.5f, p});
+            if (r != 0)
+                for (const glm::vec3& p : {a, c, d}) out.push_back({p * 0.5f, p});
         }
     }
     return out;
@@ -117,6 +122,7 @@ std::vector<MeshVertex> BuildPrimitiveMesh(Primitive shape, MeshDetail detail) {
     switch (detail) {
         case MeshDetail::Coarse: return Build(shape, kCoarseRings, kCoarseSegments);
         case MeshDetail::Tiny: return Build(shape, kTinyRings, kTinySegments);
+        case MeshDetail::Micro: return Build(shape, kMicroRings, kMicroSegments);
         default: return Build(shape, kRings, kSegments);
     }
 }

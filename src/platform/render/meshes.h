@@ -15,8 +15,8 @@ struct MeshVertex {
 
 // Counter-clockwise seen from outside. Capsule builds as a cylinder (the draw list splits it).
 // Fewer facets for shapes a few pixels across, where the full round would be wasted work.
-enum class MeshDetail { Full, Coarse, Tiny };
-inline constexpr int kMeshDetails = 3;
+enum class MeshDetail { Full, Coarse, Tiny, Micro };
+inline constexpr int kMeshDetails = 4;
 std::vector<MeshVertex> BuildPrimitiveMesh(Primitive shape, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace engine

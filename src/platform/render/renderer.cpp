@@ -233,6 +233,7 @@ struct Instance {
 // Shapes smaller than these on screen take the coarse and the tiny mesh. [Units: device pixels, radius]
 constexpr float kCoarseBelowPixels = 45.0f;
 constexpr float kTinyBelowPixels = 13.0f;
+constexpr float kMicroBelowPixels = 4.0f;
 // Details smaller than this (a far zombie's eyes, its buttons) are left out: each would still
 // cost a whole mesh's corners for less than a pixel.
 constexpr float kDropBelowPixels = 1.0f;
@@ -474,14 +475,30 @@ struct Renderer::Impl {
         // without writing depth, one by one.
         for (auto& b : buckets) b.clear();
         std::vector<std::pair<const DrawItem*, size_t>> clear;
+        // Shapes wholly outside the view are left out before they reach the device: the software
+        // rasteriser shades every corner of a draw, seen or not. Planes point inward.
+        std::array<glm::vec4, 6> planes;
+        const glm::mat4 t = glm::transpose(viewProj);
+        for (int i = 0; i < 3; ++i) {
+            planes[static_cast<size_t>(2 * i)] = t[3] + t[i];
+            planes[static_cast<size_t>(2 * i + 1)] = t[3] - t[i];
+        }
+        for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
         auto bucketOf = [&](const DrawItem& item, const glm::mat3& m3) {
             const glm::vec3 at(item.world[3]);
             const float radius = 0.5f * std::max({glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
                                                   glm::length(glm::vec3(item.world[2]))});
+            // A unit box's corner lies sqrt(3)/2 from its centre, the farthest of any unit shape.
+            const float bound = radius * 1.7321f;
+            for (const glm::vec4& p : planes)
+                if (glm::dot(glm::vec3(p), at) + p.w < -bound) return kDropped;
             const float distance = std::max(glm::distance(at, eye), 1e-3f);
             const float onScreen = radius / distance * pixelsPerRadian;
             if (onScreen < kDropBelowPixels) return kDropped;
-            const size_t detail = onScreen < kTinyBelowPixels ? 2 : onScreen < kCoarseBelowPixels ? 1 : 0;
+            const size_t detail = onScreen < kMicroBelowPixels  ? 3
+                                  : onScreen < kTinyBelowPixels   ? 2
+                                  : onScreen < kCoarseBelowPixels ? 1
+                                                                  : 0;
             return (MeshIndex(item.shape) * kMeshDetails + detail) * 2 + (glm::determinant(m3) < 0.0f ? 1 : 0);
         };
         auto instanceOf = [](const DrawItem& item) { return Instance{item.world, item.color, item.unlit ? 1.0f : 0.0f}; };
