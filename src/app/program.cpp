@@ -29,7 +29,7 @@ bool Program::Init(std::string& error) {
     game.contentDir = options_.contentDir;
     game.headless = options_.headless;
     if (!scenes::InstallGame(*engine_, game, error)) return false;
-    const std::filesystem::path dataFolder = engine::Device::Get().dataFolder;
+    const std::filesystem::path dataFolder = engine::Device::Get(*engine_).dataFolder;
     if (!dataFolder.empty()) logFileSink_ = engine::AddFileSink((dataFolder / "roadhold.log").string());
     engine_->LoadScene(scenes::kFirstScene);
     return true;

@@ -28,13 +28,14 @@ namespace {
 class SdkPump : public engine::System {
 public:
     void BeginFrame(engine::Engine& e) override {
-        engine::MediationSdk::Get().Tick(e.time().unscaledDeltaTime);
-        engine::AttributionSdk::Get().Tick();
+        engine::MediationSdk::Get(e).Tick(e.time().unscaledDeltaTime);
+        engine::AttributionSdk::Get(e).Tick();
     }
 };
 
-void RegisterStoreReporters() {
-    engine::StateReport::Get().Register("store", [] {
+void RegisterStoreReporters(engine::Engine& engine) {
+    engine::StateReport& report = engine::StateReport::Get(engine);
+    report.Register("store", [] {
         nlohmann::json out = nlohmann::json::object();
         engine::SaveStore saves;
         for (const std::string& key : saves.Keys()) {
@@ -43,8 +44,8 @@ void RegisterStoreReporters() {
         }
         return out;
     });
-    engine::StateReport::Get().Register("prefs", [] { return engine::PrefStore().Entries(); });
-    engine::StateReport::Get().Register("ads", [] {
+    report.Register("prefs", [] { return engine::PrefStore().Entries(); });
+    report.Register("ads", [] {
         nlohmann::json ads = engine::MediationSdk::Get().ToJson();
         ads["attribution"] = engine::AttributionSdk::Get().ToJson();
         // Which button asked, with its level: the network itself only sees placement names.
@@ -64,18 +65,18 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
     // A layout naming a field or handler no screen has stops start-up, not a screen later on.
     screens::SetLayoutFolder(content / "layouts");
     if (!screens::CheckLayouts(content / "layouts", error)) return false;
-    if (!options.settingsFile.empty() && !engine::Settings::Get().LoadFile(options.settingsFile, error))
+    if (!options.settingsFile.empty() && !engine::Settings::Get(engine).LoadFile(options.settingsFile, error))
         return false;
-    engine::Device::Get() = engine::Device::Detect(options.dataDir);
+    engine::Device::Get(engine) = engine::Device::Detect(options.dataDir);
     // A store that cannot be opened is logged and the game runs on without saves.
-    engine::Database::Get().Open(engine::Device::Get().dataFolder);
+    engine::Database::Get(engine).Open(engine::Device::Get(engine).dataFolder);
 
     // Input first: every later facility sees the frame's pointer.
     engine::Input::Get();
     engine::UiSystem::Of(engine);
     engine::Pools::Get();
     engine.AddSystem<SdkPump>();
-    RegisterStoreReporters();
+    RegisterStoreReporters(engine);
     // The publisher's persistent objects wake in the first scene: the event log before the ad
     // manager, which writes through it.
     RegisterLoadingSceneExtra("telemetry", telemetry::BuildLoadingSceneObjects);

@@ -761,7 +761,7 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     r.canvas.clear();
     ArtLibrary* art = engine.GetSystem<ArtLibrary>();
     CollectCanvas(engine, r.canvas, art ? art->backdrop() : std::function<bool(const SceneObject&)>());
-    CollectAds(MediationSdk::Get(), engine.screen(), r.canvas);
+    CollectAds(MediationSdk::Get(engine), engine.screen(), r.canvas);
     glDisable(GL_DEPTH_TEST);
     r.DrawCanvas(engine.screen(), pixels, stats_.frames, true);
 
