@@ -29,9 +29,12 @@ play: build-release
 
 # The fuzz targets are compiled too (clang, only they and what they link), so they never rot; this
 # check build has no optimisation or debug info, which keeps it short on a 2-core machine.
+# The release preset (the program, benchmarks and the atlas baker) is compiled as well.
 test: build-debug node
 	@cmake --preset fuzz -B build/fuzz-check -DCMAKE_BUILD_TYPE= >/dev/null
 	@cmake --build build/fuzz-check --target fuzz_targets -j $(JOBS)
+	@cmake --preset release >/dev/null
+	@cmake --build build/release -j $(JOBS)
 	@cd build/debug && ctest --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory test-web
 

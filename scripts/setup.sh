@@ -2,7 +2,7 @@
 # Installs every Debian package the build, the tests and the window need, only when one is missing.
 set -euo pipefail
 PKGS=(
-  build-essential cmake pkg-config g++ clang libclang-rt-14-dev
+  build-essential cmake pkg-config g++ clang clang-format libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core libepoxy-dev libglm-dev zlib1g-dev
   librecast-dev libsqlite3-dev nlohmann-json3-dev libboost1.81-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -31,8 +31,8 @@ BENCHMARK(BM_AnimatorFrame)->Arg(64)->Arg(512);
 void BM_ParticleFrame(benchmark::State& state) {
     engine::Engine e;
     for (int i = 0; i < state.range(0); ++i)
-        e.CreateObject("fx").AddComponent<engine::ParticleEffect>(
-            engine::ParticleSettings{.loop = true, .emissionRate = 60, .burstCount = 20, .lifetime = 0.5f, .gravity = 3});
+        e.CreateObject("fx").AddComponent<engine::ParticleEffect>(engine::ParticleSettings{
+            .loop = true, .emissionRate = 60, .burstCount = 20, .lifetime = 0.5f, .gravity = 3});
     for (int i = 0; i < 60; ++i) e.Tick(kFrame);
     for (auto _ : state) e.Tick(kFrame);
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -24,8 +24,8 @@ void BM_ComponentUpdate(benchmark::State& state) {
     e.Tick(1.0f / 60);
     for (auto _ : state) e.Tick(1.0f / 60);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ComponentUpdate)->Arg(1000)->Arg(10000);
 
@@ -35,8 +35,8 @@ void BM_PendingRoutines(benchmark::State& state) {
     for (int i = 0; i < n; ++i) e.CreateObject("s").AddComponent<Sleeper>();
     e.Tick(1.0f / 60);
     for (auto _ : state) e.Tick(1.0f / 60);
-    state.counters["ns_per_routine"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_routine"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PendingRoutines)->Arg(1000)->Arg(10000);
 

@@ -23,8 +23,8 @@ public:
         Content content;
         std::string error;
         LoadContent(DefaultContentFolder(), content, error);
-        DataController::SaveUserData(ProfileDefaults::FirstProfile(content.guns,
-                                                                   static_cast<int>(content.skinModels.size()), "1.0.0"));
+        DataController::SaveUserData(
+            ProfileDefaults::FirstProfile(content.guns, static_cast<int>(content.skinModels.size()), "1.0.0"));
     }
     ~StoreFolder() {
         SaveLoadHandler::UseDatabase(nullptr);

@@ -7,8 +7,8 @@
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 
-#include "platform/core/log.h"
 #include "detour_mesh_impl.h"
+#include "platform/core/log.h"
 
 namespace navpeer {
 
@@ -25,9 +25,13 @@ constexpr float kFinalApproachRadii = 3.0f;
 
 constexpr unsigned char kSteeringFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
-glm::vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
+glm::vec3 ToVec(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 
 float Distance(glm::vec3 a, glm::vec3 b) {
     const glm::vec3 d = a - b;
@@ -50,9 +54,9 @@ dtObstacleAvoidanceParams AvoidanceParams(DetourAvoidance quality) {
 }
 
 bool ValidParams(const DetourAgentParams& p, float maxRadius) {
-    return p.radius > 0.0f && p.radius <= maxRadius && p.height > 0.0f && p.speed >= 0.0f &&
-           p.acceleration >= 0.0f && p.stoppingDistance >= 0.0f && p.separationWeight >= 0.0f &&
-           std::isfinite(p.speed) && std::isfinite(p.acceleration) && std::isfinite(p.stoppingDistance);
+    return p.radius > 0.0f && p.radius <= maxRadius && p.height > 0.0f && p.speed >= 0.0f && p.acceleration >= 0.0f &&
+           p.stoppingDistance >= 0.0f && p.separationWeight >= 0.0f && std::isfinite(p.speed) &&
+           std::isfinite(p.acceleration) && std::isfinite(p.stoppingDistance);
 }
 
 bool IsPending(unsigned char targetState) {
@@ -117,7 +121,9 @@ const DetourCrowd::Slot* DetourCrowd::Find(DetourAgentId id) const {
     return slot.active && slot.generation == id.generation ? &slot : nullptr;
 }
 
-bool DetourCrowd::IsValid(DetourAgentId id) const { return Find(id) != nullptr; }
+bool DetourCrowd::IsValid(DetourAgentId id) const {
+    return Find(id) != nullptr;
+}
 
 DetourAgentId DetourCrowd::AddAgent(glm::vec3 position, const DetourAgentParams& params) {
     if (!detour_->crowd) return {};

@@ -22,12 +22,12 @@ using DetourAgentParams = engine::NavAgentParams;
 enum class DetourAvoidance { Off, Low, Medium, High };
 
 struct DetourCrowdSettings {
-    int maxAgents = 512;                              // [Limit: >= 1]
+    int maxAgents = 512;          // [Limit: >= 1]
     float maxAgentRadius = 1.0f;  // largest radius an agent may have
     // The usual agent radius; it sizes the neighbour grid cells. Cells sized for the largest agent
     // hold so many others that the 32 looked at miss the ones actually touching [Limit: > 0, <= maxAgentRadius].
     float gridAgentRadius = 0.4f;
-    glm::vec3 searchHalfExtents{2.0f, 2.0f, 2.0f};    // how far off the mesh a placement or destination may be
+    glm::vec3 searchHalfExtents{2.0f, 2.0f, 2.0f};  // how far off the mesh a placement or destination may be
     DetourAvoidance avoidance = DetourAvoidance::Low;
     // Neighbours looked at and kept off, in agent radii. Detour reads at most 32 agents from the box
     // of this range, not the nearest 32, so a wide range makes packed crowds miss their real neighbours.
@@ -86,8 +86,8 @@ private:
         bool stopped = false;  // by Stop
         bool holding = false;  // arrived, or settled against the arrived, so it no longer steers
         glm::vec3 holdPoint{0.0f};
-        bool arrived = false;   // holding because it reached its destination
-        bool avoiding = true;   // steering around and away from neighbours; off for the last steps in
+        bool arrived = false;  // holding because it reached its destination
+        bool avoiding = true;  // steering around and away from neighbours; off for the last steps in
     };
 
     Slot* Find(DetourAgentId id);

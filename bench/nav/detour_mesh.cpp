@@ -34,8 +34,12 @@ bool DetourMesh::IsOnMesh(glm::vec3 p, float heightTolerance) const {
     return dx * dx + dz * dz <= kRim * kRim && std::fabs(nearest.y - p.y) <= heightTolerance;
 }
 
-int DetourMesh::PolygonCount() const { return impl_->polygons; }
+int DetourMesh::PolygonCount() const {
+    return impl_->polygons;
+}
 
-const DetourBakeSettings& DetourMesh::Settings() const { return impl_->settings; }
+const DetourBakeSettings& DetourMesh::Settings() const {
+    return impl_->settings;
+}
 
 }  // namespace navpeer

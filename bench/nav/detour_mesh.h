@@ -28,7 +28,7 @@ class DetourMesh;
 
 struct DetourBakeResult {
     std::shared_ptr<DetourMesh> mesh;  // null when the bake failed
-    std::string error;              // why it failed, empty on success
+    std::string error;                 // why it failed, empty on success
     explicit operator bool() const { return mesh != nullptr; }
 };
 

@@ -8,9 +8,9 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
-#include "platform/core/log.h"
 #include "detour_mesh.h"
 #include "detour_mesh_impl.h"
+#include "platform/core/log.h"
 
 namespace navpeer {
 
@@ -46,7 +46,9 @@ using ContourSet = std::unique_ptr<rcContourSet, RecastDeleter<rcContourSet, rcF
 using PolyMesh = std::unique_ptr<rcPolyMesh, RecastDeleter<rcPolyMesh, rcFreePolyMesh>>;
 using PolyMeshDetail = std::unique_ptr<rcPolyMeshDetail, RecastDeleter<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 std::string CheckSettings(const DetourBakeSettings& s) {
     // Written as !(x > 0) so that NaN fails too.
@@ -125,7 +127,8 @@ struct Voxels {
 };
 
 bool Rasterize(RecastLog& ctx, const rcConfig& cfg, const NavGeometry& g, const DetourBakeSettings& s, Voxels& vox) {
-    if (!vox.solid || !rcCreateHeightfield(&ctx, *vox.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    if (!vox.solid ||
+        !rcCreateHeightfield(&ctx, *vox.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         return false;
     }
     const std::vector<int> tris(g.indices.begin(), g.indices.end());
@@ -176,7 +179,8 @@ bool BuildPolygons(RecastLog& ctx, const rcConfig& cfg, Voxels& vox, Polygons& o
     return true;
 }
 
-std::string BuildDetour(const rcConfig& cfg, const DetourBakeSettings& s, const Polygons& polys, DetourMesh::Impl& impl) {
+std::string BuildDetour(const rcConfig& cfg, const DetourBakeSettings& s, const Polygons& polys,
+                        DetourMesh::Impl& impl) {
     const rcPolyMesh& pm = *polys.mesh;
     const rcPolyMeshDetail& dm = *polys.detail;
     dtNavMeshCreateParams params{};

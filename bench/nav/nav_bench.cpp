@@ -82,9 +82,9 @@ struct Wave {
 void Report(benchmark::State& state, int agents) {
     state.SetItemsProcessed(state.iterations() * agents);
     state.counters["agents"] = agents;
-    state.counters["us_per_agent"] = benchmark::Counter(static_cast<double>(state.iterations()) * agents,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                        benchmark::Counter::kIs1000);
+    state.counters["us_per_agent"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * agents,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 
 // Mostly walking, with the front rows recycled every two seconds of play.
@@ -116,10 +116,18 @@ void Gathered(benchmark::State& state) {
     Report(state, agents);
 }
 
-void BM_RoadCrowdWalking(benchmark::State& state) { Walking<RoadCrowd>(state); }
-void BM_DetourCrowdWalking(benchmark::State& state) { Walking<DetourCrowd>(state); }
-void BM_RoadCrowdGathered(benchmark::State& state) { Gathered<RoadCrowd>(state); }
-void BM_DetourCrowdGathered(benchmark::State& state) { Gathered<DetourCrowd>(state); }
+void BM_RoadCrowdWalking(benchmark::State& state) {
+    Walking<RoadCrowd>(state);
+}
+void BM_DetourCrowdWalking(benchmark::State& state) {
+    Walking<DetourCrowd>(state);
+}
+void BM_RoadCrowdGathered(benchmark::State& state) {
+    Gathered<RoadCrowd>(state);
+}
+void BM_DetourCrowdGathered(benchmark::State& state) {
+    Gathered<DetourCrowd>(state);
+}
 BENCHMARK(BM_RoadCrowdWalking)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DetourCrowdWalking)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoadCrowdGathered)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);

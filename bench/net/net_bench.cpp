@@ -26,8 +26,8 @@ using tcp = net::ip::tcp;
 using nlohmann::json;
 
 json LevelLog() {
-    return {{"level", 12}, {"difficulty", "Normal"}, {"duration", 95}, {"status", "win"},
-            {"where", "click_next_level_12"}, {"clientTime", 1718000000000LL}};
+    return {{"level", 12},     {"difficulty", "Normal"},         {"duration", 95},
+            {"status", "win"}, {"where", "click_next_level_12"}, {"clientTime", 1718000000000LL}};
 }
 
 const std::string kRemoteConfigFrame =

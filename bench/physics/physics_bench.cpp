@@ -102,7 +102,13 @@ void BM_FixedStep(benchmark::State& state) {
     state.counters["pairs"] = world.stats().touchingPairs;
     state.counters["sweeps"] = world.stats().sweeps;
 }
-BENCHMARK(BM_FixedStep)->Args({300, 50})->Args({100, 200})->Args({300, 200})->Args({1000, 200})->Args({600, 100})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedStep)
+    ->Args({300, 50})
+    ->Args({100, 200})
+    ->Args({300, 200})
+    ->Args({1000, 200})
+    ->Args({600, 100})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Raycast(benchmark::State& state) {
     Battle battle(static_cast<int>(state.range(0)), 0);

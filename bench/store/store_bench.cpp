@@ -14,12 +14,21 @@ namespace {
 nlohmann::json Profile() {
     nlohmann::json guns = nlohmann::json::array();
     for (int i = 0; i < 12; ++i)
-        guns.push_back({{"gunName", "Gun " + std::to_string(i)}, {"level", 3}, {"damage", 40 + i},
-                        {"fireRate", 1.3}, {"range", 8.4}, {"price", 1000 * i}, {"bought", i < 3},
-                        {"shootType", i % 3}, {"bulletSpeed", 75}, {"icon", "Sprites/Guns/icon_" + std::to_string(i)}});
-    return {{"userName", ""}, {"gold", 12345}, {"level", 17}, {"hp", 600}, {"loseCount", 4}, {"gunEquip", 2},
-            {"currentSkin", 1}, {"currentVersion", "1.0.0"}, {"listGun", guns},
-            {"listSkin", {true, true, false, false, false, false, false, false, false, false}}};
+        guns.push_back({{"gunName", "Gun " + std::to_string(i)},
+                        {"level", 3},
+                        {"damage", 40 + i},
+                        {"fireRate", 1.3},
+                        {"range", 8.4},
+                        {"price", 1000 * i},
+                        {"bought", i < 3},
+                        {"shootType", i % 3},
+                        {"bulletSpeed", 75},
+                        {"icon", "Sprites/Guns/icon_" + std::to_string(i)}});
+    return {{"userName", ""},   {"gold", 12345},
+            {"level", 17},      {"hp", 600},
+            {"loseCount", 4},   {"gunEquip", 2},
+            {"currentSkin", 1}, {"currentVersion", "1.0.0"},
+            {"listGun", guns},  {"listSkin", {true, true, false, false, false, false, false, false, false, false}}};
 }
 
 class StoreFolder {

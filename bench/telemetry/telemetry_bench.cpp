@@ -17,10 +17,17 @@ void BM_WriteResourceLog(benchmark::State& state) {
 BENCHMARK(BM_WriteResourceLog);
 
 void BM_ReadClientConfig(benchmark::State& state) {
-    const nlohmann::json data{{"status", 0},          {"message", "Success"},   {"timeServer", 1700000000000},
-                              {"localTimeString", "t"}, {"logAd", true},         {"logLevel", true},
-                              {"logInapp", false},     {"logResource", true},    {"logTimeLoadGame", true},
-                              {"logSessionMode", true}, {"updateAccount", false}};
+    const nlohmann::json data{{"status", 0},
+                              {"message", "Success"},
+                              {"timeServer", 1700000000000},
+                              {"localTimeString", "t"},
+                              {"logAd", true},
+                              {"logLevel", true},
+                              {"logInapp", false},
+                              {"logResource", true},
+                              {"logTimeLoadGame", true},
+                              {"logSessionMode", true},
+                              {"updateAccount", false}};
     for (auto _ : state) {
         SCClientConfig message;
         message.ReadJson(data);
@@ -42,8 +49,8 @@ BENCHMARK(BM_DecodeRemoteConfigMap);
 void BM_QueueFileRoundTrip(benchmark::State& state) {
     telemetry::MessageQueue queue;
     for (int i = 0; i < state.range(0); ++i)
-        queue.push_back(std::make_unique<CSAdLog>("00000000-0000-4000-8000-000000000000", "RewardedVideo", "id",
-                                                  "src", "name", "click_home", i));
+        queue.push_back(std::make_unique<CSAdLog>("00000000-0000-4000-8000-000000000000", "RewardedVideo", "id", "src",
+                                                  "name", "click_home", i));
     for (auto _ : state) benchmark::DoNotOptimize(telemetry::DecodeQueue(telemetry::EncodeQueue(queue)).size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -33,7 +33,9 @@ constexpr int kHeight = 960;
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // The program in a temporary data folder; the folder goes with it.
 class Game {
@@ -157,7 +159,9 @@ void BM_WindowFrame(benchmark::State& state) {
     state.counters["draw_ms"] = draw / count;
     state.counters["swap_ms"] = swap / count;
     std::sort(frames.begin(), frames.end());
-    auto at = [&](double q) { return frames.empty() ? 0.0 : frames[static_cast<size_t>(q * static_cast<double>(frames.size() - 1))]; };
+    auto at = [&](double q) {
+        return frames.empty() ? 0.0 : frames[static_cast<size_t>(q * static_cast<double>(frames.size() - 1))];
+    };
     state.counters["p50_ms"] = at(0.5);
     state.counters["p95_ms"] = at(0.95);
     state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();

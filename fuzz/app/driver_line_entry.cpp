@@ -12,7 +12,9 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-void Finite(glm::vec2 p) { Require(std::isfinite(p.x) && std::isfinite(p.y)); }
+void Finite(glm::vec2 p) {
+    Require(std::isfinite(p.x) && std::isfinite(p.y));
+}
 
 // The driver with stand-ins for the engine-bound commands, reading their fields the same way.
 app::Driver& TestDriver(long& frames) {

@@ -13,7 +13,9 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-bool Names(const std::string& error, const char* file) { return error.rfind(file, 0) == 0 && error.find('\n') == std::string::npos; }
+bool Names(const std::string& error, const char* file) {
+    return error.rfind(file, 0) == 0 && error.find('\n') == std::string::npos;
+}
 
 }  // namespace
 

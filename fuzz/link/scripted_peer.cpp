@@ -6,7 +6,8 @@ namespace engine {
 
 class ScriptedPeer::Transport : public WebSocketTransport {
 public:
-    Transport(ScriptedPeer& peer, std::shared_ptr<Connection> connection) : peer_(peer), connection_(std::move(connection)) {}
+    Transport(ScriptedPeer& peer, std::shared_ptr<Connection> connection)
+        : peer_(peer), connection_(std::move(connection)) {}
 
     void Connect(std::string host, std::uint16_t port, std::string target) override {
         std::lock_guard lock(peer_.mutex_);
@@ -36,12 +37,13 @@ ScriptedPeer::ScriptedPeer() = default;
 ScriptedPeer::~ScriptedPeer() = default;
 
 WebSocketTransportFactory ScriptedPeer::Factory() {
-    return [this](WebSocketCallbacks callbacks, const WebSocketOptions& options) -> std::shared_ptr<WebSocketTransport> {
-        auto connection = std::make_shared<Connection>();
-        connection->callbacks = std::move(callbacks);
-        connection->options = options;
-        return std::make_shared<Transport>(*this, std::move(connection));
-    };
+    return
+        [this](WebSocketCallbacks callbacks, const WebSocketOptions& options) -> std::shared_ptr<WebSocketTransport> {
+            auto connection = std::make_shared<Connection>();
+            connection->callbacks = std::move(callbacks);
+            connection->options = options;
+            return std::make_shared<Transport>(*this, std::move(connection));
+        };
 }
 
 bool ScriptedPeer::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -87,9 +89,8 @@ bool ScriptedPeer::Sync(std::chrono::milliseconds limit) {
     return WaitUntil(
         [&] {
             if (connection->closedByLink || connection->closeDelivered) return true;
-            const auto pongs =
-                static_cast<std::size_t>(std::count_if(connection->sent.begin(), connection->sent.end(),
-                                                       [](const std::string& f) { return f == "3"; }));
+            const auto pongs = static_cast<std::size_t>(std::count_if(connection->sent.begin(), connection->sent.end(),
+                                                                      [](const std::string& f) { return f == "3"; }));
             return pongs >= connection->pingsDelivered;
         },
         limit);

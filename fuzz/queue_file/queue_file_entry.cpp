@@ -72,7 +72,8 @@ void ReadQueueFile(const std::uint8_t* data, std::size_t size) {
     net.WriteToFile();
     net.queueImportantMessage.clear();
     Require(net.ReadFile(), "the client cannot read the file it wrote");
-    Require(NetManager::ObjectToByteArray(net.queueImportantMessage) == first, "the queue file does not read back the same");
+    Require(NetManager::ObjectToByteArray(net.queueImportantMessage) == first,
+            "the queue file does not read back the same");
     Require(first.size() <= kMaxQueueFileBytes, "a queue above the file limit was written");
     NetManager::Destroy();
 }

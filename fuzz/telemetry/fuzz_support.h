@@ -26,7 +26,8 @@ inline void Require(bool condition, const char* what) {
 // Memory-backed where there is one: the entries write the store and the queue file per input.
 inline std::filesystem::path MakeScratchFolder(const std::string& name) {
     const std::filesystem::path shm = "/dev/shm";
-    const std::filesystem::path base = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    const std::filesystem::path base =
+        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
     std::string pattern = (base / ("roadhold-fuzz-" + name + "-XXXXXX")).string();
     Require(mkdtemp(pattern.data()) != nullptr, "cannot create a scratch folder");
     return pattern;

@@ -160,7 +160,8 @@ void ReceiveServerEvent(const std::uint8_t* data, std::size_t size) {
         // What a message leaves in memory is what the next run reads back from the store.
         const RemoteConfigData live = RemoteConfigManager::Config();
         RemoteConfigManager::Forget();
-        Require(SameFields(live, RemoteConfigManager::Config()), "the stored remote configuration reads back different");
+        Require(SameFields(live, RemoteConfigManager::Config()),
+                "the stored remote configuration reads back different");
     }
     CheckRoundTrips(ServerMessageTypes{}, event, argument);
 }

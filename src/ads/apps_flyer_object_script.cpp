@@ -19,7 +19,9 @@ void AppsFlyerObjectScript::Start() {
 }
 
 // The SDK outlives this component; a callback still queued must not reach it.
-void AppsFlyerObjectScript::OnDestroy() { sdk_->DetachReceiver(this); }
+void AppsFlyerObjectScript::OnDestroy() {
+    sdk_->DetachReceiver(this);
+}
 
 void AppsFlyerObjectScript::DidReceiveConversionData(const std::string& conversionData) {
     sdk_->LogLine("didReceiveConversionData", conversionData);

@@ -28,10 +28,14 @@ std::string Lower(std::string text) {
 
 const char* ResultName(ShowAdsResult result) {
     switch (result) {
-        case ShowAdsResult::OfferWallNotAvailable: return "OfferWallNotAvailable";
-        case ShowAdsResult::AdsNotAvailable: return "AdsNotAvailable";
-        case ShowAdsResult::RemovedInterstitial: return "RemovedInterstitial";
-        case ShowAdsResult::Success: return "Success";
+        case ShowAdsResult::OfferWallNotAvailable:
+            return "OfferWallNotAvailable";
+        case ShowAdsResult::AdsNotAvailable:
+            return "AdsNotAvailable";
+        case ShowAdsResult::RemovedInterstitial:
+            return "RemovedInterstitial";
+        case ShowAdsResult::Success:
+            return "Success";
     }
     return "unknown";
 }
@@ -46,7 +50,7 @@ std::optional<AdsInformation> ReadAdsInformation(const engine::PlatformBridge& b
     }
 }
 
-std::string OrUnknown(const std::optional<AdsInformation>& info, std::string AdsInformation::* member) {
+std::string OrUnknown(const std::optional<AdsInformation>& info, std::string AdsInformation::*member) {
     return info ? (*info).*member : "unknown";
 }
 
@@ -59,8 +63,8 @@ std::function<void()> SubscribeTo(engine::SdkEvent<Args...>& event, Handler hand
 }  // namespace
 
 IronSourceManager::IronSourceManager()
-    : IronSourceManager(engine::MediationSdk::Get(), engine::AttributionSdk::Get(),
-                        engine::PlatformBridge::Get(), engine::Database::Get()) {}
+    : IronSourceManager(engine::MediationSdk::Get(), engine::AttributionSdk::Get(), engine::PlatformBridge::Get(),
+                        engine::Database::Get()) {}
 
 IronSourceManager::IronSourceManager(engine::MediationSdk& sdk, engine::AttributionSdk& attribution,
                                      engine::PlatformBridge& bridge, engine::Database& database)
@@ -74,7 +78,9 @@ IronSourceManager::IronSourceManager(engine::MediationSdk& sdk, engine::Attribut
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
-void IronSourceManager::Awake() { ZSDK_PersistentSingleton::Awake(); }
+void IronSourceManager::Awake() {
+    ZSDK_PersistentSingleton::Awake();
+}
 
 void IronSourceManager::Start() {
     if (IsDuplicate()) return;
@@ -94,9 +100,13 @@ void IronSourceManager::Start() {
     sdk_->DisplayBanner();
 }
 
-void IronSourceManager::OnDestroy() { Unsubscribe(); }
+void IronSourceManager::OnDestroy() {
+    Unsubscribe();
+}
 
-void IronSourceManager::OnApplicationPause(bool paused) { sdk_->OnApplicationPause(paused); }
+void IronSourceManager::OnApplicationPause(bool paused) {
+    sdk_->OnApplicationPause(paused);
+}
 
 void IronSourceManager::Subscribe() {
     if (interstitialEventsHandled_) {
@@ -105,8 +115,8 @@ void IronSourceManager::Subscribe() {
     }
     unsubscribers_.push_back(SubscribeTo(sdk_->rewardedVideoOpened, [this] { OnRewardedOpenEvent(); }));
     unsubscribers_.push_back(SubscribeTo(sdk_->rewardedVideoClosed, [this] { OnRewardedClosed(); }));
-    unsubscribers_.push_back(SubscribeTo(sdk_->rewardedVideoRewarded,
-                                         [this](const engine::AdPlacement& p) { OnRewardedCompleted(p); }));
+    unsubscribers_.push_back(
+        SubscribeTo(sdk_->rewardedVideoRewarded, [this](const engine::AdPlacement& p) { OnRewardedCompleted(p); }));
     unsubscribers_.push_back(
         SubscribeTo(sdk_->offerwallShowFailed, [this](const engine::SdkError& e) { OfferwallShowFailedEvent(e); }));
     unsubscribers_.push_back(SubscribeTo(sdk_->offerwallAvailable, [this](bool on) { OnOfferWallAvailableEvent(on); }));
@@ -196,9 +206,13 @@ void IronSourceManager::Record(const char* kind, const std::string& where, int l
 // ---------------------------------------------------------------------------------------------
 // Queries and switches
 
-bool IronSourceManager::IsRewardedVideoAvailable() const { return sdk_->IsRewardedVideoAvailable(); }
+bool IronSourceManager::IsRewardedVideoAvailable() const {
+    return sdk_->IsRewardedVideoAvailable();
+}
 
-bool IronSourceManager::IsInterstitialAdsAvailable() const { return sdk_->IsInterstitialReady(); }
+bool IronSourceManager::IsInterstitialAdsAvailable() const {
+    return sdk_->IsInterstitialReady();
+}
 
 void IronSourceManager::SetRemoveInterstitialAds(int flag) {
     engine::PrefStore(*database_).SetInt(KeyRemovedInterstitialAds, flag);
@@ -209,9 +223,13 @@ bool IronSourceManager::IsRemovedInterstitialAds() const {
     return prefs.HasKey(KeyRemovedInterstitialAds) && prefs.GetInt(KeyRemovedInterstitialAds) == 1;
 }
 
-void IronSourceManager::ShowBanner() { sdk_->DisplayBanner(); }
+void IronSourceManager::ShowBanner() {
+    sdk_->DisplayBanner();
+}
 
-void IronSourceManager::HideBanner() { sdk_->HideBanner(); }
+void IronSourceManager::HideBanner() {
+    sdk_->HideBanner();
+}
 
 nlohmann::json IronSourceManager::ToJson() const {
     return {{"requests", requests_},
@@ -252,7 +270,9 @@ void IronSourceManager::OnRewardedClosed() {
     }
 }
 
-void IronSourceManager::OnRewardedCompleted(const engine::AdPlacement&) { _isFinishVideo = true; }
+void IronSourceManager::OnRewardedCompleted(const engine::AdPlacement&) {
+    _isFinishVideo = true;
+}
 
 void IronSourceManager::OnInterstitialOpenEvent() {
     AdsAppsFlyerOpenEventTracking(AppsflyerFullscreenAdsTrackKey);
@@ -271,4 +291,6 @@ void IronSourceManager::OfferwallShowFailedEvent(const engine::SdkError& error) 
     engine::Log::Error(kPrefix + error.description);
 }
 
-void IronSourceManager::OnOfferWallAvailableEvent(bool available) { _offerWallAvailable = available; }
+void IronSourceManager::OnOfferWallAvailableEvent(bool available) {
+    _offerWallAvailable = available;
+}

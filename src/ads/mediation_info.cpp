@@ -122,9 +122,13 @@ std::optional<AdsInformation> FirstAvailable(const std::optional<std::vector<Ads
 AdsInformation::AdsInformation(std::string name, int state, std::string id, std::string detail)
     : Name(std::move(name)), Available(state == 1), Id(std::move(id)), Detail(std::move(detail)) {}
 
-std::string AdsInformation::ToString() const { return Name + ";" + (Available ? "True" : "False") + ";" + Id; }
+std::string AdsInformation::ToString() const {
+    return Name + ";" + (Available ? "True" : "False") + ";" + Id;
+}
 
-AdsInfoJsonObject AdsInfoJsonObject::Parse(const std::string& text) { return FromJson(nlohmann::json::parse(text)); }
+AdsInfoJsonObject AdsInfoJsonObject::Parse(const std::string& text) {
+    return FromJson(nlohmann::json::parse(text));
+}
 
 AdsInfoJsonObject AdsInfoJsonObject::FromJson(const nlohmann::json& json) {
     if (!json.is_object()) throw std::invalid_argument("the configuration is not a JSON object");
@@ -169,14 +173,12 @@ std::optional<AdsInformation> MediationInfo::GetAvailableAdsInformation(const en
     return FirstAvailable(GetAdsInformation(bridge));
 }
 
-std::optional<AdsInformation> MediationInfo::GetAvailableInterstitialInformation(
-    const engine::PlatformBridge& bridge) {
+std::optional<AdsInformation> MediationInfo::GetAvailableInterstitialInformation(const engine::PlatformBridge& bridge) {
     return FirstAvailable(GetInterstitialInformation(bridge));
 }
 
 std::optional<std::vector<AdsInformation>> MediationInfo::ParseInformation(const std::optional<std::string>& text,
-                                                                          Group group,
-                                                                          const std::string& logPrefix) {
+                                                                           Group group, const std::string& logPrefix) {
     if (!text || text->empty()) return std::nullopt;
     std::vector<AdsInformation> units;
     // Units without an identifier of their own take the instance list's entries in turn.
@@ -190,7 +192,7 @@ std::optional<std::vector<AdsInformation>> MediationInfo::ParseInformation(const
             const int state = ParseState(fields[2]);
             const AdsInfoJsonObject config = AdsInfoJsonObject::Parse(fields[3]);
 
-            std::optional<std::string> id = config.placementId ? config.placementId
+            std::optional<std::string> id = config.placementId   ? config.placementId
                                             : config.PlacementId ? config.PlacementId
                                             : config.adUnitId    ? config.adUnitId
                                             : config.zoneId      ? config.zoneId

@@ -85,5 +85,5 @@ public:
     // Parses an information text; `group` picks the instance list used for units without an
     // identifier of their own. Failures name themselves after `logPrefix`.
     static std::optional<std::vector<AdsInformation>> ParseInformation(const std::optional<std::string>& text,
-                                                                      Group group, const std::string& logPrefix);
+                                                                       Group group, const std::string& logPrefix);
 };

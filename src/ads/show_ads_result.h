@@ -5,4 +5,9 @@
 
 #include "telemetry/ads_enums.h"
 
-enum class ShowAdsResult : int32_t { OfferWallNotAvailable = 0, AdsNotAvailable = 1, RemovedInterstitial = 2, Success = 3 };
+enum class ShowAdsResult : int32_t {
+    OfferWallNotAvailable = 0,
+    AdsNotAvailable = 1,
+    RemovedInterstitial = 2,
+    Success = 3
+};

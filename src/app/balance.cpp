@@ -64,18 +64,25 @@ std::string BalanceSvg(const std::vector<BalanceRun>& runs) {
     auto x = [&](double rate) { return kLeft + rate / maxRate * (kW - kLeft - kRight); };
     auto y = [&](double level) { return kH - kBottom - level / maxLevel * (kH - kTop - kBottom); };
     std::ostringstream svg;
-    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kW << "\" height=\"" << kH << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kW << "\" height=\"" << kH
+        << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-        << "<text x=\"" << kW / 2 << "\" y=\"18\" text-anchor=\"middle\" font-size=\"14\">Level reached against tap rate</text>\n"
-        << "<line x1=\"" << kLeft << "\" y1=\"" << y(0) << "\" x2=\"" << kW - kRight << "\" y2=\"" << y(0) << "\" stroke=\"black\"/>\n"
-        << "<line x1=\"" << kLeft << "\" y1=\"" << y(0) << "\" x2=\"" << kLeft << "\" y2=\"" << kTop << "\" stroke=\"black\"/>\n"
+        << "<text x=\"" << kW / 2
+        << "\" y=\"18\" text-anchor=\"middle\" font-size=\"14\">Level reached against tap rate</text>\n"
+        << "<line x1=\"" << kLeft << "\" y1=\"" << y(0) << "\" x2=\"" << kW - kRight << "\" y2=\"" << y(0)
+        << "\" stroke=\"black\"/>\n"
+        << "<line x1=\"" << kLeft << "\" y1=\"" << y(0) << "\" x2=\"" << kLeft << "\" y2=\"" << kTop
+        << "\" stroke=\"black\"/>\n"
         << "<text x=\"" << kW / 2 << "\" y=\"" << kH - 10 << "\" text-anchor=\"middle\">taps per second</text>\n"
-        << "<text x=\"15\" y=\"" << kH / 2 << "\" transform=\"rotate(-90 15 " << kH / 2 << ")\" text-anchor=\"middle\">level reached</text>\n";
+        << "<text x=\"15\" y=\"" << kH / 2 << "\" transform=\"rotate(-90 15 " << kH / 2
+        << ")\" text-anchor=\"middle\">level reached</text>\n";
     for (double rate : kRates)
-        svg << "<text x=\"" << x(rate) << "\" y=\"" << y(0) + 16 << "\" text-anchor=\"middle\">" << Format(rate) << "</text>\n";
+        svg << "<text x=\"" << x(rate) << "\" y=\"" << y(0) + 16 << "\" text-anchor=\"middle\">" << Format(rate)
+            << "</text>\n";
     const int step = maxLevel > 20 ? 10 : 5;
     for (int level = 0; level <= static_cast<int>(maxLevel); level += step)
-        svg << "<text x=\"" << kLeft - 6 << "\" y=\"" << y(level) + 4 << "\" text-anchor=\"end\">" << level << "</text>\n"
+        svg << "<text x=\"" << kLeft - 6 << "\" y=\"" << y(level) + 4 << "\" text-anchor=\"end\">" << level
+            << "</text>\n"
             << "<line x1=\"" << kLeft << "\" y1=\"" << y(level) << "\" x2=\"" << kW - kRight << "\" y2=\"" << y(level)
             << "\" stroke=\"#ddd\"/>\n";
     for (bool videos : {false, true}) {
@@ -86,10 +93,13 @@ std::string BalanceSvg(const std::vector<BalanceRun>& runs) {
         svg << "\"/>\n";
         for (const BalanceRun& r : runs)
             if (r.videos == videos)
-                svg << "<circle r=\"4\" fill=\"" << colour << "\" cx=\"" << x(r.tapRate) << "\" cy=\"" << y(r.levelReached) << "\"/>\n";
+                svg << "<circle r=\"4\" fill=\"" << colour << "\" cx=\"" << x(r.tapRate) << "\" cy=\""
+                    << y(r.levelReached) << "\"/>\n";
         const double ly = kTop + (videos ? 34 : 16);
-        svg << "<rect x=\"" << kLeft + 12 << "\" y=\"" << ly - 9 << "\" width=\"12\" height=\"4\" fill=\"" << colour << "\"/>"
-            << "<text x=\"" << kLeft + 30 << "\" y=\"" << ly - 3 << "\">" << (videos ? "videos on" : "videos off") << "</text>\n";
+        svg << "<rect x=\"" << kLeft + 12 << "\" y=\"" << ly - 9 << "\" width=\"12\" height=\"4\" fill=\"" << colour
+            << "\"/>"
+            << "<text x=\"" << kLeft + 30 << "\" y=\"" << ly - 3 << "\">" << (videos ? "videos on" : "videos off")
+            << "</text>\n";
     }
     svg << "</svg>\n";
     return svg.str();

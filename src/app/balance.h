@@ -16,8 +16,8 @@ struct BalanceRun {
     bool videos = false;
     int firstDefeat = 0;  // 0: no defeat in the levels played
     int levelsWon = 0;
-    int levelReached = 0;  // the highest level played
-    int gold = 0;          // at the end of the run
+    int levelReached = 0;   // the highest level played
+    int gold = 0;           // at the end of the run
     bool complete = false;  // the run played and ended normally
 };
 

@@ -26,21 +26,23 @@
 namespace app {
 namespace {
 
-constexpr double kReaction = 0.3;       // [Units: s of game time] from seeing a zombie to tapping it
-constexpr float kAimError = 6.0f;       // [Units: px on a 1920 px tall screen] spread of a fingertip
-constexpr float kTapJitter = 0.2f;      // a finger's rhythm: each interval is 1/rate +-20 %
-constexpr double kLookEvery = 0.05;     // [Units: s of game time] how often the bot takes in the road
-constexpr double kSupportEvery = 1.0;   // how often the bot looks at the support buttons
-constexpr size_t kCrowdForSupport = 3;  // zombies on the road worth a support weapon
-constexpr size_t kCrowdForVideo = 2;    // zombies hitting the gunner worth a rewarded video
-constexpr float kHurtForVideo = 0.75f;  // or under this share of hit points left
-constexpr float kTapReachZ = 15.0f;     // taps at zombies farther up the road fire nothing
-constexpr int kSettleFrames = 3;        // a tap's press, release and the frame that shows its effect
-constexpr double kResultLinger = 1.0;   // [Units: s, unscaled] reads the result screen first
+constexpr double kReaction = 0.3;        // [Units: s of game time] from seeing a zombie to tapping it
+constexpr float kAimError = 6.0f;        // [Units: px on a 1920 px tall screen] spread of a fingertip
+constexpr float kTapJitter = 0.2f;       // a finger's rhythm: each interval is 1/rate +-20 %
+constexpr double kLookEvery = 0.05;      // [Units: s of game time] how often the bot takes in the road
+constexpr double kSupportEvery = 1.0;    // how often the bot looks at the support buttons
+constexpr size_t kCrowdForSupport = 3;   // zombies on the road worth a support weapon
+constexpr size_t kCrowdForVideo = 2;     // zombies hitting the gunner worth a rewarded video
+constexpr float kHurtForVideo = 0.75f;   // or under this share of hit points left
+constexpr float kTapReachZ = 15.0f;      // taps at zombies farther up the road fire nothing
+constexpr int kSettleFrames = 3;         // a tap's press, release and the frame that shows its effect
+constexpr double kResultLinger = 1.0;    // [Units: s, unscaled] reads the result screen first
 constexpr double kMaxMenuSeconds = 120;  // [Units: s, unscaled] a menu the bot cannot leave
 constexpr int kMaxShopTaps = 120;        // a shop visit that goes nowhere ends
 
-bool IsLevelScene(const std::string& scene) { return scene.rfind("Level_", 0) == 0; }
+bool IsLevelScene(const std::string& scene) {
+    return scene.rfind("Level_", 0) == 0;
+}
 
 bool Shown(const engine::ObjectRef& o) {
     const engine::SceneObject* obj = o.get();
@@ -59,7 +61,9 @@ bool Running(const engine::ObjectRef& o) {
 DemoBot::DemoBot(engine::Engine& engine, Options options, std::ostream& out)
     : engine_(engine), options_(options), out_(out), random_(options.seed) {}
 
-double DemoBot::GameTime() const { return engine_.time().time; }
+double DemoBot::GameTime() const {
+    return engine_.time().time;
+}
 
 std::optional<glm::vec2> DemoBot::ButtonPoint(const std::string& handler) const {
     const engine::ScreenSize size = engine_.screen();
@@ -93,7 +97,9 @@ bool DemoBot::TapButton(const std::string& handler) {
     return true;
 }
 
-bool DemoBot::Busy() const { return settleFrames_ > 0 || !engine::Input::Get().idle(); }
+bool DemoBot::Busy() const {
+    return settleFrames_ > 0 || !engine::Input::Get().idle();
+}
 
 int DemoBot::RewardedRequests() const {
     int n = 0;
@@ -188,9 +194,9 @@ DemoBot::ShopChoice DemoBot::Choose() const {
     if (gun.level >= UIEquipManager::kMaxGunLevel) return choice;
     // Saving when the next level's bonus would buy the next gun; never after a defeat, when the
     // gold goes into the gun in hand to get past the level.
-    const bool saving = defeatsInARow_ == 0 && nextToBuy >= 0 &&
-                        user.gold + DataController::GetBonusGold(user.level) >=
-                            user.listGun[static_cast<size_t>(nextToBuy)].price;
+    const bool saving =
+        defeatsInARow_ == 0 && nextToBuy >= 0 &&
+        user.gold + DataController::GetBonusGold(user.level) >= user.listGun[static_cast<size_t>(nextToBuy)].price;
     if (!saving && user.gold >= DataController::GetGoldUpdateGun(gun.level, best)) choice.upgrade = best;
     return choice;
 }
@@ -241,8 +247,8 @@ void DemoBot::OnBattle() {
     }
     if (Busy()) return;
     // Tutorial panels and the pause panel stop the game until their button is tapped.
-    if (TapButton("UIInGameManager.PressButtonCanonTutorial") || TapButton("UIInGameManager.PressButtonAirCraftTutorial") ||
-        TapButton("UIInGameManager.PressButtonContinue"))
+    if (TapButton("UIInGameManager.PressButtonCanonTutorial") ||
+        TapButton("UIInGameManager.PressButtonAirCraftTutorial") || TapButton("UIInGameManager.PressButtonContinue"))
         return;
     if (options_.idle) return;
     const size_t zombies = seen_.back().zombies.size();

@@ -25,13 +25,13 @@ namespace app {
 class DemoBot {
 public:
     struct Options {
-        int levels = 0;            // levels to play; 0 plays to the end of the table
-        int maxDefeatsInARow = 3;  // the bot gives up after this many
+        int levels = 0;                 // levels to play; 0 plays to the end of the table
+        int maxDefeatsInARow = 3;       // the bot gives up after this many
         double maxLevelSeconds = 1200;  // of game time; a level that never ends counts as a stall
-        bool idle = false;  // no taps, support weapons, shopping or videos: the gunner alone
-        double tapRate = 3;  // [Units: taps per s of game time] on zombies
-        bool videos = true;  // takes rewarded videos (support weapons, double bonus)
-        uint64_t seed = 1;   // of the bot's own aiming and timing errors
+        bool idle = false;              // no taps, support weapons, shopping or videos: the gunner alone
+        double tapRate = 3;             // [Units: taps per s of game time] on zombies
+        bool videos = true;             // takes rewarded videos (support weapons, double bonus)
+        uint64_t seed = 1;              // of the bot's own aiming and timing errors
     };
 
     DemoBot(engine::Engine& engine, Options options, std::ostream& out);

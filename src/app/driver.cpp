@@ -23,7 +23,9 @@ Driver::Driver(std::function<void()> frame, std::function<bool()> quitRequested)
     });
 }
 
-void Driver::Register(std::string cmd, Handler handler) { handlers_[std::move(cmd)] = std::move(handler); }
+void Driver::Register(std::string cmd, Handler handler) {
+    handlers_[std::move(cmd)] = std::move(handler);
+}
 
 void Driver::RunFrames(long count) {
     for (long i = 0; i < count && !quitRequested_(); ++i) frame_();

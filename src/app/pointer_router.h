@@ -26,7 +26,8 @@ public:
                 if (!toAd_) input.Queue(engine::Input::Action::Release, e.position);
                 toAd_ = false;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 

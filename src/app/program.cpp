@@ -19,7 +19,6 @@ Program::~Program() {
     if (logFileSink_ != 0) engine::Log::RemoveSink(logFileSink_);
 }
 
-
 bool Program::Init(std::string& error) {
     engine_ = std::make_unique<engine::Engine>(options_.seed);
     engine_->SetScreen({options_.screenWidth, options_.screenHeight});

@@ -15,10 +15,10 @@ class AppPause;
 struct ProgramOptions {
     bool headless = false;
     bool autoplay = false;
-    int levels = 0;  // 0: until the end of the table
-    bool idle = false;  // the bot leaves the battle to the gunner alone (balance checks)
-    double tapRate = 3;  // the bot's taps per second on zombies
-    bool videos = true;  // the bot takes rewarded videos
+    int levels = 0;        // 0: until the end of the table
+    bool idle = false;     // the bot leaves the battle to the gunner alone (balance checks)
+    double tapRate = 3;    // the bot's taps per second on zombies
+    bool videos = true;    // the bot takes rewarded videos
     bool balance = false;  // plays the campaign at several skills and writes the table
     std::string dataDir;
     std::string settingsFile;

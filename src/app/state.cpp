@@ -79,13 +79,12 @@ nlohmann::json CollectUi(engine::Engine& engine) {
 void CollectState(engine::Engine& engine, nlohmann::json& out) {
     out["scene"] = engine.activeScene();
     out["frame"] = engine.time().frameCount;
-    out["time"] = {{"scale", engine.time().timeScale},
-                   {"game", engine.time().time},
-                   {"unscaled", engine.time().unscaledTime}};
+    out["time"] = {
+        {"scale", engine.time().timeScale}, {"game", engine.time().time}, {"unscaled", engine.time().unscaledTime}};
     engine::StateReport::Get().Collect(out);
     // The push token identifies the device to anyone who reads a transcript, as in the log.
-    if (auto prefs = out.find("prefs"); prefs != out.end() && prefs->is_object() &&
-                                        prefs->contains(AccountManager::KeyFcmToken))
+    if (auto prefs = out.find("prefs");
+        prefs != out.end() && prefs->is_object() && prefs->contains(AccountManager::KeyFcmToken))
         (*prefs)[AccountManager::KeyFcmToken] = "<hidden>";
     out["ui"] = CollectUi(engine);
     nlohmann::json log = nlohmann::json::array();

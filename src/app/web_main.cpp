@@ -21,10 +21,10 @@
 #include "battle/player_controller.h"
 #include "battle/zombie_controller.h"
 #include "data/tables.h"
-#include "platform/pool/pools.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/web_audio_mixer.h"
 #include "platform/core/log.h"
+#include "platform/pool/pools.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/rect_transform.h"
@@ -49,18 +49,23 @@ WebGame& Game() {
 }
 
 void AttachRenderer(WebGame& g) {
-    engine::RenderHook::Of(g.program->engine()).Attach(g.renderer.get(), [&g] { return g.window->drawableSize(); }, [&g] {
-        g.renderer->Present();
-        g.window->Swap();
-    });
+    engine::RenderHook::Of(g.program->engine())
+        .Attach(
+            g.renderer.get(), [&g] { return g.window->drawableSize(); },
+            [&g] {
+                g.renderer->Present();
+                g.window->Swap();
+            });
 }
 
 void Frame() {
     WebGame& g = Game();
     engine::Engine& engine = g.program->engine();
     for (const engine::WindowEvent& e : g.window->Poll()) {
-        if (e.kind == engine::WindowEvent::Kind::Resized) engine.SetScreen(g.window->size());
-        else g.pointer.Handle(engine, e);
+        if (e.kind == engine::WindowEvent::Kind::Resized)
+            engine.SetScreen(g.window->size());
+        else
+            g.pointer.Handle(engine, e);
     }
     const double now = emscripten_get_now();
     const float dt = static_cast<float>((now - g.last) / 1000.0);
@@ -98,8 +103,10 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_view() {
     static std::string out;
     const engine::ScreenSize d = g.window ? g.window->drawableSize() : engine::ScreenSize{0, 0};
     const engine::ScreenSize s = g.program ? g.program->engine().screen() : engine::ScreenSize{0, 0};
-    out = nlohmann::json{{"drawable", {d.width, d.height}}, {"screen", {s.width, s.height}},
-                         {"frames", g.renderer ? g.renderer->stats().frames : 0}}.dump();
+    out = nlohmann::json{{"drawable", {d.width, d.height}},
+                         {"screen", {s.width, s.height}},
+                         {"frames", g.renderer ? g.renderer->stats().frames : 0}}
+              .dump();
     return out.c_str();
 }
 
@@ -116,7 +123,8 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_widget_rect(const char* path) {
             if (!rect.is_null() || !s.activeInHierarchy()) return;
             std::string full = s.name();
             for (const engine::SceneObject* p = s.parent(); p; p = p->parent()) full = p->name() + "/" + full;
-            if (full.size() < wanted.size() || full.compare(full.size() - wanted.size(), wanted.size(), wanted) != 0) return;
+            if (full.size() < wanted.size() || full.compare(full.size() - wanted.size(), wanted.size(), wanted) != 0)
+                return;
             if (const auto* t = s.GetComponent<engine::RectTransform>()) {
                 const engine::Rect r = t->screenRect();
                 rect = {r.min.x, r.min.y, r.size.x, r.size.y};
@@ -147,7 +155,6 @@ EMSCRIPTEN_KEEPALIVE int roadhold_bench_wave(int count) {
     }
     return 1;
 }
-
 }
 
 int main(int argc, char** argv) {
@@ -159,9 +166,12 @@ int main(int argc, char** argv) {
     WebGame& g = Game();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--settings" && i + 1 < argc) o.settingsFile = argv[++i];
-        else if (a == "--seed" && i + 1 < argc) o.seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (a == "--driven") g.driven = true;
+        if (a == "--settings" && i + 1 < argc)
+            o.settingsFile = argv[++i];
+        else if (a == "--seed" && i + 1 < argc)
+            o.seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (a == "--driven")
+            g.driven = true;
     }
     o.dataDir = "/data";
 

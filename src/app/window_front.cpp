@@ -65,10 +65,12 @@ int RunWindowFrontEnd(engine::Engine& engine, const ProgramOptions& options) {
     engine.SetScreen(window->size());
     InstallSound(engine);
     engine::RenderHook& hook = engine::RenderHook::Of(engine);
-    hook.Attach(&renderer, [&] { return window->drawableSize(); }, [&] {
-        renderer.Present();
-        window->Swap();
-    });
+    hook.Attach(
+        &renderer, [&] { return window->drawableSize(); },
+        [&] {
+            renderer.Present();
+            window->Swap();
+        });
 
     PointerRouter pointer;
     AppPause pause(engine);
@@ -82,11 +84,16 @@ int RunWindowFrontEnd(engine::Engine& engine, const ProgramOptions& options) {
             if (engine::ui::LayoutWatch::Changed()) engine.LoadScene(engine.activeScene());
         }
         for (const engine::WindowEvent& e : window->Poll()) {
-            if (e.kind == engine::WindowEvent::Kind::Quit) engine.RequestQuit(0);
-            else if (e.kind == engine::WindowEvent::Kind::Resized) engine.SetScreen(window->size());
-            else if (e.kind == engine::WindowEvent::Kind::Hidden) pause.SetBackground(true);
-            else if (e.kind == engine::WindowEvent::Kind::Shown) pause.SetBackground(false);
-            else pointer.Handle(engine, e);
+            if (e.kind == engine::WindowEvent::Kind::Quit)
+                engine.RequestQuit(0);
+            else if (e.kind == engine::WindowEvent::Kind::Resized)
+                engine.SetScreen(window->size());
+            else if (e.kind == engine::WindowEvent::Kind::Hidden)
+                pause.SetBackground(true);
+            else if (e.kind == engine::WindowEvent::Kind::Shown)
+                pause.SetBackground(false);
+            else
+                pointer.Handle(engine, e);
         }
         if (engine.quitRequested()) break;
         const Clock::time_point now = Clock::now();
@@ -94,7 +101,8 @@ int RunWindowFrontEnd(engine::Engine& engine, const ProgramOptions& options) {
         last = now;
         // Behind an ad the game stands still, but the ad over it is still drawn.
         if (!ran && pause.covered() && !pause.background()) hook.Render(engine);
-        if (!ran || !window->vsync()) std::this_thread::sleep_until(now + std::chrono::duration<double>(kFallbackFrame));
+        if (!ran || !window->vsync())
+            std::this_thread::sleep_until(now + std::chrono::duration<double>(kFallbackFrame));
     }
     hook.Detach();
     RemoveSound(engine);

@@ -18,7 +18,9 @@ glm::u8vec4 Picture::At(glm::vec2 screenPixel) const {
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
-int RunWindowFrontEnd(engine::Engine&, const ProgramOptions&) { return kNoWindow; }
+int RunWindowFrontEnd(engine::Engine&, const ProgramOptions&) {
+    return kNoWindow;
+}
 
 std::unique_ptr<OffscreenView> OffscreenView::Open(engine::Engine&, std::string& error) {
     error = "the page's canvas is the only view";

@@ -10,8 +10,8 @@
 namespace battle {
 namespace {
 
-constexpr float kGravity = 9.8f;      // the arc is aimed for this, whatever the world uses
-constexpr float kShortfall = 2.0f;    // shells land this far before the target
+constexpr float kGravity = 9.8f;    // the arc is aimed for this, whatever the world uses
+constexpr float kShortfall = 2.0f;  // shells land this far before the target
 constexpr float kFlashSeconds = 0.5f;
 const glm::vec3 kFlashOffset{0.0f, 1.25f, -1.0f};
 

@@ -22,7 +22,7 @@ public:
     float range = 35.0f;         // [Units: world units]
     float fireCountDown = 0.0f;  // [Units: s] until the next shot may leave
     std::string zombieTag = "Zombie";
-    glm::vec3 flashPos{0.0f};    // computed once at the first start
+    glm::vec3 flashPos{0.0f};  // computed once at the first start
     engine::ObjectRef target;
 
     // --- Scene settings ---
@@ -30,7 +30,7 @@ public:
     engine::Template canonFlash;
     // The flash template's own rotation, given with the template in the layout.
     glm::quat canonFlashRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    engine::ObjectRef firePoint;   // the muzzle
+    engine::ObjectRef firePoint;  // the muzzle
 
     void UpdateTarget();
     void Shoot();

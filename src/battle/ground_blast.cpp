@@ -26,7 +26,9 @@ void DamageZombiesInRadius(engine::Engine& e, const glm::vec3& center, float rad
     }
 }
 
-void GroundBlast::Awake() { rb.Reset(GetComponent<engine::Rigidbody>()); }
+void GroundBlast::Awake() {
+    rb.Reset(GetComponent<engine::Rigidbody>());
+}
 
 void GroundBlast::OnEnable() {
     // An explosion cut short (taken back early) must not leave the next flight hollow.

@@ -269,7 +269,9 @@ engine::Routine InGameManager::ActiveCanon() {
     DeactiveCanon();
 }
 
-void InGameManager::DeactiveCanon() { SetCanonsEnabled(false); }
+void InGameManager::DeactiveCanon() {
+    SetCanonsEnabled(false);
+}
 
 void InGameManager::SetCanonsEnabled(bool enabled) {
     if (auto* c = ComponentOf<CanonController>(Canon1)) c->SetEnabled(enabled);

@@ -11,14 +11,30 @@ void Once(const engine::Ref<engine::AudioSource>& source, const engine::AudioCli
 }
 }  // namespace
 
-void InGameSound::SoundButton() { Once(manager, button); }
-void InGameSound::SoundTakeGold() { Once(manager, gold); }
-void InGameSound::SoundAk() { Once(manager, ak); }
-void InGameSound::SoundShotgun() { Once(manager, shotgun); }
-void InGameSound::SoundExplode() { Once(manager, explode); }
-void InGameSound::SoundZombieAttack() { Once(manager, zombieAttack); }
-void InGameSound::SoundWin() { Once(manager, win); }
-void InGameSound::SoundLose() { Once(manager, lose); }
+void InGameSound::SoundButton() {
+    Once(manager, button);
+}
+void InGameSound::SoundTakeGold() {
+    Once(manager, gold);
+}
+void InGameSound::SoundAk() {
+    Once(manager, ak);
+}
+void InGameSound::SoundShotgun() {
+    Once(manager, shotgun);
+}
+void InGameSound::SoundExplode() {
+    Once(manager, explode);
+}
+void InGameSound::SoundZombieAttack() {
+    Once(manager, zombieAttack);
+}
+void InGameSound::SoundWin() {
+    Once(manager, win);
+}
+void InGameSound::SoundLose() {
+    Once(manager, lose);
+}
 
 void InGameSound::PlaySoundLaser() {
     engine::AudioSource* s = manager.get();

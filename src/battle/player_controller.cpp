@@ -248,7 +248,9 @@ int PlayerController::GetBulletDamage() const {
     return gun ? gun->damage : 0;
 }
 
-float PlayerController::GetRange() const { return range; }
+float PlayerController::GetRange() const {
+    return range;
+}
 
 void PlayerController::TakeDamage(int damage) {
     hp -= damage;

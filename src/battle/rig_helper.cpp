@@ -43,8 +43,8 @@ engine::SceneObject* RigHelper::FindChildBone(engine::SceneObject* rParent, std:
     const std::string& name = rParent->name();
     if (name == rBoneName) return rParent;
     // A name-spaced node ("prefix:Bone") answers to the plain bone name.
-    if (size_t colon = name.find(':'); colon != std::string::npos &&
-                                       std::string_view(name).substr(colon + 1) == rBoneName)
+    if (size_t colon = name.find(':');
+        colon != std::string::npos && std::string_view(name).substr(colon + 1) == rBoneName)
         return rParent;
     for (engine::SceneObject* child : rParent->children())
         if (engine::SceneObject* found = FindChildBone(child, rBoneName)) return found;

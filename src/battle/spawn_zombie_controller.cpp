@@ -17,8 +17,8 @@ float SpawnZombieController::SpawnInterval(int numOfZombie) {
     return (n * 5.0f / 15.0f + 20.0f) / n;
 }
 
-engine::Routine SpawnZombieController::SpawnZombie(engine::Template tmpl, ZombieData zombieData,
-                                                   int numOfZombies, int numCountDown) {
+engine::Routine SpawnZombieController::SpawnZombie(engine::Template tmpl, ZombieData zombieData, int numOfZombies,
+                                                   int numCountDown) {
     // A count of 0 would divide by zero below and place nothing anyway.
     if (numOfZombies <= 0 || numCountDown <= 0) co_return;
     engine::SceneObject* zombie = engine::Pools::Get().Spawn("Zombies", tmpl, glm::vec3(0.0f));
@@ -28,8 +28,7 @@ engine::Routine SpawnZombieController::SpawnZombie(engine::Template tmpl, Zombie
     if (InGameManager* manager = InGameManager::Recorded()) manager->UpdateZombieSpawn();
     if (zombie) zombie->SetPosition(glm::vec3(x, 0.0f, spawnPos.y));
     co_await engine::Seconds(SpawnInterval(numOfZombies));
-    if (numCountDown > 0) 
-        StartRoutine(SpawnZombie(std::move(tmpl), std::move(zombieData), numOfZombies, numCountDown));
+    if (numCountDown > 0) StartRoutine(SpawnZombie(std::move(tmpl), std::move(zombieData), numOfZombies, numCountDown));
 }
 
 }  // namespace battle

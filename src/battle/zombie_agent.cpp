@@ -14,7 +14,9 @@ namespace {
 constexpr float kPlacedEpsilon = 1e-4f;
 }  // namespace
 
-ZombieCrowd& ZombieCrowd::Get() { return Get(engine::Engine::Current()); }
+ZombieCrowd& ZombieCrowd::Get() {
+    return Get(engine::Engine::Current());
+}
 
 ZombieCrowd& ZombieCrowd::Get(engine::Engine& e) {
     if (auto* s = e.GetSystem<ZombieCrowd>()) return *s;
@@ -113,7 +115,9 @@ void ZombieAgent::Warp(const glm::vec3& point) {
     warpTo_ = point;
 }
 
-void ZombieAgent::OnEnable() { ZombieCrowd::Get(engine()).Join(*this); }
+void ZombieAgent::OnEnable() {
+    ZombieCrowd::Get(engine()).Join(*this);
+}
 
 void ZombieAgent::OnDisable() {
     if (ZombieCrowd* c = engine().GetSystem<ZombieCrowd>()) c->Leave(*this);

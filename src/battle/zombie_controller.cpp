@@ -30,8 +30,7 @@ void ZombieController::OnEnable() {
 
     playerTarget.Reset(engine().FindWithTag("Player"));
     amin.Reset(nullptr);
-    if (!object().children().empty())
-        amin.Reset(object().children().front()->GetComponent<engine::Animator>());
+    if (!object().children().empty()) amin.Reset(object().children().front()->GetComponent<engine::Animator>());
     if (engine::Animator* a = amin.get()) a->SetBool("isAttack", false);
     nav.Reset(GetComponent<ZombieAgent>());
 

@@ -45,9 +45,9 @@ public:
         const json& v = Need(name);
         if (!v.is_number_integer()) throw RowError(std::string(name) + " must be a whole number");
         // Non-negative numbers parse as unsigned: the lower bound holds for them too.
-        if (v.is_number_unsigned() ? (v.get<uint64_t>() > static_cast<uint64_t>(max) ||
-                                      static_cast<int64_t>(v.get<uint64_t>()) < min)
-                                   : (v.get<int64_t>() < min || v.get<int64_t>() > max))
+        if (v.is_number_unsigned()
+                ? (v.get<uint64_t>() > static_cast<uint64_t>(max) || static_cast<int64_t>(v.get<uint64_t>()) < min)
+                : (v.get<int64_t>() < min || v.get<int64_t>() > max))
             throw RowError(std::string(name) + " must be from " + std::to_string(min) + " to " + std::to_string(max));
         return v.get<int>();
     }
@@ -69,7 +69,8 @@ public:
     }
     std::string Text(const char* name) {
         const json& v = Need(name);
-        if (!v.is_string() || v.get<std::string>().empty()) throw RowError(std::string(name) + " must be a non-empty text");
+        if (!v.is_string() || v.get<std::string>().empty())
+            throw RowError(std::string(name) + " must be a non-empty text");
         return v.get<std::string>();
     }
     template <size_t N>
@@ -205,7 +206,9 @@ bool WithinLimit(const json& rows, size_t limit, const std::string& fileName, st
     return false;
 }
 
-std::string RowName(const std::string& fileName, size_t row) { return fileName + ": row " + std::to_string(row); }
+std::string RowName(const std::string& fileName, size_t row) {
+    return fileName + ": row " + std::to_string(row);
+}
 
 // Runs `read` on each row of a JSON array, turning the first broken rule into the error line.
 template <class Read>
@@ -364,8 +367,9 @@ bool ParseWaves(const std::string& text, std::vector<waveSheet>& out, std::strin
         std::vector<std::string> cells = SplitCsv(line);
         if (!headerSeen) {
             if (cells != kHeader) {
-                error = fileName + ": header: the columns must be waveid,Farmer,Businessman,Clown,RoadWorker,"
-                                   "Police,Butcher,Santa,Soldier,total";
+                error = fileName +
+                        ": header: the columns must be waveid,Farmer,Businessman,Clown,RoadWorker,"
+                        "Police,Butcher,Santa,Soldier,total";
                 return false;
             }
             headerSeen = true;
@@ -383,8 +387,8 @@ bool ParseWaves(const std::string& text, std::vector<waveSheet>& out, std::strin
             int sum = 0;
             for (int kind = 0; kind < 8; ++kind) {
                 int16_t count = ShortCell(cells[static_cast<size_t>(kind) + 1], kKinds[static_cast<size_t>(kind)]);
-                int16_t* fields[] = {&w.Farmer, &w.Businessman, &w.Clown,   &w.RoadWorker,
-                                     &w.Police, &w.Butcher,     &w.Santa,   &w.Soldier};
+                int16_t* fields[] = {&w.Farmer, &w.Businessman, &w.Clown, &w.RoadWorker,
+                                     &w.Police, &w.Butcher,     &w.Santa, &w.Soldier};
                 *fields[kind] = count;
                 sum += count;
             }

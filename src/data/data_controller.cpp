@@ -50,7 +50,8 @@ UserData DataController::LoadUserData() {
         std::vector<GunData> guns = CatalogueGuns();
         return ProfileDefaults::FirstProfile(guns, CatalogueSkins(), engine::Device::Get().appVersion);
     };
-    if (auto user = SaveLoadHandler::LoadSalvaging<UserData>(StringConstants::KeyUserData, first)) return std::move(*user);
+    if (auto user = SaveLoadHandler::LoadSalvaging<UserData>(StringConstants::KeyUserData, first))
+        return std::move(*user);
     // A deleted store: start over rather than leave every screen without a profile.
     engine::Log::Warning("no usable profile; building the first-start profile");
     UserData user = first();
@@ -58,7 +59,9 @@ UserData DataController::LoadUserData() {
     return user;
 }
 
-void DataController::SaveUserData(const UserData& userData) { Store(userData); }
+void DataController::SaveUserData(const UserData& userData) {
+    Store(userData);
+}
 
 RewardData DataController::LoadRewardData() {
     auto first = [] { return ProfileDefaults::FirstRewardData(engine::LocalClock::Get().Now()); };
@@ -90,22 +93,30 @@ bool DataController::SaveWin(const GameResultData& result) {
     engine::WriteBatch batch;
     batch.Store(StringConstants::KeyGameResult, nlohmann::json(result));
     batch.Store(StringConstants::KeyUserData, nlohmann::json(user));
-    return SaveLoadHandler::SaveTogether(batch, std::string(StringConstants::KeyGameResult) + " + " +
-                                                    StringConstants::KeyUserData);
+    return SaveLoadHandler::SaveTogether(
+        batch, std::string(StringConstants::KeyGameResult) + " + " + StringConstants::KeyUserData);
 }
 
 bool DataController::SaveSwitchesOn() {
     engine::WriteBatch batch;
     batch.Store(StringConstants::KeyMusic, true);
     batch.Store(StringConstants::KeySound, true);
-    return SaveLoadHandler::SaveTogether(batch, std::string(StringConstants::KeyMusic) + " + " +
-                                                    StringConstants::KeySound);
+    return SaveLoadHandler::SaveTogether(batch,
+                                         std::string(StringConstants::KeyMusic) + " + " + StringConstants::KeySound);
 }
 
-bool DataController::LoadMusicIsOn() { return SaveLoadHandler::Load<bool>(StringConstants::KeyMusic).value_or(false); }
-bool DataController::LoadSoundIsOn() { return SaveLoadHandler::Load<bool>(StringConstants::KeySound).value_or(false); }
-void DataController::SaveMusicIsOn(bool isOn) { SaveLoadHandler::Save(StringConstants::KeyMusic, isOn); }
-void DataController::SaveSoundIsOn(bool isOn) { SaveLoadHandler::Save(StringConstants::KeySound, isOn); }
+bool DataController::LoadMusicIsOn() {
+    return SaveLoadHandler::Load<bool>(StringConstants::KeyMusic).value_or(false);
+}
+bool DataController::LoadSoundIsOn() {
+    return SaveLoadHandler::Load<bool>(StringConstants::KeySound).value_or(false);
+}
+void DataController::SaveMusicIsOn(bool isOn) {
+    SaveLoadHandler::Save(StringConstants::KeyMusic, isOn);
+}
+void DataController::SaveSoundIsOn(bool isOn) {
+    SaveLoadHandler::Save(StringConstants::KeySound, isOn);
+}
 
 bool DataController::Store(const UserData& userData) {
     return SaveLoadHandler::Save(StringConstants::KeyUserData, userData);
@@ -113,9 +124,15 @@ bool DataController::Store(const UserData& userData) {
 
 // --- Profile reads and updates --------------------------------------------------------------
 
-int DataController::GetGold() { return LoadUserData().gold; }
-int DataController::GetLevel() { return LoadUserData().level; }
-int DataController::GetHP() { return LoadUserData().hp; }
+int DataController::GetGold() {
+    return LoadUserData().gold;
+}
+int DataController::GetLevel() {
+    return LoadUserData().level;
+}
+int DataController::GetHP() {
+    return LoadUserData().hp;
+}
 
 void DataController::AddGold(int gold) {
     UserData user = LoadUserData();
@@ -242,6 +259,6 @@ bool DataController::ClaimReward(int gold, int day) {
     engine::WriteBatch batch;
     batch.Store(StringConstants::KeyUserData, nlohmann::json(user));
     batch.Store(StringConstants::KeyRewardData, nlohmann::json(reward));
-    return SaveLoadHandler::SaveTogether(batch, std::string(StringConstants::KeyUserData) + " + " +
-                                                    StringConstants::KeyRewardData);
+    return SaveLoadHandler::SaveTogether(
+        batch, std::string(StringConstants::KeyUserData) + " + " + StringConstants::KeyRewardData);
 }

@@ -3,7 +3,16 @@
 // wave table's zombie columns and the battle's kind index.
 #include <cstdint>
 
-enum class ZombieType : int32_t { Farmer = 0, Businessman = 1, Clown = 2, RoadWorker = 3, Police = 4, Butcher = 5, Santa = 6, Soldier = 7 };
+enum class ZombieType : int32_t {
+    Farmer = 0,
+    Businessman = 1,
+    Clown = 2,
+    RoadWorker = 3,
+    Police = 4,
+    Butcher = 5,
+    Santa = 6,
+    Soldier = 7
+};
 inline constexpr int kZombieTypeCount = 8;
 
 enum class ShootType : int32_t { Bullet = 0, Beam = 1 };

@@ -10,8 +10,8 @@
 
 class GunManager : public Singleton<GunManager> {
 public:
-    std::vector<GunData> gunDatas;     // scene setting, gun index order
-    std::vector<ModelRef> gunModels;   // scene setting, one per gun record
+    std::vector<GunData> gunDatas;    // scene setting, gun index order
+    std::vector<ModelRef> gunModels;  // scene setting, one per gun record
 
     void Awake() override;
 

@@ -66,11 +66,13 @@ void LoadSceneManager::InitPlayerData() {
         batch.Store(StringConstants::KeyRewardData,
                     nlohmann::json(ProfileDefaults::FirstRewardData(engine::LocalClock::Get().Now())));
     if (!batch.Empty())
-        SaveLoadHandler::SaveTogether(batch, std::string(StringConstants::KeyUserData) + " + " +
-                                                 StringConstants::KeyRewardData);
+        SaveLoadHandler::SaveTogether(
+            batch, std::string(StringConstants::KeyUserData) + " + " + StringConstants::KeyRewardData);
 }
 
-void LoadSceneManager::Start() { InitPlayerData(); }
+void LoadSceneManager::Start() {
+    InitPlayerData();
+}
 
 void LoadSceneManager::Update() {
     if (_sceneRequested) return;

@@ -8,7 +8,9 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& why) { throw std::runtime_error(why); }
+[[noreturn]] void Fail(const std::string& why) {
+    throw std::runtime_error(why);
+}
 
 // Stored integers are read with a range check: a number outside int32 (or a fraction) in a
 // damaged record must not turn into a silently wrapped value.
@@ -73,22 +75,36 @@ E ReadEnum(const json& j, const char* field, int count) {
 
 int GoldRewardLogin::ForDay(int day) const {
     switch (day) {
-        case 0: return one;
-        case 1: return two;
-        case 2: return three;
-        case 3: return four;
-        case 4: return five;
-        case 5: return six;
-        case 6: return seven;
-        default: return 0;
+        case 0:
+            return one;
+        case 1:
+            return two;
+        case 2:
+            return three;
+        case 3:
+            return four;
+        case 4:
+            return five;
+        case 5:
+            return six;
+        case 6:
+            return seven;
+        default:
+            return 0;
     }
 }
 
 void to_json(json& j, const GunData& g) {
-    j = json{{"gunName", g.gunName},         {"level", g.level},         {"damage", g.damage},
-             {"fireRate", g.fireRate},       {"fireCountDown", g.fireCountDown},
-             {"bulletCount", g.bulletCount}, {"range", g.range},         {"shootType", static_cast<int>(g.shootType)},
-             {"price", g.price},             {"bought", g.bought}};
+    j = json{{"gunName", g.gunName},
+             {"level", g.level},
+             {"damage", g.damage},
+             {"fireRate", g.fireRate},
+             {"fireCountDown", g.fireCountDown},
+             {"bulletCount", g.bulletCount},
+             {"range", g.range},
+             {"shootType", static_cast<int>(g.shootType)},
+             {"price", g.price},
+             {"bought", g.bought}};
 }
 
 void from_json(const json& j, GunData& g) {
@@ -105,8 +121,11 @@ void from_json(const json& j, GunData& g) {
 }
 
 void to_json(json& j, const ZombieData& z) {
-    j = json{{"zombieName", z.zombieName}, {"zombieType", static_cast<int>(z.zombieType)}, {"health", z.health},
-             {"dame", z.dame},             {"speed", z.speed}};
+    j = json{{"zombieName", z.zombieName},
+             {"zombieType", static_cast<int>(z.zombieType)},
+             {"health", z.health},
+             {"dame", z.dame},
+             {"speed", z.speed}};
 }
 
 void from_json(const json& j, ZombieData& z) {

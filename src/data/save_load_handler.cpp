@@ -8,7 +8,9 @@ int g_writeFailures = 0;
 bool g_noticeGiven = false;
 }  // namespace
 
-std::string SaveLoadHandler::BackupKey(const std::string& key) { return key + ".damaged"; }
+std::string SaveLoadHandler::BackupKey(const std::string& key) {
+    return key + ".damaged";
+}
 
 void SaveLoadHandler::KeepSalvaged(const std::string& key, const std::string& damagedText, const nlohmann::json& mended,
                                    const std::vector<std::string>& lost) {
@@ -32,7 +34,9 @@ void SaveLoadHandler::KeepSalvaged(const std::string& key, const std::string& da
     SaveTogether(batch, key + " + " + BackupKey(key));
 }
 
-bool SaveLoadHandler::Exist(const std::string& key) { return engine::SaveStore(GetDatabase()).Exists(key); }
+bool SaveLoadHandler::Exist(const std::string& key) {
+    return engine::SaveStore(GetDatabase()).Exists(key);
+}
 
 void SaveLoadHandler::DeleteKey(const std::string& key) {
     engine::Status status = engine::SaveStore(GetDatabase()).Delete(key);
@@ -45,11 +49,17 @@ bool SaveLoadHandler::SaveTogether(const engine::WriteBatch& batch, const std::s
     return status.ok || Failed(what, status.error);
 }
 
-void SaveLoadHandler::UseDatabase(engine::Database* database) { g_database = database; }
+void SaveLoadHandler::UseDatabase(engine::Database* database) {
+    g_database = database;
+}
 
-engine::Database& SaveLoadHandler::GetDatabase() { return g_database ? *g_database : engine::Database::Get(); }
+engine::Database& SaveLoadHandler::GetDatabase() {
+    return g_database ? *g_database : engine::Database::Get();
+}
 
-int SaveLoadHandler::WriteFailures() { return g_writeFailures; }
+int SaveLoadHandler::WriteFailures() {
+    return g_writeFailures;
+}
 
 bool SaveLoadHandler::TakeUnsavedNotice() {
     if (g_writeFailures == 0 || g_noticeGiven) return false;

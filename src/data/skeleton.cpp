@@ -39,7 +39,7 @@ std::string_view ParentBone(std::string_view bone) {
 engine::SceneObject& BuildSkeleton(engine::Engine& engine, engine::SceneObject* parent) {
     engine::SceneObject* root = nullptr;
     for (const BonePlace& p : kPlaces) {
-        engine::SceneObject* under = p.parent.empty()          ? parent
+        engine::SceneObject* under = p.parent.empty()           ? parent
                                      : root->name() == p.parent ? root
                                                                 : root->FindDescendant(p.parent);
         engine::SceneObject& node = engine.CreateObject(std::string(p.bone), under);

@@ -23,8 +23,8 @@ inline constexpr std::string_view LegR = "Leg_R";
 inline constexpr std::string_view GunSocket = "GunSocket";
 
 // Parents first, so a tree can be built walking the list.
-inline constexpr std::array<std::string_view, 11> kAll = {Hips, Spine, Chest, Head, ArmL, ArmR,
-                                                          HandL, HandR, LegL, LegR, GunSocket};
+inline constexpr std::array<std::string_view, 11> kAll = {Hips,  Spine, Chest, Head, ArmL,     ArmR,
+                                                          HandL, HandR, LegL,  LegR, GunSocket};
 }  // namespace bones
 
 // The parent of a bone in the skeleton; empty for the root ("Hips") and unknown names.

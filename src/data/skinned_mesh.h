@@ -17,7 +17,7 @@ struct MeshPart {
     // Box: full extents; Capsule and Cylinder: x = diameter, y = length along the bone's y
     // (z ignored); Sphere: x = diameter. [Units: scene units]
     glm::vec3 size{0.1f};
-    glm::vec3 offset{0.0f};  // from the bone, in the bone's axes
+    glm::vec3 offset{0.0f};    // from the bone, in the bone's axes
     glm::vec3 rotation{0.0f};  // Euler degrees in the bone's axes
     glm::vec4 color{1.0f};     // RGBA [Limit: 0..1]
 };

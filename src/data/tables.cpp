@@ -4,12 +4,14 @@
 
 namespace {
 
-constexpr std::array<const char*, 8> kKindColumns = {"Farmer", "Businessman", "Clown",  "RoadWorker",
+constexpr std::array<const char*, 8> kKindColumns = {"Farmer", "Businessman", "Clown", "RoadWorker",
                                                      "Police", "Butcher",     "Santa", "Soldier"};
 
 }  // namespace
 
-const levelSheet& levelSheet::Get(int16_t key) { return GetDictionary().at(key); }
+const levelSheet& levelSheet::Get(int16_t key) {
+    return GetDictionary().at(key);
+}
 
 std::map<int16_t, levelSheet>& levelSheet::GetDictionary() {
     static std::map<int16_t, levelSheet> dictionary;
@@ -18,15 +20,24 @@ std::map<int16_t, levelSheet>& levelSheet::GetDictionary() {
 
 int waveSheet::GetProperty(int id) const {
     switch (id) {
-        case 0: return Farmer;
-        case 1: return Businessman;
-        case 2: return Clown;
-        case 3: return RoadWorker;
-        case 4: return Police;
-        case 5: return Butcher;
-        case 6: return Santa;
-        case 7: return Soldier;
-        default: return 0;
+        case 0:
+            return Farmer;
+        case 1:
+            return Businessman;
+        case 2:
+            return Clown;
+        case 3:
+            return RoadWorker;
+        case 4:
+            return Police;
+        case 5:
+            return Butcher;
+        case 6:
+            return Santa;
+        case 7:
+            return Soldier;
+        default:
+            return 0;
     }
 }
 
@@ -41,14 +52,18 @@ std::string waveSheet::GetPropertyName(int id) {
     return kKindColumns[static_cast<size_t>(id)];
 }
 
-const waveSheet& waveSheet::Get(int16_t key) { return GetDictionary().at(key); }
+const waveSheet& waveSheet::Get(int16_t key) {
+    return GetDictionary().at(key);
+}
 
 std::map<int16_t, waveSheet>& waveSheet::GetDictionary() {
     static std::map<int16_t, waveSheet> dictionary;
     return dictionary;
 }
 
-const skinPriceSheet& skinPriceSheet::Get(int16_t key) { return GetDictionary().at(key); }
+const skinPriceSheet& skinPriceSheet::Get(int16_t key) {
+    return GetDictionary().at(key);
+}
 
 std::map<int16_t, skinPriceSheet>& skinPriceSheet::GetDictionary() {
     static std::map<int16_t, skinPriceSheet> dictionary;
@@ -67,8 +82,10 @@ std::vector<waveSheet> SerializableSet::WavesOfLevel(int level) const {
     int current = 0;
     for (const waveSheet& row : waves) {
         if (row.waveid == 1) ++current;
-        if (current == level) out.push_back(row);
-        else if (current > level) break;
+        if (current == level)
+            out.push_back(row);
+        else if (current > level)
+            break;
     }
     return out;
 }

@@ -35,7 +35,9 @@ constexpr vec4 kBlood{0.55f, 0.02f, 0.02f, 1.0f};
 // Alpha marks a part drawn without light (lamps, flames, the laser's glow); it draws opaque.
 constexpr float kGlow = 0.999f;
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
 // --- Zombies: what each kind wears beyond its clothes' colours --------------------------------
 
@@ -43,7 +45,8 @@ std::vector<MeshPart> ZombieExtras(std::string_view kind) {
     using namespace bones;
     std::vector<MeshPart> p;
     auto both = [&](std::string_view bone, MeshShape shape, vec3 size, vec3 offset, vec4 color) {
-        for (float side : {-1.0f, 1.0f}) p.push_back(P(bone, shape, size, {side * offset.x, offset.y, offset.z}, color));
+        for (float side : {-1.0f, 1.0f})
+            p.push_back(P(bone, shape, size, {side * offset.x, offset.y, offset.z}, color));
     };
     if (kind == "Farmer") {  // a wide straw hat and overall straps
         const vec4 straw{0.98f, 0.85f, 0.4f, 1};
@@ -100,7 +103,8 @@ std::vector<MeshPart> GunExtras(std::string_view gun) {
         p.push_back(P(GunSocket, MeshShape::Sphere, vec3(0.09f), {0, 0.02f, 0.47f}, {0.5f, 0.9f, 1.0f, kGlow}));
         p.push_back(P(GunSocket, MeshShape::Box, {0.09f, 0.03f, 0.3f}, {0, 0.065f, 0}, {0.2f, 0.9f, 1.0f, kGlow}));
     } else if (gun == "M249") {
-        p.push_back(P(GunSocket, MeshShape::Box, {0.12f, 0.12f, 0.12f}, {0.07f, -0.07f, 0.05f}, {0.3f, 0.32f, 0.25f, 1}));
+        p.push_back(
+            P(GunSocket, MeshShape::Box, {0.12f, 0.12f, 0.12f}, {0.07f, -0.07f, 0.05f}, {0.3f, 0.32f, 0.25f, 1}));
         p.push_back(P(GunSocket, MeshShape::Box, {0.03f, 0.12f, 0.03f}, {0, -0.08f, 0.5f}, kBlack));
     } else if (gun == "Shotgun") {
         p.push_back(P(GunSocket, MeshShape::Box, {0.08f, 0.06f, 0.14f}, {0, -0.03f, 0.35f}, {0.35f, 0.2f, 0.1f, 1}));
@@ -129,7 +133,8 @@ std::vector<MeshPart> RoadExtras(std::string_view scene) {
         for (float z = -20.0f; z < 30.0f; z += 9.0f) {
             for (float side : {-1.0f, 1.0f}) {
                 const float x = side * 9.3f;
-                p.push_back(P(g, MeshShape::Capsule, {0.5f, 2.6f, 0}, {x, 1.7f, z + side * 2.0f}, {0.2f, 0.5f, 0.2f, 1}));
+                p.push_back(
+                    P(g, MeshShape::Capsule, {0.5f, 2.6f, 0}, {x, 1.7f, z + side * 2.0f}, {0.2f, 0.5f, 0.2f, 1}));
                 p.push_back(P(g, MeshShape::Capsule, {0.3f, 1.0f, 0}, {x + 0.4f, 2.0f, z + side * 2.0f},
                               {0.2f, 0.5f, 0.2f, 1}, {0, 0, -50}));
             }
@@ -143,20 +148,26 @@ std::vector<MeshPart> RoadExtras(std::string_view scene) {
         for (float x : {-0.15f, 0.15f}) flat(x, 0.0f, 0.12f, 60.0f, {0.95f, 0.8f, 0.1f, 1});
         for (float z = -24.0f; z < 30.0f; z += 12.0f) {
             for (float side : {-1.0f, 1.0f}) {
-                p.push_back(P(g, MeshShape::Cylinder, {0.18f, 5.0f, 0}, {side * 8.6f, 3.0f, z}, {0.3f, 0.3f, 0.32f, 1}));
+                p.push_back(
+                    P(g, MeshShape::Cylinder, {0.18f, 5.0f, 0}, {side * 8.6f, 3.0f, z}, {0.3f, 0.3f, 0.32f, 1}));
                 p.push_back(P(g, MeshShape::Box, {1.2f, 0.12f, 0.3f}, {side * 8.0f, 5.55f, z}, {0.3f, 0.3f, 0.32f, 1}));
-                p.push_back(P(g, MeshShape::Sphere, {0.7f, 0.35f, 0.5f}, {side * 7.6f, 5.45f, z}, {1.0f, 0.92f, 0.6f, kGlow}));
+                p.push_back(
+                    P(g, MeshShape::Sphere, {0.7f, 0.35f, 0.5f}, {side * 7.6f, 5.45f, z}, {1.0f, 0.92f, 0.6f, kGlow}));
                 // The lamp's pool of light on the road, brightest under it.
-                p.push_back(P(g, MeshShape::Cylinder, {7.0f, 0.02f, 0}, {side * 6.2f, 0.505f, z}, {0.3f, 0.25f, 0.15f, kGlow}));
-                p.push_back(P(g, MeshShape::Cylinder, {4.0f, 0.02f, 0}, {side * 6.8f, 0.51f, z}, {0.45f, 0.37f, 0.2f, kGlow}));
+                p.push_back(
+                    P(g, MeshShape::Cylinder, {7.0f, 0.02f, 0}, {side * 6.2f, 0.505f, z}, {0.3f, 0.25f, 0.15f, kGlow}));
+                p.push_back(
+                    P(g, MeshShape::Cylinder, {4.0f, 0.02f, 0}, {side * 6.8f, 0.51f, z}, {0.45f, 0.37f, 0.2f, kGlow}));
             }
         }
         // A wrecked car on the left shoulder with its headlights across the road.
         const vec4 paint{0.7f, 0.12f, 0.1f, 1};
         p.push_back(P(g, MeshShape::Box, {1.9f, 0.8f, 4.0f}, {-7.0f, 1.0f, 21.0f}, paint, {0, -70, 0}));
-        p.push_back(P(g, MeshShape::Box, {1.7f, 0.6f, 2.0f}, {-7.2f, 1.7f, 21.2f}, {0.2f, 0.25f, 0.35f, 1}, {0, -70, 0}));
+        p.push_back(
+            P(g, MeshShape::Box, {1.7f, 0.6f, 2.0f}, {-7.2f, 1.7f, 21.2f}, {0.2f, 0.25f, 0.35f, 1}, {0, -70, 0}));
         for (float dz : {-0.7f, 0.7f})
-            p.push_back(P(g, MeshShape::Sphere, {0.2f, 0.28f, 0.28f}, {-5.1f, 1.05f, 21.0f + dz}, {1.0f, 1.0f, 0.85f, kGlow}));
+            p.push_back(
+                P(g, MeshShape::Sphere, {0.2f, 0.28f, 0.28f}, {-5.1f, 1.05f, 21.0f + dz}, {1.0f, 1.0f, 0.85f, kGlow}));
         p.push_back(P(g, MeshShape::Cylinder, {6.0f, 0.02f, 0}, {-2.5f, 0.505f, 21.0f}, {0.32f, 0.34f, 0.4f, kGlow}));
     }
     return p;

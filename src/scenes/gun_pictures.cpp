@@ -15,7 +15,9 @@ namespace scenes {
 namespace {
 
 // Turned a quarter round the x axis: a part that runs along y then runs along z.
-bool Lying(const MeshPart& p) { return std::abs(std::abs(p.rotation.x) - 90.0f) < 1.0f; }
+bool Lying(const MeshPart& p) {
+    return std::abs(std::abs(p.rotation.x) - 90.0f) < 1.0f;
+}
 
 screens::GunPicturePart SideView(const MeshPart& p) {
     glm::vec2 size;  // (along the barrel, up)

@@ -51,8 +51,8 @@ constexpr const char* kGunPicturePrefix = "iGun_";
 // Flat button looks, dark enough that white labels read on them.
 constexpr const char* kButtonAction = "iButtonAction";  // buy, upgrade, use, claim
 constexpr const char* kButtonPlay = "iButtonPlay";
-constexpr const char* kButtonVideo = "iButtonVideo";    // offers that play a video
-constexpr const char* kButtonPlain = "iButtonPlain";    // arrows, settings, close
+constexpr const char* kButtonVideo = "iButtonVideo";  // offers that play a video
+constexpr const char* kButtonPlain = "iButtonPlain";  // arrows, settings, close
 constexpr const char* kCheckBox = "iCheckBox";
 constexpr const char* kCoin = "iCoin";
 constexpr const char* kLockShackle = "iLockShackle";
@@ -74,45 +74,69 @@ void RegisterSprites(const std::vector<GunData>& guns) {
     SpriteLibrary::Get().Register(kShopBackground, {.shape = SpriteShape::Rect, .fill = {0.14f, 0.15f, 0.18f, 1.0f}});
     SpriteLibrary::Get().Register(kFloorPatch, {.shape = SpriteShape::Circle});
     auto button = [](const char* name, glm::vec4 fill, glm::vec4 rim) {
-        SpriteLibrary::Get().Register(name, {.fill = fill, .outline = rim, .outlineWidth = 0.05f, .cornerRadius = 0.25f});
+        SpriteLibrary::Get().Register(name,
+                                      {.fill = fill, .outline = rim, .outlineWidth = 0.05f, .cornerRadius = 0.25f});
     };
     button(kButtonAction, {0.18f, 0.42f, 0.8f, 1.0f}, {0.1f, 0.22f, 0.45f, 1.0f});
     button(kButtonPlay, {0.2f, 0.66f, 0.28f, 1.0f}, {0.1f, 0.36f, 0.14f, 1.0f});
     button(kButtonVideo, {0.55f, 0.24f, 0.78f, 1.0f}, {0.3f, 0.12f, 0.45f, 1.0f});
     button(kButtonPlain, {0.3f, 0.34f, 0.42f, 1.0f}, {0.16f, 0.18f, 0.23f, 1.0f});
-    SpriteLibrary::Get().Register(kCheckBox, {.fill = {0.08f, 0.09f, 0.11f, 1.0f}, .outline = {0.8f, 0.82f, 0.86f, 1.0f},
-                                        .outlineWidth = 0.06f, .cornerRadius = 0.2f});
-    SpriteLibrary::Get().Register(kCoin, {.shape = SpriteShape::Circle, .fill = {1.0f, 0.84f, 0.2f, 1.0f},
-                                    .outline = {0.7f, 0.5f, 0.05f, 1.0f}, .outlineWidth = 0.12f});
+    SpriteLibrary::Get().Register(kCheckBox, {.fill = {0.08f, 0.09f, 0.11f, 1.0f},
+                                              .outline = {0.8f, 0.82f, 0.86f, 1.0f},
+                                              .outlineWidth = 0.06f,
+                                              .cornerRadius = 0.2f});
+    SpriteLibrary::Get().Register(kCoin, {.shape = SpriteShape::Circle,
+                                          .fill = {1.0f, 0.84f, 0.2f, 1.0f},
+                                          .outline = {0.7f, 0.5f, 0.05f, 1.0f},
+                                          .outlineWidth = 0.12f});
     // The notice tints its text with the background's colour, so the darkness lives in the sprite.
     SpriteLibrary::Get().Register("iToastBg", {.fill = {0.08f, 0.08f, 0.1f, 0.9f}});
     // Glyphs the window's font has: the lock is drawn as a body with a shackle ring on top.
-    SpriteLibrary::Get().Register("iLock", {.fill = {0.85f, 0.66f, 0.2f, 1.0f}, .outline = {0.3f, 0.22f, 0.05f, 1.0f},
-                                      .outlineWidth = 0.06f, .cornerRadius = 0.2f});
-    SpriteLibrary::Get().Register(kLockShackle, {.shape = SpriteShape::Circle, .fill = {0, 0, 0, 0},
-                                           .outline = {0.85f, 0.66f, 0.2f, 1.0f}, .outlineWidth = 0.2f});
-    SpriteLibrary::Get().Register("iHand", {.shape = SpriteShape::Glyph, .glyph = "\xE2\x98\x9D",
-                                      .glyphColor = {1.0f, 0.9f, 0.55f, 1.0f}});
+    SpriteLibrary::Get().Register("iLock", {.fill = {0.85f, 0.66f, 0.2f, 1.0f},
+                                            .outline = {0.3f, 0.22f, 0.05f, 1.0f},
+                                            .outlineWidth = 0.06f,
+                                            .cornerRadius = 0.2f});
+    SpriteLibrary::Get().Register(kLockShackle, {.shape = SpriteShape::Circle,
+                                                 .fill = {0, 0, 0, 0},
+                                                 .outline = {0.85f, 0.66f, 0.2f, 1.0f},
+                                                 .outlineWidth = 0.2f});
+    SpriteLibrary::Get().Register(
+        "iHand", {.shape = SpriteShape::Glyph, .glyph = "\xE2\x98\x9D", .glyphColor = {1.0f, 0.9f, 0.55f, 1.0f}});
     // The upgrade hint: a gold arrow, a shaft behind a head.
-    SpriteLibrary::Get().Register("iArrowShaft", {.fill = kGoldColor, .outline = {0.45f, 0.3f, 0.02f, 1.0f}, .outlineWidth = 0.12f,
-                                            .cornerRadius = 0.3f});
-    SpriteLibrary::Get().Register("iArrowLeft", {.shape = SpriteShape::Glyph, .glyph = "\xE2\x97\x80", .glyphColor = kGoldColor});
-    SpriteLibrary::Get().Register("iCheck", {.shape = SpriteShape::Glyph, .glyph = "\xE2\x9C\x94", .glyphColor = kGoldColor});
+    SpriteLibrary::Get().Register(
+        "iArrowShaft",
+        {.fill = kGoldColor, .outline = {0.45f, 0.3f, 0.02f, 1.0f}, .outlineWidth = 0.12f, .cornerRadius = 0.3f});
+    SpriteLibrary::Get().Register("iArrowLeft",
+                                  {.shape = SpriteShape::Glyph, .glyph = "\xE2\x97\x80", .glyphColor = kGoldColor});
+    SpriteLibrary::Get().Register("iCheck",
+                                  {.shape = SpriteShape::Glyph, .glyph = "\xE2\x9C\x94", .glyphColor = kGoldColor});
     // Panels: rounded, a darker rim and a drop shadow, so they sit above the world.
-    SpriteLibrary::Get().Register("iPanel", {.fill = {0.16f, 0.19f, 0.26f, 0.98f}, .outline = {0.06f, 0.07f, 0.1f, 1.0f},
-                                       .outlineWidth = 0.012f, .cornerRadius = 0.06f, .shadow = {0, 0, 0, 0.45f}});
-    SpriteLibrary::Get().Register("iDayTile", {.fill = {0.24f, 0.28f, 0.37f, 1.0f}, .outline = {0.1f, 0.12f, 0.16f, 1.0f},
-                                         .outlineWidth = 0.03f, .cornerRadius = 0.12f});
-    SpriteLibrary::Get().Register("iDayToday", {.fill = {1.0f, 0.78f, 0.15f, 0.18f}, .outline = {1.0f, 0.78f, 0.15f, 1.0f},
-                                          .outlineWidth = 0.05f, .cornerRadius = 0.12f});
-    SpriteLibrary::Get().Register("iCoinFlat", {.shape = SpriteShape::Circle, .fill = {1.0f, 0.78f, 0.15f, 1.0f},
-                                          .outline = {0.62f, 0.42f, 0.04f, 1.0f}, .outlineWidth = 0.14f});
-    SpriteLibrary::Get().Register("iTick", {.shape = SpriteShape::Circle, .fill = {0.2f, 0.7f, 0.3f, 1.0f},
-                                      .outline = {0.08f, 0.3f, 0.1f, 1.0f}, .outlineWidth = 0.08f,
-                                      .glyph = "\xE2\x9C\x94", .glyphColor = {1, 1, 1, 1}});
+    SpriteLibrary::Get().Register("iPanel", {.fill = {0.16f, 0.19f, 0.26f, 0.98f},
+                                             .outline = {0.06f, 0.07f, 0.1f, 1.0f},
+                                             .outlineWidth = 0.012f,
+                                             .cornerRadius = 0.06f,
+                                             .shadow = {0, 0, 0, 0.45f}});
+    SpriteLibrary::Get().Register("iDayTile", {.fill = {0.24f, 0.28f, 0.37f, 1.0f},
+                                               .outline = {0.1f, 0.12f, 0.16f, 1.0f},
+                                               .outlineWidth = 0.03f,
+                                               .cornerRadius = 0.12f});
+    SpriteLibrary::Get().Register("iDayToday", {.fill = {1.0f, 0.78f, 0.15f, 0.18f},
+                                                .outline = {1.0f, 0.78f, 0.15f, 1.0f},
+                                                .outlineWidth = 0.05f,
+                                                .cornerRadius = 0.12f});
+    SpriteLibrary::Get().Register("iCoinFlat", {.shape = SpriteShape::Circle,
+                                                .fill = {1.0f, 0.78f, 0.15f, 1.0f},
+                                                .outline = {0.62f, 0.42f, 0.04f, 1.0f},
+                                                .outlineWidth = 0.14f});
+    SpriteLibrary::Get().Register("iTick", {.shape = SpriteShape::Circle,
+                                            .fill = {0.2f, 0.7f, 0.3f, 1.0f},
+                                            .outline = {0.08f, 0.3f, 0.1f, 1.0f},
+                                            .outlineWidth = 0.08f,
+                                            .glyph = "\xE2\x9C\x94",
+                                            .glyphColor = {1, 1, 1, 1}});
     for (const GunData& gun : guns)
         SpriteLibrary::Get().Register(kGunPicturePrefix + gun.gunName,
-                                {.fill = {0.3f, 0.3f, 0.34f, 1.0f}, .glyph = gun.gunName});
+                                      {.fill = {0.3f, 0.3f, 0.34f, 1.0f}, .glyph = gun.gunName});
 }
 
 RectLayout At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
@@ -190,8 +214,14 @@ engine::ParticleEffect& BuildUpgradeFx(engine::Engine& e) {
     SceneObject& fx = e.CreateObject("fxUpgrade");
     fx.SetPosition({0.0f, 1.0f, 0.0f});
     fx.SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
-    engine::ParticleSettings burst{.duration = 0.3f, .playOnAwake = false, .emissionRate = 0.0f, .burstCount = 40,
-                                   .lifetime = 0.6f, .startSpeed = 2.5f, .coneAngle = 60.0f, .gravity = 2.0f};
+    engine::ParticleSettings burst{.duration = 0.3f,
+                                   .playOnAwake = false,
+                                   .emissionRate = 0.0f,
+                                   .burstCount = 40,
+                                   .lifetime = 0.6f,
+                                   .startSpeed = 2.5f,
+                                   .coneAngle = 60.0f,
+                                   .gravity = 2.0f};
     return fx.AddComponent<engine::ParticleEffect>(burst);
 }
 
@@ -206,19 +236,21 @@ void BuildDailyTiles(engine::Engine& e, UIDailyLogin& daily) {
         // Four tiles on the first row, three centred on the second.
         const int row = d / 4;
         const int col = d % 4;
-        const float x = row == 0 ? -321.0f + 214.0f * static_cast<float>(col) : -214.0f + 214.0f * static_cast<float>(col);
+        const float x =
+            row == 0 ? -321.0f + 214.0f * static_cast<float>(col) : -214.0f + 214.0f * static_cast<float>(col);
         const float y = row == 0 ? 125.0f : -125.0f;
-        SceneObject& tile = ui::MakeImage(e, *days, "Day" + std::to_string(d + 1), ui::Centered({x, y}, {196, 236}),
-                                          "iDayTile");
+        SceneObject& tile =
+            ui::MakeImage(e, *days, "Day" + std::to_string(d + 1), ui::Centered({x, y}, {196, 236}), "iDayTile");
         tile.GetComponent<engine::Image>()->raycastTarget = false;
         ui::MakeText(e, tile, "tDay", At({0.5f, 1}, {0, -30}, {190, 50}), "DAY " + std::to_string(d + 1), 34.0f);
         const int gold = daily.goldReward.ForDay(d);
         const int coins = 1 + (gold * 4 + most - 1) / most;  // 2..5 coins, more for bigger days
         for (int c = 0; c < coins; ++c)
-            Decoration(e, tile, "iCoin" + std::to_string(c), At({0.5f, 0.5f}, {0, -38.0f + 15.0f * static_cast<float>(c)}, {84, 40}),
-                       "iCoinFlat");
+            Decoration(e, tile, "iCoin" + std::to_string(c),
+                       At({0.5f, 0.5f}, {0, -38.0f + 15.0f * static_cast<float>(c)}, {84, 40}), "iCoinFlat");
         ui::MakeText(e, tile, "tAmount", At({0.5f, 0}, {0, 28}, {190, 48}), std::to_string(gold), 36.0f, kGoldColor)
-            .GetComponent<engine::Text>()->bold = true;
+            .GetComponent<engine::Text>()
+            ->bold = true;
         Decoration(e, tile, "iToday", ui::Stretch(), "iDayToday").SetActive(false);
         Decoration(e, tile, "iTick", At({1, 0}, {-34, 84}, {62, 62}), "iTick").SetActive(false);
     }

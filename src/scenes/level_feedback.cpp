@@ -57,7 +57,8 @@ public:
     }
 
     void Show(const vec3& at, float amount, bool kill) {
-        Slot& s = *std::min_element(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) { return a.age > b.age; });
+        Slot& s =
+            *std::min_element(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) { return a.age > b.age; });
         s.at = at;
         s.age = 0.0f;
         s.text->text = std::to_string(static_cast<int>(std::lround(amount)));
@@ -140,11 +141,11 @@ private:
 engine::SceneObject& BuildKillBurst(engine::Engine& e) {
     engine::SceneObject& root = e.CreateObject("KillBurst");
     root.SetRotation(engine::EulerToQuat({-90.0f, 0.0f, 0.0f}));  // upward
-    root.AddComponent<engine::ParticleEffect>(
-        FxBurst(22, 0.6f, 5.0f, 70.0f, 0.26f, 0.12f, {0.5f, 0.95f, 0.2f, 1.0f}, {0.25f, 0.5f, 0.1f, 0.0f}, 12.0f, false));
+    root.AddComponent<engine::ParticleEffect>(FxBurst(22, 0.6f, 5.0f, 70.0f, 0.26f, 0.12f, {0.5f, 0.95f, 0.2f, 1.0f},
+                                                      {0.25f, 0.5f, 0.1f, 0.0f}, 12.0f, false));
     engine::SceneObject& blood = e.CreateObject("Blood", &root);
-    blood.AddComponent<engine::ParticleEffect>(
-        FxBurst(14, 0.5f, 4.0f, 80.0f, 0.18f, 0.08f, {0.85f, 0.06f, 0.05f, 1.0f}, {0.4f, 0.0f, 0.0f, 0.0f}, 12.0f, false));
+    blood.AddComponent<engine::ParticleEffect>(FxBurst(14, 0.5f, 4.0f, 80.0f, 0.18f, 0.08f, {0.85f, 0.06f, 0.05f, 1.0f},
+                                                       {0.4f, 0.0f, 0.0f, 0.0f}, 12.0f, false));
     engine::SceneObject& pop = e.CreateObject("Pop", &root);
     pop.AddComponent<engine::ParticleEffect>(
         FxBurst(6, 0.18f, 1.5f, 90.0f, 0.6f, 1.3f, {0.8f, 1.0f, 0.5f, 0.8f}, {0.4f, 0.8f, 0.2f, 0.0f}, 0.0f, true));
@@ -201,9 +202,10 @@ void ZombieFeedback::Hit(float damage, bool killed) {
     if (Tint* t = GetComponent<Tint>()) t->flash = 1.0f;
     if (!killed) return;
     engine::Pools& pools = engine::Pools::Get();
-    pools.Spawn("FxPool", engine::Template{std::string(kKillBurstTemplate)}, object().position() + vec3(0, 1.1f * height, 0),
-                glm::quat(1, 0, 0, 0));
-    pools.Spawn("FxPool", engine::Template{std::string(kCorpsePrefix) + kind}, object().position(), object().rotation());
+    pools.Spawn("FxPool", engine::Template{std::string(kKillBurstTemplate)},
+                object().position() + vec3(0, 1.1f * height, 0), glm::quat(1, 0, 0, 0));
+    pools.Spawn("FxPool", engine::Template{std::string(kCorpsePrefix) + kind}, object().position(),
+                object().rotation());
     PlayKillSound(e);
 }
 

@@ -44,12 +44,13 @@ constexpr float kBeamBgUnit = 1.0f / 3.25f;  // local x length of one unit of be
 
 // A muzzle flash adds light: a white-yellow core going orange in a tenth of a second.
 engine::ParticleSettings Flash() {
-    return FxBurst(9, 0.1f, 3.5f, 18.0f, 0.4f, 0.1f, {1.0f, 0.95f, 0.7f, 1.0f}, {1.0f, 0.45f, 0.05f, 0.0f}, 0.0f, true, 0.0f);
+    return FxBurst(9, 0.1f, 3.5f, 18.0f, 0.4f, 0.1f, {1.0f, 0.95f, 0.7f, 1.0f}, {1.0f, 0.45f, 0.05f, 0.0f}, 0.0f, true,
+                   0.0f);
 }
 
 engine::ParticleSettings Sparks() {
-    engine::ParticleSettings s =
-        FxBurst(10, 0.35f, 3.5f, 60.0f, 0.16f, 0.06f, {0.85f, 0.08f, 0.06f, 1.0f}, {0.4f, 0.0f, 0.0f, 0.0f}, 9.0f, false, 0.0f);
+    engine::ParticleSettings s = FxBurst(10, 0.35f, 3.5f, 60.0f, 0.16f, 0.06f, {0.85f, 0.08f, 0.06f, 1.0f},
+                                         {0.4f, 0.0f, 0.0f, 0.0f}, 9.0f, false, 0.0f);
     s.playOnAwake = false;  // HitFxController plays it
     return s;
 }
@@ -169,11 +170,12 @@ engine::SceneObject& BuildPlayer(engine::Engine& e) {
     beamTrigger.isTrigger = true;
     beamTrigger.size = {kBeamBgUnit, 0.3f, 0.3f};
     beamTrigger.center = {kBeamBgUnit * 0.5f, 0.0f, 0.0f};
-    AddMesh(beamBg).parts.push_back(
-        Part("BeamBg", MeshShape::Box, {kBeamBgUnit, 0.12f, 0.12f}, {kBeamBgUnit * 0.5f, 0, 0}, {0.75f, 0.4f, 1.0f, 0.8f}));
+    AddMesh(beamBg).parts.push_back(Part("BeamBg", MeshShape::Box, {kBeamBgUnit, 0.12f, 0.12f},
+                                         {kBeamBgUnit * 0.5f, 0, 0}, {0.75f, 0.4f, 1.0f, 0.8f}));
 
     engine::SceneObject& beamStart = e.CreateObject("BeamStart", &laserBeam);
-    AddMesh(beamStart).parts.push_back(Part("BeamStart", MeshShape::Box, {0.12f, 0.12f, 1.0f}, vec3(0.0f), {0.75f, 0.4f, 1.0f, 0.8f}));
+    AddMesh(beamStart).parts.push_back(
+        Part("BeamStart", MeshShape::Box, {0.12f, 0.12f, 1.0f}, vec3(0.0f), {0.75f, 0.4f, 1.0f, 0.8f}));
     auto& start = beamStart.AddComponent<BeamStart>();
     start.gunRoot = engine::ObjectRef(gunRoot);
     start.beamBg = engine::ObjectRef(beamBg);
@@ -200,10 +202,12 @@ engine::SceneObject& BuildPlayer(engine::Engine& e) {
 }
 
 void RegisterProjectileTemplates() {
-    engine::Templates::Get().Register(kBulletPath, [](engine::Engine& e) -> engine::SceneObject& { return BuildBullet(e); });
+    engine::Templates::Get().Register(kBulletPath,
+                                      [](engine::Engine& e) -> engine::SceneObject& { return BuildBullet(e); });
     engine::Templates::Get().Register(kMuzzleFlashPath,
-                                [](engine::Engine& e) -> engine::SceneObject& { return BuildMuzzleFlash(e); });
-    engine::Templates::Get().Register(kHitFxPath, [](engine::Engine& e) -> engine::SceneObject& { return BuildHitFx(e); });
+                                      [](engine::Engine& e) -> engine::SceneObject& { return BuildMuzzleFlash(e); });
+    engine::Templates::Get().Register(kHitFxPath,
+                                      [](engine::Engine& e) -> engine::SceneObject& { return BuildHitFx(e); });
     battle::RegisterPlayerReporter();
 }
 

@@ -21,11 +21,11 @@
 #include "platform/core/log.h"
 #include "platform/nav/nav_geometry.h"
 #include "platform/physics/box_collider.h"
-#include "platform/render/light.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/pool/pools.h"
 #include "platform/pool/templates.h"
+#include "platform/render/light.h"
 #include "scenes/art.h"
 #include "scenes/level_feedback.h"
 #include "scenes/level_hud.h"
@@ -55,14 +55,14 @@ struct ZombieLook {
 
 ZombieLook LookOfKind(int kind) {
     static const std::array<ZombieLook, 8> looks = {{
-        {{0.88f, 0.28f, 0.15f, 1}, {0.22f, 0.4f, 0.85f, 1}, 0.0f, 1.0f},   // Farmer: red shirt, overalls
-        {{0.95f, 0.95f, 0.95f, 1}, {0.16f, 0.17f, 0.22f, 1}, 0.0f, 1.0f},  // Businessman
-        {{1.0f, 0.3f, 0.7f, 1}, {1.0f, 0.85f, 0.1f, 1}, 0.05f, 1.0f},      // Clown
-        {{1.0f, 0.5f, 0.05f, 1}, {0.25f, 0.3f, 0.45f, 1}, 0.0f, 1.05f},    // RoadWorker
-        {{0.15f, 0.3f, 0.8f, 1}, {0.1f, 0.14f, 0.35f, 1}, 0.0f, 1.05f},    // Police
-        {{0.95f, 0.92f, 0.88f, 1}, {0.45f, 0.28f, 0.18f, 1}, 0.22f, 1.2f}, // Butcher: belly
-        {{0.9f, 0.08f, 0.08f, 1}, {0.9f, 0.08f, 0.08f, 1}, 0.16f, 1.1f},   // Santa: belly
-        {{0.42f, 0.5f, 0.25f, 1}, {0.36f, 0.42f, 0.22f, 1}, 0.0f, 1.15f},  // Soldier
+        {{0.88f, 0.28f, 0.15f, 1}, {0.22f, 0.4f, 0.85f, 1}, 0.0f, 1.0f},    // Farmer: red shirt, overalls
+        {{0.95f, 0.95f, 0.95f, 1}, {0.16f, 0.17f, 0.22f, 1}, 0.0f, 1.0f},   // Businessman
+        {{1.0f, 0.3f, 0.7f, 1}, {1.0f, 0.85f, 0.1f, 1}, 0.05f, 1.0f},       // Clown
+        {{1.0f, 0.5f, 0.05f, 1}, {0.25f, 0.3f, 0.45f, 1}, 0.0f, 1.05f},     // RoadWorker
+        {{0.15f, 0.3f, 0.8f, 1}, {0.1f, 0.14f, 0.35f, 1}, 0.0f, 1.05f},     // Police
+        {{0.95f, 0.92f, 0.88f, 1}, {0.45f, 0.28f, 0.18f, 1}, 0.22f, 1.2f},  // Butcher: belly
+        {{0.9f, 0.08f, 0.08f, 1}, {0.9f, 0.08f, 0.08f, 1}, 0.16f, 1.1f},    // Santa: belly
+        {{0.42f, 0.5f, 0.25f, 1}, {0.36f, 0.42f, 0.22f, 1}, 0.0f, 1.15f},   // Soldier
     }};
     return looks[static_cast<size_t>(kind) % looks.size()];
 }
@@ -78,8 +78,12 @@ engine::SceneObject& BuildZombieModel(engine::Engine& e, engine::SceneObject& pa
         mesh.bones.emplace_back(hips.name() == bone ? &hips : hips.FindDescendant(bone));
     mesh.rootBone = engine::ObjectRef(hips);
     // Light rotten green with glowing eyes: lighter than the road, the face readable from afar.
-    AddFigure(mesh.parts, {{0.58f, 0.82f, 0.42f, 1}, look.shirt, look.trousers, {0.2f, 0.15f, 0.12f, 1},
-                           {1.0f, 0.95f, 0.3f, kGlowAlpha}, look.belly});
+    AddFigure(mesh.parts, {{0.58f, 0.82f, 0.42f, 1},
+                           look.shirt,
+                           look.trousers,
+                           {0.2f, 0.15f, 0.12f, 1},
+                           {1.0f, 0.95f, 0.3f, kGlowAlpha},
+                           look.belly});
     model.AddComponent<engine::Animator>("zombie");
     return model;
 }
@@ -144,15 +148,21 @@ struct Prop {
 
 std::vector<Prop> PropSet(const std::string& set) {
     if (set == "cars")
-        return {{{-6.2f, 0.7f, 4.0f}, {1.8f, 1.4f, 4.0f}}, {{6.3f, 0.7f, 14.0f}, {1.8f, 1.4f, 4.2f}},
+        return {{{-6.2f, 0.7f, 4.0f}, {1.8f, 1.4f, 4.0f}},
+                {{6.3f, 0.7f, 14.0f}, {1.8f, 1.4f, 4.2f}},
                 {{-6.4f, 0.7f, 24.0f}, {1.8f, 1.4f, 4.0f}}};
     if (set == "barrels")
-        return {{{-6.0f, 0.6f, 0.0f}, {1.0f, 1.2f, 1.0f}}, {{6.0f, 0.6f, 8.0f}, {1.0f, 1.2f, 1.0f}},
-                {{-6.2f, 0.6f, 16.0f}, {1.0f, 1.2f, 1.0f}}, {{6.1f, 0.6f, 22.0f}, {1.0f, 1.2f, 1.0f}}};
+        return {{{-6.0f, 0.6f, 0.0f}, {1.0f, 1.2f, 1.0f}},
+                {{6.0f, 0.6f, 8.0f}, {1.0f, 1.2f, 1.0f}},
+                {{-6.2f, 0.6f, 16.0f}, {1.0f, 1.2f, 1.0f}},
+                {{6.1f, 0.6f, 22.0f}, {1.0f, 1.2f, 1.0f}}};
     if (set == "trees")
-        return {{{-6.5f, 2.0f, 2.0f}, {1.2f, 4.0f, 1.2f}}, {{6.5f, 2.0f, 10.0f}, {1.2f, 4.0f, 1.2f}},
-                {{-6.5f, 2.0f, 18.0f}, {1.2f, 4.0f, 1.2f}}, {{6.5f, 2.0f, 26.0f}, {1.2f, 4.0f, 1.2f}}};
-    return {{{-6.0f, 0.5f, 6.0f}, {2.0f, 1.0f, 0.6f}}, {{6.0f, 0.5f, 12.0f}, {2.0f, 1.0f, 0.6f}},
+        return {{{-6.5f, 2.0f, 2.0f}, {1.2f, 4.0f, 1.2f}},
+                {{6.5f, 2.0f, 10.0f}, {1.2f, 4.0f, 1.2f}},
+                {{-6.5f, 2.0f, 18.0f}, {1.2f, 4.0f, 1.2f}},
+                {{6.5f, 2.0f, 26.0f}, {1.2f, 4.0f, 1.2f}}};
+    return {{{-6.0f, 0.5f, 6.0f}, {2.0f, 1.0f, 0.6f}},
+            {{6.0f, 0.5f, 12.0f}, {2.0f, 1.0f, 0.6f}},
             {{-6.0f, 0.5f, 20.0f}, {2.0f, 1.0f, 0.6f}}};
 }
 
@@ -165,16 +175,16 @@ void BuildRoad(engine::Engine& e, const LevelLook& look) {
                                       {kRoadHalfWidth * 2.0f + 8.0f, 1.0f, length}, look.ground, &environment, false);
     // Drawn as the road ("groundMaterial") between two shoulder strips.
     SkinnedMesh& strips = AddMesh(ground);
-    strips.parts.push_back(Part("Ground", MeshShape::Box, {kRoadHalfWidth * 2.0f, 1.0f, length}, vec3(0.0f),
-                                look.ground));
+    strips.parts.push_back(
+        Part("Ground", MeshShape::Box, {kRoadHalfWidth * 2.0f, 1.0f, length}, vec3(0.0f), look.ground));
     for (float side : {-1.0f, 1.0f})
         strips.parts.push_back(Part("Ground", MeshShape::Box, {4.0f, 1.0f, length},
                                     {side * (kRoadHalfWidth + 2.0f), 0.0f, 0.0f}, look.shoulder));
 
     // Walls at the sides and the far end keep bullets from flying on for ever.
     for (float side : {-1.0f, 1.0f})
-        Box(e, side < 0 ? "Obstacle_Left" : "Obstacle_Right", "Obstacle",
-            {side * (kRoadHalfWidth + 4.5f), 1.5f, midZ}, {1.0f, 3.0f, length}, look.props, &environment);
+        Box(e, side < 0 ? "Obstacle_Left" : "Obstacle_Right", "Obstacle", {side * (kRoadHalfWidth + 4.5f), 1.5f, midZ},
+            {1.0f, 3.0f, length}, look.props, &environment);
     Box(e, "Obstacle_Far", "Obstacle", {0.0f, 1.5f, kRoadFarZ + 4.0f}, {kRoadHalfWidth * 2.0f + 10.0f, 3.0f, 1.0f},
         look.props, &environment);
     int n = 0;
@@ -282,26 +292,48 @@ void CreatePools(engine::Engine&) {
 LevelLook LevelLookOf(int sceneNumber) {
     switch (((sceneNumber - 1) % 4 + 4) % 4) {
         case 0:
-            return {"Highway", "asphalt", {0.3f, 0.31f, 0.36f, 1}, {0.36f, 0.62f, 0.28f, 1}, {0.85f, 0.22f, 0.18f, 1},
-                    {0.52f, 0.74f, 0.95f, 1}, "cars"};
+            return {"Highway",
+                    "asphalt",
+                    {0.3f, 0.31f, 0.36f, 1},
+                    {0.36f, 0.62f, 0.28f, 1},
+                    {0.85f, 0.22f, 0.18f, 1},
+                    {0.52f, 0.74f, 0.95f, 1},
+                    "cars"};
         case 1:
-            return {"Desert", "sand", {0.86f, 0.7f, 0.45f, 1}, {0.92f, 0.78f, 0.52f, 1}, {0.55f, 0.3f, 0.18f, 1},
-                    {0.98f, 0.82f, 0.55f, 1}, "barrels"};
+            return {"Desert",
+                    "sand",
+                    {0.86f, 0.7f, 0.45f, 1},
+                    {0.92f, 0.78f, 0.52f, 1},
+                    {0.55f, 0.3f, 0.18f, 1},
+                    {0.98f, 0.82f, 0.55f, 1},
+                    "barrels"};
         case 2:
-            return {"Snow", "snow", {0.86f, 0.9f, 0.97f, 1}, {1.0f, 1.0f, 1.0f, 1}, {0.15f, 0.42f, 0.25f, 1},
-                    {0.78f, 0.86f, 0.95f, 1}, "trees"};
+            return {"Snow",
+                    "snow",
+                    {0.86f, 0.9f, 0.97f, 1},
+                    {1.0f, 1.0f, 1.0f, 1},
+                    {0.15f, 0.42f, 0.25f, 1},
+                    {0.78f, 0.86f, 0.95f, 1},
+                    "trees"};
         default:
-            return {"Night", "wet_asphalt", {0.15f, 0.16f, 0.23f, 1}, {0.1f, 0.16f, 0.12f, 1}, {0.85f, 0.7f, 0.12f, 1},
-                    {0.07f, 0.08f, 0.18f, 1}, "barricades"};
+            return {"Night",
+                    "wet_asphalt",
+                    {0.15f, 0.16f, 0.23f, 1},
+                    {0.1f, 0.16f, 0.12f, 1},
+                    {0.85f, 0.7f, 0.12f, 1},
+                    {0.07f, 0.08f, 0.18f, 1},
+                    "barricades"};
     }
 }
 
 void RegisterZombieTemplates() {
     for (int kind = 0; kind < 8; ++kind) {
-        engine::Templates::Get().Register(std::string(kZombiePrefix) + waveSheet::GetPropertyName(kind),
-                                    [kind](engine::Engine& e) -> engine::SceneObject& { return BuildZombie(e, kind); });
-        engine::Templates::Get().Register(std::string(kCorpsePrefix) + waveSheet::GetPropertyName(kind),
-                                    [kind](engine::Engine& e) -> engine::SceneObject& { return BuildCorpse(e, kind); });
+        engine::Templates::Get().Register(
+            std::string(kZombiePrefix) + waveSheet::GetPropertyName(kind),
+            [kind](engine::Engine& e) -> engine::SceneObject& { return BuildZombie(e, kind); });
+        engine::Templates::Get().Register(
+            std::string(kCorpsePrefix) + waveSheet::GetPropertyName(kind),
+            [kind](engine::Engine& e) -> engine::SceneObject& { return BuildCorpse(e, kind); });
     }
 }
 
@@ -322,9 +354,8 @@ void BuildLevelScene(engine::Engine& e, int sceneNumber) {
     player.SetPosition(kGunnerPosition);
 
     // The line in front of the gunner where zombies stop and start hitting him.
-    engine::SceneObject& destination =
-        Box(e, "Destination", "Destination", {0.0f, 1.0f, kDestinationZ}, {kRoadHalfWidth * 2.0f, 2.0f, 0.6f},
-            vec4(0.0f), nullptr, false);
+    engine::SceneObject& destination = Box(e, "Destination", "Destination", {0.0f, 1.0f, kDestinationZ},
+                                           {kRoadHalfWidth * 2.0f, 2.0f, 0.6f}, vec4(0.0f), nullptr, false);
     destination.SetLayer(kDestinationLayer);
 
     const SupportWeapons support = BuildSupportWeapons(e);

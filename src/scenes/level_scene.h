@@ -15,23 +15,23 @@ class Engine;
 namespace scenes {
 
 inline constexpr glm::vec3 kGunnerPosition{0.0f, 0.0f, -13.0f};
-inline constexpr float kDestinationZ = -9.0f;      // the line zombies stop at to attack
-inline constexpr float kSpawnHalfWidth = 4.0f;     // spawn line half-width
-inline constexpr float kSpawnLineZ = 18.0f;        // spawn line depth
-inline constexpr float kRoadHalfWidth = 7.0f;      // walkable half-width
+inline constexpr float kDestinationZ = -9.0f;   // the line zombies stop at to attack
+inline constexpr float kSpawnHalfWidth = 4.0f;  // spawn line half-width
+inline constexpr float kSpawnLineZ = 18.0f;     // spawn line depth
+inline constexpr float kRoadHalfWidth = 7.0f;   // walkable half-width
 inline constexpr float kRoadNearZ = -16.0f;
 inline constexpr float kRoadFarZ = 34.0f;
-inline constexpr int kDestinationLayer = 3;        // off the layer taps are cast against
+inline constexpr int kDestinationLayer = 3;  // off the layer taps are cast against
 
 // The look of one level scene, for the renderer: ground and prop colours and the prop set.
 struct LevelLook {
-    std::string name;      // "Highway", "Desert", "Snow", "Night"
+    std::string name;  // "Highway", "Desert", "Snow", "Night"
     std::string groundMaterial;
     glm::vec4 ground;
     glm::vec4 shoulder;
     glm::vec4 props;
     glm::vec4 sky;
-    std::string propSet;   // "cars", "barrels", "trees", "barricades"
+    std::string propSet;  // "cars", "barrels", "trees", "barricades"
 };
 
 // Look of "Level_<n>", n in 1..4 (others wrap).

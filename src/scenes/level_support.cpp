@@ -62,7 +62,8 @@ engine::SceneObject& BuildCanonBullet(engine::Engine& e) {
     SkinnedMesh& shellMesh = AddMesh(shell);
     shellMesh.parts.push_back(Part("CanonBullet", MeshShape::Sphere, vec3(0.5f), vec3(0.0f), kIron));
     // A hot glowing core reads against bright and dark skies alike.
-    shellMesh.parts.push_back(Part("CanonBullet", MeshShape::Sphere, vec3(0.34f), {0.0f, 0.0f, -0.12f}, {1.0f, 0.55f, 0.1f, kGlowAlpha}));
+    shellMesh.parts.push_back(
+        Part("CanonBullet", MeshShape::Sphere, vec3(0.34f), {0.0f, 0.0f, -0.12f}, {1.0f, 0.55f, 0.1f, kGlowAlpha}));
     auto& collider = shell.AddComponent<engine::SphereCollider>();
     collider.radius = 0.25f;
     collider.isTrigger = true;
@@ -90,7 +91,7 @@ engine::SceneObject& BuildCanonFlash(engine::Engine& e) {
     flash.AddComponent<engine::ParticleEffect>(s);
     engine::SceneObject& smoke = e.CreateObject("Smoke", &flash);
     smoke.AddComponent<engine::ParticleEffect>(FxBurst(8, 0.7f, 2.0f, 30.0f, 0.4f, 1.2f, {0.55f, 0.52f, 0.5f, 0.7f},
-                                                     {0.6f, 0.6f, 0.6f, 0.0f}, -1.0f, false, 2.0f));
+                                                       {0.6f, 0.6f, 0.6f, 0.0f}, -1.0f, false, 2.0f));
     return flash;
 }
 
@@ -127,18 +128,19 @@ engine::SceneObject& BuildCanon(engine::Engine& e, std::string name, const vec3&
     SkinnedMesh& mesh = AddMesh(canon);
     const std::string& bone = canon.name();
     // Chunky and round: a carriage, two big wheels with hubs, a fat barrel with a muzzle ring.
-    mesh.parts.push_back(Part(bone, MeshShape::Capsule, {0.8f, 1.7f, 0.5f}, {0.0f, 0.45f, -0.1f}, kOlive, {90.0f, 0.0f, 0.0f}));
+    mesh.parts.push_back(
+        Part(bone, MeshShape::Capsule, {0.8f, 1.7f, 0.5f}, {0.0f, 0.45f, -0.1f}, kOlive, {90.0f, 0.0f, 0.0f}));
     for (float side : {-1.0f, 1.0f}) {
-        mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {1.0f, 0.18f, 0.0f}, {side * 0.55f, 0.5f, 0.0f}, kWoodWheel,
-                                  {0.0f, 0.0f, 90.0f}));
+        mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {1.0f, 0.18f, 0.0f}, {side * 0.55f, 0.5f, 0.0f},
+                                  kWoodWheel, {0.0f, 0.0f, 90.0f}));
         mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {0.35f, 0.26f, 0.0f}, {side * 0.56f, 0.5f, 0.0f}, kIron,
                                   {0.0f, 0.0f, 90.0f}));
     }
     // The barrel points along the 45-degree launch.
-    mesh.parts.push_back(Part(bone, MeshShape::Capsule, {0.5f, 1.8f, 0.0f}, {0.0f, 1.0f, 0.45f}, kIron,
-                              {45.0f, 0.0f, 0.0f}));
-    mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {0.62f, 0.16f, 0.0f}, {0.0f, 1.55f, 1.0f}, kIron,
-                              {45.0f, 0.0f, 0.0f}));
+    mesh.parts.push_back(
+        Part(bone, MeshShape::Capsule, {0.5f, 1.8f, 0.0f}, {0.0f, 1.0f, 0.45f}, kIron, {45.0f, 0.0f, 0.0f}));
+    mesh.parts.push_back(
+        Part(bone, MeshShape::Cylinder, {0.62f, 0.16f, 0.0f}, {0.0f, 1.55f, 1.0f}, kIron, {45.0f, 0.0f, 0.0f}));
     engine::SceneObject& muzzle = e.CreateObject("FirePoint", &canon);
     muzzle.SetLocalPosition({0.0f, 1.6f, 1.1f});
 
@@ -154,13 +156,13 @@ engine::SceneObject& BuildAirCraft(engine::Engine& e) {
     engine::SceneObject& plane = e.CreateObject("AirCraft");
     plane.SetPosition(kAirCraftStart);  // heading +z, over the gunner toward the zombies
     SkinnedMesh& mesh = AddMesh(plane);
-    mesh.parts.push_back(Part("AirCraft", MeshShape::Capsule, {0.9f, 5.0f, 0.0f}, vec3(0.0f), kOlive,
-                              {90.0f, 0.0f, 0.0f}));
+    mesh.parts.push_back(
+        Part("AirCraft", MeshShape::Capsule, {0.9f, 5.0f, 0.0f}, vec3(0.0f), kOlive, {90.0f, 0.0f, 0.0f}));
     mesh.parts.push_back(Part("AirCraft", MeshShape::Box, {9.0f, 0.14f, 1.4f}, {0.0f, 0.0f, 0.3f}, kOlive));
     // Rocket pods along the wings: the band the strike lands in lies under them.
     for (float x : {-4.0f, -2.7f, -1.4f, 1.4f, 2.7f, 4.0f})
-        mesh.parts.push_back(Part("AirCraft", MeshShape::Capsule, {0.28f, 1.0f, 0.0f}, {x, -0.25f, 0.4f}, kIron,
-                                  {90.0f, 0.0f, 0.0f}));
+        mesh.parts.push_back(
+            Part("AirCraft", MeshShape::Capsule, {0.28f, 1.0f, 0.0f}, {x, -0.25f, 0.4f}, kIron, {90.0f, 0.0f, 0.0f}));
     mesh.parts.push_back(Part("AirCraft", MeshShape::Box, {2.4f, 0.1f, 0.7f}, {0.0f, 0.1f, -2.2f}, kOlive));
     mesh.parts.push_back(Part("AirCraft", MeshShape::Box, {0.1f, 0.9f, 0.7f}, {0.0f, 0.5f, -2.2f}, kOlive));
     engine::SceneObject& bay = e.CreateObject("FirePoint", &plane);

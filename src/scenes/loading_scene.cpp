@@ -39,13 +39,19 @@ void BuildCatalogues(engine::Engine& e, const Content& content) {
 void RegisterSprites() {
     using engine::SpriteLibrary;
     using engine::SpriteShape;
-    SpriteLibrary::Get().Register("logo_badge", {.fill = {1.0f, 0.78f, 0.15f, 1.0f}, .outline = {0.55f, 0.36f, 0.02f, 1.0f},
-                                           .outlineWidth = 0.04f, .cornerRadius = 0.28f, .shadow = {0, 0, 0, 0.5f}});
+    SpriteLibrary::Get().Register("logo_badge", {.fill = {1.0f, 0.78f, 0.15f, 1.0f},
+                                                 .outline = {0.55f, 0.36f, 0.02f, 1.0f},
+                                                 .outlineWidth = 0.04f,
+                                                 .cornerRadius = 0.28f,
+                                                 .shadow = {0, 0, 0, 0.5f}});
     SpriteLibrary::Get().Register("logo_road", {.shape = SpriteShape::Rect, .fill = {0.3f, 0.31f, 0.36f, 1.0f}});
     SpriteLibrary::Get().Register("logo_dash", {.shape = SpriteShape::Rect, .fill = {0.96f, 0.96f, 0.92f, 1.0f}});
-    SpriteLibrary::Get().Register("logo_sight", {.shape = SpriteShape::Circle, .fill = {0, 0, 0, 0},
-                                           .outline = {0.9f, 0.15f, 0.12f, 1.0f}, .outlineWidth = 0.08f,
-                                           .glyph = "+", .glyphColor = {0.9f, 0.15f, 0.12f, 1.0f}});
+    SpriteLibrary::Get().Register("logo_sight", {.shape = SpriteShape::Circle,
+                                                 .fill = {0, 0, 0, 0},
+                                                 .outline = {0.9f, 0.15f, 0.12f, 1.0f},
+                                                 .outlineWidth = 0.08f,
+                                                 .glyph = "+",
+                                                 .glyphColor = {0.9f, 0.15f, 0.12f, 1.0f}});
 }
 
 void BuildCanvas(engine::Engine& e) {
@@ -71,7 +77,9 @@ void RegisterLoadingSceneExtra(const std::string& name, LoadingSceneExtra build)
     Extras().emplace_back(name, std::move(build));
 }
 
-void ClearLoadingSceneExtras() { Extras().clear(); }
+void ClearLoadingSceneExtras() {
+    Extras().clear();
+}
 
 void BuildLoadingScene(engine::Engine& e) {
     if (!Content::Global().loaded) {

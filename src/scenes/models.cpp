@@ -16,7 +16,7 @@ using glm::vec4;
 
 struct GunLook {
     std::string_view name;
-    float bodyLength;    // receiver [Units: scene units]
+    float bodyLength;  // receiver [Units: scene units]
     float barrelLength;
     int barrels;
     bool magazine;
@@ -43,7 +43,6 @@ GunLook LookOf(const GunData& gun) {
     return {gun.gunName, 0.35f, 0.4f, 1, true, true, kGunMetal};
 }
 
-
 // Along +z from the hand: receiver, barrels, magazine below, stock behind; a fire point at the
 // muzzle for the battle's shots.
 engine::SceneObject& BuildGun(engine::Engine& e, const GunLook& look) {
@@ -64,7 +63,8 @@ engine::SceneObject& BuildGun(engine::Engine& e, const GunLook& look) {
                                   {x, 0.02f, look.bodyLength * 0.5f + look.barrelLength * 0.5f}, look.color, lying));
     }
     if (look.magazine)
-        mesh.parts.push_back(Part(bones::GunSocket, MeshShape::Box, {0.05f, 0.14f, 0.06f}, {0, -0.1f, 0.05f}, kGunMetal));
+        mesh.parts.push_back(
+            Part(bones::GunSocket, MeshShape::Box, {0.05f, 0.14f, 0.06f}, {0, -0.1f, 0.05f}, kGunMetal));
     if (look.stock)
         mesh.parts.push_back(Part(bones::GunSocket, MeshShape::Box, {0.05f, 0.08f, 0.2f},
                                   {0, -0.02f, -look.bodyLength * 0.5f - 0.1f}, look.color));
@@ -103,13 +103,17 @@ engine::SceneObject& BuildCharacter(engine::Engine& e, const std::string& name) 
     engine::SceneObject& root = e.CreateObject(name);
     engine::SceneObject& hips = BuildSkeleton(e, &root);
     SkinnedMesh& mesh = root.AddComponent<SkinnedMesh>();
-    for (std::string_view bone : bones::kAll) mesh.bones.emplace_back(hips.name() == bone ? &hips : hips.FindDescendant(bone));
+    for (std::string_view bone : bones::kAll)
+        mesh.bones.emplace_back(hips.name() == bone ? &hips : hips.FindDescendant(bone));
     mesh.rootBone = engine::ObjectRef(hips);
 
     const CharacterLook look = LookOf(name);
     auto& p = mesh.parts;
-    AddFigure(p, {{0.98f, 0.76f, 0.6f, 1}, look.uniform, look.uniform * vec4(0.85f, 0.85f, 0.85f, 1.0f),
-                  {0.22f, 0.16f, 0.12f, 1}, {0.1f, 0.08f, 0.08f, 1}});
+    AddFigure(p, {{0.98f, 0.76f, 0.6f, 1},
+                  look.uniform,
+                  look.uniform * vec4(0.85f, 0.85f, 0.85f, 1.0f),
+                  {0.22f, 0.16f, 0.12f, 1},
+                  {0.1f, 0.08f, 0.08f, 1}});
     // A belt and a small pack: the back is what the battle sees. Each skin wears its own headgear,
     // so they differ in outline too.
     p.push_back(Part(bones::Hips, MeshShape::Cylinder, {0.44f, 0.07f, 0}, {0, 0.08f, 0}, {0.3f, 0.2f, 0.1f, 1}));
@@ -123,7 +127,8 @@ engine::SceneObject& BuildCharacter(engine::Engine& e, const std::string& name) 
         p.push_back(Part(bones::Head, MeshShape::Cylinder, {0.72f, 0.04f, 0}, {0, 0.24f, 0}, look.helmet));
         p.push_back(Part(bones::Head, MeshShape::Sphere, {0.42f, 0.24f, 0.42f}, {0, 0.3f, 0}, look.helmet));
     } else if (name == "Soldier_Urban") {  // a beret pulled to one side
-        p.push_back(Part(bones::Head, MeshShape::Sphere, {0.5f, 0.16f, 0.46f}, {-0.04f, 0.3f, 0}, look.helmet, {0, 0, 12}));
+        p.push_back(
+            Part(bones::Head, MeshShape::Sphere, {0.5f, 0.16f, 0.46f}, {-0.04f, 0.3f, 0}, look.helmet, {0, 0, 12}));
     } else if (name == "Soldier_Arctic") {  // a fur hood round the face and a scarf
         p.push_back(Part(bones::Head, MeshShape::Sphere, {0.58f, 0.56f, 0.44f}, {0, 0.15f, -0.1f}, look.helmet));
         p.push_back(Part(bones::Chest, MeshShape::Cylinder, {0.4f, 0.1f, 0}, {0, 0.26f, 0}, {0.9f, 0.2f, 0.2f, 1}));
@@ -134,8 +139,8 @@ engine::SceneObject& BuildCharacter(engine::Engine& e, const std::string& name) 
                              {0.3f, 1.0f, 0.4f, kGlowAlpha}, {90, 0, 0}));
     } else if (name == "Soldier_Gold") {  // a helmet with a plume
         helmet();
-        p.push_back(Part(bones::Head, MeshShape::Capsule, {0.12f, 0.36f, 0}, {0, 0.42f, -0.06f}, {0.9f, 0.15f, 0.15f, 1},
-                         {-20, 0, 0}));
+        p.push_back(Part(bones::Head, MeshShape::Capsule, {0.12f, 0.36f, 0}, {0, 0.42f, -0.06f},
+                         {0.9f, 0.15f, 0.15f, 1}, {-20, 0, 0}));
     } else {
         helmet();
     }
@@ -147,7 +152,8 @@ engine::SceneObject& BuildCharacter(engine::Engine& e, const std::string& name) 
 void AddFigure(std::vector<MeshPart>& p, const FigureLook& look) {
     using namespace bones;
     p.push_back(Part(Hips, MeshShape::Sphere, {0.44f, 0.3f, 0.3f + look.belly * 0.5f}, {0, 0.0f, 0}, look.trousers));
-    p.push_back(Part(Spine, MeshShape::Sphere, {0.46f, 0.42f, 0.34f + look.belly}, {0, 0.12f, look.belly * 0.5f}, look.shirt));
+    p.push_back(
+        Part(Spine, MeshShape::Sphere, {0.46f, 0.42f, 0.34f + look.belly}, {0, 0.12f, look.belly * 0.5f}, look.shirt));
     p.push_back(Part(Chest, MeshShape::Sphere, {0.56f, 0.42f, 0.36f}, {0, 0.08f, 0}, look.shirt));
     // A big head reads at phone size; the face is what the player meets.
     p.push_back(Part(Head, MeshShape::Sphere, {0.42f, 0.42f, 0.4f}, {0, 0.12f, 0}, look.skin));
@@ -183,7 +189,8 @@ std::vector<ModelRef> CharacterModelList(const std::vector<std::string>& names) 
     std::vector<ModelRef> models;
     for (const std::string& name : names) {
         std::string path = kCharacterTemplatePrefix + name;
-        engine::Templates::Get().Register(path, [name](engine::Engine& e) -> engine::SceneObject& { return BuildCharacter(e, name); });
+        engine::Templates::Get().Register(
+            path, [name](engine::Engine& e) -> engine::SceneObject& { return BuildCharacter(e, name); });
         models.push_back({name, engine::Template{path}});
     }
     return models;

@@ -17,5 +17,6 @@ void FixUIBanner::OnEnable() {
     object().SetLocalPosition({normalPos.x, normalPos.y + shift, normalPos.z});
 }
 
-bool FixUIBanner::IsNetReachable() { return engine::Device::Get().IsNetReachable(); }
-
+bool FixUIBanner::IsNetReachable() {
+    return engine::Device::Get().IsNetReachable();
+}

@@ -26,7 +26,8 @@ void RegisterPartSprites() {
     if (SpriteLibrary::Get().Has(kPartSprite)) return;
     const glm::vec4 rim{0.05f, 0.05f, 0.06f, 1.0f};
     SpriteLibrary::Get().Register(kPartSprite, {.outline = rim, .outlineWidth = 0.14f, .cornerRadius = 0.3f});
-    SpriteLibrary::Get().Register(kRoundSprite, {.shape = engine::SpriteShape::Circle, .outline = rim, .outlineWidth = 0.1f});
+    SpriteLibrary::Get().Register(kRoundSprite,
+                                  {.shape = engine::SpriteShape::Circle, .outline = rim, .outlineWidth = 0.1f});
     SpriteLibrary::Get().Register(kShineSprite, {.fill = {1.0f, 1.0f, 1.0f, 0.35f}, .cornerRadius = 0.5f});
 }
 
@@ -81,17 +82,19 @@ void GunPicture::LateUpdate() {
         const GunPicturePart& p = (*parts)[i];
         const glm::vec2 size = glm::max(p.size * scale, glm::vec2(3.0f));
         const glm::vec2 centre = (p.min + p.size * 0.5f) * scale + offset;
-        engine::SceneObject& part = engine::ui::MakeImage(engine(), picture, "Part" + std::to_string(i),
-                                                          engine::ui::Centered(centre, size),
-                                                          p.round ? kRoundSprite : kPartSprite, p.color);
+        engine::SceneObject& part =
+            engine::ui::MakeImage(engine(), picture, "Part" + std::to_string(i), engine::ui::Centered(centre, size),
+                                  p.round ? kRoundSprite : kPartSprite, p.color);
         part.GetComponent<engine::Image>()->raycastTarget = false;
         // Light from above: a soft highlight along each part's top edge.
         if (!p.round && size.y > 8.0f) {
-            engine::SceneObject& shine = engine::ui::MakeImage(
-                engine(), part, "Shine",
-                {.anchorMin = {0.5f, 1.0f}, .anchorMax = {0.5f, 1.0f}, .pivot = {0.5f, 1.0f},
-                 .position = {0.0f, -size.y * 0.12f}, .size = {size.x * 0.84f, size.y * 0.22f}},
-                kShineSprite);
+            engine::SceneObject& shine = engine::ui::MakeImage(engine(), part, "Shine",
+                                                               {.anchorMin = {0.5f, 1.0f},
+                                                                .anchorMax = {0.5f, 1.0f},
+                                                                .pivot = {0.5f, 1.0f},
+                                                                .position = {0.0f, -size.y * 0.12f},
+                                                                .size = {size.x * 0.84f, size.y * 0.22f}},
+                                                               kShineSprite);
             shine.GetComponent<engine::Image>()->raycastTarget = false;
         }
     }

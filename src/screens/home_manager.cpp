@@ -6,7 +6,9 @@
 #include "platform/core/field_report.h"
 #include "screens/home_player_controler.h"
 
-void HomeManager::OnEnable() { userData = DataController::LoadUserData(); }
+void HomeManager::OnEnable() {
+    userData = DataController::LoadUserData();
+}
 
 void HomeManager::Start() {
     characterModels = CharacterManager::Instance().GetListCharacter();
@@ -18,11 +20,12 @@ void HomeManager::Start() {
     controler->ApplyRig(ModelAt(gunModels, 0), ModelAt(characterModels, userData.currentSkin));
 }
 
-
 const engine::FieldTable& HomeManager::Fields() {
-    static const engine::FieldTable table = engine::FieldTable::Of<HomeManager>("HomeManager")
-        .Object("player", &HomeManager::player);
+    static const engine::FieldTable table =
+        engine::FieldTable::Of<HomeManager>("HomeManager").Object("player", &HomeManager::player);
     return table;
 }
 
-void HomeManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
+void HomeManager::ReportFields(engine::FieldReport& report) const {
+    Fields().Report(*this, report);
+}

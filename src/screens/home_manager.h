@@ -23,4 +23,3 @@ public:
 
     void ReportFields(engine::FieldReport& report) const override;
 };
-

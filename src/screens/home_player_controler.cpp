@@ -38,7 +38,9 @@ void HomePlayerControler::OnEnable() {
         ApplyRig(ModelAt(gunModels, 0), ModelAt(characterModels, userData.currentSkin));
 }
 
-void HomePlayerControler::OnDisable() { StopRoutine(playAminLook); }
+void HomePlayerControler::OnDisable() {
+    StopRoutine(playAminLook);
+}
 
 void HomePlayerControler::Start() {
     const engine::ScreenSize screen = engine().screen();
@@ -51,7 +53,9 @@ glm::vec3 HomePlayerControler::ScreenOffset(float aspect) {
     return {0.0f, kOffsetY - kOffsetY / ratio, kOffsetZ - kOffsetZ / ratio};
 }
 
-void HomePlayerControler::Update() { Swipe(); }
+void HomePlayerControler::Update() {
+    Swipe();
+}
 
 void HomePlayerControler::ApplyRig(const ModelRef* gunModel, const ModelRef* characterModel) {
     if (!gunModel && !characterModel) {
@@ -147,8 +151,10 @@ void HomePlayerControler::RotationPlayer(glm::vec2 delta) {
 
 const engine::FieldTable& HomePlayerControler::Fields() {
     static const engine::FieldTable table = engine::FieldTable::Of<HomePlayerControler>("HomePlayerControler")
-        .Part("playerAmin", &HomePlayerControler::playerAmin);
+                                                .Part("playerAmin", &HomePlayerControler::playerAmin);
     return table;
 }
 
-void HomePlayerControler::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
+void HomePlayerControler::ReportFields(engine::FieldReport& report) const {
+    Fields().Report(*this, report);
+}

@@ -9,15 +9,22 @@ void Once(const engine::Ref<engine::AudioSource>& source, const engine::AudioCli
 }
 }  // namespace
 
-void MainMenuSound::SoundButton() { Once(manager, button); }
-void MainMenuSound::SoundTakeGold() { Once(manager, gold); }
-void MainMenuSound::SoundUpgrade() { Once(manager, upgrade); }
+void MainMenuSound::SoundButton() {
+    Once(manager, button);
+}
+void MainMenuSound::SoundTakeGold() {
+    Once(manager, gold);
+}
+void MainMenuSound::SoundUpgrade() {
+    Once(manager, upgrade);
+}
 
 const engine::FieldTable& MainMenuSound::Fields() {
-    static const engine::FieldTable table = engine::FieldTable::Of<MainMenuSound>("MainMenuSound")
-        .Part("manager", &MainMenuSound::manager);
+    static const engine::FieldTable table =
+        engine::FieldTable::Of<MainMenuSound>("MainMenuSound").Part("manager", &MainMenuSound::manager);
     return table;
 }
 
-void MainMenuSound::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
-
+void MainMenuSound::ReportFields(engine::FieldReport& report) const {
+    Fields().Report(*this, report);
+}

@@ -25,4 +25,3 @@ public:
 
     void ReportFields(engine::FieldReport& report) const override;
 };
-

@@ -30,18 +30,20 @@ std::filesystem::path& Folder() {
 
 const std::vector<const engine::FieldTable*>& LayoutTables() {
     static const std::vector<const engine::FieldTable*> tables = {
-        &UIHomeManager::Fields(),    &UIEquipManager::Fields(),   &UISkin::Fields(),
-        &UISettingManager::Fields(), &UIDailyLogin::Fields(),     &ToastManager::Fields(),
-        &FixUIBanner::Fields(),      &UIInGameManager::Fields(),  &UIEndGameManager::Fields(),
-        &UILoadScene::Fields(),      &HomeManager::Fields(),      &SupportButtonLook::Fields(),
-        &ResultHeading::Fields(),    &CountUp::Fields(),          &PopIn::Fields(),
-        &GunPicture::Fields()};
+        &UIHomeManager::Fields(),    &UIEquipManager::Fields(), &UISkin::Fields(),      &UISettingManager::Fields(),
+        &UIDailyLogin::Fields(),     &ToastManager::Fields(),   &FixUIBanner::Fields(), &UIInGameManager::Fields(),
+        &UIEndGameManager::Fields(), &UILoadScene::Fields(),    &HomeManager::Fields(), &SupportButtonLook::Fields(),
+        &ResultHeading::Fields(),    &CountUp::Fields(),        &PopIn::Fields(),       &GunPicture::Fields()};
     return tables;
 }
 
-void SetLayoutFolder(std::filesystem::path folder) { Folder() = std::move(folder); }
+void SetLayoutFolder(std::filesystem::path folder) {
+    Folder() = std::move(folder);
+}
 
-std::filesystem::path LayoutFolder() { return Folder(); }
+std::filesystem::path LayoutFolder() {
+    return Folder();
+}
 
 bool CheckLayouts(const std::filesystem::path& folder, std::string& error) {
     std::error_code ec;

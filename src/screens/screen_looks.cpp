@@ -18,7 +18,9 @@ const engine::FieldTable& Empty(const char* name) {
     return table;
 }
 
-bool Shown(const engine::SceneObject* o) { return o && o->activeSelf(); }
+bool Shown(const engine::SceneObject* o) {
+    return o && o->activeSelf();
+}
 
 }  // namespace
 
@@ -40,21 +42,28 @@ void SupportButtonLook::Update() {
             if (auto* img = part->GetComponent<engine::Image>()) img->color.a = covered ? 0.35f : 1.0f;
 }
 
-const engine::FieldTable& SupportButtonLook::Fields() { return Empty<SupportButtonLook>("SupportButtonLook"); }
+const engine::FieldTable& SupportButtonLook::Fields() {
+    return Empty<SupportButtonLook>("SupportButtonLook");
+}
 
 void ResultHeading::LateUpdate() {
     const engine::Image* picture = object().GetComponent<engine::Image>();
     engine::SceneObject* heading = object().FindChild("iHeading");
     if (!picture || !heading) return;
     const bool won = picture->sprite == victorySprite;
-    if (auto* ribbon = heading->GetComponent<engine::Image>()) ribbon->sprite = won ? "end_ribbon_win" : "end_ribbon_lose";
+    if (auto* ribbon = heading->GetComponent<engine::Image>())
+        ribbon->sprite = won ? "end_ribbon_win" : "end_ribbon_lose";
     if (engine::SceneObject* caption = heading->FindChild("Text"))
         if (auto* text = caption->GetComponent<engine::Text>()) text->text = won ? "VICTORY" : "DEFEAT";
 }
 
-const engine::FieldTable& ResultHeading::Fields() { return Empty<ResultHeading>("ResultHeading"); }
+const engine::FieldTable& ResultHeading::Fields() {
+    return Empty<ResultHeading>("ResultHeading");
+}
 
-void CountUp::OnEnable() { clock_ = 0.0f; }
+void CountUp::OnEnable() {
+    clock_ = 0.0f;
+}
 
 void CountUp::LateUpdate() {
     engine::Text* text = object().GetComponent<engine::Text>();
@@ -83,7 +92,9 @@ void CountUp::LateUpdate() {
     shown->color = text->color;
 }
 
-const engine::FieldTable& CountUp::Fields() { return Empty<CountUp>("CountUp"); }
+const engine::FieldTable& CountUp::Fields() {
+    return Empty<CountUp>("CountUp");
+}
 
 void PopIn::OnEnable() {
     clock_ = 0.0f;
@@ -101,6 +112,8 @@ void PopIn::LateUpdate() {
     object().SetLocalScale(glm::vec3(0.9f + 0.1f * eased));
 }
 
-const engine::FieldTable& PopIn::Fields() { return Empty<PopIn>("PopIn"); }
+const engine::FieldTable& PopIn::Fields() {
+    return Empty<PopIn>("PopIn");
+}
 
 }  // namespace screens

@@ -42,18 +42,21 @@ void ToastManager::ShowToast(const std::string& str) {
     vector2 = {0.0f, kStartY};
     if (!rect) return;
     rect->SetAnchoredPosition(vector2);
-    tweens.MoveAnchoredY(*rect, kEndY, {.duration = kFade, .delay = kHold, .ease = engine::Ease::OutQuad, .unscaled = true});
+    tweens.MoveAnchoredY(*rect, kEndY,
+                         {.duration = kFade, .delay = kHold, .ease = engine::Ease::OutQuad, .unscaled = true});
     tweens.Fade(*rect, 0.0f, {.duration = kFade, .delay = kHold, .ease = engine::Ease::InQuad, .unscaled = true});
 }
 
 const engine::FieldTable& ToastManager::Fields() {
     static const engine::FieldTable table = engine::FieldTable::Of<ToastManager>("ToastManager")
-        .Widget("m_Background", &ToastManager::m_Background)
-        .Widget("m_Text", &ToastManager::m_Text);
+                                                .Widget("m_Background", &ToastManager::m_Background)
+                                                .Widget("m_Text", &ToastManager::m_Text);
     return table;
 }
 
-void ToastManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
+void ToastManager::ReportFields(engine::FieldReport& report) const {
+    Fields().Report(*this, report);
+}
 
 nlohmann::json ToastManager::Report() {
     ToastManager* toast = Recorded();

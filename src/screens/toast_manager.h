@@ -17,8 +17,8 @@ public:
     // way: its upper edge ends 22 units under the banner.
     static constexpr float kStartY = -240.0f;
     static constexpr float kEndY = -178.0f;
-    static constexpr float kHold = 1.0f;     // [Units: s] unscaled
-    static constexpr float kFade = 0.36f;    // [Units: s] unscaled
+    static constexpr float kHold = 1.0f;   // [Units: s] unscaled
+    static constexpr float kFade = 0.36f;  // [Units: s] unscaled
 
     engine::Ref<engine::Image> m_Background;  // its object is the notice
     engine::Ref<engine::Text> m_Text;

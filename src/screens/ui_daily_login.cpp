@@ -14,7 +14,9 @@ void SetShown(const engine::ObjectRef& object, bool shown) {
     if (engine::SceneObject* o = object.get()) o->SetActive(shown);
 }
 
-MainMenuSound* HomeSound() { return UIHomeManager::Instance().soundManager.get(); }
+MainMenuSound* HomeSound() {
+    return UIHomeManager::Instance().soundManager.get();
+}
 }  // namespace
 
 void UIDailyLogin::OnEnable() {
@@ -82,15 +84,18 @@ void UIDailyLogin::PressButtonCloseDailyLogin() {
 }
 
 const engine::FieldTable& UIDailyLogin::Fields() {
-    static const engine::FieldTable table = engine::FieldTable::Of<UIDailyLogin>("UIDailyLogin")
-        .Object("pDailyLogin", &UIDailyLogin::pDailyLogin)
-        .Object("bClaim", &UIDailyLogin::bClaim)
-        .Object("player", &UIDailyLogin::player)
-        .Part("tGold", &UIDailyLogin::tGold)
-        .Object("days", &UIDailyLogin::days)
-        .Handler("PressButtonClaim", &UIDailyLogin::PressButtonClaim)
-        .Handler("PressButtonCloseDailyLogin", &UIDailyLogin::PressButtonCloseDailyLogin);
+    static const engine::FieldTable table =
+        engine::FieldTable::Of<UIDailyLogin>("UIDailyLogin")
+            .Object("pDailyLogin", &UIDailyLogin::pDailyLogin)
+            .Object("bClaim", &UIDailyLogin::bClaim)
+            .Object("player", &UIDailyLogin::player)
+            .Part("tGold", &UIDailyLogin::tGold)
+            .Object("days", &UIDailyLogin::days)
+            .Handler("PressButtonClaim", &UIDailyLogin::PressButtonClaim)
+            .Handler("PressButtonCloseDailyLogin", &UIDailyLogin::PressButtonCloseDailyLogin);
     return table;
 }
 
-void UIDailyLogin::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
+void UIDailyLogin::ReportFields(engine::FieldReport& report) const {
+    Fields().Report(*this, report);
+}

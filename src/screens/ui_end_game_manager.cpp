@@ -43,7 +43,9 @@ void UINudge::OnDisable() {
     if (auto* rect = object().GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(rest_);
 }
 
-void UINudge::Describe(nlohmann::json& out) const { out["nudge"] = enabled(); }
+void UINudge::Describe(nlohmann::json& out) const {
+    out["nudge"] = enabled();
+}
 
 void UIEndGameManager::SetHomeNudge(bool on) {
     engine::SceneObject* home = bHome.get();
@@ -82,15 +84,21 @@ void UIEndGameManager::RefreshUI() {
     ChangeTextZombiesDead(resultData.numOfZombiesDead);
 }
 
-void UIEndGameManager::ShowTutorialUpgradeGun() { SetActive(iHandHome, true); }
+void UIEndGameManager::ShowTutorialUpgradeGun() {
+    SetActive(iHandHome, true);
+}
 
 void UIEndGameManager::ShowPopUp(bool isVictory) {
     if (engine::Image* popUp = iPopUp.get()) popUp->sprite = isVictory ? victory : lose;
 }
 
-void UIEndGameManager::ChangeTextLevel(int level) { SetText(tLevel, "Level " + std::to_string(level) + ":"); }
+void UIEndGameManager::ChangeTextLevel(int level) {
+    SetText(tLevel, "Level " + std::to_string(level) + ":");
+}
 
-void UIEndGameManager::ChangeTextBonusGold(int bonusGold) { SetText(tBonusGold, std::to_string(bonusGold)); }
+void UIEndGameManager::ChangeTextBonusGold(int bonusGold) {
+    SetText(tBonusGold, std::to_string(bonusGold));
+}
 
 void UIEndGameManager::ChangeTextZombiesDead(int numOfZombiesDead) {
     int total = 0;
@@ -159,22 +167,24 @@ void UIEndGameManager::SoundButton() {
 
 const engine::FieldTable& UIEndGameManager::Fields() {
     static const engine::FieldTable table = engine::FieldTable::Of<UIEndGameManager>("UIEndGameManager")
-        .Widget("tBonusGold", &UIEndGameManager::tBonusGold)
-        .Widget("tZombiesDead", &UIEndGameManager::tZombiesDead)
-        .Widget("tLevel", &UIEndGameManager::tLevel)
-        .Widget("tVideoBonus", &UIEndGameManager::tVideoBonus)
-        .Widget("iPopUp", &UIEndGameManager::iPopUp)
-        .Object("bNext", &UIEndGameManager::bNext)
-        .Object("bHome", &UIEndGameManager::bHome)
-        .Object("bReplay", &UIEndGameManager::bReplay)
-        .Object("bVideo", &UIEndGameManager::bVideo)
-        .Object("pVideoBonus", &UIEndGameManager::pVideoBonus)
-        .Object("iHandHome", &UIEndGameManager::iHandHome)
-        .Handler("PressButtonVideo", &UIEndGameManager::PressButtonVideo)
-        .Handler("PressButtonReplay", &UIEndGameManager::PressButtonReplay)
-        .Handler("PressButtonHome", &UIEndGameManager::PressButtonHome)
-        .Handler("PressButtonNext", &UIEndGameManager::PressButtonNext);
+                                                .Widget("tBonusGold", &UIEndGameManager::tBonusGold)
+                                                .Widget("tZombiesDead", &UIEndGameManager::tZombiesDead)
+                                                .Widget("tLevel", &UIEndGameManager::tLevel)
+                                                .Widget("tVideoBonus", &UIEndGameManager::tVideoBonus)
+                                                .Widget("iPopUp", &UIEndGameManager::iPopUp)
+                                                .Object("bNext", &UIEndGameManager::bNext)
+                                                .Object("bHome", &UIEndGameManager::bHome)
+                                                .Object("bReplay", &UIEndGameManager::bReplay)
+                                                .Object("bVideo", &UIEndGameManager::bVideo)
+                                                .Object("pVideoBonus", &UIEndGameManager::pVideoBonus)
+                                                .Object("iHandHome", &UIEndGameManager::iHandHome)
+                                                .Handler("PressButtonVideo", &UIEndGameManager::PressButtonVideo)
+                                                .Handler("PressButtonReplay", &UIEndGameManager::PressButtonReplay)
+                                                .Handler("PressButtonHome", &UIEndGameManager::PressButtonHome)
+                                                .Handler("PressButtonNext", &UIEndGameManager::PressButtonNext);
     return table;
 }
 
-void UIEndGameManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
+void UIEndGameManager::ReportFields(engine::FieldReport& report) const {
+    Fields().Report(*this, report);
+}

@@ -35,7 +35,9 @@ void UIEquipManager::OnEnable() {
     RefreshAttribute();
 }
 
-void UIEquipManager::Start() { ShowPicture(); }
+void UIEquipManager::Start() {
+    ShowPicture();
+}
 
 std::string UIEquipManager::FormatNumber(float value) {
     char buffer[32];
@@ -99,9 +101,13 @@ void UIEquipManager::ChangeTextGunName(const std::string& name, int level) {
     SetText(tGunName, name + "   Lv." + std::to_string(level));
 }
 
-void UIEquipManager::ChangeTextGunPrice(int price) { SetText(tGunPrice, std::to_string(price)); }
+void UIEquipManager::ChangeTextGunPrice(int price) {
+    SetText(tGunPrice, std::to_string(price));
+}
 
-void UIEquipManager::ChangeTextGoldUpgrade(int goldUpgrade) { SetText(tGoldUpgrade, std::to_string(goldUpgrade)); }
+void UIEquipManager::ChangeTextGoldUpgrade(int goldUpgrade) {
+    SetText(tGoldUpgrade, std::to_string(goldUpgrade));
+}
 
 void UIEquipManager::PressButtonBuy() {
     if (MainMenuSound* s = soundManager.get()) s->SoundButton();
@@ -154,27 +160,31 @@ void UIEquipManager::PressButtonBack() {
     if (MainMenuSound* s = soundManager.get()) s->SoundButton();
 }
 
-void UIEquipManager::Toast(const std::string& text) { ToastManager::Instance().ShowToast(text); }
+void UIEquipManager::Toast(const std::string& text) {
+    ToastManager::Instance().ShowToast(text);
+}
 
 const engine::FieldTable& UIEquipManager::Fields() {
     static const engine::FieldTable table = engine::FieldTable::Of<UIEquipManager>("UIEquipManager")
-        .Part("gunDisplay", &UIEquipManager::gunDisplay)
-        .Part("tGunName", &UIEquipManager::tGunName)
-        .Part("tGunPrice", &UIEquipManager::tGunPrice)
-        .Part("tGoldUpgrade", &UIEquipManager::tGoldUpgrade)
-        .Part("tPower", &UIEquipManager::tPower)
-        .Part("tRate", &UIEquipManager::tRate)
-        .Part("tCount", &UIEquipManager::tCount)
-        .Part("tRange", &UIEquipManager::tRange)
-        .Object("bBuy", &UIEquipManager::bBuy)
-        .Object("bUpgrade", &UIEquipManager::bUpgrade)
-        .Object("iHand", &UIEquipManager::iHand)
-        .Part("fxUpgrade", &UIEquipManager::fxUpgrade)
-        .Handler("PressButtonBuy", &UIEquipManager::PressButtonBuy)
-        .Handler("PressButtonUpgrade", &UIEquipManager::PressButtonUpgrade)
-        .Handler("PressButtonNext", &UIEquipManager::PressButtonNext)
-        .Handler("PressButtonBack", &UIEquipManager::PressButtonBack);
+                                                .Part("gunDisplay", &UIEquipManager::gunDisplay)
+                                                .Part("tGunName", &UIEquipManager::tGunName)
+                                                .Part("tGunPrice", &UIEquipManager::tGunPrice)
+                                                .Part("tGoldUpgrade", &UIEquipManager::tGoldUpgrade)
+                                                .Part("tPower", &UIEquipManager::tPower)
+                                                .Part("tRate", &UIEquipManager::tRate)
+                                                .Part("tCount", &UIEquipManager::tCount)
+                                                .Part("tRange", &UIEquipManager::tRange)
+                                                .Object("bBuy", &UIEquipManager::bBuy)
+                                                .Object("bUpgrade", &UIEquipManager::bUpgrade)
+                                                .Object("iHand", &UIEquipManager::iHand)
+                                                .Part("fxUpgrade", &UIEquipManager::fxUpgrade)
+                                                .Handler("PressButtonBuy", &UIEquipManager::PressButtonBuy)
+                                                .Handler("PressButtonUpgrade", &UIEquipManager::PressButtonUpgrade)
+                                                .Handler("PressButtonNext", &UIEquipManager::PressButtonNext)
+                                                .Handler("PressButtonBack", &UIEquipManager::PressButtonBack);
     return table;
 }
 
-void UIEquipManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
+void UIEquipManager::ReportFields(engine::FieldReport& report) const {
+    Fields().Report(*this, report);
+}

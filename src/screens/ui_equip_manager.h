@@ -18,7 +18,7 @@ class MainMenuSound;
 
 class UIEquipManager : public Singleton<UIEquipManager> {
 public:
-    static constexpr int kMaxGunLevel = 15;     // no upgrade offered from this level on
+    static constexpr int kMaxGunLevel = 15;       // no upgrade offered from this level on
     static constexpr float kMaxFireRate = 10.0f;  // shown as "MAX" from this rate on
 
     UserData userData;  // as last loaded by the shop

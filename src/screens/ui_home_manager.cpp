@@ -66,7 +66,9 @@ void UIHomeManager::ChangeTextLevel(int level) {
     if (engine::Text* t = tLevel.get()) t->text = "Lv " + std::to_string(level);
 }
 
-int UIHomeManager::GetMaxLevel() const { return levelData.MaxLevel(); }
+int UIHomeManager::GetMaxLevel() const {
+    return levelData.MaxLevel();
+}
 
 void UIHomeManager::PlayMusic() {
     if (!SaveLoadHandler::Exist(StringConstants::KeyMusic)) {
@@ -197,41 +199,43 @@ void UIHomeManager::SoundButton() {
 }
 
 const engine::FieldTable& UIHomeManager::Fields() {
-    static const engine::FieldTable table = engine::FieldTable::Of<UIHomeManager>("UIHomeManager")
-        .Part("bHome", &UIHomeManager::bHome)
-        .Part("bEquip", &UIHomeManager::bEquip)
-        .Part("bSkin", &UIHomeManager::bSkin)
-        .Part("iBg", &UIHomeManager::iBg)
-        .Object("homePanel", &UIHomeManager::homePanel)
-        .Object("equipPanel", &UIHomeManager::equipPanel)
-        .Object("skinPanel", &UIHomeManager::skinPanel)
-        .Object("settingPanel", &UIHomeManager::settingPanel)
-        .Object("adsPanel", &UIHomeManager::adsPanel)
-        .Object("dailyLoginPanel", &UIHomeManager::dailyLoginPanel)
-        .Object("playTutorialPanel", &UIHomeManager::playTutorialPanel)
-        .Object("iLockEquip", &UIHomeManager::iLockEquip)
-        .Object("iLockSkin", &UIHomeManager::iLockSkin)
-        .Object("iHandPlay", &UIHomeManager::iHandPlay)
-        .Object("iBgTutorial", &UIHomeManager::iBgTutorial)
-        .Object("bEquipTutorial", &UIHomeManager::bEquipTutorial)
-        .Object("player", &UIHomeManager::player)
-        .Part("iPlayerShadow", &UIHomeManager::iPlayerShadow)
-        .Part("iPlayerLight", &UIHomeManager::iPlayerLight)
-        .Part("tGold", &UIHomeManager::tGold)
-        .Part("tLevel", &UIHomeManager::tLevel)
-        .Part("music", &UIHomeManager::music)
-        .Part("sound", &UIHomeManager::sound)
-        .Handler("PressButtonPlay", &UIHomeManager::PressButtonPlay)
-        .Handler("PressButtonHome", &UIHomeManager::PressButtonHome)
-        .Handler("PressButtonEquip", &UIHomeManager::PressButtonEquip)
-        .Handler("PressButtonSkin", &UIHomeManager::PressButtonSkin)
-        .Handler("PressButtonSetting", &UIHomeManager::PressButtonSetting)
-        .Handler("PressButtonVideoGold", &UIHomeManager::PressButtonVideoGold)
-        .Handler("PressButtonCloseVideoGold", &UIHomeManager::PressButtonCloseVideoGold)
-        .Handler("PressButtonVideo", &UIHomeManager::PressButtonVideo)
-        .Handler("PressButtonAddGold", &UIHomeManager::PressButtonAddGold);
+    static const engine::FieldTable table =
+        engine::FieldTable::Of<UIHomeManager>("UIHomeManager")
+            .Part("bHome", &UIHomeManager::bHome)
+            .Part("bEquip", &UIHomeManager::bEquip)
+            .Part("bSkin", &UIHomeManager::bSkin)
+            .Part("iBg", &UIHomeManager::iBg)
+            .Object("homePanel", &UIHomeManager::homePanel)
+            .Object("equipPanel", &UIHomeManager::equipPanel)
+            .Object("skinPanel", &UIHomeManager::skinPanel)
+            .Object("settingPanel", &UIHomeManager::settingPanel)
+            .Object("adsPanel", &UIHomeManager::adsPanel)
+            .Object("dailyLoginPanel", &UIHomeManager::dailyLoginPanel)
+            .Object("playTutorialPanel", &UIHomeManager::playTutorialPanel)
+            .Object("iLockEquip", &UIHomeManager::iLockEquip)
+            .Object("iLockSkin", &UIHomeManager::iLockSkin)
+            .Object("iHandPlay", &UIHomeManager::iHandPlay)
+            .Object("iBgTutorial", &UIHomeManager::iBgTutorial)
+            .Object("bEquipTutorial", &UIHomeManager::bEquipTutorial)
+            .Object("player", &UIHomeManager::player)
+            .Part("iPlayerShadow", &UIHomeManager::iPlayerShadow)
+            .Part("iPlayerLight", &UIHomeManager::iPlayerLight)
+            .Part("tGold", &UIHomeManager::tGold)
+            .Part("tLevel", &UIHomeManager::tLevel)
+            .Part("music", &UIHomeManager::music)
+            .Part("sound", &UIHomeManager::sound)
+            .Handler("PressButtonPlay", &UIHomeManager::PressButtonPlay)
+            .Handler("PressButtonHome", &UIHomeManager::PressButtonHome)
+            .Handler("PressButtonEquip", &UIHomeManager::PressButtonEquip)
+            .Handler("PressButtonSkin", &UIHomeManager::PressButtonSkin)
+            .Handler("PressButtonSetting", &UIHomeManager::PressButtonSetting)
+            .Handler("PressButtonVideoGold", &UIHomeManager::PressButtonVideoGold)
+            .Handler("PressButtonCloseVideoGold", &UIHomeManager::PressButtonCloseVideoGold)
+            .Handler("PressButtonVideo", &UIHomeManager::PressButtonVideo)
+            .Handler("PressButtonAddGold", &UIHomeManager::PressButtonAddGold);
     return table;
 }
 
-void UIHomeManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
-
+void UIHomeManager::ReportFields(engine::FieldReport& report) const {
+    Fields().Report(*this, report);
+}

@@ -89,4 +89,3 @@ private:
     void OnVideoGoldRewarded();
     void SelectTab(engine::Image* selected, const std::string& background);
 };
-

@@ -50,7 +50,8 @@ bool StartAirCraft() {
 int SwitchGun() {
     battle::PlayerController* player = battle::PlayerController::Recorded();
     if (!player)
-        if (engine::Engine* e = engine::Engine::CurrentOrNull()) player = e->FindObjectOfType<battle::PlayerController>();
+        if (engine::Engine* e = engine::Engine::CurrentOrNull())
+            player = e->FindObjectOfType<battle::PlayerController>();
     return player ? player->SwitchGun() : -1;
 }
 
@@ -71,9 +72,13 @@ void UIInGameManager::ChangeTextHp(int hp) {
     SetText(tHp, std::to_string(hp) + "/" + std::to_string(DataController::GetHP()));
 }
 
-void UIInGameManager::ChangeTextGold(int gold) { SetText(tGold, std::to_string(gold)); }
+void UIInGameManager::ChangeTextGold(int gold) {
+    SetText(tGold, std::to_string(gold));
+}
 
-void UIInGameManager::ChangeTextLevel(int level) { SetText(tLevel, "Lv " + std::to_string(level)); }
+void UIInGameManager::ChangeTextLevel(int level) {
+    SetText(tLevel, "Lv " + std::to_string(level));
+}
 
 void UIInGameManager::ChangeWaveProgress(float percent) {
     if (engine::Slider* s = waveProgress.get()) s->SetValue(percent);
@@ -85,14 +90,24 @@ void UIInGameManager::ChangeTextStage(int wave) {
 }
 
 void UIInGameManager::ChangeSpriteHp(const std::string& color) {
-    if (color == "red") SetSprite(iHpValue, iHpRed);
-    else if (color == "green") SetSprite(iHpValue, iHpGreen);
+    if (color == "red")
+        SetSprite(iHpValue, iHpRed);
+    else if (color == "green")
+        SetSprite(iHpValue, iHpGreen);
 }
 
-void UIInGameManager::ShowEndGamePanel() { SetActive(endGamePanel, true); }
-void UIInGameManager::ShowLv2Tutorial() { SetActive(pLv2Tutorial, true); }
-void UIInGameManager::ShowLv3Tutorial() { SetActive(pLv3Tutorial, true); }
-void UIInGameManager::SetAttacked(bool isAttack) { SetActive(iAlert, isAttack); }
+void UIInGameManager::ShowEndGamePanel() {
+    SetActive(endGamePanel, true);
+}
+void UIInGameManager::ShowLv2Tutorial() {
+    SetActive(pLv2Tutorial, true);
+}
+void UIInGameManager::ShowLv3Tutorial() {
+    SetActive(pLv3Tutorial, true);
+}
+void UIInGameManager::SetAttacked(bool isAttack) {
+    SetActive(iAlert, isAttack);
+}
 
 bool UIInGameManager::GetAttacked() const {
     const engine::SceneObject* alert = iAlert.get();
@@ -105,8 +120,8 @@ void UIInGameManager::spawnTouchFx(const glm::vec3& pos) {
     if (auto local = engine::ScreenPointToLocalPointInRectangle(*layer, {pos.x, pos.y}, uiCamera.get()))
         anchoredPos = *local;
     if (!(anchoredPos.y > kTouchFxMinY)) return;
-    engine::SceneObject* fx = engine::Pools::Get().Spawn(kTouchFxPool, touchFx, glm::vec3(0.0f), glm::quat(1, 0, 0, 0),
-                                                         &layer->object());
+    engine::SceneObject* fx =
+        engine::Pools::Get().Spawn(kTouchFxPool, touchFx, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &layer->object());
     if (!fx) return;
     fx->SetLocalPosition({anchoredPos.x, anchoredPos.y, 0.0f});
     StartRoutine(WaitToDepawn(engine::ObjectRef(fx)));
@@ -304,40 +319,43 @@ void UIInGameManager::SoundButton() {
 // --- Tools -------------------------------------------------------------------------------------
 
 const engine::FieldTable& UIInGameManager::Fields() {
-    static const engine::FieldTable table = engine::FieldTable::Of<UIInGameManager>("UIInGameManager")
-        .Object("pausePanel", &UIInGameManager::pausePanel)
-        .Object("endGamePanel", &UIInGameManager::endGamePanel)
-        .Object("lockCanon", &UIInGameManager::lockCanon)
-        .Object("lockAircraft", &UIInGameManager::lockAircraft)
-        .Object("bVideoCanon", &UIInGameManager::bVideoCanon)
-        .Object("bVideoAircraft", &UIInGameManager::bVideoAircraft)
-        .Object("pLv2Tutorial", &UIInGameManager::pLv2Tutorial)
-        .Object("pLv3Tutorial", &UIInGameManager::pLv3Tutorial)
-        .Object("iAlert", &UIInGameManager::iAlert)
-        .Widget("touchPool", &UIInGameManager::touchPool)
-        .Widget("iHpValue", &UIInGameManager::iHpValue)
-        .Widget("iBCanon", &UIInGameManager::iBCanon)
-        .Widget("iBAirCraft", &UIInGameManager::iBAirCraft)
-        .Widget("iGun", &UIInGameManager::iGun)
-        .Widget("tHp", &UIInGameManager::tHp)
-        .Widget("tGold", &UIInGameManager::tGold)
-        .Widget("tLevel", &UIInGameManager::tLevel)
-        .Widget("tStage", &UIInGameManager::tStage)
-        .Widget("waveProgress", &UIInGameManager::waveProgress)
-        .Part("music", &UIInGameManager::music)
-        .Part("sound", &UIInGameManager::sound)
-        .Handler("PressButtonCanon", &UIInGameManager::PressButtonCanon)
-        .Handler("PressButtonCanonTutorial", &UIInGameManager::PressButtonCanonTutorial)
-        .Handler("PressButtonAirCraft", &UIInGameManager::PressButtonAirCraft)
-        .Handler("PressButtonAirCraftTutorial", &UIInGameManager::PressButtonAirCraftTutorial)
-        .Handler("PressButtonVideoCanon", &UIInGameManager::PressButtonVideoCanon)
-        .Handler("PressButtonVideoAirCraft", &UIInGameManager::PressButtonVideoAirCraft)
-        .Handler("PressButtonSwitchGun", &UIInGameManager::PressButtonSwitchGun)
-        .Handler("PressButtonPause", &UIInGameManager::PressButtonPause)
-        .Handler("PressButtonContinue", &UIInGameManager::PressButtonContinue)
-        .Handler("PressButtonHome", &UIInGameManager::PressButtonHome)
-        .Handler("PressButtonReplay", &UIInGameManager::PressButtonReplay);
+    static const engine::FieldTable table =
+        engine::FieldTable::Of<UIInGameManager>("UIInGameManager")
+            .Object("pausePanel", &UIInGameManager::pausePanel)
+            .Object("endGamePanel", &UIInGameManager::endGamePanel)
+            .Object("lockCanon", &UIInGameManager::lockCanon)
+            .Object("lockAircraft", &UIInGameManager::lockAircraft)
+            .Object("bVideoCanon", &UIInGameManager::bVideoCanon)
+            .Object("bVideoAircraft", &UIInGameManager::bVideoAircraft)
+            .Object("pLv2Tutorial", &UIInGameManager::pLv2Tutorial)
+            .Object("pLv3Tutorial", &UIInGameManager::pLv3Tutorial)
+            .Object("iAlert", &UIInGameManager::iAlert)
+            .Widget("touchPool", &UIInGameManager::touchPool)
+            .Widget("iHpValue", &UIInGameManager::iHpValue)
+            .Widget("iBCanon", &UIInGameManager::iBCanon)
+            .Widget("iBAirCraft", &UIInGameManager::iBAirCraft)
+            .Widget("iGun", &UIInGameManager::iGun)
+            .Widget("tHp", &UIInGameManager::tHp)
+            .Widget("tGold", &UIInGameManager::tGold)
+            .Widget("tLevel", &UIInGameManager::tLevel)
+            .Widget("tStage", &UIInGameManager::tStage)
+            .Widget("waveProgress", &UIInGameManager::waveProgress)
+            .Part("music", &UIInGameManager::music)
+            .Part("sound", &UIInGameManager::sound)
+            .Handler("PressButtonCanon", &UIInGameManager::PressButtonCanon)
+            .Handler("PressButtonCanonTutorial", &UIInGameManager::PressButtonCanonTutorial)
+            .Handler("PressButtonAirCraft", &UIInGameManager::PressButtonAirCraft)
+            .Handler("PressButtonAirCraftTutorial", &UIInGameManager::PressButtonAirCraftTutorial)
+            .Handler("PressButtonVideoCanon", &UIInGameManager::PressButtonVideoCanon)
+            .Handler("PressButtonVideoAirCraft", &UIInGameManager::PressButtonVideoAirCraft)
+            .Handler("PressButtonSwitchGun", &UIInGameManager::PressButtonSwitchGun)
+            .Handler("PressButtonPause", &UIInGameManager::PressButtonPause)
+            .Handler("PressButtonContinue", &UIInGameManager::PressButtonContinue)
+            .Handler("PressButtonHome", &UIInGameManager::PressButtonHome)
+            .Handler("PressButtonReplay", &UIInGameManager::PressButtonReplay);
     return table;
 }
 
-void UIInGameManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
+void UIInGameManager::ReportFields(engine::FieldReport& report) const {
+    Fields().Report(*this, report);
+}

@@ -46,7 +46,7 @@ public:
     engine::Ref<engine::Image> iBCanon;
     engine::Ref<engine::Image> iBAirCraft;
     engine::Ref<engine::Image> iGun;
-    std::string iButton;       // sprite names
+    std::string iButton;  // sprite names
     std::string iButtonClick;
     std::string iHpRed;
     std::string iHpGreen;

@@ -7,9 +7,11 @@ void UILoadScene::ChangeProgressLine(float persent) {
 }
 
 const engine::FieldTable& UILoadScene::Fields() {
-    static const engine::FieldTable table = engine::FieldTable::Of<UILoadScene>("UILoadScene")
-        .Widget("iProgressLine", &UILoadScene::iProgressLine);
+    static const engine::FieldTable table =
+        engine::FieldTable::Of<UILoadScene>("UILoadScene").Widget("iProgressLine", &UILoadScene::iProgressLine);
     return table;
 }
 
-void UILoadScene::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
+void UILoadScene::ReportFields(engine::FieldReport& report) const {
+    Fields().Report(*this, report);
+}

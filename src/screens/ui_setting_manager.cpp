@@ -47,19 +47,21 @@ void UISettingManager::PressButtonCloseSetting() {
 }
 
 const engine::FieldTable& UISettingManager::Fields() {
-    static const engine::FieldTable table = engine::FieldTable::Of<UISettingManager>("UISettingManager")
-        .Object("settingPanel", &UISettingManager::settingPanel)
-        .Object("player", &UISettingManager::player)
-        .Object("iHandPlay", &UISettingManager::iHandPlay)
-        .Part("music", &UISettingManager::music)
-        .Part("sound", &UISettingManager::sound)
-        .Object("musicCheckBox", &UISettingManager::musicCheckBox)
-        .Object("soundCheckBox", &UISettingManager::soundCheckBox)
-        .Handler("PressButtonMusic", &UISettingManager::PressButtonMusic)
-        .Handler("PressButtonSound", &UISettingManager::PressButtonSound)
-        .Handler("PressButtonCloseSetting", &UISettingManager::PressButtonCloseSetting);
+    static const engine::FieldTable table =
+        engine::FieldTable::Of<UISettingManager>("UISettingManager")
+            .Object("settingPanel", &UISettingManager::settingPanel)
+            .Object("player", &UISettingManager::player)
+            .Object("iHandPlay", &UISettingManager::iHandPlay)
+            .Part("music", &UISettingManager::music)
+            .Part("sound", &UISettingManager::sound)
+            .Object("musicCheckBox", &UISettingManager::musicCheckBox)
+            .Object("soundCheckBox", &UISettingManager::soundCheckBox)
+            .Handler("PressButtonMusic", &UISettingManager::PressButtonMusic)
+            .Handler("PressButtonSound", &UISettingManager::PressButtonSound)
+            .Handler("PressButtonCloseSetting", &UISettingManager::PressButtonCloseSetting);
     return table;
 }
 
-void UISettingManager::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
-
+void UISettingManager::ReportFields(engine::FieldReport& report) const {
+    Fields().Report(*this, report);
+}

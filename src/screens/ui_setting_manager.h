@@ -27,4 +27,3 @@ public:
 
     void ReportFields(engine::FieldReport& report) const override;
 };
-

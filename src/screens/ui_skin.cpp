@@ -57,8 +57,12 @@ void UISkin::Page(int step) {
     ActiveButton();
 }
 
-void UISkin::PressButtonNext() { Page(1); }
-void UISkin::PressButtonBack() { Page(-1); }
+void UISkin::PressButtonNext() {
+    Page(1);
+}
+void UISkin::PressButtonBack() {
+    Page(-1);
+}
 
 void UISkin::PressButtonBuy() {
     SoundButton();
@@ -94,15 +98,17 @@ void UISkin::SoundButton() {
 
 const engine::FieldTable& UISkin::Fields() {
     static const engine::FieldTable table = engine::FieldTable::Of<UISkin>("UISkin")
-        .Object("character", &UISkin::character)
-        .Object("bBuy", &UISkin::bBuy)
-        .Object("bUse", &UISkin::bUse)
-        .Part("tPrice", &UISkin::tPrice)
-        .Handler("PressButtonNext", &UISkin::PressButtonNext)
-        .Handler("PressButtonBack", &UISkin::PressButtonBack)
-        .Handler("PressButtonBuy", &UISkin::PressButtonBuy)
-        .Handler("PressButtonUse", &UISkin::PressButtonUse);
+                                                .Object("character", &UISkin::character)
+                                                .Object("bBuy", &UISkin::bBuy)
+                                                .Object("bUse", &UISkin::bUse)
+                                                .Part("tPrice", &UISkin::tPrice)
+                                                .Handler("PressButtonNext", &UISkin::PressButtonNext)
+                                                .Handler("PressButtonBack", &UISkin::PressButtonBack)
+                                                .Handler("PressButtonBuy", &UISkin::PressButtonBuy)
+                                                .Handler("PressButtonUse", &UISkin::PressButtonUse);
     return table;
 }
 
-void UISkin::ReportFields(engine::FieldReport& report) const { Fields().Report(*this, report); }
+void UISkin::ReportFields(engine::FieldReport& report) const {
+    Fields().Report(*this, report);
+}

@@ -23,7 +23,9 @@ AccountManager& AccountManager::Instance() {
     return *Slot();
 }
 
-void AccountManager::Forget() { Slot().reset(); }
+void AccountManager::Forget() {
+    Slot().reset();
+}
 
 std::optional<std::string> AccountManager::ReadCached(std::optional<std::string>& cache, const char* key) {
     if (cache) return cache;
@@ -37,12 +39,24 @@ void AccountManager::WriteCached(std::optional<std::string>& cache, const char* 
     telemetry::StoreString(key, value);
 }
 
-std::optional<std::string> AccountManager::DeviceId() { return ReadCached(_deviceId, KeyDeviceId); }
-void AccountManager::SetDeviceId(const std::string& value) { WriteCached(_deviceId, KeyDeviceId, value); }
-std::optional<std::string> AccountManager::FcmToken() { return ReadCached(_fcmToken, KeyFcmToken); }
-void AccountManager::SetFcmToken(const std::string& value) { WriteCached(_fcmToken, KeyFcmToken, value); }
-std::optional<std::string> AccountManager::Country() { return ReadCached(_country, KeyCountry); }
-void AccountManager::SetCountry(const std::string& value) { WriteCached(_country, KeyCountry, value); }
+std::optional<std::string> AccountManager::DeviceId() {
+    return ReadCached(_deviceId, KeyDeviceId);
+}
+void AccountManager::SetDeviceId(const std::string& value) {
+    WriteCached(_deviceId, KeyDeviceId, value);
+}
+std::optional<std::string> AccountManager::FcmToken() {
+    return ReadCached(_fcmToken, KeyFcmToken);
+}
+void AccountManager::SetFcmToken(const std::string& value) {
+    WriteCached(_fcmToken, KeyFcmToken, value);
+}
+std::optional<std::string> AccountManager::Country() {
+    return ReadCached(_country, KeyCountry);
+}
+void AccountManager::SetCountry(const std::string& value) {
+    WriteCached(_country, KeyCountry, value);
+}
 
 int AccountManager::Code() {
     if (_code != -1) return _code;

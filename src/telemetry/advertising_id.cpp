@@ -14,7 +14,9 @@ std::unique_ptr<AdvertisingId>& Source() {
 
 }  // namespace
 
-AdvertisingId& AdvertisingId::Platform() { return *Source(); }
+AdvertisingId& AdvertisingId::Platform() {
+    return *Source();
+}
 
 void AdvertisingId::Replace(std::unique_ptr<AdvertisingId> source) {
     Source() = source ? std::move(source) : std::make_unique<Unsupported>();

@@ -7,7 +7,8 @@
 
 class AdvertisingId {
 public:
-    using Callback = std::function<void(const std::string& advertisingId, bool trackingEnabled, const std::string& error)>;
+    using Callback =
+        std::function<void(const std::string& advertisingId, bool trackingEnabled, const std::string& error)>;
 
     virtual ~AdvertisingId() = default;
     // False at once when the platform cannot supply an identifier; otherwise the callback runs

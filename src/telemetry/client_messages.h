@@ -62,7 +62,10 @@ public:
 
     CSLevelLog() = default;
     CSLevelLog(int level_, std::string difficulty_, int duration_, std::string status_, std::string where_)
-        : level(level_), difficulty(std::move(difficulty_)), duration(duration_), status(std::move(status_)),
+        : level(level_),
+          difficulty(std::move(difficulty_)),
+          duration(duration_),
+          status(std::move(status_)),
           where(std::move(where_)) {}
 
     static constexpr auto Fields() {
@@ -91,9 +94,13 @@ public:
     CSInAppLog() = default;
     CSInAppLog(std::string productId_, std::string transactionId_, std::string purchaseToken_,
                std::string currencyCode_, std::string price_, std::string where_, int level_)
-        : productId(std::move(productId_)), transactionId(std::move(transactionId_)),
-          purchaseToken(std::move(purchaseToken_)), currencyCode(std::move(currencyCode_)), price(std::move(price_)),
-          where(std::move(where_)), level(level_) {}
+        : productId(std::move(productId_)),
+          transactionId(std::move(transactionId_)),
+          purchaseToken(std::move(purchaseToken_)),
+          currencyCode(std::move(currencyCode_)),
+          price(std::move(price_)),
+          where(std::move(where_)),
+          level(level_) {}
 
     nlohmann::json ToLogJson() const override;
 
@@ -101,10 +108,9 @@ public:
         using telemetry::Field;
         using C = CSInAppLog;
         return std::tuple_cat(
-            BaseFields(),
-            std::tuple{Field{"productId", &C::productId}, Field{"transactionId", &C::transactionId},
-                       Field{"purchaseToken", &C::purchaseToken}, Field{"currencyCode", &C::currencyCode},
-                       Field{"price", &C::price}, Field{"where", &C::where}, Field{"level", &C::level}});
+            BaseFields(), std::tuple{Field{"productId", &C::productId}, Field{"transactionId", &C::transactionId},
+                                     Field{"purchaseToken", &C::purchaseToken}, Field{"currencyCode", &C::currencyCode},
+                                     Field{"price", &C::price}, Field{"where", &C::where}, Field{"level", &C::level}});
     }
 };
 
@@ -126,11 +132,17 @@ public:
     Detail detail;
 
     CSResourceLog() = default;
-    CSResourceLog(std::string flowType_, std::string itemType_, std::string itemId_, std::string currency_,
-                  int amount_, int level_, int valueBefore_, int valueAfter_, Detail detail_)
-        : flowType(std::move(flowType_)), itemType(std::move(itemType_)), itemId(std::move(itemId_)),
-          currency(std::move(currency_)), amount(amount_), level(level_), valueBefore(valueBefore_),
-          valueAfter(valueAfter_), detail(std::move(detail_)) {}
+    CSResourceLog(std::string flowType_, std::string itemType_, std::string itemId_, std::string currency_, int amount_,
+                  int level_, int valueBefore_, int valueAfter_, Detail detail_)
+        : flowType(std::move(flowType_)),
+          itemType(std::move(itemType_)),
+          itemId(std::move(itemId_)),
+          currency(std::move(currency_)),
+          amount(amount_),
+          level(level_),
+          valueBefore(valueBefore_),
+          valueAfter(valueAfter_),
+          detail(std::move(detail_)) {}
 
     static constexpr auto Fields() {
         using telemetry::Field;
@@ -161,17 +173,21 @@ public:
     CSAdLog() = default;
     CSAdLog(std::string sessionId_, std::string type_, std::string adId_, std::string adSource_, std::string adName_,
             std::string adWhere_, int level_)
-        : sessionId(std::move(sessionId_)), type(std::move(type_)), adId(std::move(adId_)),
-          adSource(std::move(adSource_)), adName(std::move(adName_)), adWhere(std::move(adWhere_)), level(level_) {}
+        : sessionId(std::move(sessionId_)),
+          type(std::move(type_)),
+          adId(std::move(adId_)),
+          adSource(std::move(adSource_)),
+          adName(std::move(adName_)),
+          adWhere(std::move(adWhere_)),
+          level(level_) {}
 
     static constexpr auto Fields() {
         using telemetry::Field;
         using C = CSAdLog;
-        return std::tuple_cat(
-            BaseFields(),
-            std::tuple{Field{"sessionId", &C::sessionId}, Field{"type", &C::type}, Field{"adId", &C::adId},
-                       Field{"adSource", &C::adSource}, Field{"adName", &C::adName}, Field{"adWhere", &C::adWhere},
-                       Field{"level", &C::level}});
+        return std::tuple_cat(BaseFields(), std::tuple{Field{"sessionId", &C::sessionId}, Field{"type", &C::type},
+                                                       Field{"adId", &C::adId}, Field{"adSource", &C::adSource},
+                                                       Field{"adName", &C::adName}, Field{"adWhere", &C::adWhere},
+                                                       Field{"level", &C::level}});
     }
 };
 
@@ -210,7 +226,8 @@ public:
     static constexpr auto Fields() {
         using telemetry::Field;
         using C = CSLoadGameLog;
-        return std::tuple_cat(BaseFields(), std::tuple{Field{"timeLoadGame", &C::timeLoadGame}, Field{"level", &C::level}});
+        return std::tuple_cat(BaseFields(),
+                              std::tuple{Field{"timeLoadGame", &C::timeLoadGame}, Field{"level", &C::level}});
     }
 };
 
@@ -229,7 +246,10 @@ public:
     CSSessionModeLog() = default;
     CSSessionModeLog(std::string mode_, std::int64_t startTime_, std::int64_t endTime_, int duration_,
                      int maxPassedLevel_)
-        : mode(std::move(mode_)), startTime(startTime_), endTime(endTime_), duration(duration_),
+        : mode(std::move(mode_)),
+          startTime(startTime_),
+          endTime(endTime_),
+          duration(duration_),
           maxPassedLevel(maxPassedLevel_) {}
 
     static constexpr auto Fields() {
@@ -258,9 +278,9 @@ public:
     static constexpr auto Fields() {
         using telemetry::Field;
         using C = CSFCMReceivedLog;
-        return std::tuple_cat(BaseFields(), std::tuple{Field{"messageId", &C::messageId},
-                                                       Field{"buttonClicked", &C::buttonClicked},
-                                                       Field{"gameRunning", &C::gameRunning}});
+        return std::tuple_cat(BaseFields(),
+                              std::tuple{Field{"messageId", &C::messageId}, Field{"buttonClicked", &C::buttonClicked},
+                                         Field{"gameRunning", &C::gameRunning}});
     }
 };
 
@@ -281,8 +301,9 @@ public:
     static constexpr auto Fields() {
         using telemetry::Field;
         using C = CSSubscribeTopicRsp;
-        return std::tuple_cat(BaseFields(), std::tuple{Field{"topicName", &C::topicName},
-                                                       Field{"subscribe", &C::subscribe}, Field{"success", &C::success}});
+        return std::tuple_cat(BaseFields(),
+                              std::tuple{Field{"topicName", &C::topicName}, Field{"subscribe", &C::subscribe},
+                                         Field{"success", &C::success}});
     }
 };
 

@@ -18,8 +18,8 @@ std::int64_t LocalMillis(const engine::DateTime& local, int millisecond) {
     using namespace std::chrono;
     const sys_days date = year_month_day{year{local.year}, month{static_cast<unsigned>(local.month)},
                                          day{static_cast<unsigned>(local.day)}};
-    const auto moment = date + hours{local.hour} + minutes{local.minute} + seconds{local.second} +
-                        milliseconds{millisecond};
+    const auto moment =
+        date + hours{local.hour} + minutes{local.minute} + seconds{local.second} + milliseconds{millisecond};
     return duration_cast<milliseconds>(moment.time_since_epoch()).count();
 }
 
@@ -31,8 +31,12 @@ std::int64_t ClientTimeNow() {
     return LocalMillis(engine::LocalClock::Get().Now(), millisecond);
 }
 
-std::string LocalDateTimeText() { return engine::LocalClock::Get().Now().ToIso(); }
+std::string LocalDateTimeText() {
+    return engine::LocalClock::Get().Now().ToIso();
+}
 
-void SetClientTimeSource(std::function<std::int64_t()> source) { Source() = std::move(source); }
+void SetClientTimeSource(std::function<std::int64_t()> source) {
+    Source() = std::move(source);
+}
 
 }  // namespace telemetry

@@ -12,7 +12,7 @@
 namespace engine {
 class MainThreadQueue;
 struct SocketIoOptions;
-}
+}  // namespace engine
 
 class ConnectionManager {
 public:

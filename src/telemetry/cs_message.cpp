@@ -5,4 +5,6 @@
 
 CSMessage::CSMessage() : clientTime(telemetry::ClientTimeNow()) {}
 
-void CSMessage::Send(bool isImportant) const { NetManager::Instance().Send(GetEvent(), *this, isImportant); }
+void CSMessage::Send(bool isImportant) const {
+    NetManager::Instance().Send(GetEvent(), *this, isImportant);
+}

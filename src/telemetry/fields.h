@@ -40,7 +40,9 @@ public:
 };
 
 template <class T>
-concept Record = requires { std::remove_cvref_t<T>::Fields(); };
+concept Record = requires {
+    std::remove_cvref_t<T>::Fields();
+};
 
 template <class T>
 struct IsVector : std::false_type {};

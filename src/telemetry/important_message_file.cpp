@@ -99,7 +99,8 @@ std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path
         return error;
     }
     // The rename itself is only durable once the folder is synced.
-    const int dir = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -25,19 +25,26 @@ bool Allowed(bool on, const char* warning) {
 
 std::string LevelDifficultyText(LevelDifficulty difficulty) {
     switch (difficulty) {
-        case LevelDifficulty::Easy: return "easy";
-        case LevelDifficulty::Normal: return "normal";
-        case LevelDifficulty::Hard: return "hard";
+        case LevelDifficulty::Easy:
+            return "easy";
+        case LevelDifficulty::Normal:
+            return "normal";
+        case LevelDifficulty::Hard:
+            return "hard";
     }
     return std::to_string(static_cast<int32_t>(difficulty));
 }
 
 std::string PassLevelStatusText(PassLevelStatus status) {
     switch (status) {
-        case PassLevelStatus::Fail: return "fail";
-        case PassLevelStatus::Pass: return "pass";
-        case PassLevelStatus::FailAfterPassed: return "failafterpassed";
-        case PassLevelStatus::Repass: return "repass";
+        case PassLevelStatus::Fail:
+            return "fail";
+        case PassLevelStatus::Pass:
+            return "pass";
+        case PassLevelStatus::FailAfterPassed:
+            return "failafterpassed";
+        case PassLevelStatus::Repass:
+            return "repass";
     }
     return std::to_string(static_cast<int32_t>(status));
 }

@@ -51,7 +51,9 @@ std::string Shown(const nlohmann::json& message) {
     return text;
 }
 
-void Tagged(const char* color, const std::string& text) { engine::Log::Warning(color + text + kEndColor); }
+void Tagged(const char* color, const std::string& text) {
+    engine::Log::Warning(color + text + kEndColor);
+}
 
 }  // namespace
 
@@ -70,7 +72,9 @@ void NetManager::Destroy() {
 
 NetManager::~NetManager() = default;
 
-void NetManager::SetConnectionFactory(ConnectionFactory factory) { Factory() = std::move(factory); }
+void NetManager::SetConnectionFactory(ConnectionFactory factory) {
+    Factory() = std::move(factory);
+}
 
 // ---- Connection ---------------------------------------------------------------------------
 
@@ -147,21 +151,33 @@ void NetManager::OnServerConnect(const nlohmann::json&) {
     if (AccountManager::Instance().DeviceId()) CSInitSession().Send(false);
 }
 
-void NetManager::OnServerDisconnect(const nlohmann::json&) { engine::Log::Info("OnDisconnect"); }
-void NetManager::OnError(const nlohmann::json&) { engine::Log::Info("OnError"); }
-void NetManager::OnReconnect(const nlohmann::json&) { engine::Log::Info("Reconnected"); }
+void NetManager::OnServerDisconnect(const nlohmann::json&) {
+    engine::Log::Info("OnDisconnect");
+}
+void NetManager::OnError(const nlohmann::json&) {
+    engine::Log::Info("OnError");
+}
+void NetManager::OnReconnect(const nlohmann::json&) {
+    engine::Log::Info("Reconnected");
+}
 
 void NetManager::OnReconnecting(const nlohmann::json&) {
     _isSessionStarted = false;
     engine::Log::Info("Reconnecting");
 }
 
-void NetManager::OnReconnectAttempt(const nlohmann::json&) { engine::Log::Info("ReconnectAttempt"); }
-void NetManager::OnReconnectFailed(const nlohmann::json&) { engine::Log::Info("ReconnectFailed"); }
+void NetManager::OnReconnectAttempt(const nlohmann::json&) {
+    engine::Log::Info("ReconnectAttempt");
+}
+void NetManager::OnReconnectFailed(const nlohmann::json&) {
+    engine::Log::Info("ReconnectFailed");
+}
 
 // ---- Server messages ----------------------------------------------------------------------
 
-void NetManager::LoadEvents() { SubscribeAll(ServerMessageTypes{}); }
+void NetManager::LoadEvents() {
+    SubscribeAll(ServerMessageTypes{});
+}
 
 template <class... T>
 void NetManager::SubscribeAll(TypeList<T...>) {
@@ -297,15 +313,19 @@ bool NetManager::ReadFile() {
         engine::Log::Info("Error read file");
         // Kept for a look, but out of the way, so the next flush and send work again.
         const std::filesystem::path aside = telemetry::MoveAside(path);
-        engine::Log::Warning("telemetry: important-message file " + path.string() + " unreadable (" + e.what() +
-                             "); " + (aside.empty() ? "it could not be moved aside" : "moved to " + aside.string()));
+        engine::Log::Warning("telemetry: important-message file " + path.string() + " unreadable (" + e.what() + "); " +
+                             (aside.empty() ? "it could not be moved aside" : "moved to " + aside.string()));
         return false;
     }
 }
 
-std::string NetManager::ObjectToByteArray(const telemetry::MessageQueue& queue) { return telemetry::EncodeQueue(queue); }
+std::string NetManager::ObjectToByteArray(const telemetry::MessageQueue& queue) {
+    return telemetry::EncodeQueue(queue);
+}
 
-telemetry::MessageQueue NetManager::ByteArrayToObject(std::string_view bytes) { return telemetry::DecodeQueue(bytes); }
+telemetry::MessageQueue NetManager::ByteArrayToObject(std::string_view bytes) {
+    return telemetry::DecodeQueue(bytes);
+}
 
 bool NetManager::ByteArrayToFile(const std::string& fileName, std::string_view byteArray) {
     if (const std::optional<std::string> error = telemetry::WriteFileAtomically(fileName, byteArray)) {

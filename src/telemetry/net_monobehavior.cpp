@@ -21,9 +21,8 @@ void NetMonobehavior::Start() {
     engine::Log::Info("Start Connect With: " + uri);
     NetManager::Instance().Start(uri);
     // Every start asks again, so a changed identifier replaces the stored one.
-    AdvertisingId::Platform().Request([](const std::string& id, bool, const std::string&) {
-        AccountManager::Instance().SetDeviceId(id);
-    });
+    AdvertisingId::Platform().Request(
+        [](const std::string& id, bool, const std::string&) { AccountManager::Instance().SetDeviceId(id); });
 }
 
 void NetMonobehavior::OnDestroy() {

@@ -9,7 +9,8 @@ namespace {
 class SocketIoConnection : public ConnectionManager {
 public:
     SocketIoConnection(engine::SocketIoOptions options, engine::MainThreadQueue& mainThread)
-        : client_(std::move(options), [&mainThread](std::function<void()> task) { mainThread.Post(std::move(task)); }) {}
+        : client_(std::move(options), [&mainThread](std::function<void()> task) { mainThread.Post(std::move(task)); }) {
+    }
 
     void Open() override { client_.Open(); }
     void Close() override { client_.Close(); }
@@ -18,7 +19,9 @@ public:
     void OnEmitDropped(DroppedHandler handler) override { client_.OnEmitDropped(std::move(handler)); }
     bool SocketOpen() const override { return client_.Connected(); }
     std::string SocketId() const override { return client_.Id(); }
-    void SetQueryParam(const std::string& key, std::string value) override { client_.SetQueryParam(key, std::move(value)); }
+    void SetQueryParam(const std::string& key, std::string value) override {
+        client_.SetQueryParam(key, std::move(value));
+    }
     engine::QueryParams Query() const override { return client_.Query(); }
 
 private:

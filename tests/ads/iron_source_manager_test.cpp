@@ -28,8 +28,7 @@ using ::testing::IsEmpty;
 // An open telemetry connection that writes what it is sent into the shared trace.
 class TraceConnection : public ConnectionManager {
 public:
-    TraceConnection(std::vector<std::string>& trace, std::vector<nlohmann::json>& sent)
-        : trace_(trace), sent_(sent) {}
+    TraceConnection(std::vector<std::string>& trace, std::vector<nlohmann::json>& sent) : trace_(trace), sent_(sent) {}
     void Open() override {}
     void Close() override {}
     void On(const std::string&, Handler) override {}
@@ -182,7 +181,9 @@ struct FallbackCase {
     std::vector<engine::AdKind> shown;
 };
 
-void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FallbackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RewardedFallbackTest : public IronSourceManagerTest, public ::testing::WithParamInterface<FallbackCase> {};
 

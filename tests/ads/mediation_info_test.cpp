@@ -58,8 +58,8 @@ TEST_F(MediationInfoTest, IdentifierIsTheFirstMemberPresentInTheirOrder) {
         {R"({"unitId":"u","zoneId":"z","adUnitId":"a"})", "a"},
         {R"({"unitId":"u","zoneId":"z"})", "z"},
         {R"({"unitId":"u"})", "u"},
-        {R"({"placementId":null,"zoneId":"z"})", "z"},  // null counts as absent
-        {R"({"placementid":"lower"})", "default"},      // names are case-sensitive
+        {R"({"placementId":null,"zoneId":"z"})", "z"},         // null counts as absent
+        {R"({"placementid":"lower"})", "default"},             // names are case-sensitive
         {R"({"placementId":"   ","zoneId":"z"})", "default"},  // present but blank stops the search
         {R"({})", "default"},
     };
@@ -85,10 +85,10 @@ TEST_F(MediationInfoTest, UnitsWithoutIdentifierTakeTheInstanceListInTurnAcrossT
 TEST_F(MediationInfoTest, MalformedUnitsAreSkippedWithAnErrorLineAndTheOthersKept) {
     const std::string text =
         "0~~~Good1~~~1~~~{\"placementId\":\"g1\"}"
-        "$$$1~~~Short~~~1"                                  // three fields
-        "$$$2~~~NotJson~~~1~~~{placementId"                 // not JSON
-        "$$$3~~~Array~~~1~~~[1,2]"                          // JSON, but not a record
-        "$$$4~~~Typed~~~1~~~{\"placementId\":5}"            // member of the wrong type
+        "$$$1~~~Short~~~1"                                 // three fields
+        "$$$2~~~NotJson~~~1~~~{placementId"                // not JSON
+        "$$$3~~~Array~~~1~~~[1,2]"                         // JSON, but not a record
+        "$$$4~~~Typed~~~1~~~{\"placementId\":5}"           // member of the wrong type
         "$$$5~~~Good2~~~0~~~{\"unitId\":\"g2\"}~~~extra";  // further fields are ignored
     Answer(text);
     auto units = MediationInfo::GetAdsInformation(bridge_);
@@ -113,7 +113,7 @@ TEST_F(MediationInfoTest, OnlyStateOneIsAvailable) {
         const char* state;
         bool available;
     };
-    const Case cases[] = {{"1", true}, {" 1 ", true}, {"+1", true}, {"0", false}, {"2", false},
+    const Case cases[] = {{"1", true},   {" 1 ", true},  {"+1", true},  {"0", false},          {"2", false},
                           {"-1", false}, {"yes", false}, {"1x", false}, {"99999999999", false}};
     for (const Case& c : cases) {
         Answer(std::string("0~~~A~~~") + c.state + "~~~{}");
@@ -139,11 +139,10 @@ TEST_F(MediationInfoTest, NothingFromThePlatformGivesNoneFromEveryReader) {
     EXPECT_TRUE(log_.Contains("MediationInfo: "));
 
     // A method that throws: its text is in the line.
-    bridge_.Register(kClass, "GetAdsInformation", [](const auto&) -> std::string {
-        throw std::runtime_error("bridge broke");
-    });
+    bridge_.Register(kClass, "GetAdsInformation",
+                     [](const auto&) -> std::string { throw std::runtime_error("bridge broke"); });
     EXPECT_FALSE(MediationInfo::GetAvailableAdsInformation(bridge_));
-    EXPECT_TRUE(log_.Contains("MediationInfo: ")) ;
+    EXPECT_TRUE(log_.Contains("MediationInfo: "));
     EXPECT_TRUE(log_.Contains("bridge broke"));
 
     // An empty text is none, not an empty list.

@@ -14,7 +14,9 @@ namespace {
 
 using nlohmann::json;
 
-const json& Ui(const json& state, const std::string& field) { return state["ui"][field]; }
+const json& Ui(const json& state, const std::string& field) {
+    return state["ui"][field];
+}
 
 // Changes the stored profile of `dataDir` in place; false (with a test failure) when it cannot.
 bool EditProfile(const std::string& dataDir, const std::function<void(json&)>& edit) {

@@ -59,7 +59,7 @@ struct TempDir {
 // "n:phase") or the end of the campaign stops it first.
 struct Outcome {
     bool killed = false;
-    bool finished = false;  // exited by itself
+    bool finished = false;   // exited by itself
     bool byHarness = false;  // killed at `moment`, not by the store's kill point
 };
 
@@ -183,24 +183,29 @@ private:
             return Fail(why, "level " + std::to_string(level) + " with " + std::to_string(hp) + " hit points");
         const json* before = Profile();
         if (!before) {
-            if (level != 1 || gold != 500) return Fail(why, "the first profile is not the first-start one: " + next.dump());
+            if (level != 1 || gold != 500)
+                return Fail(why, "the first profile is not the first-start one: " + next.dump());
             return true;
         }
         const int oldLevel = (*before)["level"], oldGold = (*before)["gold"];
         auto result = writes.find("key_game_result");
         if (level == oldLevel + 1) {
             const int bonus = DataController::GetBonusGold(oldLevel);
-            if (result == writes.end() || result->second != json{{"level", oldLevel}, {"bonusGold", bonus},
-                                                                  {"numOfZombiesDead", result->second["numOfZombiesDead"]},
-                                                                  {"win", true}})
-                return Fail(why, "level " + std::to_string(level) + " reached without its result in the same transaction");
+            if (result == writes.end() ||
+                result->second != json{{"level", oldLevel},
+                                       {"bonusGold", bonus},
+                                       {"numOfZombiesDead", result->second["numOfZombiesDead"]},
+                                       {"win", true}})
+                return Fail(why,
+                            "level " + std::to_string(level) + " reached without its result in the same transaction");
             if (gold != oldGold + bonus)
-                return Fail(why, "the win of level " + std::to_string(oldLevel) + " paid " + std::to_string(gold - oldGold) +
-                                     " instead of " + std::to_string(bonus));
+                return Fail(why, "the win of level " + std::to_string(oldLevel) + " paid " +
+                                     std::to_string(gold - oldGold) + " instead of " + std::to_string(bonus));
             ++wins;
             return true;
         }
-        if (level != oldLevel) return Fail(why, "level went from " + std::to_string(oldLevel) + " to " + std::to_string(level));
+        if (level != oldLevel)
+            return Fail(why, "level went from " + std::to_string(oldLevel) + " to " + std::to_string(level));
         if (gold <= oldGold) return true;  // purchases, or nothing
         // Gold without a level: the result's second bonus, the home video or a daily reward.
         auto last = committed_.find("key_game_result");

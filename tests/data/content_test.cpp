@@ -15,7 +15,8 @@ TEST(Content, TheShippedTablesLoadAndHoldTheCampaign) {
     ASSERT_GE(c.guns.size(), 5u);
     EXPECT_EQ(c.guns[0].gunName, "Ak-47");
     EXPECT_TRUE(std::any_of(c.guns.begin(), c.guns.end(), [](const GunData& g) { return g.bulletCount > 1; }));
-    EXPECT_TRUE(std::any_of(c.guns.begin(), c.guns.end(), [](const GunData& g) { return g.shootType == ShootType::Beam; }));
+    EXPECT_TRUE(
+        std::any_of(c.guns.begin(), c.guns.end(), [](const GunData& g) { return g.shootType == ShootType::Beam; }));
     EXPECT_EQ(c.zombies.size(), 8u);
     EXPECT_EQ(c.tables.MaxLevel(), 40);
     for (const waveSheet& w : c.tables.WavesOfLevel(1)) EXPECT_EQ(w.total, w.Farmer);  // only Farmers first
@@ -28,7 +29,8 @@ constexpr const char* kHeader = "waveid,Farmer,Businessman,Clown,RoadWorker,Poli
 
 TEST(Content, BrokenWaveRowsNameTheRowAndTheRule) {
     const std::pair<std::string, std::string> cases[] = {
-        {std::string(kHeader) + "1,2,0,0,0,0,0,0,0,2\n2,3,0,0,0,0,0,0,1,3\n", "waves.csv: row 2: total 3 is not the sum of the counts (4)"},
+        {std::string(kHeader) + "1,2,0,0,0,0,0,0,0,2\n2,3,0,0,0,0,0,0,1,3\n",
+         "waves.csv: row 2: total 3 is not the sum of the counts (4)"},
         {std::string(kHeader) + "2,2,0,0,0,0,0,0,0,2\n", "waves.csv: row 1: the first row must open a level"},
         {std::string(kHeader) + "1,2,0,0,0,0,0,0,0,2\n3,2,0,0,0,0,0,0,0,2\n", "waves.csv: row 2: waveid 3 must be 1"},
         {std::string(kHeader) + "1,two,0,0,0,0,0,0,0,2\n", "waves.csv: row 1: Farmer \"two\" must be a whole number"},
@@ -47,13 +49,16 @@ TEST(Content, BrokenWaveRowsNameTheRowAndTheRule) {
 }
 
 TEST(Content, BrokenJsonRowsNameTheRowAndTheRule) {
-    const std::string ak = R"({"gunName":"Ak-47","level":1,"damage":20,"fireRate":2,"bulletCount":1,"range":12,"shootType":"Bullet","price":0})";
+    const std::string ak =
+        R"({"gunName":"Ak-47","level":1,"damage":20,"fireRate":2,"bulletCount":1,"range":12,"shootType":"Bullet","price":0})";
     struct Case {
         std::string text, message;
         int file;  // 0 guns, 1 zombies, 2 skins, 3 daily gold
     };
     const Case cases[] = {
-        {"[" + ak + "," + R"({"gunName":"Laser","level":1,"damage":9,"fireRate":0,"bulletCount":1,"range":14,"shootType":"Beam","price":5})" + "]",
+        {"[" + ak + "," +
+             R"({"gunName":"Laser","level":1,"damage":9,"fireRate":0,"bulletCount":1,"range":14,"shootType":"Beam","price":5})" +
+             "]",
          "guns.json: row 2: fireRate must be above 0", 0},
         {"[" + ak + "," + ak + "]", "guns.json: row 2: gunName \"Ak-47\" is used twice", 0},
         {R"([{"gunName":"Ak-47","level":1,"damage":9,"fireRate":1,"bulletCount":0,"range":14,"shootType":"Bullet","price":5}])",

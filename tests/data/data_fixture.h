@@ -20,9 +20,7 @@ protected:
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-data", database_, folder_));
         engine::LocalClock::Get().Pin(engine::DateTime{2024, 3, 9, 15, 42, 7});
     }
-    void TearDown() override {
-        testsupport::CloseTempStore(database_, folder_);
-    }
+    void TearDown() override { testsupport::CloseTempStore(database_, folder_); }
 
     engine::Engine engine_;
     engine::Database database_;

@@ -10,8 +10,16 @@
 namespace {
 
 GunData Gun(const char* name, float range, float fireRate, int price) {
-    return GunData{.gunName = name, .level = 1, .damage = 20, .fireRate = fireRate, .fireCountDown = 0.0f,
-                   .bulletCount = 1, .range = range, .shootType = ShootType::Bullet, .price = price, .bought = false};
+    return GunData{.gunName = name,
+                   .level = 1,
+                   .damage = 20,
+                   .fireRate = fireRate,
+                   .fireCountDown = 0.0f,
+                   .bulletCount = 1,
+                   .range = range,
+                   .shootType = ShootType::Bullet,
+                   .price = price,
+                   .bought = false};
 }
 
 class Economy : public DataTest {

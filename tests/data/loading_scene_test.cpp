@@ -8,11 +8,11 @@
 #include "data/skeleton.h"
 #include "data/skinned_mesh.h"
 #include "data/string_constants.h"
-#include "screens/ui_load_scene.h"
 #include "data_fixture.h"
 #include "platform/core/ref.h"
 #include "platform/pool/templates.h"
 #include "scenes/loading_scene.h"
+#include "screens/ui_load_scene.h"
 
 namespace {
 
@@ -146,11 +146,22 @@ TEST(VersionRule, PartsCompareAsNumbersMajorFirst) {
         bool update;
     };
     const Case cases[] = {
-        {"1.4", "1.5", true},     {"2.0", "1.9", false},      {"1.9", "1.10", true},      {"1.2.0", "1.2.5", false},
-        {"1.0", "1.0", false},    {"1.0.0", "2.0.0", true},   {"1.3", "1.2", false},
+        {"1.4", "1.5", true},
+        {"2.0", "1.9", false},
+        {"1.9", "1.10", true},
+        {"1.2.0", "1.2.5", false},
+        {"1.0", "1.0", false},
+        {"1.0.0", "2.0.0", true},
+        {"1.3", "1.2", false},
         // Without two numeric parts: a missing part, or one without leading digits, reads as 0.
-        {"1", "1.1", true},       {"1.1", "1", false},        {"abc", "1.0", true},       {"1.0", "x.y", false},
-        {"", "", false},          {"1.2-beta", "1.3", true},  {"1.2-beta", "1.2", false}, {"99999999999.0", "1.0", false},
+        {"1", "1.1", true},
+        {"1.1", "1", false},
+        {"abc", "1.0", true},
+        {"1.0", "x.y", false},
+        {"", "", false},
+        {"1.2-beta", "1.3", true},
+        {"1.2-beta", "1.2", false},
+        {"99999999999.0", "1.0", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LoadSceneManager::IsUpdate(c.stored, c.app), c.update) << c.stored << " -> " << c.app;

@@ -12,8 +12,16 @@ TEST(Records, ProfileRoundTripsUnderItsOwnFieldNames) {
     user.level = 7;
     user.hp = 350;
     user.currentSkin = 2;
-    user.listGun = {GunData{.gunName = "Laser", .level = 3, .damage = 9, .fireRate = 8.2f, .fireCountDown = 0.0f,
-                            .bulletCount = 1, .range = 14.4f, .shootType = ShootType::Beam, .price = 12000, .bought = true}};
+    user.listGun = {GunData{.gunName = "Laser",
+                            .level = 3,
+                            .damage = 9,
+                            .fireRate = 8.2f,
+                            .fireCountDown = 0.0f,
+                            .bulletCount = 1,
+                            .range = 14.4f,
+                            .shootType = ShootType::Beam,
+                            .price = 12000,
+                            .bought = true}};
     user.gunEquip = user.listGun[0];
     user.listSkin = {true, false, true};
     user.loseCount = 4;
@@ -30,8 +38,10 @@ TEST(Records, ProfileRoundTripsUnderItsOwnFieldNames) {
 }
 
 TEST(Records, DatesAreLocalIsoDateTimes) {
-    RewardData reward{.fisrtLogin = {2024, 3, 9, 0, 0, 0}, .lastLogin = {2024, 3, 9, 0, 0, 0},
-                      .dayLogin = std::vector<bool>(7, false), .rewardReceived = {true, false, false, false, false, false, false},
+    RewardData reward{.fisrtLogin = {2024, 3, 9, 0, 0, 0},
+                      .lastLogin = {2024, 3, 9, 0, 0, 0},
+                      .dayLogin = std::vector<bool>(7, false),
+                      .rewardReceived = {true, false, false, false, false, false, false},
                       .dayLoginCount = 0};
     json j = reward;
     EXPECT_EQ(j["fisrtLogin"], "2024-03-09T00:00:00");

@@ -19,8 +19,15 @@ namespace {
 using nlohmann::json;
 
 GunData Gun(const char* name, int level, int damage, float fireRate, int bullets, float range, int price) {
-    return GunData{.gunName = name, .level = level, .damage = damage, .fireRate = fireRate, .fireCountDown = 0.0f,
-                   .bulletCount = bullets, .range = range, .shootType = ShootType::Bullet, .price = price,
+    return GunData{.gunName = name,
+                   .level = level,
+                   .damage = damage,
+                   .fireRate = fireRate,
+                   .fireCountDown = 0.0f,
+                   .bulletCount = bullets,
+                   .range = range,
+                   .shootType = ShootType::Bullet,
+                   .price = price,
                    .bought = true};
 }
 
@@ -63,7 +70,11 @@ TEST_F(Salvage, EachDamagedFieldAloneStartsOverAndTheRestIsKept) {
         {"a fraction for hit points", [](json& j) { j["hp"] = 325.5; }, {"hp"}},
         {"no level", [](json& j) { j.erase("level"); }, {"level"}},
         {"one gun of the list", [](json& j) { j["listGun"][1]["fireRate"] = "fast"; }, {"listGun[1]"}},
-        {"a skin that is not owned", [](json& j) { j["currentSkin"] = 2; j["loseCount"] = nullptr; },
+        {"a skin that is not owned",
+         [](json& j) {
+             j["currentSkin"] = 2;
+             j["loseCount"] = nullptr;
+         },
          {"currentSkin", "loseCount"}},
     };
     for (const Case& c : cases) {
@@ -83,8 +94,7 @@ TEST_F(Salvage, EachDamagedFieldAloneStartsOverAndTheRestIsKept) {
             if (field == "listGun[1]") continue;
             expected[field] = json(first)[field];
         }
-        if (c.lost.front() == "listGun[1]")
-            expected["listGun"][1] = first.listGun.at(1);
+        if (c.lost.front() == "listGun[1]") expected["listGun"][1] = first.listGun.at(1);
         if (c.lost.front() == "currentSkin") expected["currentSkin"] = 0;
         EXPECT_EQ(json(user), expected);
         std::string names;

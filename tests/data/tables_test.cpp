@@ -14,8 +14,16 @@ waveSheet Row(int16_t waveid, int16_t farmer = 0, int16_t soldier = 0) {
 }
 
 TEST(WaveSheet, KindColumnsByIndexAndByName) {
-    waveSheet w{.waveid = 1, .Farmer = 1, .Businessman = 2, .Clown = 3, .RoadWorker = 4, .Police = 5,
-                .Butcher = 6, .Santa = 7, .Soldier = 8, .total = 36};
+    waveSheet w{.waveid = 1,
+                .Farmer = 1,
+                .Businessman = 2,
+                .Clown = 3,
+                .RoadWorker = 4,
+                .Police = 5,
+                .Butcher = 6,
+                .Santa = 7,
+                .Soldier = 8,
+                .total = 36};
     for (int id = 0; id < 8; ++id) {
         EXPECT_EQ(w.GetProperty(id), id + 1) << id;
         EXPECT_EQ(w.GetValueOfProperty(waveSheet::GetPropertyName(id)), id + 1) << id;
@@ -24,8 +32,16 @@ TEST(WaveSheet, KindColumnsByIndexAndByName) {
 }
 
 TEST(WaveSheet, OutsideTheKindsGivesZeroOrEmpty) {
-    waveSheet w{.waveid = 1, .Farmer = 4, .Businessman = 0, .Clown = 0, .RoadWorker = 9, .Police = 0,
-                .Butcher = 0, .Santa = 0, .Soldier = 2, .total = 15};
+    waveSheet w{.waveid = 1,
+                .Farmer = 4,
+                .Businessman = 0,
+                .Clown = 0,
+                .RoadWorker = 9,
+                .Police = 0,
+                .Butcher = 0,
+                .Santa = 0,
+                .Soldier = 2,
+                .total = 15};
     EXPECT_EQ(w.GetProperty(8), 0);
     EXPECT_EQ(w.GetProperty(-1), 0);
     EXPECT_EQ(w.GetValueOfProperty("farmer"), 0);

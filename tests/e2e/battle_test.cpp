@@ -11,7 +11,9 @@ namespace {
 
 using nlohmann::json;
 
-const json& Ui(const json& state, const std::string& field) { return state["ui"][field]; }
+const json& Ui(const json& state, const std::string& field) {
+    return state["ui"][field];
+}
 
 }  // namespace
 

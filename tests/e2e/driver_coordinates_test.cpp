@@ -6,16 +6,12 @@
 // projecting to infinity) are malformed: refused, and no tap or swipe is queued.
 TEST(DriverCoordinates, NumbersPastAFloatAreRefusedAsMalformed) {
     e2e::TempDir dir;
-    auto run = e2e::RunRoadhold({R"({"cmd":"until","scene":"MainHome","timeout":10})",
-                                 R"({"cmd":"tap","x":1e39,"y":10})",
-                                 R"({"cmd":"tap","x":10,"y":-1e300})",
-                                 R"({"cmd":"tap_world","x":0,"y":3.5e38,"z":0})",
-                                 R"({"cmd":"tap_world","x":0,"y":0,"z":1e39})",
-                                 R"({"cmd":"swipe","from":[0,0],"to":[1e39,0]})",
-                                 R"({"cmd":"tap","x":1e400,"y":0})",
-                                 R"({"cmd":"tap","x":10,"y":10})",
-                                 R"({"cmd":"quit"})"},
-                                dir.path.string());
+    auto run = e2e::RunRoadhold(
+        {R"({"cmd":"until","scene":"MainHome","timeout":10})", R"({"cmd":"tap","x":1e39,"y":10})",
+         R"({"cmd":"tap","x":10,"y":-1e300})", R"({"cmd":"tap_world","x":0,"y":3.5e38,"z":0})",
+         R"({"cmd":"tap_world","x":0,"y":0,"z":1e39})", R"({"cmd":"swipe","from":[0,0],"to":[1e39,0]})",
+         R"({"cmd":"tap","x":1e400,"y":0})", R"({"cmd":"tap","x":10,"y":10})", R"({"cmd":"quit"})"},
+        dir.path.string());
     ASSERT_EQ(run.replies.size(), 9u) << run.stderrText;
     for (size_t i = 1; i <= 6; ++i) {
         EXPECT_FALSE(run.replies[i]["ok"].get<bool>()) << run.replies[i];

@@ -4,10 +4,10 @@
 
 TEST(Driver, EveryLineGetsExactlyOneReplyAndBadLinesChangeNothing) {
     e2e::TempDir dir;
-    auto run = e2e::RunRoadhold({R"({"cmd":"state"})", "not json", R"({"cmd":"frames","count":3})",
-                                 R"({"cmd":"frames","count":-1})", R"({"cmd":"fly"})", R"([1,2])",
-                                 R"({"cmd":"state"})", R"({"cmd":"quit"})"},
-                                dir.path.string());
+    auto run = e2e::RunRoadhold(
+        {R"({"cmd":"state"})", "not json", R"({"cmd":"frames","count":3})", R"({"cmd":"frames","count":-1})",
+         R"({"cmd":"fly"})", R"([1,2])", R"({"cmd":"state"})", R"({"cmd":"quit"})"},
+        dir.path.string());
     ASSERT_EQ(run.replies.size(), 8u) << run.stderrText;
     EXPECT_TRUE(run.replies[0]["ok"].get<bool>());
     EXPECT_FALSE(run.replies[1]["ok"].get<bool>());
@@ -22,10 +22,11 @@ TEST(Driver, EveryLineGetsExactlyOneReplyAndBadLinesChangeNothing) {
 
 TEST(Driver, WaitRunsSixtyFramesPerSecondAndLoadSwitchesScenes) {
     e2e::TempDir dir;
-    auto run = e2e::RunRoadhold({R"({"cmd":"wait","seconds":0.5})", R"({"cmd":"load","scene":"MainHome"})",
-                                 R"({"cmd":"until","scene":"MainHome","timeout":1})", R"({"cmd":"state"})",
-                                 R"({"cmd":"load","scene":"Nowhere"})", R"({"cmd":"until","scene":"Level_9","timeout":0.1})"},
-                                dir.path.string());
+    auto run =
+        e2e::RunRoadhold({R"({"cmd":"wait","seconds":0.5})", R"({"cmd":"load","scene":"MainHome"})",
+                          R"({"cmd":"until","scene":"MainHome","timeout":1})", R"({"cmd":"state"})",
+                          R"({"cmd":"load","scene":"Nowhere"})", R"({"cmd":"until","scene":"Level_9","timeout":0.1})"},
+                         dir.path.string());
     ASSERT_EQ(run.replies.size(), 6u) << run.stderrText;
     EXPECT_TRUE(run.replies[2]["ok"].get<bool>());
     EXPECT_EQ(run.replies[3]["scene"], "MainHome");

@@ -28,8 +28,14 @@ void Replay(const char* corpus, void (*entry)(const std::uint8_t*, std::size_t))
     EXPECT_GT(seeds, 0u);
 }
 
-TEST(FuzzCorpus, ContentTables) { Replay("data/content_corpus", LoadContentTable); }
-TEST(FuzzCorpus, StoredRecords) { Replay("data/record_corpus", ReadStoredRecord); }
-TEST(FuzzCorpus, DriverLines) { Replay("app/corpus", HandleDriverLine); }
+TEST(FuzzCorpus, ContentTables) {
+    Replay("data/content_corpus", LoadContentTable);
+}
+TEST(FuzzCorpus, StoredRecords) {
+    Replay("data/record_corpus", ReadStoredRecord);
+}
+TEST(FuzzCorpus, DriverLines) {
+    Replay("app/corpus", HandleDriverLine);
+}
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST(GunShop, ExactGoldBuysAndUpgradesAndShortGoldChargesNothing) {
         const char* name;
         bool buyShown;
     };
-    for (const Refusal& c : {Refusal{"short upgrade", 1, "Shotgun   Lv.1", false}, Refusal{"short buy", 2, "M249   Lv.1", true}}) {
+    for (const Refusal& c :
+         {Refusal{"short upgrade", 1, "Shotgun   Lv.1", false}, Refusal{"short buy", 2, "M249   Lv.1", true}}) {
         SCOPED_TRACE(c.label);
         const json& st = r[c.label];
         EXPECT_EQ(st["toast"]["text"], "Not Enough Money!");

@@ -70,11 +70,21 @@ private:
     std::map<std::string, size_t> labels_;
 };
 
-inline const json& Ui(const json& state, const std::string& field) { return state["ui"][field]; }
-inline bool Active(const json& state, const std::string& field) { return Ui(state, field).value("active", false); }
-inline std::string Text(const json& state, const std::string& field) { return Ui(state, field).value("text", "?"); }
-inline const json& Profile(const json& state) { return state["store"]["key_user_data"]; }
-inline int Gold(const json& state) { return Profile(state).value("gold", -1); }
+inline const json& Ui(const json& state, const std::string& field) {
+    return state["ui"][field];
+}
+inline bool Active(const json& state, const std::string& field) {
+    return Ui(state, field).value("active", false);
+}
+inline std::string Text(const json& state, const std::string& field) {
+    return Ui(state, field).value("text", "?");
+}
+inline const json& Profile(const json& state) {
+    return state["store"]["key_user_data"];
+}
+inline int Gold(const json& state) {
+    return Profile(state).value("gold", -1);
+}
 
 // Changes the records of `dataDir` in place while the program is not running.
 inline bool EditStore(const std::string& dataDir, const std::string& key, const std::function<void(json&)>& edit) {

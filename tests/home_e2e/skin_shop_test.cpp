@@ -33,14 +33,13 @@ TEST(SkinShop, PagingBuyingAndWearingASkin) {
         const char* price;  // checked only while buy is shown
     };
     for (const Case& c : {
-             Case{"open", false, false, nullptr},        // the skin in use
-             Case{"last skin", true, false, "12000"},    // wrapped back from skin 0
-             Case{"short", true, false, "12000"},
-             Case{"skin 1", true, false, "1500"},        // wrapped forward to 0, then 1
-             Case{"bought", false, true, nullptr},       // owned, not yet worn
+             Case{"open", false, false, nullptr},                                       // the skin in use
+             Case{"last skin", true, false, "12000"},                                   // wrapped back from skin 0
+             Case{"short", true, false, "12000"}, Case{"skin 1", true, false, "1500"},  // wrapped forward to 0, then 1
+             Case{"bought", false, true, nullptr},                                      // owned, not yet worn
              Case{"used", false, false, nullptr},
-             Case{"reopened", false, false, nullptr},    // opens on the skin now in use
-             Case{"skin 0", false, true, nullptr},       // owned, no longer worn
+             Case{"reopened", false, false, nullptr},  // opens on the skin now in use
+             Case{"skin 0", false, true, nullptr},     // owned, no longer worn
          }) {
         SCOPED_TRACE(c.label);
         const json& st = r[c.label];

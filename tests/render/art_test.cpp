@@ -53,7 +53,8 @@ TEST_F(Art, EveryZombieKindLooksDifferentFromEveryOther) {
         ASSERT_NE(z, nullptr) << kind;
         looks.push_back(ColoursOf(e, *z));
         EXPECT_GE(looks.back().size(), 4u) << kind;
-        EXPECT_FALSE(scenes::ExtraParts(*z->FindChild("Model"), "Level_1").empty()) << kind << " wears nothing of its own";
+        EXPECT_FALSE(scenes::ExtraParts(*z->FindChild("Model"), "Level_1").empty())
+            << kind << " wears nothing of its own";
     }
     for (size_t a = 0; a < looks.size(); ++a)
         for (size_t b = a + 1; b < looks.size(); ++b) EXPECT_NE(looks[a], looks[b]) << kinds[a] << " / " << kinds[b];

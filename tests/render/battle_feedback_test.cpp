@@ -10,6 +10,7 @@
 
 #include "battle/in_game_manager.h"
 #include "battle/zombie_controller.h"
+#include "game_view.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"
@@ -17,7 +18,6 @@
 #include "platform/render/png_writer.h"
 #include "platform/sdk/mediation_sdk.h"
 #include "platform/ui/text.h"
-#include "game_view.h"
 
 namespace {
 
@@ -29,15 +29,15 @@ protected:
     void SetUp() override {
         GameView::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* line : {R"({"cmd":"until","scene":"MainHome","timeout":10})", R"({"cmd":"load","scene":"Level_1"})",
-                                 R"({"cmd":"until","scene":"Level_1","timeout":5})", R"({"cmd":"frames","count":3})"})
+        for (const char* line :
+             {R"({"cmd":"until","scene":"MainHome","timeout":10})", R"({"cmd":"load","scene":"Level_1"})",
+              R"({"cmd":"until","scene":"Level_1","timeout":5})", R"({"cmd":"frames","count":3})"})
             ASSERT_NE(driver_->HandleLine(line).find("\"ok\":true"), std::string::npos) << line;
         engine::MediationSdk::Get().HideBanner();
         manager_ = battle::InGameManager::Recorded();
         ASSERT_NE(manager_, nullptr);
         manager_->listWave.clear();  // the level's own waves stay out of the pictures
     }
-
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) program_->Frame();
@@ -58,14 +58,16 @@ protected:
     }
 
     battle::ZombieController* Zombie(const char* kind, vec3 at) {
-        engine::SceneObject* z = engine::Pools::Get().Spawn(
-            "Zombies", engine::Template{std::string("Prefabs/Zombie/Zombie_") + kind}, at, engine::EulerToQuat({0, 180, 0}));
+        engine::SceneObject* z =
+            engine::Pools::Get().Spawn("Zombies", engine::Template{std::string("Prefabs/Zombie/Zombie_") + kind}, at,
+                                       engine::EulerToQuat({0, 180, 0}));
         return z ? z->GetComponent<battle::ZombieController>() : nullptr;
     }
 
     size_t LiveParticles() {
         size_t n = 0;
-        for (engine::ParticleEffect* fx : engine().FindObjectsOfType<engine::ParticleEffect>()) n += fx->particles().size();
+        for (engine::ParticleEffect* fx : engine().FindObjectsOfType<engine::ParticleEffect>())
+            n += fx->particles().size();
         return n;
     }
 
@@ -124,7 +126,8 @@ TEST_F(Feedback, AShellBlastBurnsBrightAndShakesTheCamera) {
     bool blast = false;
     for (int i = 0; i < 600 && !blast; ++i) {
         Frames(1);
-        engine().ForEachObject([&](engine::SceneObject& o) { blast = blast || (o.name() == "ExplodeFX" && o.activeInHierarchy()); });
+        engine().ForEachObject(
+            [&](engine::SceneObject& o) { blast = blast || (o.name() == "ExplodeFX" && o.activeInHierarchy()); });
     }
     ASSERT_TRUE(blast) << "no shell burst in ten seconds";
     Frames(6);
@@ -156,7 +159,9 @@ TEST_F(Feedback, AirStrikeRocketsLeaveThePlaneInView) {
         ++rockets;
         engine::SceneObject* rocket = nullptr;
         engine().ForEachObject([&](engine::SceneObject& o) {
-            if (o.name() == "Rocket" && o.activeInHierarchy() && glm::distance(o.position().z, plane->position().z) < 1.0f) rocket = &o;
+            if (o.name() == "Rocket" && o.activeInHierarchy() &&
+                glm::distance(o.position().z, plane->position().z) < 1.0f)
+                rocket = &o;
         });
         ASSERT_NE(rocket, nullptr);
         EXPECT_LT(std::abs(rocket->position().x - plane->position().x), 4.6f) << "beyond the wing tips";
@@ -179,9 +184,11 @@ TEST_F(Feedback, BothCannonsStayInViewOnTallScreens) {
             engine::SceneObject* canon = engine().FindByName(name);
             ASSERT_NE(canon, nullptr);
             for (float side : {-1.0f, 1.0f}) {
-                const vec3 wheel = engine::Camera::Main()->WorldToScreenPoint(canon->position() + vec3(side * 0.7f, 0.5f, 0.0f));
+                const vec3 wheel =
+                    engine::Camera::Main()->WorldToScreenPoint(canon->position() + vec3(side * 0.7f, 0.5f, 0.0f));
                 EXPECT_GT(wheel.x, 0.0f) << name << " at " << screen.width << "x" << screen.height;
-                EXPECT_LT(wheel.x, static_cast<float>(screen.width)) << name << " at " << screen.width << "x" << screen.height;
+                EXPECT_LT(wheel.x, static_cast<float>(screen.width))
+                    << name << " at " << screen.width << "x" << screen.height;
             }
         }
     }

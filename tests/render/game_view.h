@@ -29,7 +29,8 @@ protected:
         ASSERT_TRUE(program_->Init(error)) << error;
         view_ = app::OffscreenView::Open(engine(), error);
         if (!view_) GTEST_SKIP() << "no display to draw on (" << error << "); run under xvfb-run";
-        driver_ = std::make_unique<app::Driver>([this] { program_->Frame(); }, [this] { return engine().quitRequested(); });
+        driver_ =
+            std::make_unique<app::Driver>([this] { program_->Frame(); }, [this] { return engine().quitRequested(); });
         app::RegisterDriverCommands(*driver_, engine());
     }
 

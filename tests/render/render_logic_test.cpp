@@ -49,8 +49,9 @@ TEST(Png, ChunksCarryTheirCrcAndThePixelsComeBack) {
             EXPECT_EQ(Read32(png, at + 8), 3u);
             EXPECT_EQ(Read32(png, at + 12), 2u);
         }
-        if (type == "IDAT") idat.insert(idat.end(), png.begin() + static_cast<long>(at) + 8,
-                                        png.begin() + static_cast<long>(at + 8 + length));
+        if (type == "IDAT")
+            idat.insert(idat.end(), png.begin() + static_cast<long>(at) + 8,
+                        png.begin() + static_cast<long>(at + 8 + length));
         at += 12 + length;
     }
     EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
@@ -121,10 +122,10 @@ TEST(Ads, APressWhileAnAdShowsBelongsToTheAdAndOnlyItsCloseButtonClosesIt) {
 // Faces turned away from the camera are culled, so every closed shape at every detail must wind
 // counter-clockwise seen from outside.
 TEST(Meshes, ClosedShapesWindOutwardAtEveryDetail) {
-    for (engine::Primitive shape : {engine::Primitive::Box, engine::Primitive::Sphere, engine::Primitive::Cylinder,
-                                    engine::Primitive::Cone}) {
-        for (engine::MeshDetail detail : {engine::MeshDetail::Full, engine::MeshDetail::Coarse, engine::MeshDetail::Tiny,
-                                           engine::MeshDetail::Micro}) {
+    for (engine::Primitive shape :
+         {engine::Primitive::Box, engine::Primitive::Sphere, engine::Primitive::Cylinder, engine::Primitive::Cone}) {
+        for (engine::MeshDetail detail : {engine::MeshDetail::Full, engine::MeshDetail::Coarse,
+                                          engine::MeshDetail::Tiny, engine::MeshDetail::Micro}) {
             const std::vector<engine::MeshVertex> mesh = engine::BuildPrimitiveMesh(shape, detail);
             ASSERT_FALSE(mesh.empty());
             ASSERT_EQ(mesh.size() % 3, 0u);
@@ -153,7 +154,8 @@ TEST_F(CanvasWalk, ItemsComeInHitOrderScaledToTheScreenWithGroupAlphaAndPressedS
     engine::SceneObject& panel = engine::ui::MakeImage(e, canvas, "panel", engine::ui::Centered({0, 0}, {400, 200}), "",
                                                        {0.2f, 0.4f, 0.6f, 1.0f});
     panel.AddComponent<engine::CanvasGroup>().alpha = 0.5f;
-    engine::SceneObject& button = engine::ui::MakeButton(e, panel, "b", engine::ui::Centered({100, 0}, {100, 50}), "", "GO");
+    engine::SceneObject& button =
+        engine::ui::MakeButton(e, panel, "b", engine::ui::Centered({100, 0}, {100, 50}), "", "GO");
     button.GetComponent<engine::Button>()->SetPressed(true);
     engine::SceneObject& hidden = engine::ui::MakeImage(e, canvas, "hidden", engine::ui::Stretch(), "");
     hidden.SetActive(false);
@@ -162,7 +164,7 @@ TEST_F(CanvasWalk, ItemsComeInHitOrderScaledToTheScreenWithGroupAlphaAndPressedS
 
     std::vector<engine::CanvasItem> items;
     engine::CollectCanvas(e, items);
-    ASSERT_EQ(items.size(), 3u);  // panel, button, label; hidden and empty draw nothing
+    ASSERT_EQ(items.size(), 3u);                   // panel, button, label; hidden and empty draw nothing
     EXPECT_EQ(items[0].rect.min, vec2(170, 430));  // 1080x1920 layout at half scale, centred
     EXPECT_EQ(items[0].rect.size, vec2(200, 100));
     EXPECT_EQ(items[0].color, vec4(0.2f, 0.4f, 0.6f, 0.5f));
@@ -187,14 +189,16 @@ TEST_F(CanvasWalk, AWidgetsScaleGrowsItsChildrenNotItself) {
     engine::CollectCanvas(e, items);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].rect.size, vec2(540, 960));
-    EXPECT_EQ(items[1].rect.size, vec2(100, 50));              // 400x200 at half scale, halved
-    EXPECT_EQ(items[1].rect.center(), vec2(270 + 50, 480));     // 100 px right of centre, halved
+    EXPECT_EQ(items[1].rect.size, vec2(100, 50));            // 400x200 at half scale, halved
+    EXPECT_EQ(items[1].rect.center(), vec2(270 + 50, 480));  // 100 px right of centre, halved
 }
 
 // A ring is a clear fill with a rim: the rim must show, and fade with its widget only.
 TEST_F(CanvasWalk, ARimFadesWithItsWidgetNotWithItsClearFill) {
-    engine::SpriteLibrary::Get().Register("ring", {.shape = engine::SpriteShape::Circle, .fill = {0, 0, 0, 0},
-                                             .outline = {1.0f, 0.5f, 0.0f, 1.0f}, .outlineWidth = 0.2f});
+    engine::SpriteLibrary::Get().Register("ring", {.shape = engine::SpriteShape::Circle,
+                                                   .fill = {0, 0, 0, 0},
+                                                   .outline = {1.0f, 0.5f, 0.0f, 1.0f},
+                                                   .outlineWidth = 0.2f});
     engine::SceneObject& canvas = engine::ui::MakeCanvas(e);
     engine::ui::MakeImage(e, canvas, "ring", engine::ui::Centered({0, 0}, {50, 50}), "ring");
     engine::ui::MakeImage(e, canvas, "faded", engine::ui::Centered({0, 0}, {50, 50}), "ring", {1, 1, 1, 0.5f});

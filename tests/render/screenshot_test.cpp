@@ -15,6 +15,7 @@
 #include "app/window_front.h"
 #include "battle/zombie_controller.h"
 #include "data/skinned_mesh.h"
+#include "game_view.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/pool/pools.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
 #include "screens/toast_manager.h"
-#include "game_view.h"
 
 namespace {
 
@@ -37,7 +37,6 @@ using glm::vec4;
 
 class Screens : public GameView {
 protected:
-
     void Run(const std::string& line) {
         const std::string reply = driver_->HandleLine(line);
         ASSERT_NE(reply.find("\"ok\":true"), std::string::npos) << line << " -> " << reply;
@@ -58,8 +57,9 @@ protected:
         // Kept for a look when a check fails.
         std::string error;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        engine::WritePng((std::filesystem::temp_directory_path() / (std::string("roadhold_") + info->name() + ".png")).string(),
-                         picture_.width, picture_.height, picture_.rgba, error);
+        engine::WritePng(
+            (std::filesystem::temp_directory_path() / (std::string("roadhold_") + info->name() + ".png")).string(),
+            picture_.width, picture_.height, picture_.rgba, error);
     }
 
     engine::SceneObject* Find(const std::string& path) {
@@ -110,11 +110,11 @@ protected:
     app::Picture picture_;
 };
 
-#define EXPECT_PIXEL(at, colour, tol)                                                                              \
-    do {                                                                                                           \
-        const vec3 got_ = Pixel(at);                                                                               \
-        EXPECT_TRUE(Near(got_, colour, tol)) << "at (" << (at).x << ", " << (at).y << ") got " << got_.r << " "   \
-                                             << got_.g << " " << got_.b;                                           \
+#define EXPECT_PIXEL(at, colour, tol)                                                                      \
+    do {                                                                                                   \
+        const vec3 got_ = Pixel(at);                                                                       \
+        EXPECT_TRUE(Near(got_, colour, tol))                                                               \
+            << "at (" << (at).x << ", " << (at).y << ") got " << got_.r << " " << got_.g << " " << got_.b; \
     } while (0)
 
 TEST_F(Screens, LoadingSceneShowsTheBarFillingFromTheLeft) {
@@ -124,7 +124,7 @@ TEST_F(Screens, LoadingSceneShowsTheBarFillingFromTheLeft) {
     ASSERT_GT(fill, 0.1f);
     ASSERT_LT(fill, 0.9f);
     Capture();
-    EXPECT_PIXEL(vec2(20, 20), vec3(0.08f, 0.09f, 0.1f), 0.02f);                          // background
+    EXPECT_PIXEL(vec2(20, 20), vec3(0.08f, 0.09f, 0.1f), 0.02f);                                   // background
     EXPECT_PIXEL(InWidget("ProgressLine", {fill * 0.5f, 0.5f}), vec3(0.95f, 0.7f, 0.15f), 0.03f);  // filled part
     EXPECT_PIXEL(InWidget("ProgressLine", {(1.0f + fill) * 0.5f, 0.5f}), vec3(0.2f, 0.2f, 0.22f), 0.03f);  // empty
 }
@@ -132,7 +132,8 @@ TEST_F(Screens, LoadingSceneShowsTheBarFillingFromTheLeft) {
 TEST_F(Screens, HomeShowsPlayTabsAndTheShowcaseGunner) {
     GoHome();
     Capture();
-    EXPECT_PIXEL(InWidget("homePanel/bPlay", {0.06f, 0.5f}), vec3(0.2f, 0.66f, 0.28f), 0.03f);  // not white under its white label
+    EXPECT_PIXEL(InWidget("homePanel/bPlay", {0.06f, 0.5f}), vec3(0.2f, 0.66f, 0.28f),
+                 0.03f);  // not white under its white label
     EXPECT_PIXEL(InWidget("TabBar/bHome", {0.1f, 0.5f}), vec3(0.95f, 0.65f, 0.15f), 0.04f);  // selected tab
     EXPECT_PIXEL(InWidget("TabBar/bEquip", {0.1f, 0.5f}), vec3(0.25f, 0.28f, 0.33f), 0.04f);
     // The showcase gunner stands in the 3D view above the buttons, in his uniform's colour.
@@ -203,7 +204,8 @@ TEST_F(Screens, EveryLabelledButtonHasALookOfItsOwn) {
             const engine::Image* image = o.GetComponent<engine::Image>();
             if (!o.GetComponent<engine::Button>() || !image || !o.FindChild("Text")) return;
             ++labelled;
-            EXPECT_TRUE(engine::SpriteLibrary::Get().Has(image->sprite)) << scene << ": " << o.name() << " is drawn white";
+            EXPECT_TRUE(engine::SpriteLibrary::Get().Has(image->sprite))
+                << scene << ": " << o.name() << " is drawn white";
         });
         EXPECT_GT(labelled, 5) << scene;
     };
@@ -223,7 +225,8 @@ TEST_F(Screens, BattleDrawsEveryZombieKindInItsClothes) {
     std::vector<engine::SceneObject*> zombies;
     for (int i = 0; i < 8; ++i) {
         const vec3 at{-3.5f + static_cast<float>(i), 0.0f, -4.0f};
-        zombies.push_back(engine::Pools::Get().Spawn("Zombies", engine::Template{std::string("Prefabs/Zombie/Zombie_") + kinds[i]},
+        zombies.push_back(engine::Pools::Get().Spawn("Zombies",
+                                                     engine::Template{std::string("Prefabs/Zombie/Zombie_") + kinds[i]},
                                                      at, engine::EulerToQuat({0, 180, 0})));
         ASSERT_NE(zombies.back(), nullptr) << kinds[i];
     }
@@ -249,9 +252,9 @@ TEST_F(Screens, BattleDrawsEveryZombieKindInItsClothes) {
         // (the butcher's is under his apron, white as his shirt); the light tints it a little.
         const vec4 shirt = mesh->parts[1].color;
         const vec2 body = OnScreen(spine->TransformPoint({-0.06f, 0.05f, 0.11f}));
-        EXPECT_TRUE(SameTint(Pixel(body), vec3(shirt), 0.2f)) << kinds[i] << " shirt at " << body.x << "," << body.y
-                                                             << " got " << Pixel(body).r << " " << Pixel(body).g << " "
-                                                             << Pixel(body).b;
+        EXPECT_TRUE(SameTint(Pixel(body), vec3(shirt), 0.2f))
+            << kinds[i] << " shirt at " << body.x << "," << body.y << " got " << Pixel(body).r << " " << Pixel(body).g
+            << " " << Pixel(body).b;
     }
     // The HUD is drawn over the road.
     EXPECT_PIXEL(InWidget("HpFrame/iHpValue", {0.2f, 0.2f}), vec3(0.3f, 0.85f, 0.35f), 0.05f);
@@ -311,7 +314,8 @@ TEST_F(Screens, RewardedVideoCoversTheScreenAndItsCloseButtonEndsIt) {
     EXPECT_PIXEL(vec2(270, 120), vec3(0.1f, 0.05f, 0.25f), 0.03f);  // the ad's backdrop hides the home screen
     const engine::AdLayout layout = engine::AdLayoutFor(engine().screen(), true);
     // A dark round button with a white rim.
-    EXPECT_PIXEL(layout.closeButton.center() + vec2(0, layout.closeButton.size.y * 0.3f), vec3(0.03f, 0.015f, 0.075f), 0.04f);
+    EXPECT_PIXEL(layout.closeButton.center() + vec2(0, layout.closeButton.size.y * 0.3f), vec3(0.03f, 0.015f, 0.075f),
+                 0.04f);
     EXPECT_PIXEL(layout.closeButton.center() + vec2(0, layout.closeButton.size.y * 0.47f), vec3(1.0f), 0.3f);
     EXPECT_TRUE(engine::AdPress(engine::MediationSdk::Get(), engine().screen(), layout.closeButton.center()));
     Run(R"({"cmd":"frames","count":3})");

@@ -11,8 +11,8 @@
 
 namespace {
 
-using nlohmann::json;
 using engine::LogLevel;
+using nlohmann::json;
 
 class ConnectionTest : public TelemetryTest {
 protected:
@@ -38,10 +38,10 @@ TEST_F(ConnectionTest, HandshakeQueryCarriesTheDeviceAndPlayerCodeInOrder) {
     EXPECT_EQ(connection_->Query(), expected);
     EXPECT_EQ(connection_->opens, 1);
     EXPECT_EQ(NetManager::Instance().uri, "http://127.0.0.1:12244/publish/");
-    for (const char* event : {"connect", "disconnect", "error", "reconnect", "reconnecting", "reconnect_attempt",
-                              "reconnect_failed", "sc_init_session", "sc_client_config", "sc_remote_config",
-                              "sc_ad_log", "sc_update_ad_log", "sc_load_game_log", "sc_session_mode_log",
-                              "sc_force_update_version", "sc_force_close"}) {
+    for (const char* event :
+         {"connect", "disconnect", "error", "reconnect", "reconnecting", "reconnect_attempt", "reconnect_failed",
+          "sc_init_session", "sc_client_config", "sc_remote_config", "sc_ad_log", "sc_update_ad_log",
+          "sc_load_game_log", "sc_session_mode_log", "sc_force_update_version", "sc_force_close"}) {
         EXPECT_TRUE(connection_->Handles(event)) << event;
     }
 }
@@ -147,8 +147,8 @@ TEST_F(ConnectionTest, ConnectionEventsWriteTheirLines) {
     connection_->Fire("reconnect", 1);
     connection_->Fire("reconnect_failed", nullptr);
     TakeLog();
-    for (const char* line :
-         {"Connected", "True", "OnDisconnect", "OnError", "ReconnectAttempt", "Reconnecting", "Reconnected", "ReconnectFailed"}) {
+    for (const char* line : {"Connected", "True", "OnDisconnect", "OnError", "ReconnectAttempt", "Reconnecting",
+                             "Reconnected", "ReconnectFailed"}) {
         EXPECT_TRUE(Logged(LogLevel::Info, line)) << line;
     }
 }
@@ -245,7 +245,8 @@ TEST_F(ConnectionTest, AServerEventWithoutItsArgumentIsAbandonedWithOneLine) {
     EXPECT_TRUE(LogConfig::LogLevel);
     TakeLog();
     EXPECT_EQ(lines_.size(), 2u);
-    EXPECT_TRUE(Logged(LogLevel::Warning, "<color=#779933>sc_init_session abandoned: cannot convert null to an object</color>"));
+    EXPECT_TRUE(Logged(LogLevel::Warning,
+                       "<color=#779933>sc_init_session abandoned: cannot convert null to an object</color>"));
 }
 
 TEST_F(ConnectionTest, AnEmitTheConnectionCouldNotSendWritesTheNotOnlineLine) {
@@ -274,7 +275,6 @@ TEST_F(ConnectionTest, RecordsWaitForTheSessionOfTheirOwnConnection) {
     ASSERT_EQ(connection_->emitted.size(), 2u);
     EXPECT_EQ(connection_->emitted[0].event, "cs_init_session");
     EXPECT_EQ(connection_->emitted[1].event, "cs_load_game_log");
-
 }
 
 TEST_F(ConnectionTest, SecretsAndHugeMessagesStayOutOfTheLog) {
@@ -287,7 +287,8 @@ TEST_F(ConnectionTest, SecretsAndHugeMessagesStayOutOfTheLog) {
     EXPECT_TRUE(log_.Contains(R"("purchaseToken":"<hidden>")"));
 
     // A 2 MB configuration is echoed to the log in a few hundred bytes.
-    c.Fire("sc_remote_config", {{"remoteConfigData", json::object()}, {"mapKeyValue", {{"blob", std::string(2 << 20, 'x')}}}});
+    c.Fire("sc_remote_config",
+           {{"remoteConfigData", json::object()}, {"mapKeyValue", {{"blob", std::string(2 << 20, 'x')}}}});
     for (const auto& line : log_.Take()) EXPECT_LT(line.text.size(), 1200u);
 }
 

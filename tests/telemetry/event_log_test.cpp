@@ -30,7 +30,8 @@ TEST_F(EventLogTest, LevelRecordSendsEnumerationNamesInLowerCase) {
 
 TEST_F(EventLogTest, ResourceRecordLowerCasesItsKindsButNotTheCurrency) {
     FakeConnection& c = Online();
-    LogManager::LogResource("Earn", "Gold", "Coin", "USD", 100, 2, 50, 150, std::map<std::string, std::string>{{"By", "Ad"}});
+    LogManager::LogResource("Earn", "Gold", "Coin", "USD", 100, 2, 50, 150,
+                            std::map<std::string, std::string>{{"By", "Ad"}});
     const auto sent = c.EmittedAs("cs_resource_log");
     ASSERT_EQ(sent.size(), 1u);
     const json& d = sent[0].data;
@@ -143,9 +144,9 @@ TEST_F(EventLogTest, RemoteConfigMessageMergesTheMapOverTheRecordAndSurvivesARes
 TEST_F(EventLogTest, RemoteConfigMessageThatCannotApplyKeepsThePreviousValues) {
     FakeConnection& c = Online();
     RemoteConfigManager::SetConfig(RemoteConfigData{7.0f});
-    for (const json& bad : {json{{"mapKeyValue", {{"coinUpdateLevelBase", 1}}}},
-                            json{{"remoteConfigData", nullptr}},
-                            json{{"remoteConfigData", json::object()}, {"mapKeyValue", {{"coinUpdateLevelBase", "lots"}}}}}) {
+    for (const json& bad :
+         {json{{"mapKeyValue", {{"coinUpdateLevelBase", 1}}}}, json{{"remoteConfigData", nullptr}},
+          json{{"remoteConfigData", json::object()}, {"mapKeyValue", {{"coinUpdateLevelBase", "lots"}}}}}) {
         SCOPED_TRACE(bad.dump());
         c.Fire("sc_remote_config", bad);
         EXPECT_FLOAT_EQ(RemoteConfigManager::Config().coinUpdateLevelBase, 7.0f);
@@ -156,8 +157,8 @@ TEST_F(EventLogTest, RemoteConfigMessageThatCannotApplyKeepsThePreviousValues) {
 
 TEST_F(EventLogTest, UndecodableStoredConfigGivesTheDefaults) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    for (const std::string& stored : {std::string("not json"), std::string("[1]"),
-                                      std::string(R"({"coinUpdateLevelBase": "much"})"), deep}) {
+    for (const std::string& stored :
+         {std::string("not json"), std::string("[1]"), std::string(R"({"coinUpdateLevelBase": "much"})"), deep}) {
         SCOPED_TRACE(stored.substr(0, 40));
         engine::PrefStore().SetString("zephra_sc_remote_config", stored);
         RemoteConfigManager::Forget();

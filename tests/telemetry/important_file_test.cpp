@@ -20,7 +20,9 @@ std::string ReadText(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 telemetry::MessageQueue TwoMessages() {
     telemetry::MessageQueue queue;
@@ -58,7 +60,8 @@ TEST_F(ImportantFileTest, OfflineImportantMessageJoinsTheMessagesAlreadyInTheFil
     CSUpdateAdLog("s1", "Success").Send(true);
 
     NetManager& net = NetManager::Instance();
-    EXPECT_EQ(Classes(net.queueImportantMessage), (std::vector<std::string>{"CSAdLog", "CSResourceLog", "CSUpdateAdLog"}));
+    EXPECT_EQ(Classes(net.queueImportantMessage),
+              (std::vector<std::string>{"CSAdLog", "CSResourceLog", "CSUpdateAdLog"}));
     EXPECT_EQ(Classes(NetManager::ByteArrayToObject(ReadText(QueueFile()))), Classes(net.queueImportantMessage));
     EXPECT_TRUE(connection_->emitted.empty());
 }

@@ -32,18 +32,24 @@ TEST_F(MessagesTest, EveryClientMessageWritesItsFieldsUnderItsEvent) {
         std::set<std::string> members;  // besides clientTime
     };
     const std::vector<Case> cases{
-        {std::make_shared<CSInitSession>(), "cs_init_session",
+        {std::make_shared<CSInitSession>(),
+         "cs_init_session",
          {"code", "gameId", "deviceId", "platform", "appVersion", "deviceName", "deviceOS", "fcmToken", "deviceModel",
           "screenWidth", "screenHeight", "systemMemorySize"}},
         {std::make_shared<CSLevelLog>(), "cs_level_log", {"level", "difficulty", "duration", "status", "where"}},
-        {std::make_shared<CSInAppLog>(), "cs_inapp_log",
+        {std::make_shared<CSInAppLog>(),
+         "cs_inapp_log",
          {"productId", "transactionId", "purchaseToken", "currencyCode", "price", "where", "level"}},
-        {std::make_shared<CSResourceLog>(), "cs_resource_log",
+        {std::make_shared<CSResourceLog>(),
+         "cs_resource_log",
          {"flowType", "itemType", "itemId", "currency", "amount", "level", "valueBefore", "valueAfter", "detail"}},
-        {std::make_shared<CSAdLog>(), "cs_ad_log", {"sessionId", "type", "adId", "adSource", "adName", "adWhere", "level"}},
+        {std::make_shared<CSAdLog>(),
+         "cs_ad_log",
+         {"sessionId", "type", "adId", "adSource", "adName", "adWhere", "level"}},
         {std::make_shared<CSUpdateAdLog>(), "cs_update_ad_log", {"sessionId", "status"}},
         {std::make_shared<CSLoadGameLog>(), "cs_load_game_log", {"timeLoadGame", "level"}},
-        {std::make_shared<CSSessionModeLog>(), "cs_session_mode_log",
+        {std::make_shared<CSSessionModeLog>(),
+         "cs_session_mode_log",
          {"mode", "startTime", "endTime", "duration", "maxPassedLevel"}},
         {std::make_shared<CSFCMReceivedLog>(), "cs_fcm_received_log", {"messageId", "buttonClicked", "gameRunning"}},
         {std::make_shared<CSSubscribeTopicRsp>(), "cs_subscribe_topic_rsp", {"topicName", "subscribe", "success"}},
@@ -62,8 +68,12 @@ TEST_F(MessagesTest, EveryClientMessageWritesItsFieldsUnderItsEvent) {
 TEST_F(MessagesTest, LevelLogCarriesItsValuesAndTheLocalStamp) {
     telemetry::SetClientTimeSource([] { return 1234; });
     const json wire = CSLevelLog(3, "hard", 60, "failafterpassed", "home").ToJson();
-    EXPECT_EQ(wire, (json{{"clientTime", 1234}, {"level", 3}, {"difficulty", "hard"}, {"duration", 60},
-                          {"status", "failafterpassed"}, {"where", "home"}}));
+    EXPECT_EQ(wire, (json{{"clientTime", 1234},
+                          {"level", 3},
+                          {"difficulty", "hard"},
+                          {"duration", 60},
+                          {"status", "failafterpassed"},
+                          {"where", "home"}}));
 }
 
 TEST_F(MessagesTest, ClientTimeCountsLocalWallClockMilliseconds) {
@@ -143,7 +153,7 @@ TEST_F(MessagesTest, ServerMessageKeepsDefaultsForMissingMembersAndIgnoresUnknow
 TEST_F(MessagesTest, ServerValueOfTheWrongShapeIsRefused) {
     const std::vector<json> bad{
         {{"code", "forty-two"}},
-        {{"code", 1e12}},         // outside an int
+        {{"code", 1e12}},  // outside an int
         {{"code", json::array()}},
     };
     for (const json& fields : bad) {
@@ -183,10 +193,18 @@ struct Everything {
     static constexpr auto Fields() {
         using telemetry::Field;
         using E = Everything;
-        return std::tuple{Field{"b", &E::b},         Field{"i", &E::i},           Field{"l", &E::l},
-                          Field{"u8", &E::u8},       Field{"f", &E::f},           Field{"d", &E::d},
-                          Field{"s", &E::s},         Field{"ints", &E::ints},     Field{"inners", &E::inners},
-                          Field{"texts", &E::texts}, Field{"anything", &E::anything}, Field{"inner", &E::inner},
+        return std::tuple{Field{"b", &E::b},
+                          Field{"i", &E::i},
+                          Field{"l", &E::l},
+                          Field{"u8", &E::u8},
+                          Field{"f", &E::f},
+                          Field{"d", &E::d},
+                          Field{"s", &E::s},
+                          Field{"ints", &E::ints},
+                          Field{"inners", &E::inners},
+                          Field{"texts", &E::texts},
+                          Field{"anything", &E::anything},
+                          Field{"inner", &E::inner},
                           Field{"maybe", &E::maybe}};
     }
 };
@@ -237,9 +255,10 @@ TEST(DictionaryUtilsTest, DecodeLeavesFieldsWithoutAKeyAlone) {
 
 TEST(DictionaryUtilsTest, DecodeFailsOnValuesThatDoNotConvert) {
     const std::vector<json> bad{
-        {{"i", "twelve"}},   {{"b", "yes"}},         {{"u8", 256}},          {{"u8", -1}},
-        {{"f", "NaN"}},      {{"ints", 1}},          {{"inner", "text"}},    {{"inners", {1}}},
-        {{"texts", {{"a", json::array()}}}},          {{"anything", "text"}}, {{"s", json::array()}},
+        {{"i", "twelve"}},      {{"b", "yes"}},         {{"u8", 256}},
+        {{"u8", -1}},           {{"f", "NaN"}},         {{"ints", 1}},
+        {{"inner", "text"}},    {{"inners", {1}}},      {{"texts", {{"a", json::array()}}}},
+        {{"anything", "text"}}, {{"s", json::array()}},
     };
     for (const json& dictionary : bad) {
         SCOPED_TRACE(dictionary.dump());

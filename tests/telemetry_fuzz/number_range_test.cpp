@@ -18,12 +18,8 @@ TEST(FloatFieldRange, NumbersBeyondTheFieldAreRefusedAndTheRecordIsLeftAlone) {
         bool accepted;
     };
     const Case cases[] = {
-        {1e39, false},
-        {-1e39, false},
-        {"1e300", false},
-        {std::numeric_limits<float>::max(), true},
-        {-3.0e38, true},
-        {1.5, true},
+        {1e39, false},   {-1e39, false}, {"1e300", false}, {std::numeric_limits<float>::max(), true},
+        {-3.0e38, true}, {1.5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.dump());

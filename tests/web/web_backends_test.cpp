@@ -4,13 +4,13 @@
 #include <SDL_ttf.h>
 #include <zlib.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numeric>
-#include <unistd.h>
 
 #include "platform/render/glyph_atlas.h"
 #include "platform/render/text_cache.h"
@@ -25,7 +25,8 @@ using engine::glyphs::Face;
 class GlyphAtlas : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const auto file = std::filesystem::temp_directory_path() / ("roadhold_glyphs_" + std::to_string(getpid()) + ".bin");
+        const auto file =
+            std::filesystem::temp_directory_path() / ("roadhold_glyphs_" + std::to_string(getpid()) + ".bin");
         ASSERT_EQ(std::system((std::string(BAKE_GLYPHS) + " " + file.string()).c_str()), 0);
         std::ifstream in(file, std::ios::binary);
         bytes_ = std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -68,8 +69,8 @@ TEST_F(GlyphAtlas, ComposedLinesMatchTheFontsOwnRendering) {
             const Face& face = FaceOf(64, bold);
             int width = 0;
             const std::vector<uint8_t> line = engine::glyphs::Compose(face, text, width);
-            TTF_Font* font = TTF_OpenFont(bold ? engine::kFontBold : engine::kFontRegular,
-                                          static_cast<int>(64 / 1.164f + 0.5f));
+            TTF_Font* font =
+                TTF_OpenFont(bold ? engine::kFontBold : engine::kFontRegular, static_cast<int>(64 / 1.164f + 0.5f));
             ASSERT_NE(font, nullptr);
             TTF_SetFontKerning(font, 0);
             SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
@@ -77,7 +78,8 @@ TEST_F(GlyphAtlas, ComposedLinesMatchTheFontsOwnRendering) {
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
             double ink = 0;
             for (int y = 0; y < rgba->h; ++y)
-                for (int x = 0; x < rgba->w; ++x) ink += static_cast<const uint8_t*>(rgba->pixels)[y * rgba->pitch + x * 4 + 3];
+                for (int x = 0; x < rgba->w; ++x)
+                    ink += static_cast<const uint8_t*>(rgba->pixels)[y * rgba->pitch + x * 4 + 3];
             EXPECT_NEAR(width, rgba->w, 2) << text << " bold " << bold;
             EXPECT_EQ(static_cast<int>(line.size()) / std::max(width, 1), rgba->h) << text;
             const double composed = std::accumulate(line.begin(), line.end(), 0.0);
@@ -94,7 +96,10 @@ TEST_F(GlyphAtlas, CharactersNotBakedAreLeftOutAndEmptyLinesHaveNoWidth) {
     const Face& face = FaceOf(32, false);
     int plain = 0, withSnowman = 0, empty = 0;
     engine::glyphs::Compose(face, "AB", plain);
-    engine::glyphs::Compose(face, "A\xE2\x98\x83" "B\xFF", withSnowman);
+    engine::glyphs::Compose(face,
+                            "A\xE2\x98\x83"
+                            "B\xFF",
+                            withSnowman);
     EXPECT_EQ(withSnowman, plain);
     EXPECT_TRUE(engine::glyphs::Compose(face, "\xE2\x98\x83", empty).empty());
     EXPECT_EQ(empty, 0);
@@ -120,7 +125,8 @@ TEST(GlyphResample, KeepsTheInkOfALineAtAnyScale) {
         const std::vector<uint8_t> out = engine::glyphs::Resample(src, 40, 20, w, h);
         ASSERT_EQ(out.size(), static_cast<size_t>(w * h));
         const double scale = static_cast<double>(w * h) / (40.0 * 20.0);
-        EXPECT_NEAR(std::accumulate(out.begin(), out.end(), 0.0), 200.0 * 200.0 * scale, 200.0 * 200.0 * scale * 0.05) << w;
+        EXPECT_NEAR(std::accumulate(out.begin(), out.end(), 0.0), 200.0 * 200.0 * scale, 200.0 * 200.0 * scale * 0.05)
+            << w;
     }
 }
 

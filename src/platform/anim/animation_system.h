@@ -12,7 +12,7 @@ class Animator;
 
 class AnimationSystem : public System {
 public:
-    static AnimationSystem& Get();               // of the running engine (added on first use)
+    static AnimationSystem& Get();  // of the running engine (added on first use)
     static AnimationSystem& Get(Engine& engine);
 
     void Add(Animator* animator);

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-Animator::Animator(AnimatorControllerPtr controller) : controller_(std::move(controller)) { ResetToDefaults(); }
+Animator::Animator(AnimatorControllerPtr controller) : controller_(std::move(controller)) {
+    ResetToDefaults();
+}
 
 Animator::Animator(std::string_view controllerName) : Animator(FindAnimatorController(controllerName)) {}
 
@@ -45,8 +47,8 @@ void Animator::ResetToDefaults() {
 void Animator::WarnOnce(std::string_view name, const char* op) const {
     if (std::find(warned_.begin(), warned_.end(), name) != warned_.end()) return;
     warned_.emplace_back(name);
-    Log::Warning(std::string("Animator.") + op + ": no parameter \"" + std::string(name) +
-                 "\" of that type on " + object().name());
+    Log::Warning(std::string("Animator.") + op + ": no parameter \"" + std::string(name) + "\" of that type on " +
+                 object().name());
 }
 
 int Animator::ParameterIndex(std::string_view name, AnimatorParameterType type, const char* op) const {
@@ -131,7 +133,9 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     return {s.name, s.length, NormalizedTime(current_), EffectiveSpeed(current_.state), s.loop};
 }
 
-bool Animator::IsInTransition(int layer) const { return layer == 0 && next_.state >= 0; }
+bool Animator::IsInTransition(int layer) const {
+    return layer == 0 && next_.state >= 0;
+}
 
 const std::string& Animator::currentStateName() const {
     static const std::string none;
@@ -169,12 +173,18 @@ bool Animator::ConditionHolds(const AnimatorCondition& c) const {
     if (i < 0) return false;
     float v = values_[static_cast<size_t>(i)];
     switch (c.mode) {
-        case AnimatorConditionMode::If: return v != 0.0f;
-        case AnimatorConditionMode::IfNot: return v == 0.0f;
-        case AnimatorConditionMode::Greater: return v > c.threshold;
-        case AnimatorConditionMode::Less: return v < c.threshold;
-        case AnimatorConditionMode::Equals: return v == c.threshold;
-        case AnimatorConditionMode::NotEqual: return v != c.threshold;
+        case AnimatorConditionMode::If:
+            return v != 0.0f;
+        case AnimatorConditionMode::IfNot:
+            return v == 0.0f;
+        case AnimatorConditionMode::Greater:
+            return v > c.threshold;
+        case AnimatorConditionMode::Less:
+            return v < c.threshold;
+        case AnimatorConditionMode::Equals:
+            return v == c.threshold;
+        case AnimatorConditionMode::NotEqual:
+            return v != c.threshold;
     }
     return false;
 }
@@ -297,7 +307,8 @@ void Animator::ApplyPose() {
             (tr.channel == BoneChannel::Rotation ? o.euler : o.move)[tr.axis] += weight * v;
         }
     };
-    float w = next_.state < 0 ? 0.0f : (fadeDuration_ > 0.0f ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f) : 1.0f);
+    float w =
+        next_.state < 0 ? 0.0f : (fadeDuration_ > 0.0f ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f) : 1.0f);
     addState(current_, 1.0f - w);
     if (next_.state >= 0) addState(next_, w);
     for (size_t i = 0; i < bones_.size(); ++i) {

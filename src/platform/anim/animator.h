@@ -53,7 +53,7 @@ public:
     float GetFloat(std::string_view name) const;
     void SetInteger(std::string_view name, int value);
     int GetInteger(std::string_view name) const;
-    void SetTrigger(std::string_view name);    // stays set until a transition consumes it
+    void SetTrigger(std::string_view name);  // stays set until a transition consumes it
     void ResetTrigger(std::string_view name);
 
     // --- Layers and clips. The animator has one layer, index 0. ---
@@ -113,7 +113,7 @@ private:
     AnimatorControllerPtr controller_;
     std::vector<float> values_;  // one per controller parameter
     Playing current_;
-    Playing next_;                  // state < 0 while no cross-fade runs
+    Playing next_;  // state < 0 while no cross-fade runs
     float fadeElapsed_ = 0.0f;
     float fadeDuration_ = 0.0f;
     float speed_ = 1.0f;
@@ -121,7 +121,7 @@ private:
     std::vector<std::vector<int>> trackBones_;  // per state, per track: index into bones_ or -1
     bool bonesBound_ = false;
     AnimationSystem* registeredWith_ = nullptr;  // systems outlive the objects of their engine
-    mutable std::vector<std::string> warned_;   // parameter names already complained about
+    mutable std::vector<std::string> warned_;    // parameter names already complained about
 };
 
 }  // namespace engine

@@ -25,7 +25,9 @@ constexpr BoneChannel kRot = BoneChannel::Rotation;
 constexpr BoneChannel kPos = BoneChannel::Position;
 constexpr int X = 0, Y = 1, Z = 2;
 
-AnimatorParameter Bool(std::string name) { return {std::move(name), AnimatorParameterType::Bool, 0.0f}; }
+AnimatorParameter Bool(std::string name) {
+    return {std::move(name), AnimatorParameterType::Bool, 0.0f};
+}
 
 AnimatorTransition When(int from, int to, std::string parameter, bool value, float duration = 0.15f) {
     return {from, to, {{std::move(parameter), value ? Mode::If : Mode::IfNot, 0.0f}}, duration, -1.0f};
@@ -37,23 +39,52 @@ AnimatorController MakeZombie() {
     c.name = "zombie";
     c.parameters = {Bool("isAttack"), Bool("isDead"), {"moveSpeed", AnimatorParameterType::Float, 1.0f}};
     c.states = {
-        {"walk", "Zombie_Walk", 1.0f, true, 1.0f, "",
-         {{"Leg_L", kRot, X, 30, 1, 0, 0},     {"Leg_R", kRot, X, 30, 1, 0.5f, 0},
-          {"Arm_L", kRot, X, 8, 1, 0.5f, -70}, {"Arm_R", kRot, X, 8, 1, 0, -70},
-          {"Spine", kRot, X, 3, 2, 0, 10},     {"Spine", kPos, Y, 0.03f, 2, 0, 0},
+        {"walk",
+         "Zombie_Walk",
+         1.0f,
+         true,
+         1.0f,
+         "",
+         {{"Leg_L", kRot, X, 30, 1, 0, 0},
+          {"Leg_R", kRot, X, 30, 1, 0.5f, 0},
+          {"Arm_L", kRot, X, 8, 1, 0.5f, -70},
+          {"Arm_R", kRot, X, 8, 1, 0, -70},
+          {"Spine", kRot, X, 3, 2, 0, 10},
+          {"Spine", kPos, Y, 0.03f, 2, 0, 0},
           {"Head", kRot, Z, 8, 1, 0, 0}}},
-        {"attack", "Zombie_Attack", 1.0f, true, 1.0f, "",
-         {{"Arm_L", kRot, X, 45, 1, 0, -80}, {"Arm_R", kRot, X, 45, 1, 0.5f, -80},
-          {"Spine", kRot, X, 10, 1, 0, 15},  {"Head", kRot, X, 10, 1, 0.25f, 0}}},
+        {"attack",
+         "Zombie_Attack",
+         1.0f,
+         true,
+         1.0f,
+         "",
+         {{"Arm_L", kRot, X, 45, 1, 0, -80},
+          {"Arm_R", kRot, X, 45, 1, 0.5f, -80},
+          {"Spine", kRot, X, 10, 1, 0, 15},
+          {"Head", kRot, X, 10, 1, 0.25f, 0}}},
         // Held up behind others: sways from foot to foot and pushes with both arms.
-        {"wait", "Zombie_Wait", 1.4f, true, 1.0f, "",
-         {{"Leg_L", kRot, X, 6, 1, 0, -4},     {"Leg_R", kRot, X, 6, 1, 0.5f, 4},
-          {"Arm_L", kRot, X, 14, 2, 0, -85},   {"Arm_R", kRot, X, 14, 2, 0.5f, -85},
-          {"Spine", kRot, Z, 5, 1, 0, 0},      {"Spine", kRot, X, 4, 2, 0, 18},
+        {"wait",
+         "Zombie_Wait",
+         1.4f,
+         true,
+         1.0f,
+         "",
+         {{"Leg_L", kRot, X, 6, 1, 0, -4},
+          {"Leg_R", kRot, X, 6, 1, 0.5f, 4},
+          {"Arm_L", kRot, X, 14, 2, 0, -85},
+          {"Arm_R", kRot, X, 14, 2, 0.5f, -85},
+          {"Spine", kRot, Z, 5, 1, 0, 0},
+          {"Spine", kRot, X, 4, 2, 0, 18},
           {"Head", kRot, Z, 10, 1, 0.25f, 0}}},
         // Falls forward once and stays down.
-        {"dead", "Zombie_Dead", 1.0f, false, 1.0f, "",
-         {{"Spine", kRot, X, 45, 0.5f, -0.25f, 45}, {"Arm_L", kRot, X, 20, 0.5f, -0.25f, -50},
+        {"dead",
+         "Zombie_Dead",
+         1.0f,
+         false,
+         1.0f,
+         "",
+         {{"Spine", kRot, X, 45, 0.5f, -0.25f, 45},
+          {"Arm_L", kRot, X, 20, 0.5f, -0.25f, -50},
           {"Arm_R", kRot, X, 20, 0.5f, -0.25f, -50}}},
     };
     c.transitions = {
@@ -74,13 +105,27 @@ AnimatorController MakeGunner() {
     c.name = "gunner";
     c.parameters = {Bool("isShoot"), {"shootSpeed", AnimatorParameterType::Float, 1.0f}};
     c.states = {
-        {"idle", "Gunner_Idle", 2.0f, true, 1.0f, "",
-         {{"Spine", kRot, X, 2, 1, 0, 0},     {"Head", kRot, Y, 5, 1, 0.25f, 0},
-          {"Arm_R", kRot, X, 2, 1, 0, -80},   {"Arm_L", kRot, X, 2, 1, 0.5f, -75}}},
+        {"idle",
+         "Gunner_Idle",
+         2.0f,
+         true,
+         1.0f,
+         "",
+         {{"Spine", kRot, X, 2, 1, 0, 0},
+          {"Head", kRot, Y, 5, 1, 0.25f, 0},
+          {"Arm_R", kRot, X, 2, 1, 0, -80},
+          {"Arm_L", kRot, X, 2, 1, 0.5f, -75}}},
         // Each shot kicks the arms up and the body back.
-        {"shoot", "Gunner_Shoot", 1.0f / 3.0f, true, 1.0f, "shootSpeed",
-         {{"Arm_R", kRot, X, 9, 1, 0, -85},  {"Arm_L", kRot, X, 9, 1, 0, -80},
-          {"Spine", kRot, X, -5, 1, 0, 0},   {"Spine", kPos, Z, -0.06f, 1, 0, 0}}},
+        {"shoot",
+         "Gunner_Shoot",
+         1.0f / 3.0f,
+         true,
+         1.0f,
+         "shootSpeed",
+         {{"Arm_R", kRot, X, 9, 1, 0, -85},
+          {"Arm_L", kRot, X, 9, 1, 0, -80},
+          {"Spine", kRot, X, -5, 1, 0, 0},
+          {"Spine", kPos, Z, -0.06f, 1, 0, 0}}},
     };
     c.transitions = {When(0, 1, "isShoot", true, 0.1f), When(1, 0, "isShoot", false, 0.1f)};
     return c;
@@ -91,13 +136,30 @@ AnimatorController MakeShowcase() {
     c.name = "showcase";
     c.parameters = {Bool("idle_2"), Bool("isLook")};
     c.states = {
-        {"idle", "Showcase_Idle", 3.0f, true, 1.0f, "",
+        {"idle",
+         "Showcase_Idle",
+         3.0f,
+         true,
+         1.0f,
+         "",
          {{"Spine", kRot, X, 2, 1, 0, 0}, {"Head", kRot, Y, 4, 1, 0, 0}, {"Arm_R", kRot, X, 3, 1, 0, -20}}},
-        {"idle2", "Showcase_Idle2", 3.0f, true, 1.0f, "",
-         {{"Spine", kRot, Z, 4, 1, 0, 0},   {"Arm_L", kRot, Z, 3, 1, 0, 20},
-          {"Arm_R", kRot, Z, 3, 1, 0.5f, -20}, {"Head", kRot, Z, 3, 1, 0.25f, 0}}},
+        {"idle2",
+         "Showcase_Idle2",
+         3.0f,
+         true,
+         1.0f,
+         "",
+         {{"Spine", kRot, Z, 4, 1, 0, 0},
+          {"Arm_L", kRot, Z, 3, 1, 0, 20},
+          {"Arm_R", kRot, Z, 3, 1, 0.5f, -20},
+          {"Head", kRot, Z, 3, 1, 0.25f, 0}}},
         // Turns the head to one side, then the other.
-        {"look", "Showcase_Look", 2.0f, true, 1.0f, "",
+        {"look",
+         "Showcase_Look",
+         2.0f,
+         true,
+         1.0f,
+         "",
          {{"Head", kRot, Y, 50, 1, 0, 0}, {"Spine", kRot, Y, 15, 1, 0, 0}}},
     };
     c.transitions = {

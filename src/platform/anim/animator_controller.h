@@ -51,19 +51,19 @@ enum class BoneChannel { Rotation, Position };
 struct BoneTrack {
     std::string bone;  // a descendant of the animator's object with this name
     BoneChannel channel = BoneChannel::Rotation;
-    int axis = 0;          // 0 x, 1 y, 2 z
-    float amplitude = 0;   // [Units: degrees for Rotation, world units for Position]
-    float cycles = 1.0f;   // sine periods per clip length; whole numbers loop seamlessly
-    float phase = 0.0f;    // [Units: periods]
-    float bias = 0.0f;     // constant offset, same units as amplitude
+    int axis = 0;         // 0 x, 1 y, 2 z
+    float amplitude = 0;  // [Units: degrees for Rotation, world units for Position]
+    float cycles = 1.0f;  // sine periods per clip length; whole numbers loop seamlessly
+    float phase = 0.0f;   // [Units: periods]
+    float bias = 0.0f;    // constant offset, same units as amplitude
 };
 
 struct AnimatorState {
     std::string name;
-    std::string clip;        // the clip name reported by the clip queries
-    float length = 1.0f;     // [Units: s] [Limit: > 0]
-    bool loop = true;        // a clip that does not loop holds its last pose
-    float speed = 1.0f;      // playback rate
+    std::string clip;            // the clip name reported by the clip queries
+    float length = 1.0f;         // [Units: s] [Limit: > 0]
+    bool loop = true;            // a clip that does not loop holds its last pose
+    float speed = 1.0f;          // playback rate
     std::string speedParameter;  // a float parameter multiplying the speed, empty for none
     std::vector<BoneTrack> pose;
 };

@@ -31,7 +31,8 @@ void NullMixer::Stop(VoiceId voice, double now) {
 
 std::vector<NullMixer::Event> NullMixer::Plays() const {
     std::vector<Event> out;
-    std::copy_if(events_.begin(), events_.end(), std::back_inserter(out), [](const Event& e) { return e.kind == Kind::Play; });
+    std::copy_if(events_.begin(), events_.end(), std::back_inserter(out),
+                 [](const Event& e) { return e.kind == Kind::Play; });
     return out;
 }
 

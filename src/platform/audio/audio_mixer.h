@@ -32,7 +32,7 @@ public:
         std::string clip;  // the voice's clip name
         float volume;      // at the event
         bool loop;
-        double time;       // [Units: s of unscaled time]
+        double time;  // [Units: s of unscaled time]
     };
 
     void Play(VoiceId voice, const AudioClipPtr& clip, float volume, bool loop, double now) override;
@@ -40,7 +40,7 @@ public:
     void Stop(VoiceId voice, double now) override;
 
     const std::vector<Event>& events() const { return events_; }
-    std::vector<Event> Plays() const;                        // Play events only, in order
+    std::vector<Event> Plays() const;  // Play events only, in order
     int PlayCount(const std::string& clipName) const;
     void Clear() { events_.clear(); }
 

@@ -14,7 +14,9 @@ AudioSource::AudioSource(AudioClipPtr clip, float volume, bool loop, bool awake)
     SetVolume(volume);
 }
 
-double AudioSource::Now() const { return engine().time().unscaledTime; }
+double AudioSource::Now() const {
+    return engine().time().unscaledTime;
+}
 
 void AudioSource::SetClip(AudioClipPtr clip) {
     if (clip == clip_) return;

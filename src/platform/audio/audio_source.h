@@ -59,7 +59,7 @@ private:
         float position = 0.0f;  // [Units: s]
         float scale = 1.0f;     // one-shot volume scale
         bool loop = false;
-        bool fresh = true;      // started this frame: not advanced until the next
+        bool fresh = true;  // started this frame: not advanced until the next
     };
     void StartVoice(Voice& v);
     void EndVoice(Voice& v);

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-AudioSystem& AudioSystem::Get() { return Get(Engine::Current()); }
+AudioSystem& AudioSystem::Get() {
+    return Get(Engine::Current());
+}
 
 AudioSystem& AudioSystem::Get(Engine& engine) {
     if (AudioSystem* s = engine.GetSystem<AudioSystem>()) return *s;
@@ -29,7 +31,9 @@ void AudioSystem::Add(AudioSource* source) {
     if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
 }
 
-void AudioSystem::Remove(AudioSource* source) { std::erase(sources_, source); }
+void AudioSystem::Remove(AudioSource* source) {
+    std::erase(sources_, source);
+}
 
 void AudioSystem::AfterLateUpdate(Engine&, float, float unscaledDt) {
     for (AudioSource* s : sources_) s->Advance(unscaledDt);

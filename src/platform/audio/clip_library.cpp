@@ -90,7 +90,8 @@ AudioClipPtr Jingle(const char* name, std::initializer_list<int> notes, float st
     for (int n : notes) {
         bool last = ++i == notes.size();
         b.Tone(at, last ? hold : step * 1.2f, Note(n), Note(n), wave, 0.5f, {0.01f, last ? 0.3f : 0.04f, 0});
-        b.Tone(at, last ? hold : step * 1.2f, Note(n - 12), Note(n - 12), Wave::Sine, 0.3f, {0.01f, last ? 0.3f : 0.04f, 0});
+        b.Tone(at, last ? hold : step * 1.2f, Note(n - 12), Note(n - 12), Wave::Sine, 0.3f,
+               {0.01f, last ? 0.3f : 0.04f, 0});
         at += step;
     }
     return b.Finish(name, 0.6f);
@@ -112,13 +113,14 @@ AudioClipPtr Music(const char* name, const int (&roots)[4], const int (&thirds)[
                    {0.01f, 0.05f, beat / 2});
         const int arp[] = {root + 12, third + 12, root + 19, third + 12};
         for (int k = 0; k < 8; ++k)
-            b.Tone(at + beat / 2 * static_cast<float>(k), beat / 2, Note(arp[k % 4]), Note(arp[k % 4]), Wave::Sine, 0.12f,
-                   {0.005f, 0.03f, beat / 4});
+            b.Tone(at + beat / 2 * static_cast<float>(k), beat / 2, Note(arp[k % 4]), Note(arp[k % 4]), Wave::Sine,
+                   0.12f, {0.005f, 0.03f, beat / 4});
         if (drums)
             for (int k = 0; k < 4; ++k) {
                 float t = at + beat * static_cast<float>(k);
                 b.Tone(t, 0.15f, 110, 45, Wave::Sine, 0.5f, {0.001f, 0.02f, 0.05f});
-                if (k % 2 == 1) b.Noise(t, 0.12f, 4000, 0.25f, {0.001f, 0.02f, 0.03f}, static_cast<uint32_t>(17 + c * 4 + k));
+                if (k % 2 == 1)
+                    b.Noise(t, 0.12f, 4000, 0.25f, {0.001f, 0.02f, 0.03f}, static_cast<uint32_t>(17 + c * 4 + k));
             }
     }
     return b.Finish(name, 0.5f);
@@ -133,12 +135,11 @@ ClipLibrary& ClipLibrary::Global() {
 ClipLibrary::ClipLibrary() {
     const int home[4] = {60, 57, 65, 67}, homeThirds[4] = {4, 3, 4, 4};      // C, Am, F, G
     const int battle[4] = {57, 53, 60, 55}, battleThirds[4] = {3, 4, 4, 4};  // Am, F, C, G
-    for (AudioClipPtr c : {Button(), Gold(), Upgrade(), Shot("ak", 0.14f, 3500, 160, 3), Shot("shotgun", 0.4f, 1800, 90, 5),
-                           Laser(), Hit(), Explode(), ZombieKill(), ZombieAttack(),
-                           Jingle("win", {72, 76, 79, 84}, 0.15f, 0.8f, Wave::Square),
-                           Jingle("lose", {67, 66, 65, 64}, 0.3f, 0.9f, Wave::Triangle),
-                           Music("music_home", home, homeThirds, 0.5f, false),
-                           Music("music_battle", battle, battleThirds, 0.4f, true)})
+    for (AudioClipPtr c :
+         {Button(), Gold(), Upgrade(), Shot("ak", 0.14f, 3500, 160, 3), Shot("shotgun", 0.4f, 1800, 90, 5), Laser(),
+          Hit(), Explode(), ZombieKill(), ZombieAttack(), Jingle("win", {72, 76, 79, 84}, 0.15f, 0.8f, Wave::Square),
+          Jingle("lose", {67, 66, 65, 64}, 0.3f, 0.9f, Wave::Triangle),
+          Music("music_home", home, homeThirds, 0.5f, false), Music("music_battle", battle, battleThirds, 0.4f, true)})
         Add(std::move(c));
 }
 
@@ -149,7 +150,9 @@ AudioClipPtr ClipLibrary::Get(std::string_view name) const {
     return nullptr;
 }
 
-bool ClipLibrary::Has(std::string_view name) const { return clips_.find(name) != clips_.end(); }
+bool ClipLibrary::Has(std::string_view name) const {
+    return clips_.find(name) != clips_.end();
+}
 
 std::vector<std::string> ClipLibrary::names() const {
     std::vector<std::string> out;

@@ -11,16 +11,22 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 float Shape(Wave wave, float phase) {  // phase in cycles, 0..1
     switch (wave) {
-        case Wave::Sine: return std::sin(kTwoPi * phase);
-        case Wave::Triangle: return phase < 0.25f ? 4 * phase : phase < 0.75f ? 2 - 4 * phase : 4 * phase - 4;
-        case Wave::Square: return phase < 0.5f ? 1.0f : -1.0f;
-        case Wave::Saw: return phase < 0.5f ? 2 * phase : 2 * phase - 2;  // starts at 0, no click
+        case Wave::Sine:
+            return std::sin(kTwoPi * phase);
+        case Wave::Triangle:
+            return phase < 0.25f ? 4 * phase : phase < 0.75f ? 2 - 4 * phase : 4 * phase - 4;
+        case Wave::Square:
+            return phase < 0.5f ? 1.0f : -1.0f;
+        case Wave::Saw:
+            return phase < 0.5f ? 2 * phase : 2 * phase - 2;  // starts at 0, no click
     }
     return 0.0f;
 }
 }  // namespace
 
-float Note(int midi) { return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f); }
+float Note(int midi) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
+}
 
 Buffer::Buffer(int sampleRate, float seconds)
     : rate_(sampleRate), data_(static_cast<size_t>(std::max(0.0f, seconds) * static_cast<float>(sampleRate))) {}

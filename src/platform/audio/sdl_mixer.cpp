@@ -15,8 +15,8 @@ namespace engine {
 
 struct SdlMixer::Impl {
     struct Chunk {
-        AudioClipPtr clip;           // keeps the clip's address from being reused while cached
-        std::vector<Uint8> pcm;      // in the device's format; the chunk points into it
+        AudioClipPtr clip;       // keeps the clip's address from being reused while cached
+        std::vector<Uint8> pcm;  // in the device's format; the chunk points into it
         Mix_Chunk* chunk = nullptr;
     };
 
@@ -39,7 +39,8 @@ struct SdlMixer::Impl {
         auto it = chunks.find(clip.get());
         if (it != chunks.end()) return it->second.chunk;
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, format, static_cast<Uint8>(channels), frequency) < 0) {
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, format, static_cast<Uint8>(channels),
+                              frequency) < 0) {
             Log::Warning(std::string("SdlMixer: cannot convert clip \"") + clip->name + "\": " + SDL_GetError());
             return nullptr;
         }
@@ -77,7 +78,9 @@ struct SdlMixer::Impl {
 };
 
 namespace {
-int ToMixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int ToMixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 }  // namespace
 
 std::unique_ptr<SdlMixer> SdlMixer::Open(int channels) {
@@ -132,6 +135,8 @@ void SdlMixer::Stop(VoiceId voice, double) {
     impl_->voiceChannel.erase(voice);
 }
 
-int SdlMixer::playingChannels() const { return Mix_Playing(-1); }
+int SdlMixer::playingChannels() const {
+    return Mix_Playing(-1);
+}
 
 }  // namespace engine

@@ -22,7 +22,8 @@ void WebAudioMixer::Play(VoiceId voice, const AudioClipPtr& clip, float volume, 
     if (!clip || clip->samples.empty()) return;
     auto it = buffers_.find(clip.get());
     if (it == buffers_.end()) {
-        const int buffer = roadhold_audio_buffer(clip->samples.data(), static_cast<int>(clip->samples.size()), clip->sampleRate);
+        const int buffer =
+            roadhold_audio_buffer(clip->samples.data(), static_cast<int>(clip->samples.size()), clip->sampleRate);
         it = buffers_.emplace(clip.get(), std::make_pair(clip, buffer)).first;
     }
     // Voice ids stay far below 2^53, so a double carries them whole.
@@ -33,6 +34,8 @@ void WebAudioMixer::SetVolume(VoiceId voice, float volume, double) {
     roadhold_audio_volume(static_cast<double>(voice), volume);
 }
 
-void WebAudioMixer::Stop(VoiceId voice, double) { roadhold_audio_stop(static_cast<double>(voice)); }
+void WebAudioMixer::Stop(VoiceId voice, double) {
+    roadhold_audio_stop(static_cast<double>(voice));
+}
 
 }  // namespace engine

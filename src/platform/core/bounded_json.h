@@ -14,7 +14,6 @@ int JsonNestingDepth(std::string_view text, int limit = kMaxJsonDepth);
 
 // Parses `text` when it is well formed and nests at most `maxDepth` levels; otherwise returns a
 // discarded value (`is_discarded()`) and, when `tooDeep` is given, says whether depth was the cause.
-nlohmann::json ParseBoundedJson(std::string_view text, int maxDepth = kMaxJsonDepth,
-                                bool* tooDeep = nullptr);
+nlohmann::json ParseBoundedJson(std::string_view text, int maxDepth = kMaxJsonDepth, bool* tooDeep = nullptr);
 
 }  // namespace engine

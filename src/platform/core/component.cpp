@@ -11,7 +11,9 @@
 
 namespace engine {
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+    return object_->engine();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -23,13 +25,15 @@ void Component::SetEnabled(bool enabled) {
         object_->engine().DeactivateComponent(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return live_; }
+bool Component::isActiveAndEnabled() const {
+    return live_;
+}
 
 std::string Component::TypeName() const {
     const char* mangled = typeid(*this).name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                       std::free);
+                                                     std::free);
     std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
     // Drop template arguments' insides are kept; only leading namespaces go.
     size_t angle = name.find('<');
@@ -39,8 +43,7 @@ std::string Component::TypeName() const {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!object_ || !object_->activeInHierarchy() || destroyed_) {
-        Log::Warning("routine not started: " + (object_ ? object_->name() : std::string("?")) +
-                     " is inactive");
+        Log::Warning("routine not started: " + (object_ ? object_->name() : std::string("?")) + " is inactive");
         return {};
     }
     return object_->engine().routines().Start(this, std::move(routine));

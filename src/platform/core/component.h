@@ -90,10 +90,10 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;       // OnEnable ran and OnDisable has not
+    bool live_ = false;  // OnEnable ran and OnDisable has not
     bool destroyed_ = false;
-    bool awaitingWake_ = false;  // attached during an open build
-    int updateSlot_ = -1;     // index in the engine's update list while live
+    bool awaitingWake_ = false;          // attached during an open build
+    int updateSlot_ = -1;                // index in the engine's update list while live
     uint32_t routineHead_ = UINT32_MAX;  // the scheduler's list of this component's routines
     uint8_t contactEvents_ = 0;          // ContactEvent bits
     uint8_t frameHooks_ = 0;             // FrameHook bits

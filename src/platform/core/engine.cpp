@@ -26,8 +26,12 @@ void ReportMisuse(std::string_view what) {
     std::abort();
 }
 
-bool MisuseIsFatal() { return g_misuseFatal; }
-void SetMisuseFatal(bool fatal) { g_misuseFatal = fatal; }
+bool MisuseIsFatal() {
+    return g_misuseFatal;
+}
+void SetMisuseFatal(bool fatal) {
+    g_misuseFatal = fatal;
+}
 
 Engine::Engine(uint64_t seed) : random_(seed) {
     previous_ = g_current;
@@ -57,7 +61,9 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull() {
+    return g_current;
+}
 
 void Engine::SetTimeScale(float scale) {
     if (!(scale >= 0.0f)) {
@@ -105,7 +111,9 @@ SceneObject* Engine::Resolve(ObjectId id) const {
     return IsAlive(id) ? slots_[id.index].object.get() : nullptr;
 }
 
-bool Engine::Owns(const SceneObject* object) const { return live_.count(object) != 0; }
+bool Engine::Owns(const SceneObject* object) const {
+    return live_.count(object) != 0;
+}
 
 void Engine::Destroy(SceneObject* object) {
     if (!object) return;
@@ -147,12 +155,12 @@ void Engine::DestroyNow(SceneObject* o) {
     if (o->parent_) o->parent_->RemoveChild(o);
     for (SceneObject* child : o->children_) child->parent_ = nullptr;  // adopted during OnDestroy
     o->parent_ = nullptr;
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [o](Component* c) { return &c->object() == o; }),
-                        pendingStart_.end());
-    pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(),
-                                      [o](Component* c) { return &c->object() == o; }),
-                       pendingWake_.end());
+    pendingStart_.erase(
+        std::remove_if(pendingStart_.begin(), pendingStart_.end(), [o](Component* c) { return &c->object() == o; }),
+        pendingStart_.end());
+    pendingWake_.erase(
+        std::remove_if(pendingWake_.begin(), pendingWake_.end(), [o](Component* c) { return &c->object() == o; }),
+        pendingWake_.end());
     Untag(*o);
     live_.erase(o);
     ordered_[o->orderIndex_] = nullptr;
@@ -188,7 +196,9 @@ void Engine::DontDestroyOnLoad(SceneObject& object) {
     root->persistent_ = true;
 }
 
-void Engine::BeginBuild() { ++buildDepth_; }
+void Engine::BeginBuild() {
+    ++buildDepth_;
+}
 
 void Engine::EndBuild() {
     if (buildDepth_ == 0) {
@@ -207,7 +217,9 @@ void Engine::EndBuild() {
 
 namespace {
 constexpr std::string_view kUntagged = "Untagged";
-bool FindableObject(const SceneObject* o) { return o && !o->destroyQueued() && o->activeInHierarchy(); }
+bool FindableObject(const SceneObject* o) {
+    return o && !o->destroyQueued() && o->activeInHierarchy();
+}
 }  // namespace
 
 void Engine::Tag(SceneObject& o) {
@@ -385,9 +397,13 @@ void Engine::CompactUpdateList() {
 
 // --- Scenes ---------------------------------------------------------------------------------
 
-void Engine::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    scenes_[std::move(name)] = std::move(builder);
+}
 
-bool Engine::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+bool Engine::HasScene(std::string_view name) const {
+    return scenes_.find(name) != scenes_.end();
+}
 
 bool Engine::LoadScene(std::string_view name) {
     if (!HasScene(name)) {
@@ -484,7 +500,8 @@ void Engine::Tick(float realDeltaSeconds) {
         for (size_t i = 0; i < n; ++i)
             if (Component* c = updateList_[i]; c && (c->frameHooks_ & kRunsLateUpdate)) c->LateUpdate();
     }
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterLateUpdate(*this, time_.deltaTime, time_.unscaledDeltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->AfterLateUpdate(*this, time_.deltaTime, time_.unscaledDeltaTime);
     FlushDestroyed();
     CompactUpdateList();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render(*this);

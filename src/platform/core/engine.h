@@ -233,7 +233,8 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::vector<SceneObject*> ordered_;  // creation order; null where destroyed
     std::unordered_set<const SceneObject*> live_;
-    std::vector<SceneObject*> walkStack_;  // scratch of SceneObject::RefreshActive  // to tell a gone object's pointer from a live one
+    std::vector<SceneObject*>
+        walkStack_;  // scratch of SceneObject::RefreshActive  // to tell a gone object's pointer from a live one
     size_t liveObjects_ = 0;
     uint64_t nextCreation_ = 1;
     std::vector<ObjectId> destroyQueue_;

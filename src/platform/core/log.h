@@ -2,9 +2,9 @@
 // Diagnostic log: information, warning and error lines fanned out to pluggable sinks.
 // Thread-safe: network and SDK threads may log; sinks are called under one lock.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
-#include <mutex>
 #include <vector>
 
 namespace engine {

@@ -13,8 +13,12 @@ double g_gameTime = 0.0;
 double g_unscaledTime = 0.0;
 }  // namespace
 
-double RoutineGameTime() { return g_gameTime; }
-double RoutineUnscaledTime() { return g_unscaledTime; }
+double RoutineGameTime() {
+    return g_gameTime;
+}
+double RoutineUnscaledTime() {
+    return g_unscaledTime;
+}
 void SetRoutineClock(double gameTime, double unscaledTime) {
     g_gameTime = gameTime;
     g_unscaledTime = unscaledTime;
@@ -32,7 +36,9 @@ void Routine::promise_type::unhandled_exception() noexcept {
 
 RoutineScheduler::RoutineScheduler() = default;
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
@@ -153,10 +159,14 @@ bool RoutineScheduler::Due(const Slot& s, double gameTime, double unscaledTime) 
     const Routine::promise_type& p = s.handle.promise();
     switch (p.wait) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return gameTime >= p.wakeAt;
-        case WaitKind::RealSeconds: return unscaledTime >= p.wakeAt;
-        case WaitKind::Until: return !p.until || p.until();
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return gameTime >= p.wakeAt;
+        case WaitKind::RealSeconds:
+            return unscaledTime >= p.wakeAt;
+        case WaitKind::Until:
+            return !p.until || p.until();
     }
     return true;
 }

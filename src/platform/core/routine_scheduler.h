@@ -50,7 +50,7 @@ private:
         uint32_t index;
         uint32_t serial;  // an entry of a slot since reused is stale
     };
-    std::vector<Entry> order_;  // in start order
+    std::vector<Entry> order_;        // in start order
     std::vector<uint32_t> stopping_;  // scratch of StopAllOf
     uint32_t nextSerial_ = 1;
     size_t live_ = 0;

@@ -127,7 +127,9 @@ SceneObject* SceneObject::Find(std::string_view path) const {
     return const_cast<SceneObject*>(at);
 }
 
-void SceneObject::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = EulerToQuat(degrees); }
+void SceneObject::SetLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation_ = EulerToQuat(degrees);
+}
 
 glm::mat4 SceneObject::LocalMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
@@ -174,12 +176,22 @@ void SceneObject::SetRotation(const glm::quat& world) {
     localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * world);
 }
 
-glm::vec3 SceneObject::eulerAngles() const { return QuatToEuler(rotation()); }
-void SceneObject::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+glm::vec3 SceneObject::eulerAngles() const {
+    return QuatToEuler(rotation());
+}
+void SceneObject::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(EulerToQuat(degrees));
+}
 
-glm::vec3 SceneObject::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 SceneObject::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 SceneObject::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 SceneObject::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 SceneObject::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 SceneObject::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
 
 glm::vec3 SceneObject::TransformPoint(const glm::vec3& local) const {
     return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));

@@ -127,7 +127,7 @@ private:
     Engine* engine_;
     ObjectId id_;
     uint64_t creationOrder_ = 0;
-    size_t orderIndex_ = 0;  // position in the engine's creation-order list
+    size_t orderIndex_ = 0;         // position in the engine's creation-order list
     size_t tagIndex_ = kNotTagged;  // position in the engine's list of its tag
     static constexpr size_t kNotTagged = static_cast<size_t>(-1);
     std::string name_;

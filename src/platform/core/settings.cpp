@@ -55,9 +55,13 @@ void Settings::SetDefault(const std::string& key, nlohmann::json value) {
     if (!values_.contains(key)) values_[key] = std::move(value);
 }
 
-void Settings::Set(const std::string& key, nlohmann::json value) { values_[key] = std::move(value); }
+void Settings::Set(const std::string& key, nlohmann::json value) {
+    values_[key] = std::move(value);
+}
 
-bool Settings::Has(const std::string& key) const { return values_.contains(key); }
+bool Settings::Has(const std::string& key) const {
+    return values_.contains(key);
+}
 
 std::string Settings::GetString(const std::string& key, const std::string& fallback) const {
     auto it = values_.find(key);
@@ -98,8 +102,12 @@ bool Settings::GetBool(const std::string& key, bool fallback) const {
     return fallback;
 }
 
-Settings& Settings::Get() { return Get(Engine::Current()); }
+Settings& Settings::Get() {
+    return Get(Engine::Current());
+}
 
-Settings& Settings::Get(Engine& engine) { return engine.State<Settings>(); }
+Settings& Settings::Get(Engine& engine) {
+    return engine.State<Settings>();
+}
 
 }  // namespace engine

@@ -4,13 +4,21 @@
 
 namespace engine {
 
-StateReport& StateReport::Get() { return Get(Engine::Current()); }
+StateReport& StateReport::Get() {
+    return Get(Engine::Current());
+}
 
-StateReport& StateReport::Get(Engine& engine) { return engine.State<StateReport>(); }
+StateReport& StateReport::Get(Engine& engine) {
+    return engine.State<StateReport>();
+}
 
-void StateReport::Register(std::string key, Reporter reporter) { reporters_[std::move(key)] = std::move(reporter); }
+void StateReport::Register(std::string key, Reporter reporter) {
+    reporters_[std::move(key)] = std::move(reporter);
+}
 
-void StateReport::Unregister(const std::string& key) { reporters_.erase(key); }
+void StateReport::Unregister(const std::string& key) {
+    reporters_.erase(key);
+}
 
 void StateReport::Collect(nlohmann::json& out) const {
     for (auto& [key, reporter] : reporters_) {

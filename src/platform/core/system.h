@@ -8,13 +8,13 @@ class Engine;
 class System {
 public:
     virtual ~System() = default;
-    virtual void BeginFrame(Engine&) {}                  // before queued events and the scene load
-    virtual void FixedStep(Engine&, float /*dt*/) {}     // after FixedUpdate of the components
-    virtual void AfterUpdate(Engine&, float /*dt*/) {}   // after Update, before routines
+    virtual void BeginFrame(Engine&) {}                 // before queued events and the scene load
+    virtual void FixedStep(Engine&, float /*dt*/) {}    // after FixedUpdate of the components
+    virtual void AfterUpdate(Engine&, float /*dt*/) {}  // after Update, before routines
     virtual void AfterLateUpdate(Engine&, float /*dt*/, float /*unscaledDt*/) {}
     virtual void Render(Engine&) {}
-    virtual void SceneUnloading(Engine&) {}              // before the old scene's objects go
-    virtual void SceneLoaded(Engine&) {}                 // after the new scene was built and woken
+    virtual void SceneUnloading(Engine&) {}  // before the old scene's objects go
+    virtual void SceneLoaded(Engine&) {}     // after the new scene was built and woken
 };
 
 }  // namespace engine

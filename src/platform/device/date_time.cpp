@@ -5,7 +5,9 @@
 namespace engine {
 namespace {
 
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -46,8 +48,8 @@ bool ReadDigits(std::string_view text, size_t at, size_t count, int& value) {
 }
 
 bool ReadDate(std::string_view text, DateTime& out) {
-    return ReadDigits(text, 0, 4, out.year) && text[4] == '-' && ReadDigits(text, 5, 2, out.month) &&
-           text[7] == '-' && ReadDigits(text, 8, 2, out.day);
+    return ReadDigits(text, 0, 4, out.year) && text[4] == '-' && ReadDigits(text, 5, 2, out.month) && text[7] == '-' &&
+           ReadDigits(text, 8, 2, out.day);
 }
 
 }  // namespace

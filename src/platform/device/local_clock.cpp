@@ -6,9 +6,13 @@
 
 namespace engine {
 
-LocalClock& LocalClock::Get() { return Get(Engine::Current()); }
+LocalClock& LocalClock::Get() {
+    return Get(Engine::Current());
+}
 
-LocalClock& LocalClock::Get(Engine& engine) { return engine.State<LocalClock>(); }
+LocalClock& LocalClock::Get(Engine& engine) {
+    return engine.State<LocalClock>();
+}
 
 DateTime LocalClock::SystemNow() {
     std::time_t now = std::time(nullptr);

@@ -30,7 +30,9 @@ ParticleSettings Checked(ParticleSettings s) {
 
 ParticleEffect::ParticleEffect(const ParticleSettings& settings) : settings_(Checked(settings)), rng_(0) {}
 
-void ParticleEffect::SetSettings(const ParticleSettings& settings) { settings_ = Checked(settings); }
+void ParticleEffect::SetSettings(const ParticleSettings& settings) {
+    settings_ = Checked(settings);
+}
 
 float ParticleEffect::NextRandom() {
     // Its own generator: effects must not shift the game's seeded random sequence.
@@ -147,8 +149,10 @@ void ParticleEffect::Simulate(float dt) {
             Compact();
             std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
         }
-        if (head_ == particles_.size()) Clear();
-        else if (head_ * 2 > particles_.size()) Compact();
+        if (head_ == particles_.size())
+            Clear();
+        else if (head_ * 2 > particles_.size())
+            Compact();
     }
 
     if (!playing_) return;
@@ -190,7 +194,9 @@ void ParticleEffect::Unregister() {
 }
 
 // An effect played during a build and gone before waking gets no OnDisable.
-ParticleEffect::~ParticleEffect() { Unregister(); }
+ParticleEffect::~ParticleEffect() {
+    Unregister();
+}
 
 void ParticleEffect::OnEnable() {
     if (settings_.playOnAwake) Play();

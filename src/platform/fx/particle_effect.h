@@ -19,7 +19,7 @@ namespace engine {
 class ParticleSimulation;
 
 struct ParticleSettings {
-    float duration = 1.0f;       // [Units: s] [Limit: > 0]
+    float duration = 1.0f;  // [Units: s] [Limit: > 0]
     bool loop = false;
     bool playOnAwake = true;
     float emissionRate = 20.0f;  // particles per second while playing [Limit: >= 0]
@@ -33,7 +33,7 @@ struct ParticleSettings {
     float endSize = 0.0f;
     glm::vec4 startColor{1.0f, 0.9f, 0.5f, 1.0f};  // RGBA 0..1
     glm::vec4 endColor{1.0f, 0.3f, 0.0f, 0.0f};
-    int maxParticles = 256;      // emission beyond this waits for a slot [Limit: >= 1]
+    int maxParticles = 256;  // emission beyond this waits for a slot [Limit: >= 1]
     // Look only: each particle's speed and lifetime fall short of the setting by up to this
     // fraction, so a burst spreads into a ragged cloud [Limit: 0..1]; and whether it adds light
     // (fire, flashes) instead of covering what is behind it (smoke, debris).
@@ -44,10 +44,10 @@ struct ParticleSettings {
 struct Particle {
     glm::vec3 position{0.0f};  // world
     glm::vec3 velocity{0.0f};
-    float age = 0.0f;          // [Units: s]
+    float age = 0.0f;  // [Units: s]
     float lifetime = 1.0f;
-    float size = 0.0f;         // current
-    glm::vec4 color{1.0f};     // current
+    float size = 0.0f;      // current
+    glm::vec4 color{1.0f};  // current
 };
 
 class ParticleEffect : public Component {

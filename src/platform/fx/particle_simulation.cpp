@@ -5,7 +5,9 @@
 
 namespace engine {
 
-ParticleSimulation& ParticleSimulation::Get() { return Get(Engine::Current()); }
+ParticleSimulation& ParticleSimulation::Get() {
+    return Get(Engine::Current());
+}
 
 ParticleSimulation& ParticleSimulation::Get(Engine& engine) {
     if (ParticleSimulation* s = engine.GetSystem<ParticleSimulation>()) return *s;

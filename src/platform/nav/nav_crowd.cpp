@@ -46,15 +46,19 @@ constexpr int kSeparationPasses = 3;
 // Lines whose fields stay baked once no agent heads for them any more.
 constexpr size_t kKeptFields = 8;
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
-float Length(glm::vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float Length(glm::vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 bool ValidParams(const NavAgentParams& p, float maxRadius) {
-    return p.radius > 0.0f && p.radius <= maxRadius && p.height > 0.0f && p.speed >= 0.0f &&
-           p.acceleration >= 0.0f && p.stoppingDistance >= 0.0f && p.separationWeight >= 0.0f &&
-           std::isfinite(p.speed) && std::isfinite(p.acceleration) && std::isfinite(p.stoppingDistance) &&
-           std::isfinite(p.separationWeight) && std::isfinite(p.height);
+    return p.radius > 0.0f && p.radius <= maxRadius && p.height > 0.0f && p.speed >= 0.0f && p.acceleration >= 0.0f &&
+           p.stoppingDistance >= 0.0f && p.separationWeight >= 0.0f && std::isfinite(p.speed) &&
+           std::isfinite(p.acceleration) && std::isfinite(p.stoppingDistance) && std::isfinite(p.separationWeight) &&
+           std::isfinite(p.height);
 }
 
 }  // namespace
@@ -88,7 +92,7 @@ NavCrowd::Field::Field(const NavGrid& grid, int lineRow) : row(lineRow) {
         float length;
     };
     const float diagonal = cs * std::sqrt(2.0f);
-    const Step steps[8] = {{0, -1, cs},       {-1, 0, cs},      {1, 0, cs},       {0, 1, cs},
+    const Step steps[8] = {{0, -1, cs},        {-1, 0, cs},       {1, 0, cs},        {0, 1, cs},
                            {-1, -1, diagonal}, {1, -1, diagonal}, {-1, 1, diagonal}, {1, 1, diagonal}};
     // A diagonal step may not cut the corner of a blocked cell; a step up or down may not exceed a climb.
     const auto linked = [&](int c, int r, const Step& s) {
@@ -134,7 +138,9 @@ NavCrowd::Field::Field(const NavGrid& grid, int lineRow) : row(lineRow) {
             float sx = 0.0f, sz = 0.0f, steepest = 0.0f, bx = 0.0f, bz = 0.0f;
             for (const Step& s : steps) {
                 if (!linked(c, r, s)) continue;
-                const float fall = (here.distance - cells[static_cast<size_t>(grid.CellIndex(c + s.dc, r + s.dr))].distance) / s.length;
+                const float fall =
+                    (here.distance - cells[static_cast<size_t>(grid.CellIndex(c + s.dc, r + s.dr))].distance) /
+                    s.length;
                 if (fall <= 0.0f) continue;
                 const float ux = static_cast<float>(s.dc) * cs / s.length;
                 const float uz = static_cast<float>(s.dr) * cs / s.length;
@@ -180,7 +186,8 @@ NavCrowd::NavCrowd(std::shared_ptr<const NavGrid> grid, const NavCrowdSettings& 
             bool open = true;
             for (int dr = -1; dr <= 1 && open; ++dr) {
                 for (int dc = -1; dc <= 1 && open; ++dc) {
-                    open = g.Walkable(c + dc, r + dr) && std::fabs(g.Height(g.CellIndex(c + dc, r + dr)) - ground) <= climb;
+                    open = g.Walkable(c + dc, r + dr) &&
+                           std::fabs(g.Height(g.CellIndex(c + dc, r + dr)) - ground) <= climb;
                 }
             }
             interior_[static_cast<size_t>(g.CellIndex(c, r))] = open ? 1 : 0;
@@ -547,7 +554,8 @@ glm::vec2 NavCrowd::Move(const Agent& a, glm::vec2 from, glm::vec2 to) const {
     if (std::fabs(to.x - from.x) < cs && std::fabs(to.y - from.y) < cs) {
         const int c = g.ColumnOf(from.x);
         const int r = g.RowOf(from.y);
-        if (c >= 0 && r >= 0 && c < g.Columns() && r < g.Rows() && interior_[static_cast<size_t>(g.CellIndex(c, r))]) return to;
+        if (c >= 0 && r >= 0 && c < g.Columns() && r < g.Rows() && interior_[static_cast<size_t>(g.CellIndex(c, r))])
+            return to;
     }
     return Confine(from, to);
 }

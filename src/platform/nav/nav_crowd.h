@@ -39,8 +39,8 @@ struct NavAgentParams {
 };
 
 struct NavCrowdSettings {
-    float maxAgentRadius = 1.0f;                        // largest radius an agent may have
-    glm::vec3 searchHalfExtents{2.0f, 2.0f, 2.0f};      // how far off the ground a placement or destination may be
+    float maxAgentRadius = 1.0f;                    // largest radius an agent may have
+    glm::vec3 searchHalfExtents{2.0f, 2.0f, 2.0f};  // how far off the ground a placement or destination may be
     // Destination lines (their z) whose flow fields are baked with the crowd rather than on first use.
     std::vector<float> lines;
 };
@@ -114,8 +114,8 @@ private:
         float acceleration = 0.0f;
         float stoppingDistance = 0.0f;
         float separationWeight = 0.0f;
-        float lineZ = 0.0f;   // the z of its line
-        float aimX = 0.0f;    // where on the line it heads while the way is open
+        float lineZ = 0.0f;  // the z of its line
+        float aimX = 0.0f;   // where on the line it heads while the way is open
         float blockedTime = 0.0f;
         float stillTime = 0.0f;
         std::int32_t field = -1;  // index in fields_; -1: standing at its point, or no destination
@@ -165,7 +165,7 @@ private:
     int agentCount_ = 0;
     std::uint64_t fieldClock_ = 0;
     std::uint32_t tick_ = 0;
-    float clock_ = 0.0f;  // seconds stepped
+    float clock_ = 0.0f;                 // seconds stepped
     std::vector<glm::vec2> wakePoints_;  // where an agent left, so that those resting around it look again
 
     // Spatial hash, rebuilt each step anything moves: agents sorted by bucket.

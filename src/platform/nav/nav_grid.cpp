@@ -15,7 +15,9 @@ namespace {
 constexpr int kMaxCellsPerSide = 4096;
 constexpr std::int64_t kMaxCells = std::int64_t{1} << 22;
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 std::string CheckSettings(const NavBakeSettings& s) {
     // Written as !(x > 0) so that NaN fails too.

@@ -11,8 +11,9 @@ namespace engine {
 
 bool IsConnectionEventName(std::string_view name) {
     static constexpr std::array<std::string_view, 10> kNames = {
-        "connect",   "disconnect",        "error",        "connect_error",   "reconnect_error",
-        "reconnect", "reconnecting",      "reconnect_attempt", "reconnect_failed", "connecting"};
+        "connect",          "disconnect", "error",        "connect_error",
+        "reconnect_error",  "reconnect",  "reconnecting", "reconnect_attempt",
+        "reconnect_failed", "connecting"};
     for (std::string_view known : kNames) {
         if (name == known) return true;
     }
@@ -141,9 +142,13 @@ SocketIoClient::~SocketIoClient() {
     link_.reset();
 }
 
-void SocketIoClient::Open() { link_->Open(); }
+void SocketIoClient::Open() {
+    link_->Open();
+}
 
-void SocketIoClient::Close() { link_->Close(); }
+void SocketIoClient::Close() {
+    link_->Close();
+}
 
 void SocketIoClient::On(const std::string& event, Handler handler) {
     if (handler) shared_->handlers[event].push_back(std::move(handler));
@@ -169,12 +174,20 @@ void SocketIoClient::SetQueryParam(const std::string& key, std::string value) {
     link_->SetQueryParam(key, std::move(value));
 }
 
-void SocketIoClient::SetQuery(QueryParams query) { link_->SetQuery(std::move(query)); }
+void SocketIoClient::SetQuery(QueryParams query) {
+    link_->SetQuery(std::move(query));
+}
 
-QueryParams SocketIoClient::Query() const { return link_->Query(); }
+QueryParams SocketIoClient::Query() const {
+    return link_->Query();
+}
 
-bool SocketIoClient::Connected() const { return shared_->connected; }
+bool SocketIoClient::Connected() const {
+    return shared_->connected;
+}
 
-const std::string& SocketIoClient::Id() const { return shared_->id; }
+const std::string& SocketIoClient::Id() const {
+    return shared_->id;
+}
 
 }  // namespace engine

@@ -36,8 +36,8 @@ struct SocketIoNotice {
     // that found no connection (`name` is its event).
     enum class Kind { Connected, Disconnected, Lifecycle, Event, Dropped, Log };
     Kind kind = Kind::Event;
-    std::string name;     // Lifecycle, Event, Dropped: the event name; Connected: the socket id
-    nlohmann::json data;  // Lifecycle, Event: the first argument; Disconnected: the reason
+    std::string name;                 // Lifecycle, Event, Dropped: the event name; Connected: the socket id
+    nlohmann::json data;              // Lifecycle, Event: the first argument; Disconnected: the reason
     std::uint64_t connection = 0;     // Connected: the number of this connection, from 1
     std::size_t bytes = 0;            // Event: the size of its packet
     LogLevel level = LogLevel::Info;  // Log: `name` holds the line

@@ -126,7 +126,9 @@ void SocketIoLink::Open() {
     StartAttempt();
 }
 
-void SocketIoLink::Close() { CloseNow(); }
+void SocketIoLink::Close() {
+    CloseNow();
+}
 
 void SocketIoLink::SendEvent(std::uint64_t connection, std::string event, std::string frame) {
     if (state_ == State::Connected && connection == connections_) {
@@ -140,9 +142,13 @@ void SocketIoLink::SetQueryParam(const std::string& key, std::string value) {
     engine::SetQueryParam(query_, key, std::move(value));
 }
 
-void SocketIoLink::SetQuery(QueryParams query) { query_ = std::move(query); }
+void SocketIoLink::SetQuery(QueryParams query) {
+    query_ = std::move(query);
+}
 
-QueryParams SocketIoLink::Query() const { return query_; }
+QueryParams SocketIoLink::Query() const {
+    return query_;
+}
 
 void SocketIoLink::StartAttempt() {
     state_ = State::Connecting;
@@ -209,14 +215,21 @@ void SocketIoLink::HandleFrame(const std::string& frame) {
         return;
     }
     switch (packet->type) {
-        case EnginePacketType::Open: OnEngineOpen(packet->payload); break;
+        case EnginePacketType::Open:
+            OnEngineOpen(packet->payload);
+            break;
         case EnginePacketType::Ping:
             Send(EncodeEnginePacket(EnginePacketType::Pong));
             ResetPingTimer();
             break;
-        case EnginePacketType::Close: OnTransportClosed("closed by server"); break;
-        case EnginePacketType::Message: OnSocketPacket(packet->payload); break;
-        default: break;
+        case EnginePacketType::Close:
+            OnTransportClosed("closed by server");
+            break;
+        case EnginePacketType::Message:
+            OnSocketPacket(packet->payload);
+            break;
+        default:
+            break;
     }
 }
 
@@ -282,7 +295,8 @@ void SocketIoLink::OnSocketPacket(const std::string& payload) {
             Notify(std::move(notice));
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -367,8 +381,10 @@ void SocketIoLink::ResetPingTimer() {
     pingTimer_ = After(handshake_.pingInterval + handshake_.pingTimeout, [this, generation] {
         pingTimer_ = 0;
         if (generation != generation_) return;
-        if (state_ == State::Connected) Lost("ping timeout", true);
-        else if (state_ == State::EngineOpen) AttemptFailed("ping timeout");
+        if (state_ == State::Connected)
+            Lost("ping timeout", true);
+        else if (state_ == State::EngineOpen)
+            AttemptFailed("ping timeout");
     });
 }
 

@@ -17,11 +17,11 @@ struct SocketIoOptions {
     QueryParams query;  // sent with every handshake; SocketIoClient::SetQueryParam changes it
     bool reconnection = true;
     int reconnectionAttempts = std::numeric_limits<int>::max();  // the max means unlimited
-    BackoffOptions backoff;                      // 1 s doubling to 5 s, jitter 0.5
-    std::chrono::milliseconds connectTimeout{20000};  // TCP, upgrade, Engine.IO open, Socket.IO connect
-    std::chrono::milliseconds closeTimeout{1000};     // how long a close may wait for the server
-    std::chrono::milliseconds sendTimeout{20000};     // a send the server does not take: dead link
-    WebSocketLimits limits;                           // message size and send queue bounds
+    BackoffOptions backoff;                                      // 1 s doubling to 5 s, jitter 0.5
+    std::chrono::milliseconds connectTimeout{20000};             // TCP, upgrade, Engine.IO open, Socket.IO connect
+    std::chrono::milliseconds closeTimeout{1000};                // how long a close may wait for the server
+    std::chrono::milliseconds sendTimeout{20000};                // a send the server does not take: dead link
+    WebSocketLimits limits;                                      // message size and send queue bounds
     // Server events handed to the game's thread but not yet handled there; past either bound
     // further events are dropped (and counted) until the game catches up.
     std::size_t maxPendingEvents = 256;

@@ -12,7 +12,9 @@ namespace {
 constexpr std::size_t kMaxAckDigits = 15;
 constexpr std::size_t kMaxAttachmentDigits = 6;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Strings built by the game may hold broken UTF-8; replacing beats throwing out of an emit.
 std::string Dump(const nlohmann::json& value) {
@@ -41,8 +43,8 @@ bool DataFitsType(SocketPacketType type, const std::optional<nlohmann::json>& da
 }  // namespace
 
 bool IsReservedEventName(std::string_view name) {
-    static constexpr std::array<std::string_view, 6> kReserved = {
-        "connect", "connect_error", "disconnect", "disconnecting", "newListener", "removeListener"};
+    static constexpr std::array<std::string_view, 6> kReserved = {"connect",       "connect_error", "disconnect",
+                                                                  "disconnecting", "newListener",   "removeListener"};
     for (std::string_view reserved : kReserved) {
         if (name == reserved) return true;
     }
@@ -100,7 +102,8 @@ Decoded<SocketPacket> DecodeSocketPacket(std::string_view text) {
         // Decoded values are copied on their way to the game; deep nesting would overflow the stack.
         bool tooDeep = false;
         auto data = ParseBoundedJson(text.substr(i), kMaxJsonDepth, &tooDeep);
-        if (tooDeep) return Result::Fail("socket packet data nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        if (tooDeep)
+            return Result::Fail("socket packet data nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         if (data.is_discarded()) return Result::Fail("socket packet data is not JSON");
         packet.data = std::move(data);
     }

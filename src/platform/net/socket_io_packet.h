@@ -26,9 +26,9 @@ enum class SocketPacketType : char {
 struct SocketPacket {
     SocketPacketType type = SocketPacketType::Event;
     std::string nsp = "/";
-    int attachments = 0;                  // binary packets only
-    std::optional<std::uint64_t> ackId;   // at most 15 digits, like the reference parser's safe integers
-    std::optional<nlohmann::json> data;   // absent when the packet carries none
+    int attachments = 0;                 // binary packets only
+    std::optional<std::uint64_t> ackId;  // at most 15 digits, like the reference parser's safe integers
+    std::optional<nlohmann::json> data;  // absent when the packet carries none
 };
 
 std::string EncodeSocketPacket(const SocketPacket& packet);

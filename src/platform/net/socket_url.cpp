@@ -63,7 +63,8 @@ std::string UrlEncode(std::string_view text) {
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         const bool keep = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                          (byte >= '0' && byte <= '9') || std::string_view("-_.!~*'()").find(c) != std::string_view::npos;
+                          (byte >= '0' && byte <= '9') ||
+                          std::string_view("-_.!~*'()").find(c) != std::string_view::npos;
         if (keep) {
             out += c;
         } else {

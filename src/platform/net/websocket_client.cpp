@@ -15,9 +15,10 @@ namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 
 WebSocketTransportFactory DefaultWebSocketTransport(NetStrand strand) {
-    return [strand](WebSocketCallbacks callbacks, const WebSocketOptions& options) -> std::shared_ptr<WebSocketTransport> {
-        return WebSocketClient::Create(strand, std::move(callbacks), options);
-    };
+    return
+        [strand](WebSocketCallbacks callbacks, const WebSocketOptions& options) -> std::shared_ptr<WebSocketTransport> {
+            return WebSocketClient::Create(strand, std::move(callbacks), options);
+        };
 }
 
 std::shared_ptr<WebSocketClient> WebSocketClient::Create(Strand strand, Callbacks callbacks, Options options) {
@@ -25,15 +26,21 @@ std::shared_ptr<WebSocketClient> WebSocketClient::Create(Strand strand, Callback
 }
 
 WebSocketClient::WebSocketClient(Strand strand, Callbacks callbacks, Options options)
-    : strand_(strand), callbacks_(std::move(callbacks)), options_(options), resolver_(strand),
-      ws_(strand), closeGuard_(strand), sendGuard_(strand) {
+    : strand_(strand),
+      callbacks_(std::move(callbacks)),
+      options_(options),
+      resolver_(strand),
+      ws_(strand),
+      closeGuard_(strand),
+      sendGuard_(strand) {
     ws_.read_message_max(options_.limits.maxMessageBytes);
 }
 
 void WebSocketClient::Connect(std::string host, std::uint16_t port, std::string target) {
-    net::dispatch(strand_, [self = shared_from_this(), host = std::move(host), port, target = std::move(target)]() mutable {
-        self->StartConnect(std::move(host), port, std::move(target));
-    });
+    net::dispatch(strand_,
+                  [self = shared_from_this(), host = std::move(host), port, target = std::move(target)]() mutable {
+                      self->StartConnect(std::move(host), port, std::move(target));
+                  });
 }
 
 void WebSocketClient::Send(std::string text) {
@@ -63,10 +70,9 @@ void WebSocketClient::StartConnect(std::string host, std::uint16_t port, std::st
     boost::system::error_code ec;
     const auto address = net::ip::make_address(host_, ec);
     if (!ec) {
-        beast::get_lowest_layer(ws_).async_connect(tcp::endpoint(address, port_),
-                                                   [self = shared_from_this()](beast::error_code error) {
-                                                       self->OnTcpConnect(error);
-                                                   });
+        beast::get_lowest_layer(ws_).async_connect(
+            tcp::endpoint(address, port_),
+            [self = shared_from_this()](beast::error_code error) { self->OnTcpConnect(error); });
         return;
     }
     resolver_.async_resolve(host_, std::to_string(port_),
@@ -79,7 +85,8 @@ void WebSocketClient::StartConnect(std::string host, std::uint16_t port, std::st
 
 void WebSocketClient::OnResolved(tcp::resolver::results_type results) {
     beast::get_lowest_layer(ws_).async_connect(
-        results, [self = shared_from_this()](beast::error_code error, const tcp::endpoint&) { self->OnTcpConnect(error); });
+        results,
+        [self = shared_from_this()](beast::error_code error, const tcp::endpoint&) { self->OnTcpConnect(error); });
 }
 
 void WebSocketClient::OnTcpConnect(beast::error_code error) {
@@ -99,12 +106,10 @@ void WebSocketClient::OnConnected() {
     timeouts.idle_timeout = websocket::stream_base::none();
     timeouts.keep_alive_pings = false;
     ws_.set_option(timeouts);
-    ws_.set_option(websocket::stream_base::decorator([](websocket::request_type& request) {
-        request.set(beast::http::field::user_agent, "roadhold-net");
-    }));
-    const std::string hostHeader = host_.find(':') != std::string::npos
-                                       ? "[" + host_ + "]:" + std::to_string(port_)
-                                       : host_ + ":" + std::to_string(port_);
+    ws_.set_option(websocket::stream_base::decorator(
+        [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "roadhold-net"); }));
+    const std::string hostHeader = host_.find(':') != std::string::npos ? "[" + host_ + "]:" + std::to_string(port_)
+                                                                        : host_ + ":" + std::to_string(port_);
     ws_.async_handshake(hostHeader, target_, [self = shared_from_this()](beast::error_code error) {
         if (error) return self->Finish("upgrade: " + error.message());
         self->OnHandshake();
@@ -160,7 +165,8 @@ void WebSocketClient::WriteNext() {
     sendGuard_.expires_after(options_.sendTimeout);
     sendGuard_.async_wait([self = shared_from_this(), serial](beast::error_code error) {
         // A guard that fired just as its write finished must not cut the next one.
-        if (!error && self->writing_ && serial == self->writeSerial_) self->Finish("send timed out: the peer is not reading");
+        if (!error && self->writing_ && serial == self->writeSerial_)
+            self->Finish("send timed out: the peer is not reading");
     });
     ws_.async_write(net::buffer(*writes_.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
         self->writing_ = false;

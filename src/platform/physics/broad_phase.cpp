@@ -8,7 +8,9 @@ constexpr int64_t kMaxCellsPerBox = 64;
 // Far enough for any level; keeps cell indexes well inside int range.
 constexpr float kMaxCoordinate = 1.0e6f;
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 

@@ -63,16 +63,15 @@ private:
         return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
                a.min.z <= b.max.z && b.min.z <= a.max.z;
     }
-    static bool SegmentCrosses(const Box& b, const glm::vec3& from, const glm::vec3& invDir, float length,
-                               float grow);
+    static bool SegmentCrosses(const Box& b, const glm::vec3& from, const glm::vec3& invDir, float length, float grow);
     // Visits the small boxes filed under one cell, each once per query.
     template <class Fn>
     void VisitCell(const Cell& c, uint32_t stamp, Fn&& fn);
 
     float pad_;
-    std::vector<Box> boxes_;      // padded, by slot
-    std::vector<uint8_t> live_;   // by slot
-    std::vector<uint8_t> flags_;  // by slot
+    std::vector<Box> boxes_;       // padded, by slot
+    std::vector<uint8_t> live_;    // by slot
+    std::vector<uint8_t> flags_;   // by slot
     std::vector<uint32_t> stamp_;  // by slot: the last query that visited it
     uint32_t stampNow_ = 0;
     bool dirty_ = true;
@@ -105,8 +104,10 @@ void BroadPhase::ForEachPair(Fn&& fn, Filter&& wanted) {
                 // A pair shares every cell of its overlap; only the one holding the overlap's
                 // low corner reports it.
                 if (CellOf(glm::max(bp.min, bq.min)) != p.cell) continue;
-                if (p.slot < q.slot) fn(p.slot, q.slot);
-                else fn(q.slot, p.slot);
+                if (p.slot < q.slot)
+                    fn(p.slot, q.slot);
+                else
+                    fn(q.slot, p.slot);
             }
         }
     }
@@ -116,14 +117,18 @@ void BroadPhase::ForEachPair(Fn&& fn, Filter&& wanted) {
         const uint8_t fl = flags_[l];
         for (uint32_t s : small_)
             if (wanted(fl, flags_[s]) && Overlap(bl, boxes_[s])) {
-                if (l < s) fn(l, s);
-                else fn(s, l);
+                if (l < s)
+                    fn(l, s);
+                else
+                    fn(s, l);
             }
         for (size_t j = i + 1; j < large_.size(); ++j) {
             const uint32_t m = large_[j];
             if (wanted(fl, flags_[m]) && Overlap(bl, boxes_[m])) {
-                if (l < m) fn(l, m);
-                else fn(m, l);
+                if (l < m)
+                    fn(l, m);
+                else
+                    fn(m, l);
             }
         }
     }

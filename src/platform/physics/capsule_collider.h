@@ -9,8 +9,8 @@ class CapsuleCollider : public Collider {
 public:
     enum class Axis { X = 0, Y = 1, Z = 2 };
 
-    float radius = 0.5f;     // [Units: local units, >= 0] scaled by the larger of the other axes
-    float height = 2.0f;     // [Units: local units, >= 0] scaled by the axis's own scale
+    float radius = 0.5f;  // [Units: local units, >= 0] scaled by the larger of the other axes
+    float height = 2.0f;  // [Units: local units, >= 0] scaled by the axis's own scale
     Axis direction = Axis::Y;
 
     WorldShape worldShape() const override;

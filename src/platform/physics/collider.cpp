@@ -18,9 +18,13 @@ glm::vec3 Collider::ClosestPoint(const glm::vec3& worldPoint) const {
     return geometry::ClosestPoint(worldShape(), worldPoint);
 }
 
-Bounds Collider::bounds() const { return geometry::ShapeBounds(worldShape()); }
+Bounds Collider::bounds() const {
+    return geometry::ShapeBounds(worldShape());
+}
 
-void Collider::OnEnable() { PhysicsWorld::Get(engine()).AddCollider(*this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Get(engine()).AddCollider(*this);
+}
 
 void Collider::OnDisable() {
     if (PhysicsWorld* world = engine().GetSystem<PhysicsWorld>()) world->RemoveCollider(*this);

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-SceneObject& Collision::object() const { return collider->object(); }
+SceneObject& Collision::object() const {
+    return collider->object();
+}
 
 }  // namespace engine

@@ -64,10 +64,18 @@ void PhysicsWorld::Impl::Deliver(const Event& ev, bool loSide) {
 
     uint8_t bit = kHearsTriggerEnter;
     switch (ev.kind) {
-        case Event::Kind::TriggerEnter: bit = kHearsTriggerEnter; break;
-        case Event::Kind::TriggerStay: bit = kHearsTriggerStay; break;
-        case Event::Kind::TriggerExit: bit = kHearsTriggerExit; break;
-        case Event::Kind::CollisionEnter: bit = kHearsCollisionEnter; break;
+        case Event::Kind::TriggerEnter:
+            bit = kHearsTriggerEnter;
+            break;
+        case Event::Kind::TriggerStay:
+            bit = kHearsTriggerStay;
+            break;
+        case Event::Kind::TriggerExit:
+            bit = kHearsTriggerExit;
+            break;
+        case Event::Kind::CollisionEnter:
+            bit = kHearsCollisionEnter;
+            break;
     }
     SceneObject* targets[2] = {&entries[self].collider->object(), nullptr};
     if (Rigidbody* body = entries[self].body; body && body->slot_ >= 0 && &body->object() != targets[0])

@@ -9,7 +9,9 @@ namespace {
 
 constexpr float kEpsilon = 1e-7f;
 
-bool IsRound(const WorldShape& s) { return s.kind != WorldShape::Kind::Box; }
+bool IsRound(const WorldShape& s) {
+    return s.kind != WorldShape::Kind::Box;
+}
 
 glm::vec3 SafeNormal(const glm::vec3& v, const glm::vec3& fallback) {
     float len2 = glm::dot(v, v);
@@ -65,8 +67,10 @@ glm::vec3 SegmentPointNearestBox(const glm::vec3& a, const glm::vec3& b, const W
     float t = 0.5f * (lo + hi);
     // The ends are candidates too: the search brackets an interior minimum only.
     float ft = dist2(t), f0 = dist2(0.0f), fOne = dist2(1.0f);
-    if (f0 <= ft && f0 <= fOne) t = 0.0f;
-    else if (fOne <= ft) t = 1.0f;
+    if (f0 <= ft && f0 <= fOne)
+        t = 0.0f;
+    else if (fOne <= ft)
+        t = 1.0f;
     return a + (b - a) * t;
 }
 
@@ -101,8 +105,7 @@ std::optional<Contact> TouchRoundBox(const WorldShape& round, const WorldShape& 
     }
     if (glm::dot(d, d) > reach * reach) return std::nullopt;
     Contact c;
-    c.normal = glm::dot(d, d) > kEpsilon * kEpsilon ? glm::normalize(d)
-                                                    : NearestFaceNormal(box, ToBoxLocal(box, p));
+    c.normal = glm::dot(d, d) > kEpsilon * kEpsilon ? glm::normalize(d) : NearestFaceNormal(box, ToBoxLocal(box, p));
     c.point = q;
     return c;
 }
@@ -156,8 +159,8 @@ std::optional<float> RaySphereEntry(const glm::vec3& origin, const glm::vec3& di
 }
 
 // A capsule is a cylinder and two balls; the ray enters the union where it enters the first part.
-std::optional<RayHit> RayRound(const WorldShape& s, const glm::vec3& origin, const glm::vec3& dir,
-                               float maxDistance, float r) {
+std::optional<RayHit> RayRound(const WorldShape& s, const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+                               float r) {
     const glm::vec3 axisPoint = ClosestPointOnSegment(origin, s.a, s.b);
     if (glm::dot(origin - axisPoint, origin - axisPoint) <= r * r)
         return RayHit{0.0f, SafeNormal(origin - axisPoint, -dir)};
@@ -184,8 +187,7 @@ std::optional<RayHit> RayRound(const WorldShape& s, const glm::vec3& origin, con
 }
 
 // Slab test in the box's own frame.
-std::optional<RayHit> RayBox(const WorldShape& box, const glm::vec3& origin, const glm::vec3& dir,
-                             float maxDistance) {
+std::optional<RayHit> RayBox(const WorldShape& box, const glm::vec3& origin, const glm::vec3& dir, float maxDistance) {
     const glm::vec3 o = ToBoxLocal(box, origin);
     const glm::vec3 d = glm::transpose(box.axes) * dir;
     float tMin = -std::numeric_limits<float>::max(), tMax = std::numeric_limits<float>::max();
@@ -206,16 +208,15 @@ std::optional<RayHit> RayBox(const WorldShape& box, const glm::vec3& origin, con
         if (tMin > tMax) return std::nullopt;
     }
     if (tMax < 0.0f) return std::nullopt;
-    if (tMin <= 0.0f || enterAxis < 0)
-        return RayHit{0.0f, NearestFaceNormal(box, o)};  // starts inside
+    if (tMin <= 0.0f || enterAxis < 0) return RayHit{0.0f, NearestFaceNormal(box, o)};  // starts inside
     if (tMin > maxDistance) return std::nullopt;
     return RayHit{tMin, box.axes[enterAxis] * (d[enterAxis] < 0.0f ? 1.0f : -1.0f)};
 }
 
 }  // namespace
 
-std::optional<RayHit> CastRay(const WorldShape& shape, const glm::vec3& origin, const glm::vec3& dir,
-                              float maxDistance, float grow) {
+std::optional<RayHit> CastRay(const WorldShape& shape, const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+                              float grow) {
     if (!IsRound(shape)) return RayBox(shape, origin, dir, maxDistance);
     return RayRound(shape, origin, dir, maxDistance, shape.radius + std::max(grow, 0.0f));
 }
@@ -228,8 +229,8 @@ glm::vec3 ClosestPointOnSegment(const glm::vec3& p, const glm::vec3& a, const gl
     return a + ab * t;
 }
 
-void ClosestPointsOfSegments(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0,
-                             const glm::vec3& q1, glm::vec3& onP, glm::vec3& onQ) {
+void ClosestPointsOfSegments(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0, const glm::vec3& q1,
+                             glm::vec3& onP, glm::vec3& onQ) {
     const glm::vec3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
     const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
     float s = 0.0f, t = 0.0f;
@@ -351,7 +352,7 @@ std::optional<SweepHit> SweepRound(const WorldShape& round, const glm::vec3& del
             return hit;
         }
         const float closing = -glm::dot(delta, n);  // gap closed per unit of t, at most
-        if (closing <= 0.0f) return std::nullopt;  // heading away from the separating plane
+        if (closing <= 0.0f) return std::nullopt;   // heading away from the separating plane
         t += gap / closing;
         if (t > 1.0f) return std::nullopt;
     }

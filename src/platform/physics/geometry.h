@@ -9,8 +9,8 @@ namespace engine::geometry {
 
 glm::vec3 ClosestPointOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b);
 // The closest points between segments [p0, p1] and [q0, q1] (either may be a single point).
-void ClosestPointsOfSegments(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0,
-                             const glm::vec3& q1, glm::vec3& onP, glm::vec3& onQ);
+void ClosestPointsOfSegments(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0, const glm::vec3& q1,
+                             glm::vec3& onP, glm::vec3& onQ);
 // The point of the box nearest to p (p itself when inside).
 glm::vec3 ClosestPointOnBox(const glm::vec3& p, const WorldShape& box);
 
@@ -33,8 +33,8 @@ struct RayHit {
 // Where a ray from `origin` along the unit `dir` first meets the shape, grown by `grow` (spheres
 // and capsules only; a box ignores it), within maxDistance. An origin already inside gives
 // distance 0 and the normal from the shape towards the origin.
-std::optional<RayHit> CastRay(const WorldShape& shape, const glm::vec3& origin, const glm::vec3& dir,
-                              float maxDistance, float grow = 0.0f);
+std::optional<RayHit> CastRay(const WorldShape& shape, const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+                              float grow = 0.0f);
 
 // Whether the shapes touch or overlap, allowing a gap of up to `slop`.
 std::optional<Contact> Touch(const WorldShape& a, const WorldShape& b, float slop);
@@ -43,8 +43,8 @@ std::optional<Contact> Touch(const WorldShape& a, const WorldShape& b, float slo
 WorldShape Translated(const WorldShape& shape, const glm::vec3& delta);
 
 struct SweepHit {
-    float fraction = 0.0f;  // of `delta` at the first touch, 0..1
-    glm::vec3 point{0.0f};  // a world point of the contact at that moment
+    float fraction = 0.0f;               // of `delta` at the first touch, 0..1
+    glm::vec3 point{0.0f};               // a world point of the contact at that moment
     glm::vec3 normal{0.0f, 1.0f, 0.0f};  // unit, from `target` towards the mover
 };
 

@@ -15,7 +15,9 @@ namespace {
 // Far enough for any query of a level; coordinates are floats.
 constexpr float kMaxQueryDistance = 100000.0f;
 
-bool LayerValid(int layer) { return layer >= 0 && layer < 32; }
+bool LayerValid(int layer) {
+    return layer >= 0 && layer < 32;
+}
 
 bool SameShape(const WorldShape& a, const WorldShape& b) {
     if (a.kind != b.kind) return false;
@@ -35,8 +37,7 @@ bool SamePose(const WorldShape& a, const WorldShape& b) {
 }
 
 bool Sees(const ColliderEntry& e, uint32_t layerMask, QueryTriggers triggers) {
-    return e.collider && ((layerMask >> e.layer) & 1u) &&
-           (triggers == QueryTriggers::Collide || !e.trigger);
+    return e.collider && ((layerMask >> e.layer) & 1u) && (triggers == QueryTriggers::Collide || !e.trigger);
 }
 
 }  // namespace
@@ -56,8 +57,7 @@ bool PhysicsWorld::Impl::Place(ColliderEntry& e, const WorldShape& s) {
     return true;
 }
 
-bool PhysicsWorld::Impl::CanPair(const ColliderEntry& a, const ColliderEntry& b,
-                                 const uint32_t* layers) const {
+bool PhysicsWorld::Impl::CanPair(const ColliderEntry& a, const ColliderEntry& b, const uint32_t* layers) const {
     if (!a.collider || !b.collider || &a == &b) return false;
     if (!((layers[a.layer] >> b.layer) & 1u)) return false;
     const uint8_t heard = a.listens | b.listens;
@@ -72,7 +72,9 @@ bool PhysicsWorld::Impl::CanPair(const ColliderEntry& a, const ColliderEntry& b,
 
 // --- World ----------------------------------------------------------------------------------
 
-PhysicsWorld& PhysicsWorld::Get() { return Get(Engine::Current()); }
+PhysicsWorld& PhysicsWorld::Get() {
+    return Get(Engine::Current());
+}
 
 PhysicsWorld& PhysicsWorld::Get(Engine& engine) {
     if (PhysicsWorld* w = engine.GetSystem<PhysicsWorld>()) return *w;
@@ -196,8 +198,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
         hit.collider = e.collider;
         out.push_back(hit);
     });
-    std::sort(out.begin(), out.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out;
 }
 
@@ -219,8 +220,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     return best;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius,
-                                                   uint32_t layerMask, QueryTriggers triggers) const {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,
+                                                   QueryTriggers triggers) const {
     std::vector<Collider*> out;
     if (!(radius >= 0.0f)) return out;
     WorldShape probe;
@@ -238,7 +239,9 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, floa
 
 // --- Step -----------------------------------------------------------------------------------
 
-void PhysicsWorld::FixedStep(Engine& /*engine*/, float dt) { Step(dt); }
+void PhysicsWorld::FixedStep(Engine& /*engine*/, float dt) {
+    Step(dt);
+}
 
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0.0f)) return;

@@ -44,8 +44,8 @@ enum class QueryTriggers { Collide, Ignore };
 
 struct RaycastHit {
     glm::vec3 point{0.0f};
-    glm::vec3 normal{0.0f};  // unit, facing the ray's origin
-    float distance = 0.0f;   // from the ray's origin [Units: world units]
+    glm::vec3 normal{0.0f};        // unit, facing the ray's origin
+    float distance = 0.0f;         // from the ray's origin [Units: world units]
     Collider* collider = nullptr;  // valid until the collider leaves the world
 };
 
@@ -76,19 +76,16 @@ public:
     bool GetLayerCollision(int layerA, int layerB) const;
 
     // The nearest collider hit within maxDistance on the layers of layerMask (bit n = layer n).
-    std::optional<RaycastHit> Raycast(const Ray& ray,
-                                      float maxDistance = std::numeric_limits<float>::infinity(),
+    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
                                       uint32_t layerMask = kAllLayers,
                                       QueryTriggers triggers = QueryTriggers::Collide) const;
     // Every collider hit, nearest first.
-    std::vector<RaycastHit> RaycastAll(const Ray& ray,
-                                       float maxDistance = std::numeric_limits<float>::infinity(),
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
                                        uint32_t layerMask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Collide) const;
     // Colliders touching or inside the sphere, in no particular order. Shapes are taken as they
     // stand at the last step (or when they entered the world).
-    std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
-                                         uint32_t layerMask = kAllLayers,
+    std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Collide) const;
 
     // Runs one step by hand (tests, tools); the engine calls it through FixedStep.

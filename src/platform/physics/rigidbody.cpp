@@ -12,8 +12,10 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
             force_ += force;
             break;
         case ForceMode::Impulse:
-            if (mass > 0.0f) velocity += force / mass;
-            else Log::Error("Rigidbody.mass must be > 0");
+            if (mass > 0.0f)
+                velocity += force / mass;
+            else
+                Log::Error("Rigidbody.mass must be > 0");
             break;
         case ForceMode::VelocityChange:
             velocity += force;
@@ -22,13 +24,19 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
 }
 
 void Rigidbody::MovePosition(const glm::vec3& worldPosition) {
-    if (isKinematic) moveTarget_ = worldPosition;
-    else object().SetPosition(worldPosition);
+    if (isKinematic)
+        moveTarget_ = worldPosition;
+    else
+        object().SetPosition(worldPosition);
 }
 
-glm::vec3 Rigidbody::position() const { return object().position(); }
+glm::vec3 Rigidbody::position() const {
+    return object().position();
+}
 
-void Rigidbody::OnEnable() { PhysicsWorld::Get(engine()).AddBody(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Get(engine()).AddBody(*this);
+}
 
 void Rigidbody::OnDisable() {
     // A body that leaves (a pooled object despawned) comes back at rest.

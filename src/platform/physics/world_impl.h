@@ -28,16 +28,16 @@ struct ColliderEntry {
     uint32_t serial = 0;
     WorldShape placed;  // the shape as last placed
     Bounds bounds;
-    bool hasPlace = false;     // `placed` is set
-    Rigidbody* body = nullptr;      // attached body, refreshed when bodies come and go
+    bool hasPlace = false;      // `placed` is set
+    Rigidbody* body = nullptr;  // attached body, refreshed when bodies come and go
     SceneObject* bodyObject = nullptr;
-    glm::vec3 velocity{0.0f};       // of the attached body during this step
-    glm::vec3 sweepDelta{0.0f};     // how far the body moved it in this step
-    bool swept = false;             // moved by its body this step
+    glm::vec3 velocity{0.0f};    // of the attached body during this step
+    glm::vec3 sweepDelta{0.0f};  // how far the body moved it in this step
+    bool swept = false;          // moved by its body this step
     int layer = 0;
     bool trigger = false;
-    bool kinematic = false;   // the attached body is kinematic
-    uint8_t listens = 0;      // ContactEvent bits of the components its contacts go to
+    bool kinematic = false;  // the attached body is kinematic
+    uint8_t listens = 0;     // ContactEvent bits of the components its contacts go to
 };
 
 // A touching pair in one step, lower slot first.
@@ -45,7 +45,7 @@ struct PairContact {
     uint32_t lo = 0, hi = 0;
     uint32_t loSerial = 0, hiSerial = 0;
     bool trigger = false;
-    float order = 1.0f;  // sweep fraction of the first touch in the step; 1 for an overlap at the end
+    float order = 1.0f;         // sweep fraction of the first touch in the step; 1 for an overlap at the end
     geometry::Contact contact;  // normal from hi towards lo
     uint64_t key() const { return (static_cast<uint64_t>(lo) << 32) | hi; }
 };
@@ -143,8 +143,7 @@ private:
 };
 
 template <class Visit>
-void PhysicsWorld::Impl::WalkRay(const glm::vec3& from, const glm::vec3& dir, float length, float grow,
-                                 Visit&& visit) {
+void PhysicsWorld::Impl::WalkRay(const glm::vec3& from, const glm::vec3& dir, float length, float grow, Visit&& visit) {
     broad.ForEachOnRay(from, dir, length, grow, [&](uint32_t slot) {
         if (entries[slot].collider) visit(entries[slot]);
     });

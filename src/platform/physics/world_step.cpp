@@ -59,8 +59,10 @@ void PhysicsWorld::Impl::Integrate(const glm::vec3& gravity, float dt) {
         }
         glm::vec3 accel = rb.useGravity ? gravity : glm::vec3(0.0f);
         if (rb.force_ != glm::vec3(0.0f)) {
-            if (rb.mass > 0.0f) accel += rb.force_ / rb.mass;
-            else Log::Error("Rigidbody.mass must be > 0; force ignored");
+            if (rb.mass > 0.0f)
+                accel += rb.force_ / rb.mass;
+            else
+                Log::Error("Rigidbody.mass must be > 0; force ignored");
             rb.force_ = glm::vec3(0.0f);
         }
         rb.velocity += accel * dt;
@@ -147,8 +149,7 @@ int PhysicsWorld::Impl::Sweep(const uint32_t* layers) {
             // A mover that starts inside a solid and heads out of it is let go.
             const bool leaving = h.fraction <= 0.0f && glm::dot(e.sweepDelta, h.normal) >= 0.0f;
             if (blocking && !other.trigger && stopAt > 1.0f && !leaving) stopAt = h.fraction;
-            sweepHits.push_back(MakePair(static_cast<uint32_t>(i), e, h.slot, other,
-                                         {h.point, h.normal}, h.fraction));
+            sweepHits.push_back(MakePair(static_cast<uint32_t>(i), e, h.slot, other, {h.point, h.normal}, h.fraction));
         }
         if (stopAt <= 1.0f) {
             // Back the body off to the first solid it met and drop the velocity into it.
@@ -178,14 +179,16 @@ int PhysicsWorld::Impl::CollectPairs(const uint32_t* layers) {
     current.clear();
     found.clear();
     int candidates = 0;
-    broad.ForEachPair([&](uint32_t sa, uint32_t sb) {
-        const ColliderEntry& a = entries[sa];
-        const ColliderEntry& b = entries[sb];
-        if (!CanPair(a, b, layers)) return;
-        ++candidates;
-        std::optional<geometry::Contact> c = geometry::Touch(a.placed, b.placed, kContactSlop);
-        if (c) found.push_back(MakePair(sa, a, sb, b, *c, 1.0f));
-    }, PairWanted);
+    broad.ForEachPair(
+        [&](uint32_t sa, uint32_t sb) {
+            const ColliderEntry& a = entries[sa];
+            const ColliderEntry& b = entries[sb];
+            if (!CanPair(a, b, layers)) return;
+            ++candidates;
+            std::optional<geometry::Contact> c = geometry::Touch(a.placed, b.placed, kContactSlop);
+            if (c) found.push_back(MakePair(sa, a, sb, b, *c, 1.0f));
+        },
+        PairWanted);
     found.insert(found.end(), sweepHits.begin(), sweepHits.end());
     // One record per pair, keeping the earliest touch of the step, in key order: a counting
     // sort on the lower slot, then each slot's few partners by insertion.

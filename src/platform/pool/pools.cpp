@@ -32,7 +32,9 @@ void Pools::Create(std::string_view name, bool persistent) {
     pools_.emplace(std::string(name), std::move(p));
 }
 
-bool Pools::Exists(std::string_view pool) const { return Find(pool) != nullptr; }
+bool Pools::Exists(std::string_view pool) const {
+    return Find(pool) != nullptr;
+}
 
 SceneObject* Pools::Spawn(std::string_view poolName, const Template& tmpl, const glm::vec3& position,
                           const glm::quat& rotation, SceneObject* parent) {
@@ -98,8 +100,7 @@ void Pools::Despawn(std::string_view poolName, SceneObject* object) {
 bool Pools::IsSpawned(const SceneObject* object) const {
     if (!object) return false;
     for (auto& [name, pool] : pools_)
-        if (auto it = pool.byObject.find(object->id()); it != pool.byObject.end())
-            return pool.entries[it->second].out;
+        if (auto it = pool.byObject.find(object->id()); it != pool.byObject.end()) return pool.entries[it->second].out;
     return false;
 }
 
@@ -112,7 +113,9 @@ std::vector<SceneObject*> Pools::Spawned(std::string_view poolName) const {
     return out;
 }
 
-size_t Pools::SpawnedCount(std::string_view poolName) const { return Spawned(poolName).size(); }
+size_t Pools::SpawnedCount(std::string_view poolName) const {
+    return Spawned(poolName).size();
+}
 
 void Pools::DespawnAll(std::string_view poolName) {
     for (SceneObject* o : Spawned(poolName)) Despawn(poolName, o);

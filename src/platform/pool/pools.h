@@ -4,14 +4,14 @@
 // keeps it for the next Spawn. Nothing is freed during play: a scene's pools and their objects go
 // with the scene. Spawn and Despawn cost what the object's own tree has, never what the pool or
 // the scene has.
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <functional>
 #include <map>
 #include <queue>
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/ref.h"

@@ -5,13 +5,21 @@
 
 namespace engine {
 
-Templates& Templates::Get() { return Get(Engine::Current()); }
+Templates& Templates::Get() {
+    return Get(Engine::Current());
+}
 
-Templates& Templates::Get(Engine& engine) { return engine.State<Templates>(); }
+Templates& Templates::Get(Engine& engine) {
+    return engine.State<Templates>();
+}
 
-void Templates::Register(std::string path, TemplateBuilder builder) { builders_[std::move(path)] = std::move(builder); }
+void Templates::Register(std::string path, TemplateBuilder builder) {
+    builders_[std::move(path)] = std::move(builder);
+}
 
-bool Templates::Has(std::string_view path) const { return builders_.find(path) != builders_.end(); }
+bool Templates::Has(std::string_view path) const {
+    return builders_.find(path) != builders_.end();
+}
 
 SceneObject* Templates::Build(Engine& into, std::string_view path) const {
     auto it = builders_.find(path);

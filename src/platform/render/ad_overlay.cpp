@@ -62,8 +62,8 @@ void CollectAds(const MediationSdk& sdk, ScreenSize screen, std::vector<CanvasIt
     const AdLayout layout = AdLayoutFor(screen, sdk.GetBannerPosition() == BannerPosition::Top);
     if (sdk.IsBannerVisible()) {
         out.push_back(Box(layout.banner, {0.96f, 0.96f, 0.9f, 1.0f}, SpriteShape::Rect, scale));
-        out.push_back(Label(layout.banner, "AD  Sample banner", layout.banner.size.y * 0.4f,
-                            {0.15f, 0.15f, 0.2f, 1.0f}));
+        out.push_back(
+            Label(layout.banner, "AD  Sample banner", layout.banner.size.y * 0.4f, {0.15f, 0.15f, 0.2f, 1.0f}));
     }
     const std::optional<ShowingAd> ad = sdk.CurrentAd();
     if (!ad) return;

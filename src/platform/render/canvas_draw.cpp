@@ -10,7 +10,9 @@
 namespace engine {
 namespace {
 
-Rect ToScreen(const Rect& r, float scale) { return {r.min * scale, r.size * scale}; }
+Rect ToScreen(const Rect& r, float scale) {
+    return {r.min * scale, r.size * scale};
+}
 
 bool UnderAnotherCanvas(const SceneObject& o) {
     for (const SceneObject* p = o.parent(); p; p = p->parent())
@@ -55,7 +57,8 @@ void AddImage(const Image& image, const Rect& r, float scale, float alpha, float
     // A glyph fades with its picture and is cut with it only when the picture is whole.
     if (item.fill >= 1.0f) {
         CanvasItem glyphOwner = item;
-        glyphOwner.color = {glm::vec3(item.sprite.glyphColor) * shade, item.sprite.glyphColor.a * image.color.a * alpha};
+        glyphOwner.color = {glm::vec3(item.sprite.glyphColor) * shade,
+                            item.sprite.glyphColor.a * image.color.a * alpha};
         AddGlyph(glyphOwner, out);
     }
 }
@@ -137,7 +140,8 @@ void CollectCanvas(Engine& engine, std::vector<CanvasItem>& out, const Backdrop&
         if (c->enabled() && !UnderAnotherCanvas(c->object())) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (const Canvas* c : canvases) Walk(c->object(), Rect{{0.0f, 0.0f}, c->size()}, c->scaleFactor(), backdrop, false, out);
+    for (const Canvas* c : canvases)
+        Walk(c->object(), Rect{{0.0f, 0.0f}, c->size()}, c->scaleFactor(), backdrop, false, out);
 }
 
 }  // namespace engine

@@ -20,20 +20,20 @@ class Engine;
 struct CanvasItem {
     enum class Kind { Sprite, Text };
     Kind kind = Kind::Sprite;
-    Rect rect;                     // [Units: screen pixels]
-    glm::vec4 color{1.0f};         // final colour: the widget's, its sprite's and its groups' alpha
+    Rect rect;              // [Units: screen pixels]
+    glm::vec4 color{1.0f};  // final colour: the widget's, its sprite's and its groups' alpha
     // Sprite
     SpriteDesc sprite;
     FillMethod fillMethod = FillMethod::Horizontal;
     float fill = 1.0f;
-    float scale = 1.0f;            // canvas units to pixels, for outlines and corners
+    float scale = 1.0f;  // canvas units to pixels, for outlines and corners
     // Text
     std::string text;
-    float fontPixels = 0.0f;       // line height [Units: screen pixels]
+    float fontPixels = 0.0f;  // line height [Units: screen pixels]
     TextAlignment alignment = TextAlignment::Center;
     bool bold = false;
-    bool fit = true;               // shrink to fit the rectangle rather than spill out of it
-    bool backdrop = false;         // drawn behind the 3D view (see ArtLibrary::SetBackdrop)
+    bool fit = true;        // shrink to fit the rectangle rather than spill out of it
+    bool backdrop = false;  // drawn behind the 3D view (see ArtLibrary::SetBackdrop)
 };
 
 // A held button is drawn darker, so a press shows before its release clicks.

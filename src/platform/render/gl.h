@@ -5,7 +5,9 @@
 #include <GLES3/gl3.h>
 #define ROADHOLD_GLSL "#version 300 es\nprecision highp float;\nprecision highp int;\n"
 // OpenGL ES names the double-precision call differently.
-inline void glClearDepth(double depth) { glClearDepthf(static_cast<float>(depth)); }
+inline void glClearDepth(double depth) {
+    glClearDepthf(static_cast<float>(depth));
+}
 #else
 #include <epoxy/gl.h>
 #define ROADHOLD_GLSL "#version 330 core\n"

@@ -138,7 +138,8 @@ const Face* FaceFor(const std::vector<Face>& faces, int pixels, bool bold) {
         if (f.bold != bold) continue;
         if (!best) best = &f;
         const bool fits = f.lineHeight >= pixels, bestFits = best->lineHeight >= pixels;
-        if ((fits && (!bestFits || f.lineHeight < best->lineHeight)) || (!fits && !bestFits && f.lineHeight > best->lineHeight))
+        if ((fits && (!bestFits || f.lineHeight < best->lineHeight)) ||
+            (!fits && !bestFits && f.lineHeight > best->lineHeight))
             best = &f;
     }
     return best;

@@ -11,10 +11,10 @@ namespace engine {
 struct LightSettings {
     glm::vec3 keyDirection{0.45f, -0.75f, 0.5f};  // the way the key light travels, world
     glm::vec3 key{0.6f, 0.58f, 0.52f};
-    glm::vec3 skyFill{0.42f, 0.45f, 0.52f};  // on faces turned up
+    glm::vec3 skyFill{0.42f, 0.45f, 0.52f};     // on faces turned up
     glm::vec3 groundFill{0.26f, 0.24f, 0.22f};  // on faces turned down
-    glm::vec3 rim{0.3f, 0.3f, 0.28f};  // on edges turned away from the camera
-    float fogStart = 35.0f;  // [Units: world units from the camera]
+    glm::vec3 rim{0.3f, 0.3f, 0.28f};           // on edges turned away from the camera
+    float fogStart = 35.0f;                     // [Units: world units from the camera]
     float fogLength = 70.0f;
     float fogMax = 0.55f;
 };

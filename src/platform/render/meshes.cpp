@@ -38,8 +38,10 @@ std::vector<MeshVertex> Box() {
             v[(axis + 2) % 3] = h;
             const glm::vec3 c = n * h;
             // u x v points along +axis; swap for the negative face so every face winds outward.
-            if (sign > 0) Quad(out, c - u - v, c + u - v, c + u + v, c - u + v, n);
-            else Quad(out, c - u - v, c - u + v, c + u + v, c + u - v, n);
+            if (sign > 0)
+                Quad(out, c - u - v, c + u - v, c + u + v, c - u + v, n);
+            else
+                Quad(out, c - u - v, c - u + v, c + u + v, c + u - v, n);
         }
     }
     return out;
@@ -106,12 +108,17 @@ std::vector<MeshVertex> Flat() {
 
 std::vector<MeshVertex> Build(Primitive shape, int rings, int segments) {
     switch (shape) {
-        case Primitive::Box: return Box();
-        case Primitive::Sphere: return Sphere(rings, segments);
+        case Primitive::Box:
+            return Box();
+        case Primitive::Sphere:
+            return Sphere(rings, segments);
         case Primitive::Cylinder:
-        case Primitive::Capsule: return Cylinder(false, segments);
-        case Primitive::Cone: return Cylinder(true, segments);
-        case Primitive::Quad: return Flat();
+        case Primitive::Capsule:
+            return Cylinder(false, segments);
+        case Primitive::Cone:
+            return Cylinder(true, segments);
+        case Primitive::Quad:
+            return Flat();
     }
     return {};
 }
@@ -120,10 +127,14 @@ std::vector<MeshVertex> Build(Primitive shape, int rings, int segments) {
 
 std::vector<MeshVertex> BuildPrimitiveMesh(Primitive shape, MeshDetail detail) {
     switch (detail) {
-        case MeshDetail::Coarse: return Build(shape, kCoarseRings, kCoarseSegments);
-        case MeshDetail::Tiny: return Build(shape, kTinyRings, kTinySegments);
-        case MeshDetail::Micro: return Build(shape, kMicroRings, kMicroSegments);
-        default: return Build(shape, kRings, kSegments);
+        case MeshDetail::Coarse:
+            return Build(shape, kCoarseRings, kCoarseSegments);
+        case MeshDetail::Tiny:
+            return Build(shape, kTinyRings, kTinySegments);
+        case MeshDetail::Micro:
+            return Build(shape, kMicroRings, kMicroSegments);
+        default:
+            return Build(shape, kRings, kSegments);
     }
 }
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <glm/gtc/type_ptr.hpp>
+#include <map>
 #include <sstream>
 
 #include "platform/core/camera.h"
@@ -238,7 +238,7 @@ constexpr float kMicroBelowPixels = 4.0f;
 // cost a whole mesh's corners for less than a pixel.
 constexpr float kDropBelowPixels = 1.0f;
 constexpr size_t kDropped = ~size_t{0};
-constexpr size_t kMaxLights = 8;  // as many as the shape shader takes
+constexpr size_t kMaxLights = 8;     // as many as the shape shader takes
 constexpr float kSceneScale = 0.7f;  // of the picture's size, for the 3D view
 
 constexpr std::array<Primitive, 5> kDrawn = {Primitive::Box, Primitive::Sphere, Primitive::Cylinder, Primitive::Cone,
@@ -246,12 +246,17 @@ constexpr std::array<Primitive, 5> kDrawn = {Primitive::Box, Primitive::Sphere, 
 
 size_t MeshIndex(Primitive p) {
     switch (p) {
-        case Primitive::Box: return 0;
-        case Primitive::Sphere: return 1;
+        case Primitive::Box:
+            return 0;
+        case Primitive::Sphere:
+            return 1;
         case Primitive::Cylinder:
-        case Primitive::Capsule: return 2;
-        case Primitive::Cone: return 3;
-        case Primitive::Quad: return 4;
+        case Primitive::Capsule:
+            return 2;
+        case Primitive::Cone:
+            return 3;
+        case Primitive::Quad:
+            return 4;
     }
     return 0;
 }
@@ -276,11 +281,14 @@ int Column(TextAlignment a) {
     switch (a) {
         case TextAlignment::TopLeft:
         case TextAlignment::Left:
-        case TextAlignment::BottomLeft: return 0;
+        case TextAlignment::BottomLeft:
+            return 0;
         case TextAlignment::TopRight:
         case TextAlignment::Right:
-        case TextAlignment::BottomRight: return 2;
-        default: return 1;
+        case TextAlignment::BottomRight:
+            return 2;
+        default:
+            return 1;
     }
 }
 
@@ -288,11 +296,14 @@ int Row(TextAlignment a) {
     switch (a) {
         case TextAlignment::TopLeft:
         case TextAlignment::Top:
-        case TextAlignment::TopRight: return 0;
+        case TextAlignment::TopRight:
+            return 0;
         case TextAlignment::BottomLeft:
         case TextAlignment::Bottom:
-        case TextAlignment::BottomRight: return 2;
-        default: return 1;
+        case TextAlignment::BottomRight:
+            return 2;
+        default:
+            return 1;
     }
 }
 
@@ -300,7 +311,7 @@ int Row(TextAlignment a) {
 
 struct Renderer::Impl {
     GLuint meshProgram = 0, particleProgram = 0, uiProgram = 0;
-    std::vector<ParticleItem> shadows;  // flat on the ground, drawn as soft particles
+    std::vector<ParticleItem> shadows;                        // flat on the ground, drawn as soft particles
     std::vector<std::pair<glm::vec3, glm::vec3>> shadowAxes;  // each shadow's two radii, world
     std::vector<LightItem> lights;
     std::array<Mesh, kDrawn.size() * kMeshDetails> meshes{};  // by shape, then by detail
@@ -349,7 +360,8 @@ struct Renderer::Impl {
         std::vector<GLushort> indices;
         std::map<std::array<float, 6>, GLushort> seen;
         for (const MeshVertex& v : triangles) {
-            const std::array<float, 6> key{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z};
+            const std::array<float, 6> key{v.position.x, v.position.y, v.position.z,
+                                           v.normal.x,   v.normal.y,   v.normal.z};
             auto [it, added] = seen.emplace(key, static_cast<GLushort>(vertices.size()));
             if (added) vertices.push_back(v);
             indices.push_back(it->second);
@@ -359,8 +371,8 @@ struct Renderer::Impl {
         glGenBuffers(1, &m.ebo);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                     indices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
                      GL_STATIC_DRAW);
@@ -448,8 +460,8 @@ struct Renderer::Impl {
     ScreenSize sceneTarget{0, 0};
     void EnsureScene(ScreenSize pixels) { EnsurePicture(sceneFbo, sceneColor, sceneDepth, sceneTarget, pixels); }
 
-    void DrawShapes(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& sky, const LightSettings& lighting,
-                    float pixelsPerRadian) {
+    void DrawShapes(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& sky,
+                    const LightSettings& lighting, float pixelsPerRadian) {
         glUseProgram(meshProgram);
         glUniformMatrix4fv(U(meshProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(U(meshProgram, "uKeyDir"), 1, glm::value_ptr(glm::normalize(lighting.keyDirection)));
@@ -459,7 +471,8 @@ struct Renderer::Impl {
         glUniform3fv(U(meshProgram, "uRim"), 1, glm::value_ptr(lighting.rim));
         glUniform3fv(U(meshProgram, "uEye"), 1, glm::value_ptr(eye));
         glUniform3fv(U(meshProgram, "uFog"), 1, glm::value_ptr(sky));
-        glUniform3f(U(meshProgram, "uFogRange"), lighting.fogStart, std::max(lighting.fogLength, 1e-3f), lighting.fogMax);
+        glUniform3f(U(meshProgram, "uFogRange"), lighting.fogStart, std::max(lighting.fogLength, 1e-3f),
+                    lighting.fogMax);
         glUniform1i(U(meshProgram, "uTwoSided"), 0);
         std::array<glm::vec4, kMaxLights> lightPos{};
         std::array<glm::vec3, kMaxLights> lightColor{};
@@ -486,8 +499,9 @@ struct Renderer::Impl {
         for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
         auto bucketOf = [&](const DrawItem& item, const glm::mat3& m3) {
             const glm::vec3 at(item.world[3]);
-            const float radius = 0.5f * std::max({glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
-                                                  glm::length(glm::vec3(item.world[2]))});
+            const float radius =
+                0.5f * std::max({glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
+                                 glm::length(glm::vec3(item.world[2]))});
             // A unit box's corner lies sqrt(3)/2 from its centre, the farthest of any unit shape.
             const float bound = radius * 1.7321f;
             for (const glm::vec4& p : planes)
@@ -495,13 +509,15 @@ struct Renderer::Impl {
             const float distance = std::max(glm::distance(at, eye), 1e-3f);
             const float onScreen = radius / distance * pixelsPerRadian;
             if (onScreen < kDropBelowPixels) return kDropped;
-            const size_t detail = onScreen < kMicroBelowPixels  ? 3
+            const size_t detail = onScreen < kMicroBelowPixels    ? 3
                                   : onScreen < kTinyBelowPixels   ? 2
                                   : onScreen < kCoarseBelowPixels ? 1
                                                                   : 0;
             return (MeshIndex(item.shape) * kMeshDetails + detail) * 2 + (glm::determinant(m3) < 0.0f ? 1 : 0);
         };
-        auto instanceOf = [](const DrawItem& item) { return Instance{item.world, item.color, item.unlit ? 1.0f : 0.0f}; };
+        auto instanceOf = [](const DrawItem& item) {
+            return Instance{item.world, item.color, item.unlit ? 1.0f : 0.0f};
+        };
         shadows.clear();
         shadowAxes.clear();
         for (const DrawItem& item : shapes) {
@@ -516,8 +532,10 @@ struct Renderer::Impl {
             if (std::abs(glm::determinant(m3)) < 1e-12f) continue;
             const size_t bucket = bucketOf(item, m3);
             if (bucket == kDropped) continue;
-            if (item.color.a < 1.0f) clear.emplace_back(&item, bucket);
-            else buckets[bucket].push_back(instanceOf(item));
+            if (item.color.a < 1.0f)
+                clear.emplace_back(&item, bucket);
+            else
+                buckets[bucket].push_back(instanceOf(item));
         }
         std::sort(clear.begin(), clear.end(), [&](const auto& a, const auto& b) {
             return glm::distance(glm::vec3(a.first->world[3]), eye) > glm::distance(glm::vec3(b.first->world[3]), eye);
@@ -554,7 +572,8 @@ struct Renderer::Impl {
             const Mesh& mesh = meshOf(b);
             PointInstances(mesh, first);
             cull(b);
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(buckets[b].size()));
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
+                                    static_cast<GLsizei>(buckets[b].size()));
             ++drawCalls;
             triangles += static_cast<size_t>(mesh.count / 3) * buckets[b].size();
             first += buckets[b].size();
@@ -620,8 +639,9 @@ struct Renderer::Impl {
         for (bool additive : {false, true})
             for (const ParticleItem& p : particles)
                 if (p.additive == additive) Quads(p.position, right * (p.size * 0.5f), up * (p.size * 0.5f), p.color);
-        const size_t blended = 6 * static_cast<size_t>(std::count_if(particles.begin(), particles.end(),
-                                                                      [](const ParticleItem& p) { return !p.additive; }));
+        const size_t blended =
+            6 * static_cast<size_t>(std::count_if(particles.begin(), particles.end(),
+                                                  [](const ParticleItem& p) { return !p.additive; }));
         Upload();
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
@@ -673,8 +693,9 @@ struct Renderer::Impl {
             scale = std::min(scale, item.rect.size.y / std::max(total, 1.0f));
         }
         const int row = Row(item.alignment), column = Column(item.alignment);
-        float y = row == 0 ? item.rect.max().y : row == 2 ? item.rect.min.y + total * scale
-                                                          : item.rect.center().y + total * scale * 0.5f;
+        float y = row == 0   ? item.rect.max().y
+                  : row == 2 ? item.rect.min.y + total * scale
+                             : item.rect.center().y + total * scale * 0.5f;
         glUniform1i(U(uiProgram, "uMode"), 1);
         glUniform4fv(U(uiProgram, "uColor"), 1, glm::value_ptr(item.color));
         const bool outline = glm::dot(glm::vec3(item.color), glm::vec3(0.3f, 0.59f, 0.11f)) > 0.6f;
@@ -683,8 +704,9 @@ struct Renderer::Impl {
             y -= h;
             if (!t) continue;
             const float w = static_cast<float>(t->width) * scale;
-            const float x = column == 0 ? item.rect.min.x : column == 2 ? item.rect.max().x - w
-                                                                        : item.rect.center().x - w * 0.5f;
+            const float x = column == 0   ? item.rect.min.x
+                            : column == 2 ? item.rect.max().x - w
+                                          : item.rect.center().x - w * 0.5f;
             glBindTexture(GL_TEXTURE_2D, t->texture);
             // Whole device pixels, so the letters are not smeared between two.
             const float sx = std::round(x * pixelsPerUnit) / pixelsPerUnit;
@@ -707,12 +729,15 @@ struct Renderer::Impl {
         glUniform1i(U(uiProgram, "uTex"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(quadVao);
-        const float pixelsPerUnit = screen.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(screen.width) : 1.0f;
+        const float pixelsPerUnit =
+            screen.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(screen.width) : 1.0f;
         const float pixel = 1.0f / std::max(pixelsPerUnit, 1e-3f);
         for (const CanvasItem& item : canvas) {
             if (item.backdrop != backdrop) continue;
-            if (item.kind == CanvasItem::Kind::Sprite) DrawSprite(item, pixel);
-            else DrawText(item, pixelsPerUnit, frame);
+            if (item.kind == CanvasItem::Kind::Sprite)
+                DrawSprite(item, pixel);
+            else
+                DrawText(item, pixelsPerUnit, frame);
         }
         if (!backdrop) text.Trim(frame);
     }
@@ -771,10 +796,12 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
         CollectScene(engine, r.shapes);
         CollectParticles(engine, r.particles);
         // Drawn smaller only where nothing is under the view (a backdrop needs the full picture).
-        const bool backdrop = std::any_of(r.canvas.begin(), r.canvas.end(), [](const CanvasItem& c) { return c.backdrop; });
-        const ScreenSize scene = backdrop ? pixels
-                                          : ScreenSize{std::max(1, static_cast<int>(std::lround(pixels.width * kSceneScale))),
-                                                       std::max(1, static_cast<int>(std::lround(pixels.height * kSceneScale)))};
+        const bool backdrop =
+            std::any_of(r.canvas.begin(), r.canvas.end(), [](const CanvasItem& c) { return c.backdrop; });
+        const ScreenSize scene =
+            backdrop ? pixels
+                     : ScreenSize{std::max(1, static_cast<int>(std::lround(pixels.width * kSceneScale))),
+                                  std::max(1, static_cast<int>(std::lround(pixels.height * kSceneScale)))};
         const bool scaled = scene.width != pixels.width || scene.height != pixels.height;
         if (scaled) {
             r.EnsureScene(scene);
@@ -791,12 +818,14 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
         // Pixels per radian of view, to tell how large a shape stands on screen.
         const float pixelsPerRadian =
             static_cast<float>(scene.height) * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-        r.DrawShapes(viewProj, camera->object().position(), glm::vec3(sky), lighting ? lighting->settings : kClearDay, pixelsPerRadian);
+        r.DrawShapes(viewProj, camera->object().position(), glm::vec3(sky), lighting ? lighting->settings : kClearDay,
+                     pixelsPerRadian);
         r.DrawParticles(viewProj, camera->object().rotation());
         if (scaled) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.fbo);
-            glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, pixels.width, pixels.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, pixels.width, pixels.height, GL_COLOR_BUFFER_BIT,
+                              GL_LINEAR);
             glBindFramebuffer(GL_FRAMEBUFFER, r.fbo);
             glViewport(0, 0, pixels.width, pixels.height);
             ++r.drawCalls;
@@ -820,8 +849,8 @@ void Renderer::Present() {
     if (!r.fbo) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, r.target.width, r.target.height, 0, 0, r.target.width, r.target.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, r.target.width, r.target.height, 0, 0, r.target.width, r.target.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -37,8 +37,8 @@ public:
         size_t shapes = 0;
         size_t particles = 0;
         size_t canvasItems = 0;
-        size_t drawCalls = 0;   // in the last frame
-        size_t triangles = 0;   // in the last frame, 3D shapes and particles
+        size_t drawCalls = 0;  // in the last frame
+        size_t triangles = 0;  // in the last frame, 3D shapes and particles
         int64_t frames = 0;
     };
     const Stats& stats() const { return stats_; }

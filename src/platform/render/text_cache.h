@@ -17,7 +17,7 @@ inline constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaV
 
 struct TextTexture {
     unsigned texture = 0;
-    int width = 0;   // [Units: pixels]
+    int width = 0;  // [Units: pixels]
     int height = 0;
     int64_t lastUsed = 0;
 };

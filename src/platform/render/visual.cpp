@@ -12,6 +12,8 @@ VisualPart& Visual::Add(Primitive shape, glm::vec3 size, glm::vec4 color, glm::v
     return parts.back();
 }
 
-void Visual::Describe(nlohmann::json& out) const { out["parts"] = parts.size(); }
+void Visual::Describe(nlohmann::json& out) const {
+    out["parts"] = parts.size();
+}
 
 }  // namespace engine

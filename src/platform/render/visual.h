@@ -16,11 +16,11 @@ enum class Primitive { Box, Sphere, Cylinder, Cone, Capsule, Quad };
 
 struct VisualPart {
     Primitive shape = Primitive::Box;
-    glm::vec3 offset{0.0f};                   // in the object's axes
+    glm::vec3 offset{0.0f};  // in the object's axes
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 size{1.0f};                     // scales the unit shape
-    glm::vec4 color{1.0f};                    // RGBA 0..1
-    bool unlit = false;                       // lamps, beams: full colour whatever the light
+    glm::vec3 size{1.0f};   // scales the unit shape
+    glm::vec4 color{1.0f};  // RGBA 0..1
+    bool unlit = false;     // lamps, beams: full colour whatever the light
 };
 
 class Visual : public Component {

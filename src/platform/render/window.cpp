@@ -21,8 +21,8 @@ std::unique_ptr<RenderWindow> RenderWindow::Open(const WindowOptions& options, s
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     std::unique_ptr<RenderWindow> w(new RenderWindow());
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.width, options.height, flags);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -70,7 +70,9 @@ std::vector<WindowEvent> RenderWindow::Poll() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: out.push_back(event(WindowEvent::Kind::Quit)); break;
+            case SDL_QUIT:
+                out.push_back(event(WindowEvent::Kind::Quit));
+                break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) out.push_back(event(WindowEvent::Kind::Quit));
                 break;
@@ -98,12 +100,15 @@ std::vector<WindowEvent> RenderWindow::Poll() {
                 // Only drags matter: the game has no hover.
                 if (pressed_) out.push_back(event(WindowEvent::Kind::PointerMove, at(e.motion.x, e.motion.y)));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return out;
 }
 
-void RenderWindow::Swap() { SDL_GL_SwapWindow(window_); }
+void RenderWindow::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace engine

@@ -126,7 +126,9 @@ RenderWindow::~RenderWindow() {
     if (context_) emscripten_webgl_destroy_context(reinterpret_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context_));
 }
 
-ScreenSize RenderWindow::size() const { return Page().css; }
+ScreenSize RenderWindow::size() const {
+    return Page().css;
+}
 
 ScreenSize RenderWindow::drawableSize() const {
     int w = 0, h = 0;

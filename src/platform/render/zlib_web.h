@@ -23,7 +23,9 @@ inline uLong crc32(uLong crc, const Bytef* data, uInt length) {
     return c ^ 0xFFFFFFFFu;
 }
 
-inline uLong compressBound(uLong length) { return length + 6 + (length / 65535 + 1) * 5; }
+inline uLong compressBound(uLong length) {
+    return length + 6 + (length / 65535 + 1) * 5;
+}
 
 inline int compress2(Bytef* dest, uLongf* destLength, const Bytef* source, uLong length, int /*level*/) {
     if (*destLength < compressBound(length)) return Z_BUF_ERROR;

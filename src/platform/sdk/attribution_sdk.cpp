@@ -9,8 +9,7 @@ namespace {
 const char* const kLogPrefix = "AttributionSdk: ";
 }  // namespace
 
-void AttributionSdk::InitSdk(const std::string& devKey, const std::string& appId,
-                             ConversionDataReceiver* receiver) {
+void AttributionSdk::InitSdk(const std::string& devKey, const std::string& appId, ConversionDataReceiver* receiver) {
     devKey_ = devKey;
     appId_ = appId;
     receiver_ = receiver;
@@ -63,8 +62,12 @@ void AttributionSdk::DebugLine(const std::string& text) const {
     if (debug_) Log::Info(kLogPrefix + text);
 }
 
-AttributionSdk& AttributionSdk::Get() { return Get(Engine::Current()); }
+AttributionSdk& AttributionSdk::Get() {
+    return Get(Engine::Current());
+}
 
-AttributionSdk& AttributionSdk::Get(Engine& engine) { return engine.State<AttributionSdk>(); }
+AttributionSdk& AttributionSdk::Get(Engine& engine) {
+    return engine.State<AttributionSdk>();
+}
 
 }  // namespace engine

@@ -19,8 +19,7 @@ void ReadBool(const Settings& settings, const std::string& key, bool& target) {
     if (value.is_boolean()) {
         target = value.get<bool>();
     } else {
-        Log::Warning("settings: \"" + key + "\" must be true or false; keeping " +
-                     (target ? "true" : "false"));
+        Log::Warning("settings: \"" + key + "\" must be true or false; keeping " + (target ? "true" : "false"));
     }
 }
 
@@ -54,8 +53,7 @@ MediationConfig MediationConfig::FromSettings(const Settings& settings) {
     ReadBool(settings, "ads.offerwall", config.offerwall);
     if (settings.Has("ads.watch")) {
         const nlohmann::json& value = settings.All().at("ads.watch");
-        std::optional<WatchMode> mode =
-            value.is_string() ? ParseWatchMode(value.get<std::string>()) : std::nullopt;
+        std::optional<WatchMode> mode = value.is_string() ? ParseWatchMode(value.get<std::string>()) : std::nullopt;
         if (mode) {
             config.watch = *mode;
         } else {
@@ -68,8 +66,7 @@ MediationConfig MediationConfig::FromSettings(const Settings& settings) {
     return config;
 }
 
-std::optional<MediationChange> MediationChange::FromJson(const nlohmann::json& command,
-                                                         std::string& error) {
+std::optional<MediationChange> MediationChange::FromJson(const nlohmann::json& command, std::string& error) {
     if (!command.is_object()) {
         error = "ads: expects an object";
         return std::nullopt;

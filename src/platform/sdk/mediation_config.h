@@ -23,8 +23,8 @@ struct MediationConfig {
     bool interstitial = true;  // interstitial loads are filled
     bool offerwall = false;    // offer wall available
     WatchMode watch = WatchMode::Complete;
-    float seconds = 3.0f;                   // length of one ad  [Limit: >= 0] [Units: s]
-    float interstitialLoadSeconds = 0.5f;   // load request to ready or failure  [Limit: >= 0] [Units: s]
+    float seconds = 3.0f;                  // length of one ad  [Limit: >= 0] [Units: s]
+    float interstitialLoadSeconds = 0.5f;  // load request to ready or failure  [Limit: >= 0] [Units: s]
 
     // Keys "ads.rewarded", "ads.interstitial", "ads.offerwall", "ads.watch", "ads.seconds",
     // "ads.interstitialLoadSeconds". A bad value is logged and the default kept.

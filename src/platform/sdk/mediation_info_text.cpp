@@ -16,8 +16,8 @@ std::string FormatMediationInfo(const std::vector<NetworkInstance>& units) {
     std::string text;
     for (size_t i = 0; i < units.size(); ++i) {
         if (i > 0) text += "$$$";
-        text += std::to_string(i) + "~~~" + units[i].name + "~~~" +
-                (units[i].available ? "1" : "0") + "~~~" + units[i].config;
+        text += std::to_string(i) + "~~~" + units[i].name + "~~~" + (units[i].available ? "1" : "0") + "~~~" +
+                units[i].config;
     }
     return text;
 }

@@ -21,9 +21,12 @@ const char* const kLogPrefix = "MediationSdk: ";
 
 std::string_view AdKindName(AdKind kind) {
     switch (kind) {
-        case AdKind::RewardedVideo: return "rewarded_video";
-        case AdKind::Interstitial: return "interstitial";
-        case AdKind::Offerwall: return "offerwall";
+        case AdKind::RewardedVideo:
+            return "rewarded_video";
+        case AdKind::Interstitial:
+            return "interstitial";
+        case AdKind::Offerwall:
+            return "offerwall";
     }
     return "unknown";
 }
@@ -112,9 +115,15 @@ bool MediationSdk::BeginShow(AdKind kind, const std::string& placement, std::opt
 
 void MediationSdk::FireShowFailed(AdKind kind, const SdkError& error) {
     switch (kind) {
-        case AdKind::RewardedVideo: rewardedVideoShowFailed.Fire(error); break;
-        case AdKind::Interstitial: interstitialShowFailed.Fire(error); break;
-        case AdKind::Offerwall: offerwallShowFailed.Fire(error); break;
+        case AdKind::RewardedVideo:
+            rewardedVideoShowFailed.Fire(error);
+            break;
+        case AdKind::Interstitial:
+            interstitialShowFailed.Fire(error);
+            break;
+        case AdKind::Offerwall:
+            offerwallShowFailed.Fire(error);
+            break;
     }
 }
 
@@ -190,9 +199,15 @@ void MediationSdk::AdvanceCurrentAd(float seconds) {
         // Opens in the Tick after the show request, so a handler never runs inside Show.
         current_->opened = true;
         switch (current_->kind) {
-            case AdKind::RewardedVideo: rewardedVideoOpened.Fire(); break;
-            case AdKind::Interstitial: interstitialOpened.Fire(); break;
-            case AdKind::Offerwall: offerwallOpened.Fire(); break;
+            case AdKind::RewardedVideo:
+                rewardedVideoOpened.Fire();
+                break;
+            case AdKind::Interstitial:
+                interstitialOpened.Fire();
+                break;
+            case AdKind::Offerwall:
+                offerwallOpened.Fire();
+                break;
         }
         return;
     }
@@ -216,8 +231,12 @@ void MediationSdk::FinishCurrentAd() {
             if (watchedToEnd) rewardedVideoRewarded.Fire(AdPlacement{.name = ad.placement});
             rewardedVideoClosed.Fire();
             break;
-        case AdKind::Interstitial: interstitialClosed.Fire(); break;
-        case AdKind::Offerwall: offerwallClosed.Fire(); break;
+        case AdKind::Interstitial:
+            interstitialClosed.Fire();
+            break;
+        case AdKind::Offerwall:
+            offerwallClosed.Fire();
+            break;
     }
 }
 
@@ -233,9 +252,8 @@ void MediationSdk::CloseCurrentAd() {
 nlohmann::json MediationSdk::ToJson() const {
     nlohmann::json requests = nlohmann::json::array();
     for (const ShowRecord& record : requests_) {
-        requests.push_back({{"type", AdKindName(record.kind)},
-                            {"placement", record.placement},
-                            {"accepted", record.accepted}});
+        requests.push_back(
+            {{"type", AdKindName(record.kind)}, {"placement", record.placement}, {"accepted", record.accepted}});
     }
     nlohmann::json showing = nullptr;
     if (auto ad = CurrentAd()) {
@@ -276,7 +294,9 @@ std::string MediationSdk::InterstitialInformationText() const {
     return FormatMediationInfo(SimulatedInterstitialInstances(interstitialReady_));
 }
 
-MediationSdk& MediationSdk::Get() { return Get(Engine::Current()); }
+MediationSdk& MediationSdk::Get() {
+    return Get(Engine::Current());
+}
 
 MediationSdk& MediationSdk::Get(Engine& engine) {
     if (MediationSdk* sdk = engine.FindState<MediationSdk>()) return *sdk;

@@ -6,8 +6,7 @@
 
 namespace engine {
 
-void PlatformBridge::Register(const std::string& className, const std::string& methodName,
-                              Method method) {
+void PlatformBridge::Register(const std::string& className, const std::string& methodName, Method method) {
     classes_[className][methodName] = std::move(method);
 }
 
@@ -18,14 +17,15 @@ void PlatformBridge::Unregister(const std::string& className, const std::string&
     if (cls->second.empty()) classes_.erase(cls);
 }
 
-void PlatformBridge::UnregisterClass(const std::string& className) { classes_.erase(className); }
+void PlatformBridge::UnregisterClass(const std::string& className) {
+    classes_.erase(className);
+}
 
 bool PlatformBridge::HasClass(const std::string& className) const {
     return classes_.contains(className);
 }
 
-PlatformBridge::Result PlatformBridge::CallStatic(const std::string& className,
-                                                  const std::string& methodName,
+PlatformBridge::Result PlatformBridge::CallStatic(const std::string& className, const std::string& methodName,
                                                   const std::vector<std::string>& args) const {
     auto cls = classes_.find(className);
     if (cls == classes_.end()) return {std::nullopt, "class not found: " + className};
@@ -42,8 +42,12 @@ PlatformBridge::Result PlatformBridge::CallStatic(const std::string& className,
     }
 }
 
-PlatformBridge& PlatformBridge::Get() { return Get(Engine::Current()); }
+PlatformBridge& PlatformBridge::Get() {
+    return Get(Engine::Current());
+}
 
-PlatformBridge& PlatformBridge::Get(Engine& engine) { return engine.State<PlatformBridge>(); }
+PlatformBridge& PlatformBridge::Get(Engine& engine) {
+    return engine.State<PlatformBridge>();
+}
 
 }  // namespace engine

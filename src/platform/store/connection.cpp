@@ -22,9 +22,13 @@ void Statement::Bind(int index, std::int64_t number) {
     sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(number));
 }
 
-int Statement::Step() { return sqlite3_step(stmt_); }
+int Statement::Step() {
+    return sqlite3_step(stmt_);
+}
 
-int Statement::ColumnType(int column) const { return sqlite3_column_type(stmt_, column); }
+int Statement::ColumnType(int column) const {
+    return sqlite3_column_type(stmt_, column);
+}
 
 std::int64_t Statement::ColumnInt(int column) const {
     return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, column));
@@ -37,15 +41,21 @@ std::string Statement::ColumnText(int column) const {
     return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
 }
 
-Connection::~Connection() { Close(); }
+Connection::~Connection() {
+    Close();
+}
 
 int Connection::Open(const std::filesystem::path& file, OpenMode mode) {
     Close();
     std::string name = file.string();
     int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
-        case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-        case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+        case OpenMode::ReadWrite:
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
+        case OpenMode::ReadOnly:
+            flags |= SQLITE_OPEN_READONLY;
+            break;
         case OpenMode::Immutable: {
             flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
             std::string uri = "file:";
@@ -133,9 +143,13 @@ Statement Connection::Prepare(const char* sql) {
     return Statement(stmt);
 }
 
-int Connection::Begin() { return Exec("BEGIN IMMEDIATE"); }
+int Connection::Begin() {
+    return Exec("BEGIN IMMEDIATE");
+}
 
-int Connection::Commit() { return Exec("COMMIT"); }
+int Connection::Commit() {
+    return Exec("COMMIT");
+}
 
 void Connection::Rollback() {
     // Some errors (a full disk among them) already rolled the transaction back.
@@ -147,6 +161,8 @@ std::string Connection::ErrorText() const {
     return sqlite3_errmsg(db_);
 }
 
-int Connection::ErrorCode() const { return db_ == nullptr ? SQLITE_MISUSE : sqlite3_extended_errcode(db_); }
+int Connection::ErrorCode() const {
+    return db_ == nullptr ? SQLITE_MISUSE : sqlite3_extended_errcode(db_);
+}
 
 }  // namespace engine::store_detail

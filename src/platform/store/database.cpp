@@ -65,11 +65,17 @@ Database::Database() : connection_(std::make_unique<Connection>()) {}
 
 Database::~Database() = default;
 
-Database& Database::Get() { return Get(Engine::Current()); }
+Database& Database::Get() {
+    return Get(Engine::Current());
+}
 
-Database& Database::Get(Engine& engine) { return engine.State<Database>(); }
+Database& Database::Get(Engine& engine) {
+    return engine.State<Database>();
+}
 
-bool Database::IsOpen() const { return connection_->IsOpen(); }
+bool Database::IsOpen() const {
+    return connection_->IsOpen();
+}
 
 store_detail::Connection* Database::Handle() const {
     if (!connection_->IsOpen()) return nullptr;
@@ -77,7 +83,9 @@ store_detail::Connection* Database::Handle() const {
     return connection_.get();
 }
 
-Status Database::NotOpen() const { return Status::Fail("progress store is not open: " + openError_); }
+Status Database::NotOpen() const {
+    return Status::Fail("progress store is not open: " + openError_);
+}
 
 int Database::SchemaVersion() const {
     std::int64_t version = 0;
@@ -229,11 +237,19 @@ Status Database::Apply(const WriteBatch& batch) {
     for (const WriteBatch::Write& write : batch.Writes()) {
         const char* sql = kStoreSave;
         switch (write.kind) {
-            case WriteBatch::Kind::StoreSave: sql = kStoreSave; break;
-            case WriteBatch::Kind::DeleteSave: sql = kDeleteSave; break;
+            case WriteBatch::Kind::StoreSave:
+                sql = kStoreSave;
+                break;
+            case WriteBatch::Kind::DeleteSave:
+                sql = kDeleteSave;
+                break;
             case WriteBatch::Kind::SetPrefInt:
-            case WriteBatch::Kind::SetPrefString: sql = kSetPref; break;
-            case WriteBatch::Kind::DeletePref: sql = kDeletePref; break;
+            case WriteBatch::Kind::SetPrefString:
+                sql = kSetPref;
+                break;
+            case WriteBatch::Kind::DeletePref:
+                sql = kDeletePref;
+                break;
         }
         std::string error;
         {

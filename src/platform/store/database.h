@@ -17,7 +17,7 @@ class Engine;
 namespace store_detail {
 class Connection;
 enum class OpenMode;
-}
+}  // namespace store_detail
 class WriteBatch;
 
 class Database {

@@ -47,15 +47,25 @@ Database& Database::Get() {
     return database;
 }
 
-bool Database::IsOpen() const { return !file_.empty(); }
+bool Database::IsOpen() const {
+    return !file_.empty();
+}
 
-store_detail::Connection* Database::Handle() const { return IsOpen() ? connection_.get() : nullptr; }
+store_detail::Connection* Database::Handle() const {
+    return IsOpen() ? connection_.get() : nullptr;
+}
 
-Status Database::NotOpen() const { return Status::Fail("progress store is not open: " + openError_); }
+Status Database::NotOpen() const {
+    return Status::Fail("progress store is not open: " + openError_);
+}
 
-int Database::SchemaVersion() const { return IsOpen() ? kSchemaVersion : 0; }
+int Database::SchemaVersion() const {
+    return IsOpen() ? kSchemaVersion : 0;
+}
 
-void Database::Close() { file_.clear(); }
+void Database::Close() {
+    file_.clear();
+}
 
 // The folder means nothing here: the page has one store of its own ("roadhold" in IndexedDB).
 Status Database::Open(const std::filesystem::path&, const std::string& fileName) {
@@ -69,8 +79,10 @@ Status Database::Open(const std::filesystem::path&, const std::string& fileName)
     }
     connection_ = std::make_unique<store_detail::Connection>();
     for (const auto& [key, value] : snapshot["prefs"].items()) {
-        if (value.is_number_integer()) connection_->prefs[key] = value.get<std::int64_t>();
-        else if (value.is_string()) connection_->prefs[key] = value.get<std::string>();
+        if (value.is_number_integer())
+            connection_->prefs[key] = value.get<std::int64_t>();
+        else if (value.is_string())
+            connection_->prefs[key] = value.get<std::string>();
     }
     for (const auto& [key, value] : snapshot["saves"].items())
         if (value.is_string()) connection_->saves[key] = value.get<std::string>();
@@ -186,7 +198,9 @@ bool SaveStore::Exists(const std::string& key) const {
     return c != nullptr && c->saves.count(key) > 0;
 }
 
-Status SaveStore::Delete(const std::string& key) { return database_.Apply(WriteBatch().DeleteSave(key)); }
+Status SaveStore::Delete(const std::string& key) {
+    return database_.Apply(WriteBatch().DeleteSave(key));
+}
 
 std::vector<std::string> SaveStore::Keys() const {
     std::vector<std::string> keys;

@@ -11,8 +11,7 @@ enum class Found { Row, Missing, Failed };
 
 // Runs sql with ?1 = key; calls onRow(statement) on its first row. On Failed, error says why.
 template <class OnRow>
-Found LookupKey(const Database& database, const char* sql, const std::string& key, std::string& error,
-                OnRow&& onRow) {
+Found LookupKey(const Database& database, const char* sql, const std::string& key, std::string& error, OnRow&& onRow) {
     Connection* connection = database.Handle();
     if (connection == nullptr) {
         error = database.NotOpen().error;

@@ -43,7 +43,9 @@ bool SaveStore::Exists(const std::string& key) const {
     return found == Found::Row;
 }
 
-Status SaveStore::Delete(const std::string& key) { return database_.Apply(WriteBatch().DeleteSave(key)); }
+Status SaveStore::Delete(const std::string& key) {
+    return database_.Apply(WriteBatch().DeleteSave(key));
+}
 
 std::vector<std::string> SaveStore::Keys() const {
     std::vector<std::string> keys;

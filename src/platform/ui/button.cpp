@@ -44,6 +44,8 @@ bool Button::Click() {
     return false;
 }
 
-void Button::Describe(nlohmann::json& out) const { out["interactable"] = interactable; }
+void Button::Describe(nlohmann::json& out) const {
+    out["interactable"] = interactable;
+}
 
 }  // namespace engine

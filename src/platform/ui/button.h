@@ -53,7 +53,6 @@ public:
     void BindChecked(std::string handlerName, std::function<bool()> handler);
 
 private:
-
     std::string handlerName_;
     std::function<bool()> handler_;
     bool pressed_ = false;

@@ -23,7 +23,9 @@ float Canvas::scaleFactor() const {
     return std::exp2(std::log2(byWidth) * (1.0f - m) + std::log2(byHeight) * m);
 }
 
-void Canvas::Awake() { UiSystem::Of(engine()); }
+void Canvas::Awake() {
+    UiSystem::Of(engine());
+}
 
 glm::vec2 Canvas::size() const {
     ScreenSize s = engine().screen();

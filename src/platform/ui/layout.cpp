@@ -20,9 +20,9 @@ namespace {
 using nlohmann::json;
 
 const std::set<std::string, std::less<>> kKeys = {
-    "name",   "anchor", "anchorMin", "anchorMax",  "pivot",  "pos",   "size",     "stretch",   "sprite",
-    "color",  "raycast", "fillMethod", "fillAmount", "text",  "fontSize", "align", "bold",     "label",
-    "button", "slider", "field",     "component",  "active", "children", "comment"};
+    "name",   "anchor",  "anchorMin",  "anchorMax",  "pivot",  "pos",      "size",   "stretch", "sprite",
+    "color",  "raycast", "fillMethod", "fillAmount", "text",   "fontSize", "align",  "bold",    "label",
+    "button", "slider",  "field",      "component",  "active", "children", "comment"};
 
 struct Failure {
     std::string text;
@@ -31,7 +31,7 @@ struct Failure {
 struct Walk {
     std::string file;
     const std::vector<const FieldTable*>* tables = nullptr;  // checking
-    Engine* engine = nullptr;                                  // building
+    Engine* engine = nullptr;                                // building
     LayoutBindings* bindings = nullptr;
     // Fields and handlers are bound after the whole tree exists, so a name may point at a
     // component placed further down.
@@ -72,7 +72,8 @@ struct Walk {
             if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
                 glm::vec4 c{1.0f};
                 for (size_t i = 0; i * 2 + 1 < s.size(); ++i)
-                    c[static_cast<int>(i)] = static_cast<float>(std::stoi(s.substr(1 + i * 2, 2), nullptr, 16)) / 255.0f;
+                    c[static_cast<int>(i)] =
+                        static_cast<float>(std::stoi(s.substr(1 + i * 2, 2), nullptr, 16)) / 255.0f;
                 return c;
             }
         } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
@@ -113,10 +114,10 @@ struct Walk {
 
     static std::optional<TextAlignment> Alignment(std::string_view s) {
         static const std::map<std::string_view, TextAlignment> names = {
-            {"topLeft", TextAlignment::TopLeft},     {"top", TextAlignment::Top},
-            {"topRight", TextAlignment::TopRight},   {"left", TextAlignment::Left},
-            {"center", TextAlignment::Center},       {"right", TextAlignment::Right},
-            {"bottomLeft", TextAlignment::BottomLeft}, {"bottom", TextAlignment::Bottom},
+            {"topLeft", TextAlignment::TopLeft},        {"top", TextAlignment::Top},
+            {"topRight", TextAlignment::TopRight},      {"left", TextAlignment::Left},
+            {"center", TextAlignment::Center},          {"right", TextAlignment::Right},
+            {"bottomLeft", TextAlignment::BottomLeft},  {"bottom", TextAlignment::Bottom},
             {"bottomRight", TextAlignment::BottomRight}};
         auto it = names.find(s);
         if (it == names.end()) return std::nullopt;
@@ -185,15 +186,21 @@ struct Walk {
         const glm::vec4 color = w.contains("color") ? Color(w["color"], path) : glm::vec4(1.0f);
         std::optional<TextAlignment> align = TextAlignment::Center;
         if (w.contains("align")) align = Alignment(String(w, "align"));
-        if (!align) Fail(path, "align is one of topLeft, top, topRight, left, center, right, bottomLeft, bottom, "
-                               "bottomRight");
+        if (!align)
+            Fail(path,
+                 "align is one of topLeft, top, topRight, left, center, right, bottomLeft, bottom, "
+                 "bottomRight");
         std::optional<FillMethod> fillMethod;
         if (w.contains("fillMethod")) {
             const std::string m = String(w, "fillMethod");
-            if (m == "horizontal") fillMethod = FillMethod::Horizontal;
-            else if (m == "vertical") fillMethod = FillMethod::Vertical;
-            else if (m == "radial") fillMethod = FillMethod::Radial;
-            else Fail(path, "fillMethod is horizontal, vertical or radial");
+            if (m == "horizontal")
+                fillMethod = FillMethod::Horizontal;
+            else if (m == "vertical")
+                fillMethod = FillMethod::Vertical;
+            else if (m == "radial")
+                fillMethod = FillMethod::Radial;
+            else
+                Fail(path, "fillMethod is horizontal, vertical or radial");
         }
 
         SceneObject* self = nullptr;
@@ -203,7 +210,8 @@ struct Walk {
                 self = &MakeSlider(*engine, *parent, name, rect, String(w, "sprite"), String(s, "fillSprite"),
                                    s.value("min", 0.0f), s.value("max", 1.0f), s.value("value", 0.0f));
                 if (s.contains("fillColor"))
-                    if (auto* fill = self->GetComponent<Slider>()->fillImage.get()) fill->color = Color(s["fillColor"], path);
+                    if (auto* fill = self->GetComponent<Slider>()->fillImage.get())
+                        fill->color = Color(s["fillColor"], path);
                 if (w.contains("color")) self->GetComponent<Image>()->color = color;
             } else if (w.contains("text")) {
                 self = &MakeText(*engine, *parent, name, rect, String(w, "text"), w.value("fontSize", 48.0f), color,
@@ -267,7 +275,9 @@ struct Walk {
     }
 };
 
-std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string FileName(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
 
 template <class F>
 bool Guard(F&& f, std::string& error) {
@@ -346,6 +356,8 @@ bool LayoutWatch::Changed() {
     return changed;
 }
 
-void LayoutWatch::Clear() { WatchList().clear(); }
+void LayoutWatch::Clear() {
+    WatchList().clear();
+}
 
 }  // namespace engine::ui

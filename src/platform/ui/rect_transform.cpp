@@ -21,9 +21,13 @@ void RectTransform::SetAnchoredY(float y) {
     object().SetLocalPosition(p);
 }
 
-glm::vec2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta * pivot; }
+glm::vec2 RectTransform::offsetMin() const {
+    return anchoredPosition() - sizeDelta * pivot;
+}
 
-glm::vec2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta * (glm::vec2(1.0f) - pivot); }
+glm::vec2 RectTransform::offsetMax() const {
+    return anchoredPosition() + sizeDelta * (glm::vec2(1.0f) - pivot);
+}
 
 void RectTransform::SetOffsetMin(glm::vec2 offset) {
     glm::vec2 shift = offset - offsetMin();
@@ -58,7 +62,9 @@ Rect RectTransform::ParentRect() const {
     return {};
 }
 
-Rect RectTransform::rect() const { return RectInParent(ParentRect()); }
+Rect RectTransform::rect() const {
+    return RectInParent(ParentRect());
+}
 
 Rect RectTransform::RectInParent(const Rect& parent) const {
     if (const Canvas* c = object().GetComponent<Canvas>()) return {{0.0f, 0.0f}, c->size()};
@@ -81,6 +87,8 @@ Rect RectTransform::screenRect() const {
     return {r.min * scale, r.size * scale};
 }
 
-bool RectTransform::ContainsScreenPoint(glm::vec2 screenPixel) const { return screenRect().Contains(screenPixel); }
+bool RectTransform::ContainsScreenPoint(glm::vec2 screenPixel) const {
+    return screenRect().Contains(screenPixel);
+}
 
 }  // namespace engine

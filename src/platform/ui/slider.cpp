@@ -18,12 +18,16 @@ void Slider::SetRange(float minimum, float maximum) {
     SetValue(value_);
 }
 
-float Slider::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+float Slider::normalizedValue() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
+}
 
 void Slider::SyncFill() {
     if (Image* fill = fillImage.get()) fill->SetFillAmount(normalizedValue());
 }
 
-void Slider::Describe(nlohmann::json& out) const { out["value"] = value_; }
+void Slider::Describe(nlohmann::json& out) const {
+    out["value"] = value_;
+}
 
 }  // namespace engine

@@ -15,7 +15,7 @@ struct SpriteDesc {
     SpriteShape shape = SpriteShape::RoundedRect;
     glm::vec4 fill{1.0f, 1.0f, 1.0f, 1.0f};     // RGBA, multiplied by the image's colour
     glm::vec4 outline{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0: no outline
-    float outlineWidth = 0.0f;  // [Units: fraction of the shorter side] [Limit: 0..0.5]
+    float outlineWidth = 0.0f;                  // [Units: fraction of the shorter side] [Limit: 0..0.5]
     float cornerRadius = 0.2f;  // RoundedRect only [Units: fraction of the shorter side] [Limit: 0..0.5]
     std::string glyph{};        // icon text drawn centred over the shape (UTF-8), may be empty
     glm::vec4 glyphColor{1.0f, 1.0f, 1.0f, 1.0f};

@@ -2,6 +2,8 @@
 
 namespace engine {
 
-void Text::Describe(nlohmann::json& out) const { out["text"] = text; }
+void Text::Describe(nlohmann::json& out) const {
+    out["text"] = text;
+}
 
 }  // namespace engine

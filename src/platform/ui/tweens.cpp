@@ -24,7 +24,9 @@ float Evaluate(Ease ease, float t) {
     return t;
 }
 
-Tweens& Tweens::Get() { return Of(Engine::Current()); }
+Tweens& Tweens::Get() {
+    return Of(Engine::Current());
+}
 
 Tweens& Tweens::Of(Engine& engine) {
     if (Tweens* t = engine.GetSystem<Tweens>()) return *t;
@@ -41,8 +43,7 @@ TweenId Tweens::Fade(RectTransform& rect, float toAlpha, TweenSettings settings)
 
 TweenId Tweens::Add(Kind kind, RectTransform& rect, float to, TweenSettings settings) {
     if (!(settings.duration >= 0.0f) || !(settings.delay >= 0.0f) || !std::isfinite(to)) {
-        Log::Error("Tweens: negative or non-finite duration, delay or target on " + rect.object().name() +
-                   "; clamped");
+        Log::Error("Tweens: negative or non-finite duration, delay or target on " + rect.object().name() + "; clamped");
         settings.duration = std::isfinite(settings.duration) ? std::max(settings.duration, 0.0f) : 0.0f;
         settings.delay = std::isfinite(settings.delay) ? std::max(settings.delay, 0.0f) : 0.0f;
         if (!std::isfinite(to)) to = 0.0f;

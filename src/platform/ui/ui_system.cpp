@@ -7,7 +7,9 @@
 
 namespace engine {
 
-UiSystem& UiSystem::Get() { return Of(Engine::Current()); }
+UiSystem& UiSystem::Get() {
+    return Of(Engine::Current());
+}
 
 UiSystem& UiSystem::Of(Engine& engine) {
     if (UiSystem* s = engine.GetSystem<UiSystem>()) return *s;

@@ -31,9 +31,13 @@ Image& AddImage(SceneObject& o, std::string sprite, glm::vec4 color) {
 
 }  // namespace
 
-RectLayout Stretch() { return {.anchorMin = {0.0f, 0.0f}, .anchorMax = {1.0f, 1.0f}, .size = {0.0f, 0.0f}}; }
+RectLayout Stretch() {
+    return {.anchorMin = {0.0f, 0.0f}, .anchorMax = {1.0f, 1.0f}, .size = {0.0f, 0.0f}};
+}
 
-RectLayout Centered(glm::vec2 position, glm::vec2 size) { return {.position = position, .size = size}; }
+RectLayout Centered(glm::vec2 position, glm::vec2 size) {
+    return {.position = position, .size = size};
+}
 
 SceneObject& MakeCanvas(Engine& engine, std::string name) {
     SceneObject& o = engine.CreateObject(std::move(name));

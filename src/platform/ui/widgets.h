@@ -39,8 +39,8 @@ SceneObject& MakeCanvas(Engine& engine, std::string name = "Canvas");
 SceneObject& MakePanel(Engine& engine, SceneObject& parent, std::string name, const RectLayout& rect = Stretch());
 SceneObject& MakeImage(Engine& engine, SceneObject& parent, std::string name, const RectLayout& rect,
                        std::string sprite, glm::vec4 color = {1.0f, 1.0f, 1.0f, 1.0f});
-SceneObject& MakeText(Engine& engine, SceneObject& parent, std::string name, const RectLayout& rect,
-                      std::string text, float fontSize = 48.0f, glm::vec4 color = {1.0f, 1.0f, 1.0f, 1.0f},
+SceneObject& MakeText(Engine& engine, SceneObject& parent, std::string name, const RectLayout& rect, std::string text,
+                      float fontSize = 48.0f, glm::vec4 color = {1.0f, 1.0f, 1.0f, 1.0f},
                       TextAlignment alignment = TextAlignment::Center);
 // An Image with a Button; a non-empty label adds a stretched child Text named "Text".
 SceneObject& MakeButton(Engine& engine, SceneObject& parent, std::string name, const RectLayout& rect,

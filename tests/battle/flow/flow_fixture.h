@@ -62,7 +62,8 @@ inline waveSheet Wave(int waveid, std::vector<int> counts) {
     counts.resize(8, 0);
     waveSheet w;
     w.waveid = static_cast<int16_t>(waveid);
-    int16_t* cols[8] = {&w.Farmer, &w.Businessman, &w.Clown, &w.RoadWorker, &w.Police, &w.Butcher, &w.Santa, &w.Soldier};
+    int16_t* cols[8] = {&w.Farmer, &w.Businessman, &w.Clown, &w.RoadWorker,
+                        &w.Police, &w.Butcher,     &w.Santa, &w.Soldier};
     int total = 0;
     for (size_t i = 0; i < 8; ++i) {
         *cols[i] = static_cast<int16_t>(counts[i]);
@@ -73,7 +74,9 @@ inline waveSheet Wave(int waveid, std::vector<int> counts) {
 }
 
 // The game's own zombie templates, so colliders, bodies and agents are what the levels use.
-inline void RegisterTestZombies() { scenes::RegisterZombieTemplates(); }
+inline void RegisterTestZombies() {
+    scenes::RegisterZombieTemplates();
+}
 
 class FlowTest : public ::testing::Test {
 protected:
@@ -88,9 +91,7 @@ protected:
     }
     // Templates belong to the engine: every new one is given the test's again.
     virtual void RegisterTemplates() { RegisterTestZombies(); }
-    void TearDown() override {
-        testsupport::CloseTempStore(database_, folder_);
-    }
+    void TearDown() override { testsupport::CloseTempStore(database_, folder_); }
 
     static void SaveLevel(int level, int gold = 500, int hp = 200) {
         UserData u = DataController::LoadUserData();

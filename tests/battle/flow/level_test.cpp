@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "battle/air_craft_controller.h"
 #include "battle/battle_hud.h"
+#include "battle/canon_controller.h"
 #include "battle/in_game_manager.h"
 #include "battle/player_controller.h"
 #include "battle/zombie_controller.h"
@@ -15,16 +17,14 @@
 #include "data/data_controller.h"
 #include "data/gun_manager.h"
 #include "data/save_load_handler.h"
-#include "battle/air_craft_controller.h"
-#include "battle/canon_controller.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/pool/pools.h"
 #include "platform/store/database.h"
+#include "platform/ui/rect_transform.h"
 #include "scenes/level_scene.h"
-#include "screens/ui_in_game_manager.h"
 #include "scenes/loading_scene.h"
+#include "screens/ui_in_game_manager.h"
 #include "support/temp_store.h"
 
 namespace {
@@ -45,9 +45,7 @@ protected:
         engine_.LoadScene("Loading");
         engine_.Tick(kFrame);
     }
-    void TearDown() override {
-        testsupport::CloseTempStore(database_, folder_);
-    }
+    void TearDown() override { testsupport::CloseTempStore(database_, folder_); }
     void Load(const std::string& scene) {
         ASSERT_TRUE(engine_.LoadScene(scene));
         engine_.Tick(kFrame);
@@ -84,7 +82,8 @@ TEST_F(LevelScene, EveryLookHoldsTheBattleAndLetsZombiesWalkToTheLine) {
         const nlohmann::json zombies = battle::ZombiesState();
         bool reported = false;
         for (const auto& entry : zombies)
-            reported = reported || (entry["kind"] == "Clown" && entry["attacking"] == true && entry["state"] == "attack");
+            reported =
+                reported || (entry["kind"] == "Clown" && entry["attacking"] == true && entry["state"] == "attack");
         EXPECT_TRUE(reported) << zombies.dump();
     }
 }
@@ -163,7 +162,8 @@ protected:
         ASSERT_NE(lock, nullptr);
         ASSERT_TRUE(lock->activeInHierarchy()) << lock->name();
         const engine::Rect r = lock->GetComponent<engine::RectTransform>()->screenRect();
-        for (glm::vec2 f : {glm::vec2(0.5f), glm::vec2(0.1f), glm::vec2(0.9f), glm::vec2(0.1f, 0.9f), glm::vec2(0.9f, 0.1f)})
+        for (glm::vec2 f :
+             {glm::vec2(0.5f), glm::vec2(0.1f), glm::vec2(0.9f), glm::vec2(0.1f, 0.9f), glm::vec2(0.9f, 0.1f)})
             Tap(r.min + r.size * f);
     }
     static bool On(const engine::ObjectRef& o, bool canon) {

@@ -15,9 +15,8 @@ void RegisterShotTemplates() {
         b.AddComponent<engine::Rigidbody>().useGravity = false;
         return b;
     });
-    engine::Templates::Get().Register("Prefabs/Test/Flash", [](engine::Engine& e) -> engine::SceneObject& {
-        return e.CreateObject("Flash");
-    });
+    engine::Templates::Get().Register(
+        "Prefabs/Test/Flash", [](engine::Engine& e) -> engine::SceneObject& { return e.CreateObject("Flash"); });
 }
 
 class Touch : public FlowTest {

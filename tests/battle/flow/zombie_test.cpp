@@ -12,9 +12,8 @@ TEST(ZombieUpgrade, ScalesEveryTenLevelsWithTruncatedSteps) {
         float wantSpeed;
     };
     const Case cases[] = {
-        {100, 10, 1.5f, 9, 100, 10, 1.5f},  {100, 10, 1.5f, 10, 125, 12, 1.6f},
-        {100, 10, 1.5f, 20, 150, 14, 1.7f}, {100, 10, 1.5f, 25, 150, 14, 1.7f},
-        {30, 5, 1.0f, 10, 37, 6, 1.1f},  // 7.5 and 1.25 truncate
+        {100, 10, 1.5f, 9, 100, 10, 1.5f},  {100, 10, 1.5f, 10, 125, 12, 1.6f}, {100, 10, 1.5f, 20, 150, 14, 1.7f},
+        {100, 10, 1.5f, 25, 150, 14, 1.7f}, {30, 5, 1.0f, 10, 37, 6, 1.1f},  // 7.5 and 1.25 truncate
     };
     engine::Engine e;
     for (const Case& c : cases) {

@@ -55,8 +55,16 @@ public:
 
 inline GunData Gun(const char* name, int damage, float fireRate, int bulletCount, float range,
                    ShootType type = ShootType::Bullet, bool bought = true) {
-    return GunData{.gunName = name, .level = 1, .damage = damage, .fireRate = fireRate, .fireCountDown = 0.0f,
-                   .bulletCount = bulletCount, .range = range, .shootType = type, .price = 0, .bought = bought};
+    return GunData{.gunName = name,
+                   .level = 1,
+                   .damage = damage,
+                   .fireRate = fireRate,
+                   .fireCountDown = 0.0f,
+                   .bulletCount = bulletCount,
+                   .range = range,
+                   .shootType = type,
+                   .price = 0,
+                   .bought = bought};
 }
 
 class GunnerTest : public ::testing::Test {
@@ -84,9 +92,7 @@ protected:
         hud_->sound = sound_;
     }
 
-    void TearDown() override {
-        testsupport::CloseTempStore(database_, folder_);
-    }
+    void TearDown() override { testsupport::CloseTempStore(database_, folder_); }
 
     static engine::AudioClipPtr Clip(const char* name) {
         auto clip = std::make_shared<engine::AudioClip>();

@@ -16,7 +16,9 @@ using battle::PlayerController;
 
 namespace {
 
-float YawOf(const glm::vec3& forward) { return glm::degrees(std::atan2(forward.x, forward.z)); }
+float YawOf(const glm::vec3& forward) {
+    return glm::degrees(std::atan2(forward.x, forward.z));
+}
 
 engine::Animator& AnimatorOf(PlayerController& pc) {
     return *pc.object().children().front()->GetComponent<engine::Animator>();
@@ -166,8 +168,9 @@ TEST_F(GunnerTest, SwitchGunCyclesThroughBoughtGunsOnly) {
 }
 
 TEST_F(GunnerTest, BeamStretchesToItsTargetAndDealsATenthOfTheFirstBeamGunsDamagePerStep) {
-    PlayerController& pc = MakePlayer({Gun("Ak-47", 20, 2.0f, 1, 14.0f), Gun("Laser", 30, 8.0f, 1, 14.0f, ShootType::Beam),
-                                       Gun("Laser2", 50, 8.0f, 1, 14.0f, ShootType::Beam)});
+    PlayerController& pc =
+        MakePlayer({Gun("Ak-47", 20, 2.0f, 1, 14.0f), Gun("Laser", 30, 8.0f, 1, 14.0f, ShootType::Beam),
+                    Gun("Laser2", 50, 8.0f, 1, 14.0f, ShootType::Beam)});
     e_.Tick(kFrame);
     ASSERT_EQ(pc.SwitchGun(), 1);
     EXPECT_FLOAT_EQ(AnimatorOf(pc).GetFloat("shootSpeed"), 0.0f);

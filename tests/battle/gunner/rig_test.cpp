@@ -78,7 +78,8 @@ TEST_F(Rig, NameSpacedSkeletonMatchesPlainBoneNamesBelowTheStartNodeOnly) {
     RigHelper::ApplyRig(model, &hips, true);
 
     // The start node must match exactly, so the prefixed root is not found for "Hips".
-    EXPECT_EQ(Bones(mesh), (std::vector<SceneObject*>{hips.FindDescendant("rig:Chest"), hips.FindDescendant("rig:Hand_R")}));
+    EXPECT_EQ(Bones(mesh),
+              (std::vector<SceneObject*>{hips.FindDescendant("rig:Chest"), hips.FindDescendant("rig:Hand_R")}));
     EXPECT_EQ(mesh.rootBone.get(), nullptr);
     EXPECT_EQ(RigHelper::FindBone(&hips, "rig:Hips"), &hips);
     // Only the part after the first colon counts.

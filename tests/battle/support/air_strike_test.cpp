@@ -24,8 +24,8 @@ protected:
     }
 
     RocketController& Rocket(const glm::vec3& at) {
-        engine::SceneObject* r = engine::Pools::Get().Spawn(
-            "Bullets", engine::Template{std::string(scenes::kRocketTemplate)}, at);
+        engine::SceneObject* r =
+            engine::Pools::Get().Spawn("Bullets", engine::Template{std::string(scenes::kRocketTemplate)}, at);
         return *r->GetComponent<RocketController>();
     }
 };
@@ -87,7 +87,8 @@ TEST_F(AirStrikeTest, ARocketExplodesSilentlyOnTheGroundAndGoesBackWholeASecondL
     RocketController& rocket = Rocket({0, 6, 0});
     auto exploding = [&] { return rocket.explodeFX->object().activeSelf(); };
     auto whole = [&] {
-        return rocket.GetComponent<SkinnedMesh>()->enabled() && rocket.GetComponent<engine::SphereCollider>()->enabled();
+        return rocket.GetComponent<SkinnedMesh>()->enabled() &&
+               rocket.GetComponent<engine::SphereCollider>()->enabled();
     };
     for (int i = 0; i < 120 && !exploding(); ++i) e_.Tick(kFrame);
     ASSERT_TRUE(exploding());

@@ -31,17 +31,15 @@ protected:
     }
 
     CanonBulletController& Shell(const glm::vec3& at) {
-        engine::SceneObject* s = engine::Pools::Get().Spawn(
-            "Bullets", engine::Template{std::string(scenes::kCanonBulletTemplate)}, at);
+        engine::SceneObject* s =
+            engine::Pools::Get().Spawn("Bullets", engine::Template{std::string(scenes::kCanonBulletTemplate)}, at);
         return *s->GetComponent<CanonBulletController>();
     }
 
     static bool BodyShown(const CanonBulletController& shell) {
         return shell.GetComponent<SkinnedMesh>()->enabled() && shell.GetComponent<engine::SphereCollider>()->enabled();
     }
-    static bool Exploding(const CanonBulletController& shell) {
-        return shell.explodeFX->object().activeSelf();
-    }
+    static bool Exploding(const CanonBulletController& shell) { return shell.explodeFX->object().activeSelf(); }
 };
 
 TEST_F(CanonTest, TargetsTheNearestZombieBeyondSeventeenAndAHalfWithinRange) {

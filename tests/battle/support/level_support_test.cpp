@@ -39,9 +39,7 @@ protected:
         // Only the support weapons may hurt the zombies here.
         for (auto* gunner : e_.FindObjectsOfType<battle::PlayerController>()) gunner->SetEnabled(false);
     }
-    void TearDown() override {
-        testsupport::CloseTempStore(database_, folder_);
-    }
+    void TearDown() override { testsupport::CloseTempStore(database_, folder_); }
 
     void Run(float seconds) {
         for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) e_.Tick(kFrame);

@@ -42,7 +42,8 @@ std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string line;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
@@ -66,7 +67,9 @@ std::optional<std::string> DevServer::MissingPrerequisite() {
 DevServer::DevServer(fs::path eventsFile, std::vector<std::string> extraArgs)
     : events_(std::move(eventsFile)), extraArgs_(std::move(extraArgs)) {}
 
-DevServer::~DevServer() { Kill(); }
+DevServer::~DevServer() {
+    Kill();
+}
 
 bool DevServer::Start(std::uint16_t port) {
     Kill();
@@ -76,7 +79,8 @@ bool DevServer::Start(std::uint16_t port) {
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
 
     std::vector<std::string> args = {node->string(), std::string(ROADHOLD_DEVSERVER_DIR) + "/server.js",
-                                     "--port", std::to_string(port), "--events", events_.string()};
+                                     "--port",       std::to_string(port),
+                                     "--events",     events_.string()};
     args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -115,7 +119,9 @@ void DevServer::Kill() {
     pid_ = -1;
 }
 
-std::string DevServer::Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/publish/"; }
+std::string DevServer::Url() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/publish/";
+}
 
 nlohmann::json DevServer::Control(const nlohmann::json& body) const {
     net::io_context ioc;
@@ -133,9 +139,8 @@ nlohmann::json DevServer::Control(const nlohmann::json& body) const {
         if (ec) return;
         http::async_write(stream, request, [&](beast::error_code writeError, std::size_t) {
             if (writeError) return;
-            http::async_read(stream, buffer, response, [&](beast::error_code readError, std::size_t) {
-                done = !readError;
-            });
+            http::async_read(stream, buffer, response,
+                             [&](beast::error_code readError, std::size_t) { done = !readError; });
         });
     });
     ioc.run_for(6s);

@@ -24,8 +24,8 @@ protected:
     void SetUp() override {
         if (auto missing = interop::DevServer::MissingPrerequisite()) GTEST_SKIP() << *missing;
         static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("roadhold-net-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        dir_ =
+            fs::temp_directory_path() / ("roadhold-net-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         fs::create_directories(dir_);
     }
     void TearDown() override {
@@ -66,8 +66,8 @@ protected:
     }
 
     int CountLifecycle(const std::string& name) const {
-        return static_cast<int>(std::count_if(lifecycle_.begin(), lifecycle_.end(),
-                                              [&](const auto& e) { return e.first == name; }));
+        return static_cast<int>(
+            std::count_if(lifecycle_.begin(), lifecycle_.end(), [&](const auto& e) { return e.first == name; }));
     }
 
     std::vector<json> RecordsOfKind(const std::string& kind) const {
@@ -87,8 +87,11 @@ protected:
 
 TEST_F(DevServerInterop, HandshakeQueryAndEmitArriveAndTheServerAnswers) {
     StartServer();
-    auto& client = MakeClient({{"version", "1.0.0"}, {"platform", "android"}, {"timezone", "-3"},
-                               {"language", "Norsk bokmål & co"}, {"code", "-1"}});
+    auto& client = MakeClient({{"version", "1.0.0"},
+                               {"platform", "android"},
+                               {"timezone", "-3"},
+                               {"language", "Norsk bokmål & co"},
+                               {"code", "-1"}});
     json initSession, clientConfig;
     client.On("sc_init_session", [&](const json& data) { initSession = data; });
     client.On("sc_client_config", [&](const json& data) { clientConfig = data; });

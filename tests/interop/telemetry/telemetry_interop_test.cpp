@@ -91,9 +91,14 @@ TEST_F(TelemetryInterop, FirstRunOpensASessionAndRecordsReachTheServer) {
     LogManager::UpdateLogAds(AdsStatus::Success);
     ASSERT_TRUE(RunUntil([&] { return !Received("cs_update_ad_log").empty(); }));
     const json level = Received("cs_level_log").at(0)["data"];
-    EXPECT_EQ(level, (json{{"clientTime", level["clientTime"]}, {"level", 3}, {"difficulty", "hard"},
-                           {"duration", 60}, {"status", "failafterpassed"}, {"where", "result"}}));
-    EXPECT_EQ(Received("cs_update_ad_log").at(0)["data"]["sessionId"], Received("cs_ad_log").at(0)["data"]["sessionId"]);
+    EXPECT_EQ(level, (json{{"clientTime", level["clientTime"]},
+                           {"level", 3},
+                           {"difficulty", "hard"},
+                           {"duration", 60},
+                           {"status", "failafterpassed"},
+                           {"where", "result"}}));
+    EXPECT_EQ(Received("cs_update_ad_log").at(0)["data"]["sessionId"],
+              Received("cs_ad_log").at(0)["data"]["sessionId"]);
 }
 
 TEST_F(TelemetryInterop, AfterALostServerTheClientReopensTheSessionNamingItsOldSocket) {
@@ -126,11 +131,14 @@ TEST_F(TelemetryInterop, ServerConfigAndForceCloseAct) {
     net.Start(server_->Url());
     ASSERT_TRUE(RunUntil([&] { return net.IsOnline(); }));
 
-    ASSERT_EQ(server_->Control({{"action", "set_config"},
-                                {"config", {{"sc_client_config", {{"logAd", true}}},
-                                            {"sc_remote_config", {{"remoteConfigData", json::object()},
-                                                                  {"mapKeyValue", {{"coinUpdateLevelBase", 1.5}}}}}}}})["ok"],
-              true);
+    ASSERT_EQ(
+        server_->Control(
+            {{"action", "set_config"},
+             {"config",
+              {{"sc_client_config", {{"logAd", true}}},
+               {"sc_remote_config",
+                {{"remoteConfigData", json::object()}, {"mapKeyValue", {{"coinUpdateLevelBase", 1.5}}}}}}}})["ok"],
+        true);
     ASSERT_EQ(server_->Control({{"action", "send_config"}})["ok"], true);
     ASSERT_TRUE(RunUntil([&] { return !LogConfig::LogLevel; }));
     ASSERT_TRUE(RunUntil([&] { return RemoteConfigManager::Config().coinUpdateLevelBase == 1.5f; }));

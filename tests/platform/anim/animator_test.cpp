@@ -33,7 +33,9 @@ Model MakeModel(Engine& e, const char* controller) {
     return {&root, &root.AddComponent<Animator>(controller)};
 }
 
-float Signed(float degrees) { return std::remainder(degrees, 360.0f); }
+float Signed(float degrees) {
+    return std::remainder(degrees, 360.0f);
+}
 
 float AngleDegrees(const glm::quat& a, const glm::quat& b) {
     return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));

@@ -22,7 +22,7 @@ TEST_P(GameClip, IsSynthesisedAudibleAndUnclipped) {
         peak = std::max(peak, std::abs(static_cast<int>(s)));
     }
     const double rms = std::sqrt(energy / static_cast<double>(clip->samples.size()));
-    EXPECT_GT(rms, 300.0);        // not silent
+    EXPECT_GT(rms, 300.0);         // not silent
     EXPECT_LT(peak, 32767 * 0.9);  // left headroom for mixing
 }
 

@@ -12,11 +12,7 @@ TEST(BoundedJson, DepthCountsContainersAndSkipsStrings) {
         int depth;
     };
     const Case cases[] = {
-        {"1", 0},
-        {"[]", 1},
-        {"{\"a\":[1,{\"b\":2}]}", 3},
-        {"\"[[[[\"", 0},
-        {"[\"\\\"[[\"]", 1},
+        {"1", 0}, {"[]", 1}, {"{\"a\":[1,{\"b\":2}]}", 3}, {"\"[[[[\"", 0}, {"[\"\\\"[[\"]", 1},
     };
     for (const Case& c : cases) EXPECT_EQ(engine::JsonNestingDepth(c.text), c.depth) << c.text;
 }

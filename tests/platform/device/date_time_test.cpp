@@ -16,10 +16,10 @@ TEST(DateTime, IsoTextRoundTrips) {
 }
 
 TEST(DateTime, RejectsMalformedAndImpossibleTexts) {
-    for (const char* text : {"2023-02-29T00:00:00", "2100-02-29T00:00:00", "2024-13-01T00:00:00",
-                             "2024-04-31T00:00:00", "2024-01-01T24:00:00", "2024-01-01T10:60:00",
-                             "2024-01-01 10:00:00", "2024-01-01T10:00:00Z", "2024-1-01T10:00:00",
-                             "0000-01-01T00:00:00", "+024-01-01T00:00:00", ""})
+    for (const char* text :
+         {"2023-02-29T00:00:00", "2100-02-29T00:00:00", "2024-13-01T00:00:00", "2024-04-31T00:00:00",
+          "2024-01-01T24:00:00", "2024-01-01T10:60:00", "2024-01-01 10:00:00", "2024-01-01T10:00:00Z",
+          "2024-1-01T10:00:00", "0000-01-01T00:00:00", "+024-01-01T00:00:00", ""})
         EXPECT_FALSE(DateTime::ParseIso(text)) << text;
     EXPECT_FALSE(DateTime::ParseDate("2024-02-30"));
     EXPECT_FALSE(DateTime::ParseDate("2024-02-01T00:00:00"));
@@ -35,11 +35,11 @@ TEST(DateTime, DaysBetweenCountsDatesNotHours) {
         {{2024, 3, 1, 23, 59, 59}, {2024, 3, 2, 0, 0, 1}, 1},  // two seconds apart, next date
         {{2024, 3, 2, 0, 0, 0}, {2024, 3, 1, 23, 0, 0}, -1},   // the clock set back
         {{2024, 2, 28, 12, 0, 0}, {2024, 3, 1, 12, 0, 0}, 2},  // leap day
-        {{2023, 2, 28, 12, 0, 0}, {2023, 3, 1, 12, 0, 0}, 1},
-        {{1999, 12, 31, 0, 0, 0}, {2000, 12, 31, 0, 0, 0}, 366},
+        {{2023, 2, 28, 12, 0, 0}, {2023, 3, 1, 12, 0, 0}, 1}, {{1999, 12, 31, 0, 0, 0}, {2000, 12, 31, 0, 0, 0}, 366},
         {{2024, 5, 5, 8, 0, 0}, {2024, 5, 5, 20, 0, 0}, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(engine::DaysBetween(c.from, c.to), c.days) << c.from.ToIso() << " " << c.to.ToIso();
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::DaysBetween(c.from, c.to), c.days) << c.from.ToIso() << " " << c.to.ToIso();
 }
 
 TEST(DateTime, AddDaysKeepsTimeOfDayAndStaysInRange) {

@@ -1,7 +1,7 @@
+#include "platform/device/device.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
-#include "platform/device/device.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -57,11 +57,21 @@ private:
 
 TEST(Device, LanguageNameOfLocale) {
     const std::pair<const char*, const char*> cases[] = {
-        {"en_US.UTF-8", "English"},        {"pt_BR", "Portuguese"},           {"de_DE@euro", "German"},
-        {"zh_CN.UTF-8", "ChineseSimplified"}, {"zh_TW.Big5", "ChineseTraditional"}, {"zh", "Chinese"},
-        {"sr_RS@latin", "SerboCroatian"},  {"nb_NO.UTF-8", "Norwegian"},      {"he_IL", "Hebrew"},
-        {"EN_gb", "English"},              {"C", "Unknown"},                  {"C.UTF-8", "Unknown"},
-        {"POSIX", "Unknown"},              {"", "Unknown"},                   {"fil_PH", "Unknown"},
+        {"en_US.UTF-8", "English"},
+        {"pt_BR", "Portuguese"},
+        {"de_DE@euro", "German"},
+        {"zh_CN.UTF-8", "ChineseSimplified"},
+        {"zh_TW.Big5", "ChineseTraditional"},
+        {"zh", "Chinese"},
+        {"sr_RS@latin", "SerboCroatian"},
+        {"nb_NO.UTF-8", "Norwegian"},
+        {"he_IL", "Hebrew"},
+        {"EN_gb", "English"},
+        {"C", "Unknown"},
+        {"C.UTF-8", "Unknown"},
+        {"POSIX", "Unknown"},
+        {"", "Unknown"},
+        {"fil_PH", "Unknown"},
     };
     for (const auto& [locale, name] : cases) EXPECT_EQ(engine::LanguageNameOfLocale(locale), name) << locale;
 }

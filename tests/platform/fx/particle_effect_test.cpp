@@ -48,8 +48,9 @@ TEST(ParticleEffect, EmitsItsBurstThenItsRateUpToTheCap) {
     };
     for (Row r : {Row{5, 20, 256, 25}, Row{0, 60, 256, 60}, Row{10, 0, 256, 10}, Row{5, 60, 40, 40}}) {
         Engine e;
-        ParticleEffect& fx = Effect(e, {.duration = 1.0f, .emissionRate = r.rate, .burstCount = r.burst,
-                                        .lifetime = 5.0f, .maxParticles = r.cap});
+        ParticleEffect& fx = Effect(
+            e,
+            {.duration = 1.0f, .emissionRate = r.rate, .burstCount = r.burst, .lifetime = 5.0f, .maxParticles = r.cap});
         EXPECT_EQ(fx.particles().size(), static_cast<size_t>(std::min(r.burst, r.cap)));
         Frames(e, 61);
         EXPECT_EQ(fx.particles().size(), r.expected) << r.burst << " " << r.rate << " " << r.cap;
@@ -61,9 +62,15 @@ TEST(ParticleEffect, ParticlesFlyAlongTheConeAndChangeOverTheirLife) {
     engine::SceneObject& o = e.CreateObject("muzzle");
     o.SetPosition({1, 2, 3});
     o.SetEulerAngles({0, 90, 0});  // forward is +x
-    ParticleEffect& fx = o.AddComponent<ParticleEffect>(ParticleSettings{
-        .emissionRate = 0, .burstCount = 20, .lifetime = 1.0f, .startSpeed = 4, .coneAngle = 30,
-        .startSize = 1.0f, .endSize = 0.0f, .startColor = {1, 1, 1, 1}, .endColor = {1, 0, 0, 0}});
+    ParticleEffect& fx = o.AddComponent<ParticleEffect>(ParticleSettings{.emissionRate = 0,
+                                                                         .burstCount = 20,
+                                                                         .lifetime = 1.0f,
+                                                                         .startSpeed = 4,
+                                                                         .coneAngle = 30,
+                                                                         .startSize = 1.0f,
+                                                                         .endSize = 0.0f,
+                                                                         .startColor = {1, 1, 1, 1},
+                                                                         .endColor = {1, 0, 0, 0}});
     Frames(e, 30);
     ASSERT_EQ(fx.particles().size(), 20u);
     for (const engine::Particle& p : fx.particles()) {
@@ -77,8 +84,13 @@ TEST(ParticleEffect, ParticlesFlyAlongTheConeAndChangeOverTheirLife) {
 
 TEST(ParticleEffect, GravityAndDragBendAndSlowTheFlight) {
     Engine e;
-    ParticleEffect& fx = Effect(e, {.emissionRate = 0, .burstCount = 1, .lifetime = 2.0f, .startSpeed = 5,
-                                    .coneAngle = 0, .gravity = 9.8f, .drag = 0.5f});
+    ParticleEffect& fx = Effect(e, {.emissionRate = 0,
+                                    .burstCount = 1,
+                                    .lifetime = 2.0f,
+                                    .startSpeed = 5,
+                                    .coneAngle = 0,
+                                    .gravity = 9.8f,
+                                    .drag = 0.5f});
     Frames(e, 60);
     ASSERT_EQ(fx.particles().size(), 1u);
     const engine::Particle& p = fx.particles()[0];

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "platform/core/log.h"
 #include "road_fixture.h"
@@ -19,7 +19,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kLineZ = 0.0f;  // the gunner's line; the road runs down -z from it
 
-float Flat(glm::vec3 a, glm::vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float Flat(glm::vec3 a, glm::vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 std::shared_ptr<const NavGrid> BakeOrDie(const NavGeometry& geometry) {
     NavBakeResult baked = NavGrid::Bake(geometry);
@@ -59,7 +61,9 @@ protected:
         }
         return false;
     }
-    void Run(float seconds) { RunUntil(seconds, [] { return false; }); }
+    void Run(float seconds) {
+        RunUntil(seconds, [] { return false; });
+    }
 
     static std::shared_ptr<const NavGrid> road_;
     NavCrowd crowd_{road_};
@@ -146,16 +150,19 @@ TEST_F(NavCrowdTest, ADenseWaveOfThreeHundredFormsRowsAtTheLine) {
     std::uniform_real_distribution<float> aim(-3.5f, 3.5f);
     std::vector<NavAgentId> ids;
     for (int i = 0; i < 300; ++i) {
-        const glm::vec3 at{-6.0f + 0.85f * static_cast<float>(i % 15), 0.0f, -68.0f + 0.85f * static_cast<float>(i / 15)};
+        const glm::vec3 at{-6.0f + 0.85f * static_cast<float>(i % 15), 0.0f,
+                           -68.0f + 0.85f * static_cast<float>(i / 15)};
         ids.push_back(crowd_.AddAgent(at, {.radius = 0.4f, .speed = 2.0f}));
         ASSERT_TRUE(crowd_.SetDestination(ids.back(), {aim(random), 0.0f, kLineZ}));
     }
     Watch watch;
     const std::vector<float> radii(ids.size(), 0.4f);
     int frame = 0;
-    RunUntil(70.0f, [&] { return crowd_.AwakeCount() == 0; }, [&] {
-        if (++frame % 10 == 0) watch.Look(crowd_, ids, radii);
-    });
+    RunUntil(
+        70.0f, [&] { return crowd_.AwakeCount() == 0; },
+        [&] {
+            if (++frame % 10 == 0) watch.Look(crowd_, ids, radii);
+        });
     watch.Look(crowd_, ids, radii);
     EXPECT_EQ(crowd_.AwakeCount(), 0) << "a settled wave rests";
     EXPECT_LT(watch.worstOverlap, 0.05f);
@@ -194,12 +201,13 @@ TEST(NavCrowdRows, ThoseBehindTakeAPlaceOnTheLineWhenOneOpens) {
     NavCrowd crowd(grid);
     std::vector<NavAgentId> ids;
     for (int i = 0; i < 9; ++i) {
-        ids.push_back(crowd.AddAgent({-0.9f + 0.9f * static_cast<float>(i % 3), 0.0f, -20.0f - static_cast<float>(i / 3)},
-                                     {.speed = 2.0f}));
+        ids.push_back(crowd.AddAgent(
+            {-0.9f + 0.9f * static_cast<float>(i % 3), 0.0f, -20.0f - static_cast<float>(i / 3)}, {.speed = 2.0f}));
         ASSERT_TRUE(crowd.SetDestination(ids.back(), {0.0f, 0.0f, kLineZ}));
     }
     const auto arrived = [&] {
-        return static_cast<int>(std::count_if(ids.begin(), ids.end(), [&](NavAgentId id) { return crowd.HasReachedDestination(id); }));
+        return static_cast<int>(
+            std::count_if(ids.begin(), ids.end(), [&](NavAgentId id) { return crowd.HasReachedDestination(id); }));
     };
     for (int i = 0; i < 60 * 20; ++i) crowd.Update(kFrame);
     ASSERT_EQ(arrived(), 3) << "the front row fills the lane";
@@ -227,7 +235,8 @@ TEST(NavCrowdDeterminism, TheSameWaveWalksTheSameWay) {
         std::uniform_real_distribution<float> x(-4.0f, 4.0f);
         std::vector<NavAgentId> ids;
         for (int i = 0; i < 120; ++i) {
-            ids.push_back(crowd.AddAgent({x(random), 0.0f, -60.0f + 0.3f * static_cast<float>(i % 20)}, {.speed = 2.5f}));
+            ids.push_back(
+                crowd.AddAgent({x(random), 0.0f, -60.0f + 0.3f * static_cast<float>(i % 20)}, {.speed = 2.5f}));
             crowd.SetDestination(ids.back(), {x(random), 0.0f, kLineZ});
         }
         std::vector<glm::vec3> at;

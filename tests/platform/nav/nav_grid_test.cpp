@@ -17,8 +17,8 @@ using test::RoadGeometry;
 
 TEST(NavGridBake, RoadBakesWithTheWreckAndTheEdgesKeptClear) {
     NavGeometry road = RoadGeometry();
-    road.AddObstacle({-3.0f, 3.5f, -40.0f}, {1.0f, 0.5f, 1.0f});   // a sign overhead, walked under
-    road.AddObstacle({-3.0f, 0.1f, -50.0f}, {1.0f, 0.1f, 1.0f});   // a kerb, walked over
+    road.AddObstacle({-3.0f, 3.5f, -40.0f}, {1.0f, 0.5f, 1.0f});  // a sign overhead, walked under
+    road.AddObstacle({-3.0f, 0.1f, -50.0f}, {1.0f, 0.1f, 1.0f});  // a kerb, walked over
     const NavBakeResult baked = NavGrid::Bake(road);
     ASSERT_TRUE(baked) << baked.error;
     const NavGrid& grid = *baked.grid;

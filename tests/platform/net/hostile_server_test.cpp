@@ -1,8 +1,8 @@
 // The client against servers that misbehave: too deep, too big, too fast, never reading,
 // malformed, or sending the client away. Whatever they do, the game's thread keeps its frames,
 // memory stays bounded, and no exception leaves the network thread.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -90,10 +90,20 @@ TEST_F(LinkTest, DeepNestingIsRefusedWithOneLineAndTheConnectionGoesOn) {
 TEST_F(LinkTest, MalformedPacketsAreDroppedAndTheConnectionGoesOn) {
     Client();
     Connect();
-    const std::vector<std::string> malformed = {
-        "",        "9",          "4",           "42",          "42[1]",        "42{}",
-        "42[]",    "42[\"x\",",  "43x",         "4/",          "51-[\"a\"]",   "42[\"connect\"]",
-        "44{\"message\":5}",     "4" + std::string(40, '9') + "[\"x\"]"};
+    const std::vector<std::string> malformed = {"",
+                                                "9",
+                                                "4",
+                                                "42",
+                                                "42[1]",
+                                                "42{}",
+                                                "42[]",
+                                                "42[\"x\",",
+                                                "43x",
+                                                "4/",
+                                                "51-[\"a\"]",
+                                                "42[\"connect\"]",
+                                                "44{\"message\":5}",
+                                                "4" + std::string(40, '9') + "[\"x\"]"};
     for (const std::string& frame : malformed) peer_.Deliver(frame);
     peer_.Deliver(R"(42["sc_event",{"ok":2}])");
     Settle();
@@ -117,7 +127,8 @@ TEST_F(LinkTest, ARefusedHandshakeIsReportedOnceAndNotRetried) {
     peer_.Deliver(R"(44{"message":5})");
     ASSERT_TRUE(PumpUntil(queue_, [&] { return !Seen("connect_error").empty(); }));
     EXPECT_EQ(Seen("connect_error"), (std::vector<std::string>{R"("server refused: connect error")"}));
-    PumpUntil(queue_, [] { return false; }, 300ms);  // ten back-off periods
+    PumpUntil(
+        queue_, [] { return false; }, 300ms);  // ten back-off periods
     EXPECT_EQ(peer_.Connections(), 1u);
     EXPECT_TRUE(Seen("reconnect_attempt").empty());
     EXPECT_FALSE(client_->Connected());
@@ -129,7 +140,8 @@ TEST_F(LinkTest, SentAwayByTheServerTheClientStaysDownUntilOpenedAgain) {
     peer_.Deliver("41");
     ASSERT_TRUE(PumpUntil(queue_, [&] { return !client_->Connected(); }));
     EXPECT_EQ(Seen("disconnect"), (std::vector<std::string>{R"("io server disconnect")"}));
-    PumpUntil(queue_, [] { return false; }, 300ms);
+    PumpUntil(
+        queue_, [] { return false; }, 300ms);
     EXPECT_EQ(peer_.Connections(), 1u);
     EXPECT_TRUE(Seen("reconnect_attempt").empty());
 
@@ -221,7 +233,8 @@ TEST(HostileServer, APeerThatStopsReadingIsADeadConnection) {
     std::string reason;
     client.On("disconnect", [&](const nlohmann::json& data) { reason = data.get<std::string>(); });
     client.Open();
-    ASSERT_TRUE(PumpUntil(queue, [&] { return !reason.empty(); }, 30s));
+    ASSERT_TRUE(PumpUntil(
+        queue, [&] { return !reason.empty(); }, 30s));
     EXPECT_EQ(reason, "transport close");
     EXPECT_TRUE(log.Contains("the peer is not reading")) << "closed for another reason";
 }

@@ -36,11 +36,11 @@ TEST(EngineHandshake, ReadsSessionAndHeartbeat) {
 }
 
 TEST(EngineHandshake, RejectsMissingOrAbsurdFields) {
-    for (const char* payload : {
-             "", "[]", "not json", R"({"pingInterval":1,"pingTimeout":1})",
-             R"({"sid":"","pingInterval":1,"pingTimeout":1})", R"({"sid":"a","pingInterval":"1","pingTimeout":1})",
-             R"({"sid":"a","pingInterval":0,"pingTimeout":1})", R"({"sid":"a","pingInterval":1,"pingTimeout":-5})",
-             R"({"sid":"a","pingInterval":99999999999999,"pingTimeout":1})"}) {
+    for (const char* payload :
+         {"", "[]", "not json", R"({"pingInterval":1,"pingTimeout":1})",
+          R"({"sid":"","pingInterval":1,"pingTimeout":1})", R"({"sid":"a","pingInterval":"1","pingTimeout":1})",
+          R"({"sid":"a","pingInterval":0,"pingTimeout":1})", R"({"sid":"a","pingInterval":1,"pingTimeout":-5})",
+          R"({"sid":"a","pingInterval":99999999999999,"pingTimeout":1})"}) {
         EXPECT_FALSE(DecodeEngineHandshake(payload)) << payload;
     }
 }
@@ -95,22 +95,22 @@ TEST(SocketPacket, AckIdLeadingZerosDecodeAsTheNumber) {
 
 TEST(SocketPacket, RejectsMalformedInputWithAnError) {
     for (const char* text : {
-             "",                                  // nothing
-             "9",                                 // unknown type
-             "2",                                 // event without data
-             "2{}",                               // event data not an array
-             "2[]",                               // event without a name
-             "2[42]",                             // name not a string
-             R"(2["connect"])",                   // reserved name
-             R"(2["a",)",                         // broken JSON
-             "0[]",                               // connect data not an object
-             R"(1{"a":1})",                       // disconnect with data
-             "4",                                 // connect error without data
-             "3{}",                               // ack not an array
-             "5[\"a\"]",                          // binary without attachment count
-             "5x-[\"a\"]",                        // attachment count not a number
-             "51234567-[\"a\"]",                  // absurd attachment count
-             "21234567890123456[\"a\"]",          // ack id beyond safe integers
+             "",                          // nothing
+             "9",                         // unknown type
+             "2",                         // event without data
+             "2{}",                       // event data not an array
+             "2[]",                       // event without a name
+             "2[42]",                     // name not a string
+             R"(2["connect"])",           // reserved name
+             R"(2["a",)",                 // broken JSON
+             "0[]",                       // connect data not an object
+             R"(1{"a":1})",               // disconnect with data
+             "4",                         // connect error without data
+             "3{}",                       // ack not an array
+             "5[\"a\"]",                  // binary without attachment count
+             "5x-[\"a\"]",                // attachment count not a number
+             "51234567-[\"a\"]",          // absurd attachment count
+             "21234567890123456[\"a\"]",  // ack id beyond safe integers
          }) {
         auto decoded = DecodeSocketPacket(text);
         EXPECT_FALSE(decoded) << text;

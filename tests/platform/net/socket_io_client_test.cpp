@@ -20,8 +20,9 @@ net::awaitable<void> SilentAfterConnect(tcp::socket socket) {
     try {
         websocket::stream<tcp::socket> ws(std::move(socket));
         co_await ws.async_accept(net::use_awaitable);
-        co_await ws.async_write(net::buffer(std::string(R"(0{"sid":"e1","upgrades":[],"pingInterval":100,"pingTimeout":100})")),
-                                net::use_awaitable);
+        co_await ws.async_write(
+            net::buffer(std::string(R"(0{"sid":"e1","upgrades":[],"pingInterval":100,"pingTimeout":100})")),
+            net::use_awaitable);
         boost::beast::flat_buffer buffer;
         co_await ws.async_read(buffer, net::use_awaitable);
         if (boost::beast::buffers_to_string(buffer.data()) == "40") {
@@ -88,8 +89,8 @@ TEST(SocketIoClient, DeclaresTheConnectionDeadWhenPingsStopAndReconnects) {
 TEST(SocketIoClient, ShutsDownInBoundedTimeWhenTheServerNeverAnswers) {
     ScriptedServer server(NeverAnswers);
     MainThreadQueue queue;
-    auto client = std::make_unique<SocketIoClient>(FastOptions(server.Port()),
-                                                   [&](auto task) { queue.Post(std::move(task)); });
+    auto client =
+        std::make_unique<SocketIoClient>(FastOptions(server.Port()), [&](auto task) { queue.Post(std::move(task)); });
     client->Open();
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (server.Accepted() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);

@@ -23,9 +23,9 @@ struct Crowd {
         for (int i = 0; i < 400; ++i) {
             glm::vec3 c{(next() - 0.5f) * 30.0f, (next() - 0.5f) * 6.0f, (next() - 0.5f) * 30.0f};
             glm::vec3 h{next() * 1.5f, next() * 1.5f, next() * 1.5f};
-            if (i % 50 == 0) h = {20.0f, 0.5f, 20.0f};  // ground-sized: left out of the grid
+            if (i % 50 == 0) h = {20.0f, 0.5f, 20.0f};         // ground-sized: left out of the grid
             if (i % 37 == 0) c = glm::floor(c / 2.0f) * 2.0f;  // on cell borders
-            if (i == 7) c = {5000.0f, 0.0f, -5000.0f};  // far away
+            if (i == 7) c = {5000.0f, 0.0f, -5000.0f};         // far away
             lo.push_back(c - h);
             hi.push_back(c + h);
             grid.Set(static_cast<uint32_t>(i), lo.back(), hi.back());
@@ -65,7 +65,7 @@ TEST(BroadPhase, RaysAndBoxesFindEveryBoxTheyCross) {
     for (int q = 0; q < 60; ++q) {
         const glm::vec3 from{next() * 40.0f, next() * 8.0f, next() * 40.0f};
         glm::vec3 dir{next(), next() * 0.2f, next()};
-        if (q % 10 == 0) dir = {0.0f, 0.0f, 1.0f};  // along a grid axis
+        if (q % 10 == 0) dir = {0.0f, 0.0f, 1.0f};   // along a grid axis
         if (q % 10 == 1) dir = {0.0f, -1.0f, 0.0f};  // straight down
         dir = glm::normalize(dir);
         const float length = q % 2 ? 60.0f : 1.5f;

@@ -1,5 +1,5 @@
-#include "physics_fixture.h"
 #include "platform/physics/geometry.h"
+#include "physics_fixture.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ TEST_F(PhysicsTest, ClosestPointOnARotatedScaledBox) {
     o.SetLocalScale({2, 1, 1});    // 4 along world z, 2 along x and y
     auto* box = o.GetComponent<engine::BoxCollider>();
     const PointCase cases[] = {
-        {{10, 0, 9}, {10, 0, 2}},      // beyond the long face
-        {{15, 5, 0}, {11, 1, 0}},      // past an edge
-        {{13, -3, -5}, {11, -1, -2}},  // past a corner
+        {{10, 0, 9}, {10, 0, 2}},        // beyond the long face
+        {{15, 5, 0}, {11, 1, 0}},        // past an edge
+        {{13, -3, -5}, {11, -1, -2}},    // past a corner
         {{10.5f, 0, 1}, {10.5f, 0, 1}},  // inside: the point itself
     };
     for (const PointCase& c : cases) ExpectNear(box->ClosestPoint(c.query), c.expected);
@@ -34,10 +34,10 @@ TEST_F(PhysicsTest, ClosestPointOnCapsules) {
     auto* capsule = up.GetComponent<engine::CapsuleCollider>();
     capsule->center = {0, 1, 0};
     const PointCase cases[] = {
-        {{3, 1.2f, 0}, {0.4f, 1.2f, 0}},   // beside the straight part
-        {{0, 5, 0}, {0, 1.9f, 0}},         // above the top cap
+        {{3, 1.2f, 0}, {0.4f, 1.2f, 0}},                        // beside the straight part
+        {{0, 5, 0}, {0, 1.9f, 0}},                              // above the top cap
         {{0, -2.5f, 4}, {0, 0.5f - 0.4f * 0.6f, 0.4f * 0.8f}},  // below, off to the side: on the bottom cap
-        {{0.1f, 1, 0}, {0.1f, 1, 0}},      // inside
+        {{0.1f, 1, 0}, {0.1f, 1, 0}},                           // inside
     };
     for (const PointCase& c : cases) ExpectNear(capsule->ClosestPoint(c.query), c.expected);
 
@@ -127,11 +127,25 @@ TEST(GeometrySweep, MoversStopAtTheFirstTouchWhateverTheirShapes) {
         glm::vec3 normal;
     };
     const Case cases[] = {
-        {"capsule into the wall", CapsuleShape({0, -0.5f, 0}, {0, 0.5f, 0}, 0.4f), {0, 0, 20}, wall, 4.55f / 20, {0, 0, -1}},
+        {"capsule into the wall",
+         CapsuleShape({0, -0.5f, 0}, {0, 0.5f, 0}, 0.4f),
+         {0, 0, 20},
+         wall,
+         4.55f / 20,
+         {0, 0, -1}},
         {"box into the wall", BoxShape({0, 0, 0}, glm::vec3(0.25f)), {0, 0, 10}, wall, 4.7f / 10, {0, 0, -1}},
-        {"box onto a ball", BoxShape({0, 0, 0}, glm::vec3(0.5f)), {0, 0, 10}, SphereShape({0, 0, 6}, 1.0f), 4.5f / 10, {0, 0, -1}},
-        {"capsule onto a capsule", CapsuleShape({0, 0, 0}, {0, 1, 0}, 0.5f), {-8, 0, 0},
-         CapsuleShape({-4, 0, 0}, {-4, 1, 0}, 0.5f), 3.0f / 8, {1, 0, 0}},
+        {"box onto a ball",
+         BoxShape({0, 0, 0}, glm::vec3(0.5f)),
+         {0, 0, 10},
+         SphereShape({0, 0, 6}, 1.0f),
+         4.5f / 10,
+         {0, 0, -1}},
+        {"capsule onto a capsule",
+         CapsuleShape({0, 0, 0}, {0, 1, 0}, 0.5f),
+         {-8, 0, 0},
+         CapsuleShape({-4, 0, 0}, {-4, 1, 0}, 0.5f),
+         3.0f / 8,
+         {1, 0, 0}},
         {"capsule passing over the wall", CapsuleShape({0, 4, 0}, {0, 5, 0}, 0.4f), {0, 0, 20}, wall, std::nullopt, {}},
         {"box heading away", BoxShape({0, 0, 8}, glm::vec3(0.5f)), {0, 0, 10}, wall, std::nullopt, {}},
         {"capsule already inside", CapsuleShape({0, 0, 4.9f}, {0, 1, 4.9f}, 0.4f), {0, 0, -5}, wall, 0.0f, {0, 0, -1}},

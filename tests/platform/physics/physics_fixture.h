@@ -67,8 +67,6 @@ protected:
     void Steps(int n) {
         for (int i = 0; i < n; ++i) e.Tick(0.02f);
     }
-    int Count(const std::string& line) const {
-        return static_cast<int>(std::count(log.begin(), log.end(), line));
-    }
+    int Count(const std::string& line) const { return static_cast<int>(std::count(log.begin(), log.end(), line)); }
     engine::PhysicsWorld& world() { return engine::PhysicsWorld::Get(e); }
 };

@@ -23,7 +23,8 @@ TEST(MediationConfigTest, BadSettingIsLoggedAndTheDefaultKept) {
     Settings settings;
     std::string error;
     ASSERT_TRUE(settings.LoadText(
-        R"({"ads.interstitial": "yes", "ads.watch": "skip", "ads.seconds": -2, "ads.interstitialLoadSeconds": 1e9})", error));
+        R"({"ads.interstitial": "yes", "ads.watch": "skip", "ads.seconds": -2, "ads.interstitialLoadSeconds": 1e9})",
+        error));
     LogCapture log;
     MediationConfig config = MediationConfig::FromSettings(settings);
     MediationConfig defaults;
@@ -54,10 +55,10 @@ TEST(MediationChangeTest, BadDriverFieldIsAnErrorNamingIt) {
         const char* command;
         const char* field;
     };
-    for (const Case& c : {Case{R"({"rewarded": 1})", "rewarded"}, Case{R"({"offerwall": "true"})", "offerwall"},
-                          Case{R"({"watch": "Complete"})", "watch"}, Case{R"({"watch": null})", "watch"},
-                          Case{R"({"seconds": -1})", "seconds"}, Case{R"({"seconds": "3"})", "seconds"},
-                          Case{R"([1])", "object"}}) {
+    for (const Case& c :
+         {Case{R"({"rewarded": 1})", "rewarded"}, Case{R"({"offerwall": "true"})", "offerwall"},
+          Case{R"({"watch": "Complete"})", "watch"}, Case{R"({"watch": null})", "watch"},
+          Case{R"({"seconds": -1})", "seconds"}, Case{R"({"seconds": "3"})", "seconds"}, Case{R"([1])", "object"}}) {
         std::string error;
         EXPECT_FALSE(MediationChange::FromJson(nlohmann::json::parse(c.command), error)) << c.command;
         EXPECT_NE(error.find(c.field), std::string::npos) << c.command << " -> " << error;

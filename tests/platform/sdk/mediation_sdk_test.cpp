@@ -21,16 +21,23 @@ protected:
         sdk_ = std::make_unique<MediationSdk>(config);
         Record(sdk_->rewardedVideoOpened, "rv_opened");
         Record(sdk_->rewardedVideoClosed, "rv_closed");
-        sdk_->rewardedVideoRewarded.Subscribe([this](const AdPlacement& p) { events_.push_back("rv_rewarded:" + p.name); });
-        sdk_->rewardedVideoAvailabilityChanged.Subscribe([this](bool on) { events_.push_back(std::string("rv_available:") + (on ? "1" : "0")); });
-        sdk_->rewardedVideoShowFailed.Subscribe([this](const SdkError& e) { events_.push_back("rv_show_failed:" + e.description); });
+        sdk_->rewardedVideoRewarded.Subscribe(
+            [this](const AdPlacement& p) { events_.push_back("rv_rewarded:" + p.name); });
+        sdk_->rewardedVideoAvailabilityChanged.Subscribe(
+            [this](bool on) { events_.push_back(std::string("rv_available:") + (on ? "1" : "0")); });
+        sdk_->rewardedVideoShowFailed.Subscribe(
+            [this](const SdkError& e) { events_.push_back("rv_show_failed:" + e.description); });
         Record(sdk_->interstitialReady, "is_ready");
-        sdk_->interstitialLoadFailed.Subscribe([this](const SdkError& e) { events_.push_back("is_load_failed:" + e.description); });
+        sdk_->interstitialLoadFailed.Subscribe(
+            [this](const SdkError& e) { events_.push_back("is_load_failed:" + e.description); });
         Record(sdk_->interstitialOpened, "is_opened");
         Record(sdk_->interstitialClosed, "is_closed");
-        sdk_->interstitialShowFailed.Subscribe([this](const SdkError& e) { events_.push_back("is_show_failed:" + e.description); });
-        sdk_->offerwallAvailable.Subscribe([this](bool on) { events_.push_back(std::string("ow_available:") + (on ? "1" : "0")); });
-        sdk_->offerwallShowFailed.Subscribe([this](const SdkError& e) { events_.push_back("ow_show_failed:" + e.description); });
+        sdk_->interstitialShowFailed.Subscribe(
+            [this](const SdkError& e) { events_.push_back("is_show_failed:" + e.description); });
+        sdk_->offerwallAvailable.Subscribe(
+            [this](bool on) { events_.push_back(std::string("ow_available:") + (on ? "1" : "0")); });
+        sdk_->offerwallShowFailed.Subscribe(
+            [this](const SdkError& e) { events_.push_back("ow_show_failed:" + e.description); });
         Record(sdk_->offerwallOpened, "ow_opened");
         Record(sdk_->offerwallClosed, "ow_closed");
         Record(sdk_->bannerLoaded, "banner_loaded");
@@ -108,7 +115,9 @@ TEST_P(MediationWatchTest, ShownAdOpensRunsAndClosesFromTick) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MediationWatchTest,
     ::testing::Values(
-        WatchCase{"RewardedComplete", AdKind::RewardedVideo, WatchMode::Complete,
+        WatchCase{"RewardedComplete",
+                  AdKind::RewardedVideo,
+                  WatchMode::Complete,
                   {"rv_opened", "rv_rewarded:click_button_canon", "rv_closed"}},
         WatchCase{"RewardedCloseEarly", AdKind::RewardedVideo, WatchMode::CloseEarly, {"rv_opened", "rv_closed"}},
         WatchCase{"InterstitialComplete", AdKind::Interstitial, WatchMode::Complete, {"is_opened", "is_closed"}},
@@ -138,8 +147,8 @@ TEST_F(MediationSdkTest, ShowWhileAnAdIsOpenIsRefusedAndTheOpenAdRunsOn) {
     RunFor(2.0f);
 
     EXPECT_THAT(events_, ElementsAre("rv_opened", "rv_show_failed:An ad is already showing",
-                                     "is_show_failed:An ad is already showing",
-                                     "rv_rewarded:click_button_x2_bonus", "rv_closed"));
+                                     "is_show_failed:An ad is already showing", "rv_rewarded:click_button_x2_bonus",
+                                     "rv_closed"));
     EXPECT_TRUE(sdk_->IsInterstitialReady()) << "a refused show must not use up the loaded ad";
 
     const auto& requests = sdk_->ShowRequests();
@@ -152,7 +161,8 @@ TEST_F(MediationSdkTest, ShowWhileAnAdIsOpenIsRefusedAndTheOpenAdRunsOn) {
     EXPECT_FALSE(requests[2].accepted);
 
     nlohmann::json state = sdk_->ToJson();
-    EXPECT_EQ(state["requests"][2], (nlohmann::json{{"type", "interstitial"}, {"placement", "click_home"}, {"accepted", false}}));
+    EXPECT_EQ(state["requests"][2],
+              (nlohmann::json{{"type", "interstitial"}, {"placement", "click_home"}, {"accepted", false}}));
     EXPECT_TRUE(state["showing"].is_null());
 }
 

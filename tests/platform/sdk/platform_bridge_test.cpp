@@ -121,8 +121,8 @@ TEST(MediationInfoClassTest, NoRewardedStockMeansNoAvailableUnit) {
     MediationSdk sdk({.rewarded = false});
     sdk.RegisterPlatformClass(bridge);
     sdk.Init("key");
-    for (const ParsedUnit& unit : ParseInfo(*bridge.CallStatic(MediationSdk::kInfoClass, "GetAdsInformation").value,
-                                            "rewardedVideo")) {
+    for (const ParsedUnit& unit :
+         ParseInfo(*bridge.CallStatic(MediationSdk::kInfoClass, "GetAdsInformation").value, "rewardedVideo")) {
         EXPECT_FALSE(unit.available) << unit.name;
     }
 }

@@ -35,7 +35,8 @@ void FillStore(const fs::path& folder) {
     Database database;
     ASSERT_TRUE(database.Open(folder).ok);
     SaveStore saves(database);
-    for (int i = 0; i < 60; ++i) saves.Store("key_" + std::to_string(i), {{"gold", i}, {"pad", std::string(1500, 'x')}});
+    for (int i = 0; i < 60; ++i)
+        saves.Store("key_" + std::to_string(i), {{"gold", i}, {"pad", std::string(1500, 'x')}});
 }
 
 struct Damage {

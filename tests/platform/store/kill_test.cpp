@@ -28,11 +28,15 @@ json Profile(int gold) {
     json guns = json::array();
     for (int i = 0; i < 8; ++i)
         guns.push_back({{"gunName", "gun" + std::to_string(i)}, {"level", gold % 15}, {"damage", gold + i}});
-    return {{"gold", gold}, {"level", gold % 40}, {"listGun", guns},
+    return {{"gold", gold},
+            {"level", gold % 40},
+            {"listGun", guns},
             {"note", std::string(3000 + gold % 1000, static_cast<char>('a' + gold % 26))}};
 }
 
-json Reward(int gold) { return {{"gold", gold}, {"rewardReceived", {gold % 2 == 0, false, true}}}; }
+json Reward(int gold) {
+    return {{"gold", gold}, {"rewardReceived", {gold % 2 == 0, false, true}}};
+}
 
 void Report(int fd, char what, int gold) {
     std::string line = std::string(1, what) + " " + std::to_string(gold) + "\n";

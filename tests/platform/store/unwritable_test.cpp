@@ -53,7 +53,8 @@ TEST(UnwritableStore, ReadOnlyFolderKeepsProgressReadableAndRefusesWrites) {
         if (saves.Load("key_user_data").value != json{{"gold", 900}}) return "progress lost";
         if (PrefStore(database).GetInt("zsdk_key_code", -1) != 12) return "pref lost";
         engine::Status stored = saves.Store("key_user_data", {{"gold", 1}});
-        if (stored.ok || stored.error.find("read-only") == std::string::npos) return "write not refused: " + stored.error;
+        if (stored.ok || stored.error.find("read-only") == std::string::npos)
+            return "write not refused: " + stored.error;
         return "";
     });
     EXPECT_EQ(failures, "");

@@ -73,16 +73,20 @@ TEST(Hits, WhatCoversAButtonDecidesWhetherItIsHit) {
     };
     const Row rows[] = {
         {"front hidden", [](TwoButtons& f) { f.front->SetActive(false); }, "back"},
-        {"front not interactable", [](TwoButtons& f) { Part<Button>(*f.front).interactable = false; },
-         nullptr},
-        {"front's image lets the pointer through",
-         [](TwoButtons& f) { Part<Image>(*f.front).raycastTarget = false; }, "back"},
+        {"front not interactable", [](TwoButtons& f) { Part<Button>(*f.front).interactable = false; }, nullptr},
+        {"front's image lets the pointer through", [](TwoButtons& f) { Part<Image>(*f.front).raycastTarget = false; },
+         "back"},
         {"a backdrop over both",
-         [](TwoButtons& f) { ui::MakeImage(f.e, *f.canvas, "backdrop", ui::Stretch(), "", {0, 0, 0, 0.5f}); },
+         [](TwoButtons& f) {
+             ui::MakeImage(f.e, *f.canvas, "backdrop", ui::Stretch(), "", {0, 0, 0, 0.5f});
+         },
          nullptr},
         // A lock drawn over a button takes the press itself, child of the button or not.
         {"a lock overlay as the front button's child",
-         [](TwoButtons& f) { ui::MakeImage(f.e, *f.front, "lock", ui::Stretch(), "", {0, 0, 0, 0.8f}); }, nullptr},
+         [](TwoButtons& f) {
+             ui::MakeImage(f.e, *f.front, "lock", ui::Stretch(), "", {0, 0, 0, 0.8f});
+         },
+         nullptr},
         {"the lock overlay hidden",
          [](TwoButtons& f) { ui::MakeImage(f.e, *f.front, "lock", ui::Stretch(), "").SetActive(false); }, "front"},
         {"an icon inside the button that lets the pointer through",

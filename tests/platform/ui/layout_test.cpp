@@ -58,8 +58,11 @@ TEST(RectTransform, AnchorsPivotAndPositionPlaceTheRectangleInItsParent) {
     SceneObject& canvas = ui::MakeCanvas(e);
     // Pinned to the top centre, pivot at its own top: hangs 116 below the top edge.
     SceneObject& toast = ui::MakePanel(e, canvas, "toast",
-                                       {.anchorMin = {0.5f, 1.0f}, .anchorMax = {0.5f, 1.0f}, .pivot = {0.5f, 1.0f},
-                                        .position = {0, -116}, .size = {800, 120}});
+                                       {.anchorMin = {0.5f, 1.0f},
+                                        .anchorMax = {0.5f, 1.0f},
+                                        .pivot = {0.5f, 1.0f},
+                                        .position = {0, -116},
+                                        .size = {800, 120}});
     Rect r = Part<RectTransform>(toast).rect();
     ExpectNear(r.min, {140, 2340 - 116 - 120});
     ExpectNear(r.size, {800, 120});
@@ -79,16 +82,16 @@ TEST(RectTransform, AnchorsPivotAndPositionPlaceTheRectangleInItsParent) {
 TEST(RectTransform, SettingOneCornerOffsetKeepsTheOtherCorner) {
     Engine e;
     SceneObject& canvas = ui::MakeCanvas(e);
-    SceneObject& shadow = ui::MakePanel(e, canvas, "shadow",
-                                        {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0.5f},
-                                         .position = {30, 250}, .size = {-100, 200}});
+    SceneObject& shadow = ui::MakePanel(
+        e, canvas, "shadow",
+        {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0.5f}, .position = {30, 250}, .size = {-100, 200}});
     auto& rt = Part<RectTransform>(shadow);
     Rect before = rt.rect();
     rt.SetOffsetMin({rt.offsetMin().x, 0});
     Rect after = rt.rect();
     EXPECT_FLOAT_EQ(rt.offsetMin().y, 0.0f);
-    ExpectNear(after.min, {before.min.x, 0});           // bottom on its anchor, left kept
-    ExpectNear(after.max(), before.max());               // top-right corner unchanged
+    ExpectNear(after.min, {before.min.x, 0});  // bottom on its anchor, left kept
+    ExpectNear(after.max(), before.max());     // top-right corner unchanged
 
     rt.SetOffsetMax({0, 0});
     ExpectNear(rt.rect().max(), {1080, 0});
@@ -102,12 +105,9 @@ TEST(ScreenPointToLocalPoint, MapsPixelsIntoTheRectangleOnEveryScreen) {
         glm::vec2 local;  // from the centre of a full-screen rectangle, in canvas units
     };
     const Row rows[] = {
-        {{1080, 1920}, {540, 960}, {0, 0}},
-        {{1080, 1920}, {0, 0}, {-540, -960}},
-        {{1080, 1920}, {540, 280}, {0, -680}},
-        {{540, 960}, {270, 140}, {0, -680}},   // half the pixels, same layout
-        {{540, 960}, {540, 960}, {540, 960}},
-        {{1080, 2340}, {540, 1170}, {0, 0}},
+        {{1080, 1920}, {540, 960}, {0, 0}},      {{1080, 1920}, {0, 0}, {-540, -960}},
+        {{1080, 1920}, {540, 280}, {0, -680}},   {{540, 960}, {270, 140}, {0, -680}},  // half the pixels, same layout
+        {{540, 960}, {540, 960}, {540, 960}},    {{1080, 2340}, {540, 1170}, {0, 0}},
         {{1080, 2340}, {540, 490}, {0, -680}},  // 9:19.5: the bottom band is further down
         {{1080, 2340}, {1080, 0}, {540, -1170}},
     };
@@ -120,8 +120,8 @@ TEST(ScreenPointToLocalPoint, MapsPixelsIntoTheRectangleOnEveryScreen) {
         camObject.SetPosition({3, 4, -10});
         Camera& camera = camObject.AddComponent<Camera>();
         const RectTransform& rt = Part<RectTransform>(pool);
-        SCOPED_TRACE(testing::Message() << row.screen.width << "x" << row.screen.height << " at " << row.pixel.x
-                                        << "," << row.pixel.y);
+        SCOPED_TRACE(testing::Message() << row.screen.width << "x" << row.screen.height << " at " << row.pixel.x << ","
+                                        << row.pixel.y);
         auto overlay = ScreenPointToLocalPointInRectangle(rt, row.pixel, nullptr);
         auto viaCamera = ScreenPointToLocalPointInRectangle(rt, row.pixel, &camera);
         ASSERT_TRUE(overlay && viaCamera);
@@ -133,9 +133,9 @@ TEST(ScreenPointToLocalPoint, MapsPixelsIntoTheRectangleOnEveryScreen) {
 TEST(ScreenPointToLocalPoint, MeasuresFromTheRectanglesPivotAndNeedsACanvas) {
     Engine e;
     SceneObject& canvas = ui::MakeCanvas(e);
-    SceneObject& corner = ui::MakePanel(e, canvas, "corner",
-                                        {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0},
-                                         .position = {100, 200}, .size = {50, 50}});
+    SceneObject& corner = ui::MakePanel(
+        e, canvas, "corner",
+        {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .position = {100, 200}, .size = {50, 50}});
     auto p = ScreenPointToLocalPointInRectangle(Part<RectTransform>(corner), {110, 230}, nullptr);
     ASSERT_TRUE(p);
     ExpectNear(*p, {10, 30});

@@ -38,8 +38,11 @@ struct Notice : testing::Test {
     void Show(int* completed = nullptr) {
         Tweens& tweens = Tweens::Get();
         tweens.MoveAnchoredY(*rect, -54, {.duration = 0.36f, .delay = 1.0f, .ease = Ease::OutQuad, .unscaled = true});
-        tweens.Fade(*rect, 0, {.duration = 0.36f, .delay = 1.0f, .ease = Ease::InQuad, .unscaled = true,
-                               .onComplete = [completed] { if (completed) ++*completed; }});
+        tweens.Fade(
+            *rect, 0,
+            {.duration = 0.36f, .delay = 1.0f, .ease = Ease::InQuad, .unscaled = true, .onComplete = [completed] {
+                 if (completed) ++*completed;
+             }});
     }
 };
 

@@ -63,13 +63,12 @@ protected:
         engine_.Tick(kFrame);
 
         std::vector<GunData> catalogue = Content::Global().guns;
-        profile_ = ProfileDefaults::FirstProfile(catalogue, static_cast<int>(Content::Global().skinModels.size()), "1.0.0");
+        profile_ =
+            ProfileDefaults::FirstProfile(catalogue, static_cast<int>(Content::Global().skinModels.size()), "1.0.0");
         reward_ = ProfileDefaults::FirstRewardData(kToday);
     }
 
-    void TearDown() override {
-        testsupport::CloseTempStore(database_, folder_);
-    }
+    void TearDown() override { testsupport::CloseTempStore(database_, folder_); }
 
     // Stores profile_ and reward_, then loads the home scene and runs its first frames.
     void EnterHome() {

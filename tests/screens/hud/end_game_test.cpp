@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string TextOf(const engine::Ref<engine::Text>& t) { return t ? t->text : "<none>"; }
+std::string TextOf(const engine::Ref<engine::Text>& t) {
+    return t ? t->text : "<none>";
+}
 
 }  // namespace
 

@@ -107,7 +107,8 @@ TEST(Layout, AFieldOnTheWrongKindOfWidgetStopsTheBuild) {
     bindings.Use(panel);
     std::string error;
     EXPECT_FALSE(engine::ui::BuildLayout(
-        e, canvas, Layout(R"({"widgets": [{"name": "Top", "children": [{"name": "p", "sprite": "", "field": "Panel.tScore"}]}]})"),
+        e, canvas,
+        Layout(R"({"widgets": [{"name": "Top", "children": [{"name": "p", "sprite": "", "field": "Panel.tScore"}]}]})"),
         bindings, error));
     EXPECT_EQ(error, "test.json: Top/p: field Panel.tScore needs a different widget kind");
     e.EndBuild();

@@ -55,7 +55,8 @@ std::set<uint32_t> CodepointsOf(const std::string& text) {
 
 std::string Utf8(uint32_t cp) {
     std::string s;
-    if (cp < 0x80) s += static_cast<char>(cp);
+    if (cp < 0x80)
+        s += static_cast<char>(cp);
     else if (cp < 0x800) {
         s += static_cast<char>(0xC0 | (cp >> 6));
         s += static_cast<char>(0x80 | (cp & 0x3F));
