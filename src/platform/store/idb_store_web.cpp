@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "platform/core/bounded_json.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/store/database.h"
 #include "platform/store/pref_store.h"
@@ -43,8 +44,11 @@ Database::Database() : connection_(std::make_unique<store_detail::Connection>())
 Database::~Database() = default;
 
 Database& Database::Get() {
-    static Database database;
-    return database;
+    return Get(Engine::Current());
+}
+
+Database& Database::Get(Engine& engine) {
+    return engine.State<Database>();
 }
 
 bool Database::IsOpen() const {
