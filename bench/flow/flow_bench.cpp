@@ -16,6 +16,7 @@
 #include "platform/store/database.h"
 #include "scenes/level_scene.h"
 #include "scenes/loading_scene.h"
+#include "screens/game_sounds.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void BM_LevelFrameWithWalkingZombies(benchmark::State& state) {
     {
         engine::Engine e;
         e.RegisterScene("Loading", [](engine::Engine& en) { scenes::BuildLoadingScene(en); });
+        screens::RegisterGameSounds(e);
         scenes::RegisterLevelScenes(e);
         e.LoadScene("Loading");
         e.Tick(kFrame);

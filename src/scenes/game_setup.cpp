@@ -18,6 +18,7 @@
 #include "platform/ui/ui_system.h"
 #include "scenes/loading_scene.h"
 #include "scenes/scene_registry.h"
+#include "screens/game_sounds.h"
 #include "screens/screen_layouts.h"
 #include "telemetry/telemetry_setup.h"
 
@@ -77,6 +78,7 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
     engine::Pools::Get();
     engine.AddSystem<SdkPump>();
     RegisterStoreReporters(engine);
+    screens::RegisterGameSounds(engine);
     // The publisher's persistent objects wake in the first scene: the event log before the ad
     // manager, which writes through it.
     RegisterLoadingSceneExtra("telemetry", telemetry::BuildLoadingSceneObjects);

@@ -158,7 +158,7 @@ struct Sound {
 };
 
 Sound BuildSound(engine::Engine& e) {
-    engine::ClipLibrary& clips = engine::ClipLibrary::Global();
+    engine::ClipLibrary& clips = engine::ClipLibrary::Get(e);
     SceneObject& musicObject = e.CreateObject("Music");
     auto& music = musicObject.AddComponent<engine::AudioSource>(clips.Get("music_home"), 1.0f, true, true);
 
@@ -196,7 +196,7 @@ SceneObject& BuildShowcase(engine::Engine& e) {
     player.SetLocalScale(glm::vec3(1.0f / kStageScale));
     player.SetLocalEulerAngles({0.0f, 180.0f, 0.0f});  // facing the camera
     SceneObject& model = e.CreateObject("Model", &player);
-    auto& animator = model.AddComponent<engine::Animator>("showcase");
+    auto& animator = model.AddComponent<engine::Animator>(engine::AnimatorControllers::Get(e).Find("showcase"));
     animator.keepStateOnDisable = false;
     SceneObject& hips = BuildSkeleton(e, &model);
     SceneObject& gunParent = e.CreateObject("InitGun", &player);

@@ -40,7 +40,7 @@ std::string GunSprite(size_t index) {
 // --- Sound -------------------------------------------------------------------------------------
 
 battle::InGameSound& BuildSound(engine::Engine& e, UIInGameManager& hud) {
-    engine::ClipLibrary& clips = engine::ClipLibrary::Global();
+    engine::ClipLibrary& clips = engine::ClipLibrary::Get(e);
     SceneObject& musicObject = e.CreateObject("Music");
     hud.music = engine::Ref<engine::AudioSource>(
         musicObject.AddComponent<engine::AudioSource>(clips.Get("music_battle"), 1.0f, true, true));

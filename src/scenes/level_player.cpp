@@ -131,7 +131,7 @@ engine::SceneObject& BuildPlayer(engine::Engine& e) {
     engine::SceneObject& hips = BuildSkeleton(e, &model);
     engine::SceneObject& characterRoot = e.CreateObject("CharacterRoot", &model);
     engine::SceneObject& gunRoot = e.CreateObject("GunRoot", &model);
-    model.AddComponent<engine::Animator>("gunner");
+    model.AddComponent<engine::Animator>(engine::AnimatorControllers::Get(e).Find("gunner"));
 
     engine::SceneObject& firePoint = e.CreateObject("FirePoint", &player);
     firePoint.SetLocalPosition(kFirePoint);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "battle/animator_controllers.h"
 #include "battle/in_game_manager.h"
 #include "battle/spawn_zombie_controller.h"
 #include "battle/zombie_agent.h"
@@ -84,7 +85,7 @@ engine::SceneObject& BuildZombieModel(engine::Engine& e, engine::SceneObject& pa
                            {0.2f, 0.15f, 0.12f, 1},
                            {1.0f, 0.95f, 0.3f, kGlowAlpha},
                            look.belly});
-    model.AddComponent<engine::Animator>("zombie");
+    model.AddComponent<engine::Animator>(engine::AnimatorControllers::Get(e).Find("zombie"));
     return model;
 }
 
@@ -380,6 +381,7 @@ void BuildLevelScene(engine::Engine& e, int sceneNumber) {
 }
 
 void RegisterLevelScenes(engine::Engine& e) {
+    battle::RegisterAnimatorControllers(e);  // the zombies' and the gunner's, before their templates
     RegisterZombieTemplates();
     RegisterProjectileTemplates();
     RegisterSupportTemplates();

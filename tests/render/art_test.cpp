@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include "battle/animator_controllers.h"
 #include "data/content.h"
 #include "data/skinned_mesh.h"
 #include "platform/anim/animator.h"
@@ -40,6 +41,7 @@ protected:
         std::string error;
         ASSERT_TRUE(LoadContent(DefaultContentFolder(), error)) << error;
         scenes::InstallArt(e);
+        battle::RegisterAnimatorControllers(e);
     }
     engine::Engine e;
 };

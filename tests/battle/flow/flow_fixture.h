@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/air_craft_controller.h"
+#include "battle/animator_controllers.h"
 #include "battle/battle_hud.h"
 #include "battle/canon_controller.h"
 #include "battle/in_game_manager.h"
@@ -73,8 +74,9 @@ inline waveSheet Wave(int waveid, std::vector<int> counts) {
     return w;
 }
 
-// The game's own zombie templates, so colliders, bodies and agents are what the levels use.
-inline void RegisterTestZombies() {
+// The game's own zombie templates, so colliders, bodies, agents and animators are what the levels use.
+inline void RegisterTestZombies(engine::Engine& e) {
+    battle::RegisterAnimatorControllers(e);
     scenes::RegisterZombieTemplates();
 }
 
@@ -90,7 +92,7 @@ protected:
         RegisterTemplates();
     }
     // Templates belong to the engine: every new one is given the test's again.
-    virtual void RegisterTemplates() { RegisterTestZombies(); }
+    virtual void RegisterTemplates() { RegisterTestZombies(*engine_); }
     void TearDown() override { testsupport::CloseTempStore(database_, folder_); }
 
     static void SaveLevel(int level, int gold = 500, int hp = 200) {

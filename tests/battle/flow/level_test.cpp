@@ -24,6 +24,7 @@
 #include "platform/ui/rect_transform.h"
 #include "scenes/level_scene.h"
 #include "scenes/loading_scene.h"
+#include "screens/game_sounds.h"
 #include "screens/ui_in_game_manager.h"
 #include "support/temp_store.h"
 
@@ -41,6 +42,7 @@ protected:
         }
         // The catalogues wake in the loading scene and stay, as in the game.
         engine_.RegisterScene("Loading", [](engine::Engine& e) { scenes::BuildLoadingScene(e); });
+        screens::RegisterGameSounds(engine_);
         scenes::RegisterLevelScenes(engine_);
         engine_.LoadScene("Loading");
         engine_.Tick(kFrame);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/animator_controllers.h"
 #include "battle/battle_hud.h"
 #include "battle/in_game_sound.h"
 #include "battle/player_controller.h"
@@ -78,6 +79,7 @@ protected:
 
         for (const char* pool : {"Bullets", "FxPool", "GunPool", "CharacterPool", "Zombies"})
             engine::Pools::Get().Create(pool);
+        battle::RegisterAnimatorControllers(e_);
         scenes::RegisterProjectileTemplates();
         scenes::RegisterZombieTemplates();
 

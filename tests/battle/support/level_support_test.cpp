@@ -18,6 +18,7 @@
 #include "platform/store/database.h"
 #include "scenes/level_scene.h"
 #include "scenes/level_support.h"
+#include "screens/game_sounds.h"
 #include "support/temp_store.h"
 
 namespace {
@@ -33,6 +34,7 @@ protected:
             ASSERT_TRUE(LoadContent(ROADHOLD_CONTENT_DIR, Content::Global(), error)) << error;
             Content::Global().loaded = true;
         }
+        screens::RegisterGameSounds(e_);
         scenes::RegisterLevelScenes(e_);
         ASSERT_TRUE(e_.LoadScene("Level_1"));
         e_.Tick(kFrame);

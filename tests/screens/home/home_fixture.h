@@ -27,6 +27,8 @@
 #include "platform/ui/ui_system.h"
 #include "scenes/home_scene.h"
 #include "scenes/models.h"
+#include "screens/game_sounds.h"
+#include "screens/showcase_animator.h"
 #include "screens/toast_manager.h"
 #include "screens/ui_home_manager.h"
 #include "support/temp_store.h"
@@ -57,6 +59,8 @@ protected:
                 scenes::CharacterModelList(content.skinModels);
             e.CreateObject("IronSourceManager").AddComponent<IronSourceManager>();
         });
+        screens::RegisterShowcaseAnimator(engine_);
+        screens::RegisterGameSounds(engine_);
         engine_.RegisterScene("MainHome", scenes::BuildHomeScene);
         for (int n = 1; n <= 4; ++n) engine_.RegisterScene("Level_" + std::to_string(n), [](engine::Engine&) {});
         engine_.LoadScene("Boot");

@@ -25,6 +25,7 @@
 #include "platform/store/database.h"
 #include "platform/ui/button.h"
 #include "scenes/level_hud.h"
+#include "screens/game_sounds.h"
 #include "screens/toast_manager.h"
 #include "screens/ui_end_game_manager.h"
 #include "screens/ui_in_game_manager.h"
@@ -62,6 +63,7 @@ protected:
     UIInGameManager& BuildHud(bool withFlow = false) {
         e_.BeginBuild();
         scenes::RegisterHudTemplates();
+        screens::RegisterGameSounds(e_);
         scenes::BuildBattleHud(e_);
         if (withFlow) BuildFlow();
         e_.EndBuild();
