@@ -4,10 +4,10 @@
 #include <map>
 #include <memory>
 
-#include "data/skinned_mesh.h"
 #include "platform/core/engine.h"
 #include "platform/pool/templates.h"
 #include "platform/ui/sprite_library.h"
+#include "scenes/mesh_parts.h"
 #include "scenes/models.h"
 #include "screens/gun_picture.h"
 

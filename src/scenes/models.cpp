@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "data/skeleton.h"
-#include "data/skinned_mesh.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/engine.h"
 #include "scenes/mesh_parts.h"
 

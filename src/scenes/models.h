@@ -8,7 +8,7 @@
 
 #include "data/model_ref.h"
 #include "data/records.h"
-#include "data/skinned_mesh.h"
+#include "scenes/mesh_parts.h"
 
 namespace scenes {
 

@@ -6,9 +6,9 @@
 #include "data/gun_manager.h"
 #include "data/load_scene_manager.h"
 #include "data/skeleton.h"
-#include "data/skinned_mesh.h"
 #include "data/string_constants.h"
 #include "data_fixture.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/ref.h"
 #include "platform/pool/templates.h"
 #include "scenes/loading_scene.h"
@@ -191,7 +191,7 @@ TEST_F(LoadingScene, ModelsAreNamedTreesWhoseMeshesUseSkeletonBones) {
         engine::SceneObject* gun = engine::Templates::Instantiate(engine_, model.model.path);
         ASSERT_NE(gun, nullptr) << model.name;
         EXPECT_EQ(gun->name(), model.name);
-        SkinnedMesh* mesh = gun->GetComponentInChildren<SkinnedMesh>();
+        engine::SkinnedMesh* mesh = gun->GetComponentInChildren<engine::SkinnedMesh>();
         ASSERT_NE(mesh, nullptr);
         EXPECT_EQ(mesh->BoneNames(), std::vector<std::string>{std::string(bones::GunSocket)});
         EXPECT_NE(gun->FindDescendant("FirePoint"), nullptr);
@@ -199,13 +199,13 @@ TEST_F(LoadingScene, ModelsAreNamedTreesWhoseMeshesUseSkeletonBones) {
     const ModelRef& skin = CharacterManager::Instance().GetListCharacter()[0];
     engine::SceneObject* character = engine::Templates::Instantiate(engine_, skin.model.path);
     ASSERT_NE(character, nullptr);
-    SkinnedMesh* mesh = character->GetComponentInChildren<SkinnedMesh>();
+    engine::SkinnedMesh* mesh = character->GetComponentInChildren<engine::SkinnedMesh>();
     ASSERT_NE(mesh, nullptr);
     std::vector<std::string> expected(bones::kAll.begin(), bones::kAll.end());
     EXPECT_EQ(mesh->BoneNames(), expected);
     ASSERT_TRUE(mesh->rootBone);
     EXPECT_EQ(mesh->rootBone->name(), "Hips");
-    for (const MeshPart& part : mesh->parts) EXPECT_NE(mesh->BoneNamed(part.bone), nullptr) << part.bone;
+    for (const engine::MeshPart& part : mesh->parts) EXPECT_NE(mesh->BoneNamed(part.bone), nullptr) << part.bone;
     for (std::string_view bone : bones::kAll) {
         if (bone == bones::Hips) continue;
         ASSERT_NE(mesh->BoneNamed(bone), nullptr);

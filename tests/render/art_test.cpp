@@ -6,8 +6,8 @@
 
 #include "battle/animator_controllers.h"
 #include "data/content.h"
-#include "data/skinned_mesh.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/engine.h"
 #include "platform/pool/templates.h"
 #include "scenes/art.h"
@@ -67,7 +67,7 @@ TEST_F(Art, PartsRideOnTheirBonesAsTheAnimatorMovesThem) {
     engine::SceneObject* z = engine::Templates::Instantiate(e, "Prefabs/Zombie/Zombie_Clown");
     ASSERT_NE(z, nullptr);
     engine::SceneObject* model = z->FindChild("Model");
-    const SkinnedMesh* mesh = model->GetComponent<SkinnedMesh>();
+    const engine::SkinnedMesh* mesh = model->GetComponent<engine::SkinnedMesh>();
     engine::SceneObject* leg = mesh->BoneNamed("Leg_L");
     ASSERT_NE(leg, nullptr);
     auto legItem = [&] {
@@ -86,9 +86,9 @@ TEST_F(Art, PartsRideOnTheirBonesAsTheAnimatorMovesThem) {
 
 TEST_F(Art, EachRoadLooksItsOwnAndEveryGunAndSkinIsDrawn) {
     engine::SceneObject& ground = e.CreateObject("Ground");
-    std::vector<std::vector<MeshPart>> looks;
+    std::vector<std::vector<engine::MeshPart>> looks;
     for (int level = 1; level <= 4; ++level) {
-        std::vector<MeshPart> parts = scenes::ExtraParts(ground, "Level_" + std::to_string(level));
+        std::vector<engine::MeshPart> parts = scenes::ExtraParts(ground, "Level_" + std::to_string(level));
         EXPECT_FALSE(parts.empty()) << level;
         for (const auto& other : looks) EXPECT_FALSE(parts.size() == other.size() && parts[0].color == other[0].color);
         looks.push_back(parts);

@@ -7,9 +7,9 @@
 #include <glm/geometric.hpp>
 
 #include "battle/in_game_manager.h"
-#include "data/skinned_mesh.h"
 #include "gunner_fixture.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/state_report.h"
 
 using battle::PlayerController;
@@ -40,8 +40,8 @@ TEST_F(GunnerTest, LevelStartDressesTheGunnerWithTheFirstGunAndTheChosenSkin) {
     ASSERT_EQ(pc.initCharacterTrans->children().size(), 1u);
     engine::SceneObject& skin = *pc.initCharacterTrans->children().front();
     EXPECT_EQ(skin.name(), "Soldier_Desert");
-    SkinnedMesh* gunMesh = pc.currentGun()->GetComponent<SkinnedMesh>();
-    SkinnedMesh* skinMesh = skin.GetComponent<SkinnedMesh>();
+    engine::SkinnedMesh* gunMesh = pc.currentGun()->GetComponent<engine::SkinnedMesh>();
+    engine::SkinnedMesh* skinMesh = skin.GetComponent<engine::SkinnedMesh>();
     EXPECT_EQ(gunMesh->bones.front().get(), pc.rootTrans->FindDescendant("GunSocket"));
     EXPECT_EQ(skinMesh->rootBone.get(), pc.rootTrans.get());
     for (const engine::ObjectRef& bone : skinMesh->bones) {

@@ -1,7 +1,7 @@
 #include "home_fixture.h"
 
-#include "data/skinned_mesh.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/skinned_mesh.h"
 #include "screens/home_player_controler.h"
 
 namespace {
@@ -10,7 +10,7 @@ class Showcase : public HomeTest {
 protected:
     static HomePlayerControler& Controler() { return HomePlayerControler::Instance(); }
     static bool BoundUnder(const engine::SceneObject& model, const engine::SceneObject* skeleton) {
-        const SkinnedMesh* mesh = model.GetComponentInChildren<SkinnedMesh>(true);
+        const engine::SkinnedMesh* mesh = model.GetComponentInChildren<engine::SkinnedMesh>(true);
         if (!mesh || mesh->bones.empty()) return false;
         for (const engine::ObjectRef& bone : mesh->bones) {
             const engine::SceneObject* node = bone.get();
