@@ -65,7 +65,7 @@ engine::Routine GroundBlast::Explode() {
 
     if (engine::ParticleEffect* fx = explodeFX.get()) fx->object().SetActive(false);
     SetBodyShown(true);
-    engine::Pools::Get().Despawn("Bullets", &object());
+    engine::Pools::Get(engine()).Despawn("Bullets", &object());
 }
 
 void GroundBlast::ShowBody(bool shown) {

@@ -89,7 +89,7 @@ std::vector<engine::Template> InGameManager::GetListZombiePrefebOfWave(int wave)
         if (count <= 0) continue;
         const std::string path = "Prefabs/Zombie/Zombie_" + waveSheet::GetPropertyName(kind);
         // A missing template would leave the wave uncompletable; the rest of the wave is dropped.
-        if (!engine::Templates::Get().Has(path)) {
+        if (!engine::Templates::Get(engine()).Has(path)) {
             engine::Log::Error("Missing zombie template " + path);
             break;
         }
@@ -200,14 +200,14 @@ int InGameManager::GetTotalZombieOfWave(int wave) const {
 }
 
 void InGameManager::Update() {
-    engine::Input& input = engine::Input::Get();
+    engine::Input& input = engine::Input::Get(engine());
     if (!input.GetMouseButtonDown(0)) return;
     const glm::vec2 screen = input.mousePosition();
     engine::Camera* cam = mainCamera ? mainCamera.get() : engine::Camera::Main();
     if (BattleHud* hud = BattleHud::Instance()) hud->spawnTouchFx(glm::vec3(screen, 0.0f));
     if (cam == nullptr) return;
     const engine::Ray ray = cam->ScreenPointToRay(screen);
-    const std::optional<engine::RaycastHit> hit = engine::PhysicsWorld::Get().Raycast(ray, 100.0f, 1u);
+    const std::optional<engine::RaycastHit> hit = engine::PhysicsWorld::Get(engine()).Raycast(ray, 100.0f, 1u);
     if (!hit) return;
     const glm::vec3 p = hit->point;
     UpdateTarget(p);
@@ -235,7 +235,7 @@ float InGameManager::UpdateTarget(const glm::vec3& pos) {
 }
 
 void InGameManager::ShootFromTouch(const glm::vec3& firePoint) {
-    engine::Pools& pools = engine::Pools::Get();
+    engine::Pools& pools = engine::Pools::Get(engine());
     engine::SceneObject* aim = target.get();
     engine::SceneObject* flash = muzzleFlash ? pools.Spawn("FxPool", muzzleFlash, firePoint) : nullptr;
     if (flash) {
@@ -253,7 +253,7 @@ void InGameManager::ShootFromTouch(const glm::vec3& firePoint) {
 
 engine::Routine InGameManager::WaitForDespawnMuzzleFlash(engine::ObjectRef flash) {
     co_await engine::Seconds(0.5f);
-    if (engine::SceneObject* f = flash.get()) engine::Pools::Get().Despawn("FxPool", f);
+    if (engine::SceneObject* f = flash.get()) engine::Pools::Get(engine()).Despawn("FxPool", f);
 }
 
 bool InGameManager::StartActiveCanon() {

@@ -133,7 +133,7 @@ void PlayerController::ShootBullet() {
     GunData* gun = CurrentGun();
     if (!gun) return;
     if (gun->fireCountDown <= 0.0f) {
-        engine::Pools& pools = engine::Pools::Get();
+        engine::Pools& pools = engine::Pools::Get(engine());
         engine::SceneObject* point = firePoint.get();
         const glm::vec3 at = point ? point->position() : object().position();
         const glm::quat facing = point ? point->rotation() : object().rotation();
@@ -190,7 +190,7 @@ void PlayerController::ShootBeam(engine::SceneObject* point) {
 
 engine::Routine PlayerController::WaitForDespawnMuzzleFlash(engine::ObjectRef flash) {
     co_await engine::Seconds(kMuzzleFlashLife);
-    if (engine::SceneObject* f = flash.get()) engine::Pools::Get().Despawn(kFxPool, f);
+    if (engine::SceneObject* f = flash.get()) engine::Pools::Get(engine()).Despawn(kFxPool, f);
 }
 
 void PlayerController::DeactiveLaser() {
@@ -200,7 +200,7 @@ void PlayerController::DeactiveLaser() {
 }
 
 void PlayerController::ChangeGun(int index) {
-    if (engine::SceneObject* old = _currentGun.get()) engine::Pools::Get().Despawn(kGunPool, old);
+    if (engine::SceneObject* old = _currentGun.get()) engine::Pools::Get(engine()).Despawn(kGunPool, old);
     _currentGun.Reset();
     StopLaserSound();
     DeactiveLaser();
@@ -216,15 +216,15 @@ void PlayerController::ChangeGun(int index) {
 }
 
 engine::SceneObject* PlayerController::ApplyGunRig(const ModelRef& model) {
-    engine::SceneObject* instance =
-        engine::Pools::Get().Spawn(kGunPool, model.model, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), initGunTrans.get());
+    engine::SceneObject* instance = engine::Pools::Get(engine()).Spawn(kGunPool, model.model, glm::vec3(0.0f),
+                                                                       glm::quat(1, 0, 0, 0), initGunTrans.get());
     if (instance) RigHelper::ApplyRig(*instance, rootTrans.get(), true);
     return instance;
 }
 
 void PlayerController::ApplyCharacterRig(const ModelRef& model) {
-    engine::SceneObject* instance = engine::Pools::Get().Spawn(kCharacterPool, model.model, glm::vec3(0.0f),
-                                                               glm::quat(1, 0, 0, 0), initCharacterTrans.get());
+    engine::SceneObject* instance = engine::Pools::Get(engine()).Spawn(kCharacterPool, model.model, glm::vec3(0.0f),
+                                                                       glm::quat(1, 0, 0, 0), initCharacterTrans.get());
     if (instance) RigHelper::ApplyRig(*instance, rootTrans.get(), true);
 }
 

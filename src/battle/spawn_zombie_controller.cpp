@@ -21,7 +21,7 @@ engine::Routine SpawnZombieController::SpawnZombie(engine::Template tmpl, Zombie
                                                    int numCountDown) {
     // A count of 0 would divide by zero below and place nothing anyway.
     if (numOfZombies <= 0 || numCountDown <= 0) co_return;
-    engine::SceneObject* zombie = engine::Pools::Get().Spawn("Zombies", tmpl, glm::vec3(0.0f));
+    engine::SceneObject* zombie = engine::Pools::Get(engine()).Spawn("Zombies", tmpl, glm::vec3(0.0f));
     if (zombie) zombie->Rotate(glm::vec3(0.0f, 180.0f, 0.0f));
     --numCountDown;
     const float x = engine().random().Range(-spawnPos.x, spawnPos.x);

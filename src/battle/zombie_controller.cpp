@@ -83,7 +83,7 @@ void ZombieController::TakeDame(float damage) {
     if (PlayerController* player = PlayerController::Existing())
         if (player->RemoveZombieAttack(object()) == 0)
             if (BattleHud* hud = BattleHud::Instance()) hud->SetAttacked(false);
-    engine::Pools::Get().Despawn("Zombies", &object());
+    engine::Pools::Get(engine()).Despawn("Zombies", &object());
     if (InGameManager* manager = InGameManager::Recorded()) manager->UpdateZombieDead();
 }
 

@@ -34,7 +34,7 @@ void HomePlayerControler::OnEnable() {
     playAminLook = StartRoutine(PlayAminLook());
     gunModels = GunManager::Instance().GetListGunModel();
     characterModels = CharacterManager::Instance().GetListCharacter();
-    if (engine::Pools::Get().Exists(kCharacterPool))
+    if (engine::Pools::Get(engine()).Exists(kCharacterPool))
         ApplyRig(ModelAt(gunModels, 0), ModelAt(characterModels, userData.currentSkin));
 }
 
@@ -105,7 +105,7 @@ bool HomePlayerControler::Wears(const engine::ObjectRef& instance, const ModelRe
 
 engine::SceneObject* HomePlayerControler::Attach(const char* pool, const ModelRef& model,
                                                  const engine::ObjectRef& under) {
-    engine::Pools& pools = engine::Pools::Get();
+    engine::Pools& pools = engine::Pools::Get(engine());
     if (!pools.Exists(pool)) return nullptr;  // Spawn logs the missing pool itself otherwise
     engine::SceneObject* instance = pools.Spawn(pool, model.model, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), under.get());
     if (!instance) return nullptr;
@@ -114,7 +114,7 @@ engine::SceneObject* HomePlayerControler::Attach(const char* pool, const ModelRe
 }
 
 void HomePlayerControler::Release(const char* pool, engine::ObjectRef& instance) {
-    if (engine::SceneObject* o = instance.get()) engine::Pools::Get().Despawn(pool, o);
+    if (engine::SceneObject* o = instance.get()) engine::Pools::Get(engine()).Despawn(pool, o);
     instance.Reset();
 }
 
@@ -132,7 +132,7 @@ engine::Routine HomePlayerControler::PlayAminLook() {
 }
 
 void HomePlayerControler::Swipe() {
-    engine::Input& input = engine::Input::Get();
+    engine::Input& input = engine::Input::Get(engine());
     if (input.touchCount() == 0) return;
     const engine::Touch& touch = input.GetTouch(0);
     if (touch.phase == engine::TouchPhase::Began) {

@@ -7,12 +7,9 @@
 
 void ToastManager::Awake() {
     Singleton<ToastManager>::Awake();
-    // One reporter serves every scene: it reads whichever notice is the scene's now.
-    static const bool registered = [] {
-        engine::StateReport::Get().Register("toast", [] { return ToastManager::Report(); });
-        return true;
-    }();
-    (void)registered;
+    // One reporter per engine serves every scene: it reads whichever notice is the scene's now.
+    // Registering again replaces it, so each engine (each test's) has its own.
+    engine::StateReport::Get(engine()).Register("toast", [] { return ToastManager::Report(); });
 }
 
 void ToastManager::Update() {

@@ -26,7 +26,7 @@ void UIDailyLogin::OnEnable() {
 
 void UIDailyLogin::RefreshUI() {
     RefreshTiles();
-    const std::int64_t n = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get().Now());
+    const std::int64_t n = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get(engine()).Now());
     if (n >= 0 && n < kDays) {
         day = static_cast<int>(n);
         gold = goldReward.ForDay(day);
@@ -45,7 +45,7 @@ void UIDailyLogin::RefreshUI() {
 void UIDailyLogin::RefreshTiles() {
     engine::SceneObject* week = days.get();
     if (!week) return;
-    const std::int64_t today = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get().Now());
+    const std::int64_t today = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get(engine()).Now());
     for (int d = 0; d < kDays; ++d) {
         engine::SceneObject* tile = week->FindChild("Day" + std::to_string(d + 1));
         if (!tile) continue;

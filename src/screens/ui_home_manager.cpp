@@ -41,7 +41,7 @@ void UIHomeManager::OnEnable() {
 
 void UIHomeManager::Start() {
     rewardData = DataController::LoadRewardData();
-    const std::int64_t days = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get().Now());
+    const std::int64_t days = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get(engine()).Now());
     const bool firstGunUpgraded = !userData.listGun.empty() && userData.listGun[0].level >= 2;
     // A clock set back before the first start also counts as within the week.
     if (userData.level >= 2 && firstGunUpgraded && DataController::login && days <= kLastDailyDay) {

@@ -120,8 +120,8 @@ void UIInGameManager::spawnTouchFx(const glm::vec3& pos) {
     if (auto local = engine::ScreenPointToLocalPointInRectangle(*layer, {pos.x, pos.y}, uiCamera.get()))
         anchoredPos = *local;
     if (!(anchoredPos.y > kTouchFxMinY)) return;
-    engine::SceneObject* fx =
-        engine::Pools::Get().Spawn(kTouchFxPool, touchFx, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &layer->object());
+    engine::SceneObject* fx = engine::Pools::Get(engine()).Spawn(kTouchFxPool, touchFx, glm::vec3(0.0f),
+                                                                 glm::quat(1, 0, 0, 0), &layer->object());
     if (!fx) return;
     fx->SetLocalPosition({anchoredPos.x, anchoredPos.y, 0.0f});
     StartRoutine(WaitToDepawn(engine::ObjectRef(fx)));
@@ -309,7 +309,7 @@ engine::Routine UIInGameManager::WaitShowPanel(engine::ObjectRef panel) {
 engine::Routine UIInGameManager::WaitToDepawn(engine::ObjectRef obj) {
     co_await engine::Seconds(0.15f);
     // A scene change may have taken the effect with it.
-    if (engine::SceneObject* fx = obj.get()) engine::Pools::Get().Despawn(kTouchFxPool, fx);
+    if (engine::SceneObject* fx = obj.get()) engine::Pools::Get(engine()).Despawn(kTouchFxPool, fx);
 }
 
 void UIInGameManager::SoundButton() {
