@@ -16,6 +16,8 @@
 #include "telemetry/account_manager.h"
 #include "telemetry/log_manager.h"
 
+namespace ads {
+
 namespace {
 
 const std::string kPrefix = std::string(IronSourceManager::TAG) + " ";
@@ -294,3 +296,5 @@ void IronSourceManager::OfferwallShowFailedEvent(const engine::SdkError& error) 
 void IronSourceManager::OnOfferWallAvailableEvent(bool available) {
     _offerWallAvailable = available;
 }
+
+}  // namespace ads

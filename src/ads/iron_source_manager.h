@@ -21,6 +21,8 @@ struct AdPlacement;
 struct SdkError;
 }  // namespace engine
 
+namespace ads {
+
 class IronSourceManager : public ZSDK_PersistentSingleton<IronSourceManager> {
 public:
     static constexpr const char* TAG = "[IRON_SOURCE]";
@@ -106,3 +108,5 @@ private:
     // One per SDK subscription, run when the object goes.
     std::vector<std::function<void()>> unsubscribers_;
 };
+
+}  // namespace ads

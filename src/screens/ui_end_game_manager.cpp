@@ -114,7 +114,7 @@ int UIEndGameManager::GetMaxLevel() const {
 }
 
 void UIEndGameManager::PressButtonVideo() {
-    IronSourceManager& ads = IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
     if (ads.IsRewardedVideoAvailable()) {
         engine::Ref<UIEndGameManager> self(*this);
         ads.ShowRewardedAds(
@@ -139,14 +139,14 @@ void UIEndGameManager::OnVideoBonusWatched() {
 void UIEndGameManager::PressButtonReplay() {
     SoundButton();
     engine().SetTimeScale(1.0f);
-    IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_replay", resultData.level);
+    ads::IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_replay", resultData.level);
     engine().LoadScene(LevelSceneName(resultData.level));
 }
 
 void UIEndGameManager::PressButtonHome() {
     SoundButton();
     engine().SetTimeScale(1.0f);
-    IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_home", resultData.level);
+    ads::IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_home", resultData.level);
     engine().LoadScene("MainHome");
 }
 
@@ -157,7 +157,7 @@ void UIEndGameManager::PressButtonNext() {
         return;
     }
     engine().SetTimeScale(1.0f);
-    IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_next", resultData.level);
+    ads::IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_next", resultData.level);
     engine().LoadScene(LevelSceneName(resultData.level + 1));
 }
 

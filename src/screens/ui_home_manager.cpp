@@ -165,7 +165,7 @@ void UIHomeManager::PressButtonCloseVideoGold() {
 }
 
 void UIHomeManager::PressButtonVideo() {
-    IronSourceManager& ads = IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
     if (!ads.IsRewardedVideoAvailable()) {
         ToastManager::Instance().ShowToast("Ads is not available!");
         return;

@@ -199,7 +199,7 @@ void UIInGameManager::PressButtonAirCraftTutorial() {
 }
 
 void UIInGameManager::PressButtonVideoCanon() {
-    IronSourceManager& ads = IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
     if (ads.IsRewardedVideoAvailable()) {
         engine::Ref<UIInGameManager> self(*this);
         ads.ShowRewardedAds(
@@ -215,7 +215,7 @@ void UIInGameManager::PressButtonVideoCanon() {
 }
 
 void UIInGameManager::PressButtonVideoAirCraft() {
-    IronSourceManager& ads = IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
     if (ads.IsRewardedVideoAvailable()) {
         engine::Ref<UIInGameManager> self(*this);
         ads.ShowRewardedAds(
@@ -278,7 +278,7 @@ void UIInGameManager::PressButtonSwitchGun() {
 
 void UIInGameManager::PressButtonPause() {
     SoundButton();
-    IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_pause", userData.level);
+    ads::IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_pause", userData.level);
     StartRoutine(WaitShowPanel(pausePanel));
 }
 

@@ -57,7 +57,7 @@ protected:
             guns.gunModels = scenes::GunModelList(content.guns);
             e.CreateObject("CharacterManager").AddComponent<CharacterManager>().characterModels =
                 scenes::CharacterModelList(content.skinModels);
-            e.CreateObject("IronSourceManager").AddComponent<IronSourceManager>();
+            e.CreateObject("IronSourceManager").AddComponent<ads::IronSourceManager>();
         });
         screens::RegisterShowcaseAnimator(engine_);
         screens::RegisterGameSounds(engine_);

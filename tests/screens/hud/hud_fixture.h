@@ -43,12 +43,12 @@ protected:
         }
         sdk_ = std::make_unique<engine::MediationSdk>(engine::MediationConfig{.seconds = 1.0f});
         engine::SceneObject& adsObject = e_.CreateObject("IronSourceManager");
-        adsObject.AddComponent<IronSourceManager>(*sdk_, attribution_, bridge_, database_);
+        adsObject.AddComponent<ads::IronSourceManager>(*sdk_, attribution_, bridge_, database_);
     }
 
     void TearDown() override {
         // The manager unsubscribes from the network when it goes, so it must go first.
-        if (auto* ads = e_.FindObjectOfType<IronSourceManager>(true)) e_.DestroyImmediate(&ads->object());
+        if (auto* ads = e_.FindObjectOfType<ads::IronSourceManager>(true)) e_.DestroyImmediate(&ads->object());
         testsupport::CloseTempStore(database_, folder_);
     }
 
@@ -113,7 +113,7 @@ protected:
     }
 
     // The ad manager's requests: [{type, where, level, result}].
-    nlohmann::json AdRequests() const { return IronSourceManager::Instance().ToJson()["requests"]; }
+    nlohmann::json AdRequests() const { return ads::IronSourceManager::Instance().ToJson()["requests"]; }
 
     engine::Engine e_;
     engine::Database database_;
