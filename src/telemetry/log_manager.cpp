@@ -7,6 +7,8 @@
 #include "telemetry/client_messages.h"
 #include "telemetry/log_config.h"
 
+namespace telemetry {
+
 namespace {
 
 std::string Lower(std::string text) {
@@ -93,3 +95,5 @@ void LogManager::LogSessionMode(const std::string& mode, long long startTime, lo
     if (!Allowed(LogConfig::LogSessionMode, "Server Config Turn Off Log Session Mode")) return;
     CSSessionModeLog(mode, startTime, endTime, duration, maxPassedLevel).Send(false);
 }
+
+}  // namespace telemetry

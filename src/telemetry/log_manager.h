@@ -9,6 +9,8 @@
 #include "telemetry/ads_enums.h"
 #include "telemetry/guid.h"
 
+namespace telemetry {
+
 class LogManager {
 public:
     static void LogLevel(int level, LevelDifficulty difficulty, int duration, PassLevelStatus status,
@@ -38,3 +40,5 @@ private:
 // Lower-case names of the values ("failafterpassed"); the decimal number for a value with none.
 std::string LevelDifficultyText(LevelDifficulty difficulty);
 std::string PassLevelStatusText(PassLevelStatus status);
+
+}  // namespace telemetry

@@ -5,6 +5,8 @@
 
 #include "data/singleton.h"
 
+namespace telemetry {
+
 class NetMonobehavior : public ZSDK_PersistentSingleton<NetMonobehavior> {
 public:
     std::string uri;  // scene setting "NetMonobehavior.uri"
@@ -14,3 +16,5 @@ public:
     void Start() override;
     void OnDestroy() override;
 };
+
+}  // namespace telemetry

@@ -26,7 +26,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // An open telemetry connection that writes what it is sent into the shared trace.
-class TraceConnection : public ConnectionManager {
+class TraceConnection : public telemetry::ConnectionManager {
 public:
     TraceConnection(std::vector<std::string>& trace, std::vector<nlohmann::json>& sent) : trace_(trace), sent_(sent) {}
     void Open() override {}
@@ -56,10 +56,10 @@ protected:
         folder_ = mkdtemp(pattern.data());
         // The identity reads the program's store.
         ASSERT_TRUE(engine::Database::Get().Open(folder_).ok);
-        AccountManager::Forget();
-        LogConfig::Reset();
-        LogManager::Reset();
-        NetManager& net = NetManager::Instance();
+        telemetry::AccountManager::Forget();
+        telemetry::LogConfig::Reset();
+        telemetry::LogManager::Reset();
+        telemetry::NetManager& net = telemetry::NetManager::Instance();
         net.manager = std::make_unique<TraceConnection>(trace_, sent_);
         net._isSessionStarted = true;
         engine::Settings::Get().Set("IronSourceManager.gameId", "game-7");
@@ -80,8 +80,8 @@ protected:
     }
     void TearDown() override {
         engine::Log::RemoveSink(sink_);
-        NetManager::Destroy();
-        AccountManager::Forget();
+        telemetry::NetManager::Destroy();
+        telemetry::AccountManager::Forget();
         engine::Database::Get().Close();
         std::filesystem::remove_all(folder_);
     }
@@ -127,7 +127,7 @@ protected:
 };
 
 TEST_F(IronSourceManagerTest, StartUpStartsTheSdkLoadsAnInterstitialAndShowsTheBannerOnTop) {
-    AccountManager::Instance().SetCode(4711);
+    telemetry::AccountManager::Instance().SetCode(4711);
     ads::IronSourceManager& manager = Start();
     EXPECT_TRUE(sdk_.IsInitialized());
     EXPECT_FALSE(sdk_.ClientSideCallbacks());
