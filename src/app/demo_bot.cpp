@@ -191,7 +191,7 @@ DemoBot::ShopChoice DemoBot::Choose() const {
     }
     if (best < 0) return choice;
     const GunData& gun = user.listGun[static_cast<size_t>(best)];
-    if (gun.level >= UIEquipManager::kMaxGunLevel) return choice;
+    if (gun.level >= screens::UIEquipManager::kMaxGunLevel) return choice;
     // Saving when the next level's bonus would buy the next gun; never after a defeat, when the
     // gold goes into the gun in hand to get past the level.
     const bool saving =
@@ -207,7 +207,7 @@ bool DemoBot::ShopStep() {
     const ShopChoice c = Choose();
     const int gun = c.buy >= 0 ? c.buy : c.upgrade;
     if (gun < 0) return false;
-    const UIEquipManager* shop = UIEquipManager::Recorded();
+    const screens::UIEquipManager* shop = screens::UIEquipManager::Recorded();
     if (!shop || !CanTap("UIEquipManager.PressButtonNext")) return TapButton("UIHomeManager.PressButtonEquip");
     if (shop->_currentGunIndex != gun) return TapButton("UIEquipManager.PressButtonNext");
     return TapButton(c.buy >= 0 ? "UIEquipManager.PressButtonBuy" : "UIEquipManager.PressButtonUpgrade");
@@ -216,7 +216,7 @@ bool DemoBot::ShopStep() {
 // Counts the support periods as they start, and those that started through a shown lock
 // (the tutorial panels' own buttons excepted): the latter must never happen.
 void DemoBot::WatchSupport() {
-    const UIInGameManager* hud = UIInGameManager::Recorded();
+    const screens::UIInGameManager* hud = screens::UIInGameManager::Recorded();
     const battle::InGameManager* battleFlow = battle::InGameManager::Recorded();
     if (!hud || !battleFlow) return;
     const bool canonOn = Running<battle::CanonController>(battleFlow->Canon1);

@@ -154,7 +154,7 @@ SceneObject& Decoration(engine::Engine& e, SceneObject& parent, const std::strin
 struct Sound {
     engine::AudioSource* music = nullptr;
     engine::AudioSource* effects = nullptr;
-    MainMenuSound* player = nullptr;
+    screens::MainMenuSound* player = nullptr;
 };
 
 Sound BuildSound(engine::Engine& e) {
@@ -164,7 +164,7 @@ Sound BuildSound(engine::Engine& e) {
 
     SceneObject& soundObject = e.CreateObject("SoundManager");
     auto& effects = soundObject.AddComponent<engine::AudioSource>();
-    auto& player = soundObject.AddComponent<MainMenuSound>();
+    auto& player = soundObject.AddComponent<screens::MainMenuSound>();
     player.manager.Reset(&effects);
     player.button = clips.Get("button");
     player.upgrade = clips.Get("upgrade");
@@ -186,8 +186,8 @@ SceneObject& BuildShowcase(engine::Engine& e) {
     camera.background = {0.2f, 0.32f, 0.45f, 1.0f};
 
     engine::Pools& pools = engine::Pools::Get();
-    pools.Create(HomePlayerControler::kGunPool);
-    pools.Create(HomePlayerControler::kCharacterPool);
+    pools.Create(screens::HomePlayerControler::kGunPool);
+    pools.Create(screens::HomePlayerControler::kCharacterPool);
 
     SceneObject& stage = e.CreateObject("ShowcaseStage");
     stage.SetLocalScale(glm::vec3(kStageScale));
@@ -202,7 +202,7 @@ SceneObject& BuildShowcase(engine::Engine& e) {
     SceneObject& gunParent = e.CreateObject("InitGun", &player);
     SceneObject& characterParent = e.CreateObject("InitCharacter", &player);
 
-    auto& controler = player.AddComponent<HomePlayerControler>();
+    auto& controler = player.AddComponent<screens::HomePlayerControler>();
     controler.initGunTrans.Reset(&gunParent);
     controler.initCharacterTrans.Reset(&characterParent);
     controler.rootTrans.Reset(&hips);
@@ -227,12 +227,12 @@ engine::ParticleEffect& BuildUpgradeFx(engine::Engine& e) {
 
 // The week's tiles: the day, a stack of coins that grows with the day's gold, its amount, a tick
 // once claimed and a frame on today (both shown by UIDailyLogin).
-void BuildDailyTiles(engine::Engine& e, UIDailyLogin& daily) {
+void BuildDailyTiles(engine::Engine& e, screens::UIDailyLogin& daily) {
     SceneObject* days = daily.days.get();
     if (!days) return;
     int most = 1;
-    for (int d = 0; d < UIDailyLogin::kDays; ++d) most = std::max(most, daily.goldReward.ForDay(d));
-    for (int d = 0; d < UIDailyLogin::kDays; ++d) {
+    for (int d = 0; d < screens::UIDailyLogin::kDays; ++d) most = std::max(most, daily.goldReward.ForDay(d));
+    for (int d = 0; d < screens::UIDailyLogin::kDays; ++d) {
         // Four tiles on the first row, three centred on the second.
         const int row = d / 4;
         const int col = d % 4;
@@ -272,7 +272,7 @@ void BuildHomeScene(engine::Engine& e) {
     engine::ParticleEffect& upgradeFx = BuildUpgradeFx(e);
 
     SceneObject& canvas = ui::MakeCanvas(e);
-    auto& home = canvas.AddComponent<UIHomeManager>();
+    auto& home = canvas.AddComponent<screens::UIHomeManager>();
     home.iButon = kTabNormal;
     home.iButtonClick = kTabSelected;
     home.iHomeBg = kHomeBackground;
@@ -282,30 +282,30 @@ void BuildHomeScene(engine::Engine& e) {
     home.sound.Reset(sound.effects);
     home.soundManager.Reset(sound.player);
     home.player.Reset(&player);
-    auto& toast = e.CreateObject("ToastManager").AddComponent<ToastManager>();
+    auto& toast = e.CreateObject("ToastManager").AddComponent<screens::ToastManager>();
 
-    UIDailyLogin* daily = nullptr;
+    screens::UIDailyLogin* daily = nullptr;
     engine::ui::LayoutBindings bindings;
     bindings.Use(home)
         .Use(toast)
-        .Place<FixUIBanner>()
+        .Place<screens::FixUIBanner>()
         .Place<screens::PopIn>()
         .Place<screens::GunPicture>()
-        .Place<UIEquipManager>([&](UIEquipManager& shop) {
+        .Place<screens::UIEquipManager>([&](screens::UIEquipManager& shop) {
             for (const GunData& gun : content.guns) shop.listGun.push_back(kGunPicturePrefix + gun.gunName);
             shop.soundManager.Reset(sound.player);
             shop.fxUpgrade.Reset(&upgradeFx);
         })
-        .Place<UISkin>([&](UISkin& shop) {
+        .Place<screens::UISkin>([&](screens::UISkin& shop) {
             shop.character.Reset(&player);
             shop.data = content.tables;
         })
-        .Place<UISettingManager>([&](UISettingManager& settings) {
+        .Place<screens::UISettingManager>([&](screens::UISettingManager& settings) {
             settings.player.Reset(&player);
             settings.music.Reset(sound.music);
             settings.sound.Reset(sound.effects);
         })
-        .Place<UIDailyLogin>([&](UIDailyLogin& d) {
+        .Place<screens::UIDailyLogin>([&](screens::UIDailyLogin& d) {
             d.goldReward = content.dailyGold;
             d.player.Reset(&player);
             daily = &d;
@@ -314,7 +314,7 @@ void BuildHomeScene(engine::Engine& e) {
     if (daily) BuildDailyTiles(e, *daily);
 
     SceneObject& manager = e.CreateObject("HomeManager");
-    manager.AddComponent<HomeManager>().player.Reset(&player);
+    manager.AddComponent<screens::HomeManager>().player.Reset(&player);
 }
 
 }  // namespace scenes

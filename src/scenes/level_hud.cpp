@@ -39,7 +39,7 @@ std::string GunSprite(size_t index) {
 
 // --- Sound -------------------------------------------------------------------------------------
 
-battle::InGameSound& BuildSound(engine::Engine& e, UIInGameManager& hud) {
+battle::InGameSound& BuildSound(engine::Engine& e, screens::UIInGameManager& hud) {
     engine::ClipLibrary& clips = engine::ClipLibrary::Get(e);
     SceneObject& musicObject = e.CreateObject("Music");
     hud.music = engine::Ref<engine::AudioSource>(
@@ -201,7 +201,7 @@ void BuildBattleHud(engine::Engine& e) {
 
     SceneObject& canvas = ui::MakeCanvas(e, "HudCanvas");
     // Added now but filled before the build closes, so its enabling sequence sees every widget.
-    UIInGameManager& hud = canvas.AddComponent<UIInGameManager>();
+    screens::UIInGameManager& hud = canvas.AddComponent<screens::UIInGameManager>();
     hud.iButton = "iButton";
     hud.iButtonClick = "iButtonClick";
     hud.iHpRed = "iHpRed";
@@ -211,20 +211,20 @@ void BuildBattleHud(engine::Engine& e) {
     // The canvas is drawn straight over the screen, so the tap conversion needs no camera.
     hud.uiCamera = nullptr;
     // On the canvas itself, so the manager is found while the notice is hidden.
-    ToastManager& toast = canvas.AddComponent<ToastManager>();
+    screens::ToastManager& toast = canvas.AddComponent<screens::ToastManager>();
 
     battle::InGameSound& sound = BuildSound(e, hud);
     engine::ui::LayoutBindings bindings;
     bindings.Use(hud)
         .Use(toast)
-        .Place<FixUIBanner>()
+        .Place<screens::FixUIBanner>()
         .Place<screens::SupportButtonLook>(
             [&](screens::SupportButtonLook& look) { look.activeSprite = hud.iButtonClick; })
         .Place<screens::ResultHeading>()
         .Place<screens::CountUp>()
         .Place<screens::PopIn>()
         .Place<screens::GunPicture>()
-        .Place<UIEndGameManager>([&](UIEndGameManager& end) {
+        .Place<screens::UIEndGameManager>([&](screens::UIEndGameManager& end) {
             end.victory = "end_victory";
             end.lose = "end_lose";
             end.levelData = Content::Global().tables;
@@ -233,7 +233,7 @@ void BuildBattleHud(engine::Engine& e) {
     screens::LoadLayout(e, canvas, "hud.json", bindings);
     if (engine::Image* gun = hud.iGun.get(); gun && !hud.listGunSprite.empty()) gun->sprite = hud.listGunSprite.front();
     if (SceneObject* panel = hud.endGamePanel.get())
-        if (auto* end = panel->GetComponent<UIEndGameManager>())
+        if (auto* end = panel->GetComponent<screens::UIEndGameManager>())
             if (SceneObject* home = end->bHome.get())
                 home->AddComponent<engine::Animator>();  // its nudge after a defeat
 }

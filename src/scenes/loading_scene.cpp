@@ -59,7 +59,7 @@ void BuildCanvas(engine::Engine& e) {
     engine::SceneObject& canvasObject = e.CreateObject("Canvas");
     canvasObject.AddComponent<engine::Canvas>();
     canvasObject.AddComponent<engine::RectTransform>();
-    UILoadScene& bar = canvasObject.AddComponent<UILoadScene>();
+    screens::UILoadScene& bar = canvasObject.AddComponent<screens::UILoadScene>();
     engine::ui::LayoutBindings bindings;
     bindings.Use(bar);
     screens::LoadLayout(e, canvasObject, "loading.json", bindings);
@@ -90,7 +90,7 @@ void BuildLoadingScene(engine::Engine& e) {
     for (auto& [name, build] : Extras()) build(e);
     auto& manager = e.CreateObject("LoadSceneManager").AddComponent<LoadSceneManager>();
     BuildCanvas(e);
-    manager.onProgress = [](float fill) { UILoadScene::Instance().ChangeProgressLine(fill); };
+    manager.onProgress = [](float fill) { screens::UILoadScene::Instance().ChangeProgressLine(fill); };
 }
 
 }  // namespace scenes

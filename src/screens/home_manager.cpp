@@ -6,6 +6,8 @@
 #include "platform/core/field_report.h"
 #include "screens/home_player_controler.h"
 
+namespace screens {
+
 void HomeManager::OnEnable() {
     userData = DataController::LoadUserData();
 }
@@ -29,3 +31,5 @@ const engine::FieldTable& HomeManager::Fields() {
 void HomeManager::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

@@ -7,6 +7,8 @@
 #include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 
+namespace screens {
+
 class HomeManager : public engine::Component {
 public:
     std::vector<ModelRef> characterModels;  // from CharacterManager at scene start
@@ -23,3 +25,5 @@ public:
 
     void ReportFields(engine::FieldReport& report) const override;
 };
+
+}  // namespace screens

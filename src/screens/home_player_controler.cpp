@@ -12,6 +12,8 @@
 #include "platform/input/input.h"
 #include "platform/pool/pools.h"
 
+namespace screens {
+
 namespace {
 constexpr float kReferenceAspect = 9.0f / 16.0f;
 constexpr float kOffsetY = 12.5f;
@@ -158,3 +160,5 @@ const engine::FieldTable& HomePlayerControler::Fields() {
 void HomePlayerControler::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

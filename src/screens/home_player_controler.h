@@ -15,6 +15,8 @@ namespace engine {
 class Animator;
 }
 
+namespace screens {
+
 // The model at `index`, or null outside the list.
 const ModelRef* ModelAt(const std::vector<ModelRef>& models, int index);
 
@@ -71,3 +73,5 @@ private:
     void Release(const char* pool, engine::ObjectRef& instance);
     bool Wears(const engine::ObjectRef& instance, const ModelRef& model) const;
 };
+
+}  // namespace screens

@@ -7,6 +7,8 @@
 #include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 
+namespace screens {
+
 class MainMenuSound : public Singleton<MainMenuSound> {
 public:
     engine::Ref<engine::AudioSource> manager;  // plays everything, at the sound switch's volume
@@ -25,3 +27,5 @@ public:
 
     void ReportFields(engine::FieldReport& report) const override;
 };
+
+}  // namespace screens

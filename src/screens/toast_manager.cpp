@@ -5,6 +5,8 @@
 #include "platform/core/state_report.h"
 #include "platform/ui/tweens.h"
 
+namespace screens {
+
 void ToastManager::Awake() {
     Singleton<ToastManager>::Awake();
     // One reporter per engine serves every scene: it reads whichever notice is the scene's now.
@@ -67,3 +69,5 @@ nlohmann::json ToastManager::Report() {
             {"alpha", shown ? background->color.a : 0.0f},
             {"y", rect ? rect->anchoredPosition().y : 0.0f}};
 }
+
+}  // namespace screens

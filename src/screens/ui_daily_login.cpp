@@ -9,6 +9,8 @@
 #include "screens/toast_manager.h"
 #include "screens/ui_home_manager.h"
 
+namespace screens {
+
 namespace {
 void SetShown(const engine::ObjectRef& object, bool shown) {
     if (engine::SceneObject* o = object.get()) o->SetActive(shown);
@@ -99,3 +101,5 @@ const engine::FieldTable& UIDailyLogin::Fields() {
 void UIDailyLogin::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

@@ -7,6 +7,8 @@
 #include "platform/core/ref.h"
 #include "platform/ui/text.h"
 
+namespace screens {
+
 class UIDailyLogin : public Singleton<UIDailyLogin> {
 public:
     static constexpr int kDays = 7;
@@ -37,3 +39,5 @@ public:
 
     void ReportFields(engine::FieldReport& report) const override;
 };
+
+}  // namespace screens

@@ -14,6 +14,8 @@
 #include "screens/toast_manager.h"
 #include "screens/ui_in_game_manager.h"
 
+namespace screens {
+
 namespace {
 
 void SetActive(const engine::ObjectRef& ref, bool active) {
@@ -188,3 +190,5 @@ const engine::FieldTable& UIEndGameManager::Fields() {
 void UIEndGameManager::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

@@ -13,6 +13,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
+namespace screens {
+
 // The home button's nudge: a small bounce of its rectangle in unscaled time, so it plays while
 // the result screen holds the game time at 0. Disabling it puts the button back in place.
 class UINudge : public engine::Component {
@@ -75,3 +77,5 @@ private:
     void OnVideoBonusWatched();
     void SoundButton();
 };
+
+}  // namespace screens

@@ -11,6 +11,8 @@
 #include "screens/toast_manager.h"
 #include "screens/ui_home_manager.h"
 
+namespace screens {
+
 namespace {
 void SetShown(const engine::ObjectRef& object, bool shown) {
     if (engine::SceneObject* o = object.get()) o->SetActive(shown);
@@ -188,3 +190,5 @@ const engine::FieldTable& UIEquipManager::Fields() {
 void UIEquipManager::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

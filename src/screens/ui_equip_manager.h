@@ -14,6 +14,9 @@
 namespace engine {
 class ParticleEffect;
 }
+
+namespace screens {
+
 class MainMenuSound;
 
 class UIEquipManager : public Singleton<UIEquipManager> {
@@ -71,3 +74,5 @@ private:
     void ReloadCurrentGun();
     void Toast(const std::string& text);
 };
+
+}  // namespace screens

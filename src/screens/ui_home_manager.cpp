@@ -11,6 +11,8 @@
 #include "screens/main_menu_sound.h"
 #include "screens/toast_manager.h"
 
+namespace screens {
+
 namespace {
 // Screens narrower than 9:16 drop the shadow and light patch to the bottom of their anchors.
 constexpr float kReferenceAspect = 9.0f / 16.0f;
@@ -239,3 +241,5 @@ const engine::FieldTable& UIHomeManager::Fields() {
 void UIHomeManager::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

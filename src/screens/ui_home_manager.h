@@ -14,6 +14,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+namespace screens {
+
 class MainMenuSound;
 
 class UIHomeManager : public Singleton<UIHomeManager> {
@@ -89,3 +91,5 @@ private:
     void OnVideoGoldRewarded();
     void SelectTab(engine::Image* selected, const std::string& background);
 };
+
+}  // namespace screens

@@ -11,6 +11,8 @@
 #include "platform/ui/rect_utility.h"
 #include "screens/toast_manager.h"
 
+namespace screens {
+
 namespace {
 
 void SetActive(const engine::ObjectRef& ref, bool active) {
@@ -359,3 +361,5 @@ const engine::FieldTable& UIInGameManager::Fields() {
 void UIInGameManager::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

@@ -20,6 +20,8 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
+namespace screens {
+
 class UIInGameManager : public Singleton<UIInGameManager>, public battle::BattleHud {
 public:
     // The scene's HUD as itself; battle::BattleHud::Instance() is the battle's view of it.
@@ -118,3 +120,5 @@ private:
 
 // "Level_1".."Level_4": level n is played in scene (n mod 4) + 1.
 std::string LevelSceneName(int level);
+
+}  // namespace screens

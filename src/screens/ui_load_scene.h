@@ -5,6 +5,8 @@
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"
 
+namespace screens {
+
 class UILoadScene : public Singleton<UILoadScene> {
 public:
     engine::Ref<engine::Image> iProgressLine;  // fill 0 empty .. 1 full
@@ -18,3 +20,5 @@ public:
 
     void ReportFields(engine::FieldReport& report) const override;
 };
+
+}  // namespace screens

@@ -6,6 +6,8 @@
 #include "screens/main_menu_sound.h"
 #include "screens/ui_home_manager.h"
 
+namespace screens {
+
 namespace {
 void ShowSwitch(const engine::ObjectRef& checkBox, bool on) {
     if (engine::SceneObject* box = checkBox.get())
@@ -65,3 +67,5 @@ const engine::FieldTable& UISettingManager::Fields() {
 void UISettingManager::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

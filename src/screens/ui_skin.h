@@ -10,6 +10,8 @@
 #include "platform/core/ref.h"
 #include "platform/ui/text.h"
 
+namespace screens {
+
 class HomePlayerControler;
 
 class UISkin : public engine::Component {
@@ -46,3 +48,5 @@ private:
     void Page(int step);
     void SoundButton();
 };
+
+}  // namespace screens

@@ -71,7 +71,7 @@ TEST_F(LoadingScene, FirstStartStoresTheFirstProfileAndTodaysLoginThenGoesHome) 
 TEST_F(LoadingScene, TheBarFillsOverTwoSeconds) {
     engine_.LoadScene("Loading");
     Run(0.5f);
-    const engine::Image* line = UILoadScene::Instance().iProgressLine.get();
+    const engine::Image* line = screens::UILoadScene::Instance().iProgressLine.get();
     ASSERT_NE(line, nullptr);
     EXPECT_NEAR(line->fillAmount(), 0.25f, 1e-3f);
     Run(1.0f);

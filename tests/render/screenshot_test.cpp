@@ -290,7 +290,7 @@ TEST_F(Screens, ToastsStayClearOfTheBannerWhileTheyRiseAndFade) {
     GoHome();
     ASSERT_TRUE(engine::MediationSdk::Get().IsBannerVisible());
     const engine::Rect banner = engine::AdLayoutFor(engine().screen(), true).banner;
-    ToastManager::Instance().ShowToast("Not enough gold!");
+    screens::ToastManager::Instance().ShowToast("Not enough gold!");
     Run(R"({"cmd":"frames","count":2})");
     Capture();
     EXPECT_PIXEL(InWidget("Toast", {0.5f, 0.9f}), vec3(0.08f, 0.08f, 0.1f), 0.06f);

@@ -88,10 +88,10 @@ TEST_F(ImportantFileTest, FileNamingAnyOtherClassIsRefused) {
     const std::vector<std::string> bad{
         "not json",
         R"([1, 2])",
-        R"({"messages": [{"class": "telemetry::CSInitSession", "fields": {}}]})",  // cannot be kept
+        R"({"messages": [{"class": "CSInitSession", "fields": {}}]})",  // cannot be kept
         R"({"messages": [{"class": "std::system", "fields": {}}]})",
         R"({"messages": [{"fields": {}}]})",
-        R"({"messages": [{"class": "telemetry::CSAdLog", "fields": {"level": "high"}}]})",
+        R"({"messages": [{"class": "CSAdLog", "fields": {"level": "high"}}]})",
     };
     for (const std::string& bytes : bad) {
         SCOPED_TRACE(bytes);
@@ -162,8 +162,8 @@ TEST_F(ImportantFileTest, OnlyAPlainFileOfSaneSizeAndDepthIsRead) {
     telemetry::NetManager& net = telemetry::NetManager::Instance();
     const fs::path target = folder_ / "elsewhere";
     WriteText(target, telemetry::NetManager::ObjectToByteArray(TwoMessages()));
-    const std::string deep = R"({"messages":[{"class":"telemetry::CSAdLog","fields":{"adId":)" +
-                             std::string(100000, '[') + std::string(100000, ']') + "}}]}";
+    const std::string deep = R"({"messages":[{"class":"CSAdLog","fields":{"adId":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}}]}";
     const std::vector<std::pair<std::string, std::function<void()>>> cases = {
         {"a link to a readable queue", [&] { fs::create_symlink(target, QueueFile()); }},
         {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", QueueFile()); }},

@@ -174,7 +174,7 @@ protected:
         if (canon) return obj->GetComponent<battle::CanonController>()->enabled();
         return obj->GetComponent<battle::AirCraftController>()->enabled();
     }
-    static UIInGameManager& Hud() { return UIInGameManager::Instance(); }
+    static screens::UIInGameManager& Hud() { return screens::UIInGameManager::Instance(); }
     bool CanonOn() { return On(battle::InGameManager::Instance().Canon1, true); }
     bool AirOn() { return On(battle::InGameManager::Instance().airCraft, false); }
 };

@@ -13,9 +13,9 @@ protected:
         entered_ = true;
         Home().dailyLoginPanel->SetActive(true);
         Run(1);
-        popup_ = &UIDailyLogin::Instance();
+        popup_ = &screens::UIDailyLogin::Instance();
     }
-    UIDailyLogin* popup_ = nullptr;
+    screens::UIDailyLogin* popup_ = nullptr;
     bool entered_ = false;
 };
 

@@ -90,7 +90,7 @@ protected:
     }
     bool Clickable(const std::string& handler) { return engine::UiSystem::Of(engine_).FindButton(handler) != nullptr; }
 
-    static UIHomeManager& Home() { return UIHomeManager::Instance(); }
+    static screens::UIHomeManager& Home() { return screens::UIHomeManager::Instance(); }
     static bool Shown(const engine::ObjectRef& o) { return o && o->activeInHierarchy(); }
     template <class T>
     static bool Shown(const engine::Ref<T>& w) {
@@ -101,7 +101,7 @@ protected:
         return w ? w->text : std::string("<none>");
     }
     static std::string Toast() {
-        ToastManager* toast = ToastManager::Recorded();
+        screens::ToastManager* toast = screens::ToastManager::Recorded();
         return toast && toast->m_Text ? toast->m_Text->text : std::string();
     }
     static UserData Stored() { return DataController::LoadUserData(); }

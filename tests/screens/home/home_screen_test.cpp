@@ -8,7 +8,7 @@ namespace {
 
 TEST_F(HomeTest, LevelOneShowsTheHandOnPlayKeepsTheLocksAndNeverOpensTheDailyPopup) {
     EnterHome();
-    UIHomeManager& home = Home();
+    screens::UIHomeManager& home = Home();
     EXPECT_TRUE(Shown(home.playTutorialPanel));
     EXPECT_TRUE(Shown(home.iHandPlay));
     EXPECT_FALSE(Shown(home.bEquipTutorial));
@@ -30,7 +30,7 @@ TEST_F(HomeTest, LevelOneShowsTheHandOnPlayKeepsTheLocksAndNeverOpensTheDailyPop
 TEST_F(HomeTest, LevelTwoBeforeTheFirstUpgradePointsAtTheGunShop) {
     profile_.level = 2;
     EnterHome();
-    UIHomeManager& home = Home();
+    screens::UIHomeManager& home = Home();
     EXPECT_TRUE(Shown(home.playTutorialPanel));
     EXPECT_FALSE(Shown(home.iHandPlay));
     EXPECT_TRUE(Shown(home.iBgTutorial));
@@ -100,7 +100,7 @@ TEST_F(HomeTest, PlayLoadsTheLevelsFourScenesInTurnAndStopsAfterTheLastLevel) {
 
 TEST_F(HomeTest, TheTabsSwapPanelsPicturesAndBackground) {
     EnterHome();
-    UIHomeManager& home = Home();
+    screens::UIHomeManager& home = Home();
     EXPECT_EQ(home.iBg->sprite, home.iHomeBg);
 
     Press("UIHomeManager.PressButtonSkin");

@@ -13,13 +13,13 @@ protected:
         EnterHome();
         Press("UIHomeManager.PressButtonEquip");
     }
-    static UIEquipManager& Shop() { return UIEquipManager::Instance(); }
+    static screens::UIEquipManager& Shop() { return screens::UIEquipManager::Instance(); }
     static int LastGun() { return static_cast<int>(Shop().listGun.size()) - 1; }
 };
 
 TEST_F(GunShop, PagingWrapsAtBothEndsAndThePictureFollows) {
     Open();
-    UIEquipManager& shop = Shop();
+    screens::UIEquipManager& shop = Shop();
     ASSERT_GE(LastGun(), 1);
     Press("UIEquipManager.PressButtonBack");
     EXPECT_EQ(shop._currentGunIndex, LastGun());
@@ -45,7 +45,7 @@ TEST_F(GunShop, BuyingWithExactlyThePriceLeavesNoGoldAndOffersTheUpgrade) {
     profile_.gold = profile_.listGun[1].price;
     Open();
     Press("UIEquipManager.PressButtonNext");
-    UIEquipManager& shop = Shop();
+    screens::UIEquipManager& shop = Shop();
     EXPECT_TRUE(Shown(shop.bBuy));
     EXPECT_FALSE(Shown(shop.bUpgrade));
     EXPECT_EQ(TextOf(shop.tGunPrice), std::to_string(profile_.listGun[1].price));
@@ -81,7 +81,7 @@ TEST_F(GunShop, TheUpgradeToLevelFifteenEndsTheUpgrades) {
     const int cost = DataController::GetGoldUpdateGun(14, 0);
     profile_.gold = cost + 7;
     Open();
-    UIEquipManager& shop = Shop();
+    screens::UIEquipManager& shop = Shop();
     EXPECT_EQ(TextOf(shop.tGoldUpgrade), std::to_string(cost));
     EXPECT_FALSE(Shown(shop.iHand)) << "the hand guides only the first upgrade";
 
@@ -137,14 +137,14 @@ protected:
     void Open() {
         EnterHome();
         Press("UIHomeManager.PressButtonSkin");
-        shop_ = engine_.FindObjectOfType<UISkin>();
+        shop_ = engine_.FindObjectOfType<screens::UISkin>();
         ASSERT_NE(shop_, nullptr);
     }
     std::string ShowcaseSkin() const {
-        engine::SceneObject* worn = HomePlayerControler::Instance()._currentCharacter.get();
+        engine::SceneObject* worn = screens::HomePlayerControler::Instance()._currentCharacter.get();
         return worn ? worn->name() : std::string("<none>");
     }
-    UISkin* shop_ = nullptr;
+    screens::UISkin* shop_ = nullptr;
 };
 
 TEST_F(SkinShop, OpensOnTheSkinInUseWithNeitherButton) {
@@ -174,7 +174,7 @@ TEST_F(SkinShop, PagingWrapsAndOffersUseForOwnedSkinsAndBuyForTheRest) {
     EXPECT_TRUE(Shown(shop_->bBuy));
     EXPECT_EQ(TextOf(shop_->tPrice), std::to_string(Content::Global().tables.skinPrices[1].price));
     EXPECT_EQ(ShowcaseSkin(), Content::Global().skinModels[1]);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount(HomePlayerControler::kCharacterPool), 1u)
+    EXPECT_EQ(engine::Pools::Get().SpawnedCount(screens::HomePlayerControler::kCharacterPool), 1u)
         << "the skin left behind goes back to its pool";
 }
 

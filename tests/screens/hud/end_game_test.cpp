@@ -25,9 +25,9 @@ protected:
             e_.RegisterScene(name, [this, name](engine::Engine&) { loaded_.push_back(name); });
     }
 
-    UIEndGameManager& Show(const GameResultData& result, int levels = 40) {
+    screens::UIEndGameManager& Show(const GameResultData& result, int levels = 40) {
         DataController::SaveGameResultData(result);
-        UIInGameManager& hud = BuildHud(true);
+        screens::UIInGameManager& hud = BuildHud(true);
         // 12 waves of 12 or 13 zombies for the level played: 150 in all.
         for (int level = 1; level <= levels; ++level)
             for (int wave = 0; wave < 12; ++wave) {
@@ -37,7 +37,7 @@ protected:
                 emptyTable_.waves.push_back(row);
             }
         Run(kFrame);
-        UIEndGameManager& end = *hud.endGamePanel->GetComponent<UIEndGameManager>();
+        screens::UIEndGameManager& end = *hud.endGamePanel->GetComponent<screens::UIEndGameManager>();
         end.levelData = emptyTable_;
         e_.SetTimeScale(0.0f);
         hud.ShowEndGamePanel();
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(EndGameTest, AVictoryOffersNextAndTheVideoAndStopsTheHomeNudge) {
     SetLevel(4);
-    UIEndGameManager& end = Show({3, 450, 150, true});
+    screens::UIEndGameManager& end = Show({3, 450, 150, true});
     EXPECT_TRUE(Active(end.bNext));
     EXPECT_TRUE(Active(end.bVideo));
     EXPECT_FALSE(Active(end.bReplay));
@@ -73,7 +73,7 @@ TEST_F(EndGameTest, OnlyTheFirstDefeatWithTheFirstGunUnupgradedPointsHome) {
         user.loseCount = c.loseCountBefore;
         user.listGun.front().level = c.firstGunLevel;
         DataController::SaveUserData(user);
-        UIEndGameManager& end = Show({2, 0, 17, false});
+        screens::UIEndGameManager& end = Show({2, 0, 17, false});
         EXPECT_EQ(Active(end.iHandHome), c.hand) << c.loseCountBefore << " " << c.firstGunLevel;
         EXPECT_EQ(DataController::LoadUserData().loseCount, c.loseCountBefore + 1);
         EXPECT_TRUE(Active(end.bReplay));
@@ -90,7 +90,7 @@ TEST_F(EndGameTest, OnlyTheFirstDefeatWithTheFirstGunUnupgradedPointsHome) {
 }
 
 TEST_F(EndGameTest, TheVideoPaysTheBonusOnceMore) {
-    UIEndGameManager& end = Show({3, 450, 150, true});
+    screens::UIEndGameManager& end = Show({3, 450, 150, true});
     const int gold = DataController::GetGold();
     int goldSounds = engine::AudioSystem::Get(e_).nullMixer()->PlayCount("gold");
     Press("UIEndGameManager.PressButtonVideo");
@@ -105,7 +105,7 @@ TEST_F(EndGameTest, TheVideoPaysTheBonusOnceMore) {
 }
 
 TEST_F(EndGameTest, WithoutAVideoTheBonusStaysOffered) {
-    UIEndGameManager& end = Show({3, 450, 150, true});
+    screens::UIEndGameManager& end = Show({3, 450, 150, true});
     sdk_->Configure({.rewarded = false});
     const int gold = DataController::GetGold();
     int sounds = ButtonSounds();
@@ -163,7 +163,7 @@ TEST_F(EndGameTest, NextAfterTheLastLevelStaysOnTheScreen) {
 TEST_F(EndGameTest, TheHomeNudgeBouncesAfterADefeatOnlyWhileTheGameStandsStill) {
     for (bool win : {false, true}) {
         SCOPED_TRACE(win ? "victory" : "defeat");
-        UIEndGameManager& end = Show({2, win ? 200 : 0, 17, win});
+        screens::UIEndGameManager& end = Show({2, win ? 200 : 0, 17, win});
         const engine::RectTransform* rect = end.bHome->GetComponent<engine::RectTransform>();
         ASSERT_NE(rect, nullptr);
         const float rest = rect->anchoredPosition().y;
@@ -175,7 +175,7 @@ TEST_F(EndGameTest, TheHomeNudgeBouncesAfterADefeatOnlyWhileTheGameStandsStill) 
         if (win)
             EXPECT_EQ(highest, rest);
         else
-            EXPECT_GT(highest, rest + UINudge::kHeight * 0.9f);
+            EXPECT_GT(highest, rest + screens::UINudge::kHeight * 0.9f);
         e_.DestroyImmediate(e_.FindByName("HudCanvas"));
         e_.DestroyImmediate(e_.FindByName("InGameManager"));
         emptyTable_.waves.clear();

@@ -60,14 +60,14 @@ protected:
     }
 
     // The HUD as a level scene builds it, woken once the build closes.
-    UIInGameManager& BuildHud(bool withFlow = false) {
+    screens::UIInGameManager& BuildHud(bool withFlow = false) {
         e_.BeginBuild();
         scenes::RegisterHudTemplates();
         screens::RegisterGameSounds(e_);
         scenes::BuildBattleHud(e_);
         if (withFlow) BuildFlow();
         e_.EndBuild();
-        return UIInGameManager::Instance();
+        return screens::UIInGameManager::Instance();
     }
 
     void BuildFlow() {
@@ -108,7 +108,7 @@ protected:
     int ButtonSounds() { return engine::AudioSystem::Get(e_).nullMixer()->PlayCount("button"); }
 
     std::string Toast() const {
-        nlohmann::json t = ToastManager::Report();
+        nlohmann::json t = screens::ToastManager::Report();
         return t.is_null() ? std::string() : t["text"].get<std::string>();
     }
 
