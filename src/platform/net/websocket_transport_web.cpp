@@ -23,6 +23,9 @@ EM_JS(int, roadhold_page_parses_url, (const char* url), {
 namespace engine {
 namespace {
 
+// The limits are the desktop's, as far as the page shows them: it tells neither when a send was
+// taken nor how long a close takes, so the queued-bytes bound stands for the send timeout (with
+// the link's ping timeout behind it) and the page finishes a close by itself.
 class PageSocket : public WebSocketTransport, public std::enable_shared_from_this<PageSocket> {
 public:
     PageSocket(NetLoop& loop, WebSocketCallbacks callbacks, const WebSocketOptions& options)
@@ -33,6 +36,7 @@ public:
     void Connect(std::string host, std::uint16_t port, std::string target) override {
         if (started_ || finished_) return;
         started_ = true;
+        // An IPv6 host goes in brackets, or its colons read as the port.
         const std::string authority = host.find(':') != std::string::npos ? "[" + host + "]" : host;
         const std::string url = "ws://" + authority + ":" + std::to_string(port) + target;
         EmscriptenWebSocketCreateAttributes attributes;

@@ -185,11 +185,16 @@ test('telemetry connects to the dev server and cs_init_session arrives', { skip:
   }
 });
 
+function openWithTelemetryAt(uri) {
+  const settings = JSON.stringify({ 'NetMonobehavior.uri': uri });
+  return h.openGame(browser, site.url, { query: 'settings=' + encodeURIComponent(settings) });
+}
+
 // A scripted Engine.IO peer, for what the dev server will not do: it answers each connection's
 // handshake as a server would, then runs `afterConnect(ws, n)` on connection n (from 1).
-async function scriptedPeer(afterConnect) {
+async function scriptedPeer(afterConnect, host = '127.0.0.1') {
   const { WebSocketServer } = require('ws');  // here, so a missing install skips instead of failing
-  const wss = new WebSocketServer({ host: '127.0.0.1', port: 0, path: '/publish/' });
+  const wss = new WebSocketServer({ host, port: 0, path: '/publish/' });
   await new Promise((resolve) => wss.once('listening', resolve));
   const connections = [];
   wss.on('connection', (ws, req) => {
@@ -211,8 +216,7 @@ test('a message above the size limit drops the connection and the link comes bac
   const big = '42["sc_remote_config",{"pad":"' + 'x'.repeat(2 << 20) + '"}]';
   const peer = await scriptedPeer((ws, n) => { if (n === 1) ws.send(big); });
   try {
-    const settings = JSON.stringify({ 'NetMonobehavior.uri': `http://127.0.0.1:${peer.port}/publish/` });
-    const page = await h.openGame(browser, site.url, { query: 'settings=' + encodeURIComponent(settings) });
+    const page = await openWithTelemetryAt(`http://127.0.0.1:${peer.port}/publish/`);
     const log = [];
     const end = Date.now() + 20000;
     while (Date.now() < end && peer.connections.length < 2) {
@@ -231,6 +235,27 @@ test('a message above the size limit drops the connection and the link comes bac
   } finally {
     peer.wss.close();
   }
+});
+
+test('the page connects to an IPv6 peer, and an address it cannot parse only fails the attempt', { skip: !!skip }, async () => {
+  const peer = await scriptedPeer(() => {}, '::1');
+  try {
+    const page = await openWithTelemetryAt(`http://[::1]:${peer.port}/publish/`);
+    await untilState(page, (s) => s.telemetry && s.telemetry.connected, 10);
+    await page.close();
+  } finally {
+    peer.wss.close();
+  }
+  const page = await openWithTelemetryAt('http://bad|host:12244/publish/');
+  // The telemetry client's line for a failed attempt.
+  const log = [];
+  await untilState(page, (s) => {
+    log.push(...s.log.map((l) => l.text));
+    return log.includes('OnError');
+  }, 10);
+  assert.deepEqual(page.logs.filter((l) => l.startsWith('page error')), []);
+  await h.untilScene(page, 'MainHome', 30);
+  await page.close();
 });
 
 test('the picture shows the home widgets where their rectangles are', { skip: !!skip }, async () => {
