@@ -30,9 +30,9 @@ void BM_LevelFrameWithWalkingZombies(benchmark::State& state) {
         state.SkipWithError("no store");
         return;
     }
-    SaveLoadHandler::UseDatabase(&db);
+    data::SaveLoadHandler::UseDatabase(&db);
     std::string error;
-    if (!Content::Global().loaded && !LoadContent(ROADHOLD_CONTENT_DIR, error)) {
+    if (!data::Content::Global().loaded && !data::LoadContent(ROADHOLD_CONTENT_DIR, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -59,7 +59,7 @@ void BM_LevelFrameWithWalkingZombies(benchmark::State& state) {
         for (auto _ : state) e.Tick(kFrame);
         state.SetItemsProcessed(state.iterations() * n);
     }
-    SaveLoadHandler::UseDatabase(nullptr);
+    data::SaveLoadHandler::UseDatabase(nullptr);
     db.Close();
     std::filesystem::remove_all(folder);
 }

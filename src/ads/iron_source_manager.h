@@ -23,7 +23,7 @@ struct SdkError;
 
 namespace ads {
 
-class IronSourceManager : public ZSDK_PersistentSingleton<IronSourceManager> {
+class IronSourceManager : public data::ZSDK_PersistentSingleton<IronSourceManager> {
 public:
     static constexpr const char* TAG = "[IRON_SOURCE]";
     static constexpr const char* AppsflyerVideoAdsTrackKey = "VIDEO";

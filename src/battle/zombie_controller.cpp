@@ -24,8 +24,8 @@ void ZombieController::UpgradeZombie(int level) {
 void ZombieController::OnEnable() {
     _deadReported = false;
     takeDame = {};
-    zombieUpgrade = ZombieData{};
-    UpgradeZombie(DataController::GetLevel());
+    zombieUpgrade = data::ZombieData{};
+    UpgradeZombie(data::DataController::GetLevel());
     hp = static_cast<float>(zombieUpgrade.health);
 
     playerTarget.Reset(engine().FindWithTag("Player"));

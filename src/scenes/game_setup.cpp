@@ -61,8 +61,8 @@ void RegisterStoreReporters(engine::Engine& engine) {
 bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string& error) {
     // The authored tables first: their settings.json gives the defaults a settings file overrides.
     const std::filesystem::path content =
-        options.contentDir.empty() ? DefaultContentFolder() : std::filesystem::path(options.contentDir);
-    if (!LoadContent(content, error)) return false;
+        options.contentDir.empty() ? data::DefaultContentFolder() : std::filesystem::path(options.contentDir);
+    if (!data::LoadContent(content, error)) return false;
     // A layout naming a field or handler no screen has stops start-up, not a screen later on.
     screens::SetLayoutFolder(content / "layouts");
     if (!screens::CheckLayouts(content / "layouts", error)) return false;

@@ -64,7 +64,7 @@ constexpr float kStageScale = 0.001f;
 
 constexpr glm::vec4 kGoldColor{1.0f, 0.78f, 0.15f, 1.0f};
 
-void RegisterSprites(const std::vector<GunData>& guns) {
+void RegisterSprites(const std::vector<data::GunData>& guns) {
     using engine::SpriteDesc;
     using engine::SpriteLibrary;
     using engine::SpriteShape;
@@ -134,7 +134,7 @@ void RegisterSprites(const std::vector<GunData>& guns) {
                                             .outlineWidth = 0.08f,
                                             .glyph = "\xE2\x9C\x94",
                                             .glyphColor = {1, 1, 1, 1}});
-    for (const GunData& gun : guns)
+    for (const data::GunData& gun : guns)
         SpriteLibrary::Get().Register(kGunPicturePrefix + gun.gunName,
                                       {.fill = {0.3f, 0.3f, 0.34f, 1.0f}, .glyph = gun.gunName});
 }
@@ -198,7 +198,7 @@ SceneObject& BuildShowcase(engine::Engine& e) {
     SceneObject& model = e.CreateObject("Model", &player);
     auto& animator = model.AddComponent<engine::Animator>(engine::AnimatorControllers::Get(e).Find("showcase"));
     animator.keepStateOnDisable = false;
-    SceneObject& hips = BuildSkeleton(e, &model);
+    SceneObject& hips = data::BuildSkeleton(e, &model);
     SceneObject& gunParent = e.CreateObject("InitGun", &player);
     SceneObject& characterParent = e.CreateObject("InitCharacter", &player);
 
@@ -259,11 +259,11 @@ void BuildDailyTiles(engine::Engine& e, screens::UIDailyLogin& daily) {
 }  // namespace
 
 void BuildHomeScene(engine::Engine& e) {
-    if (!Content::Global().loaded) {
+    if (!data::Content::Global().loaded) {
         std::string error;
-        if (!LoadContent(DefaultContentFolder(), error)) engine::Log::Error(error);
+        if (!data::LoadContent(data::DefaultContentFolder(), error)) engine::Log::Error(error);
     }
-    const Content& content = Content::Global();
+    const data::Content& content = data::Content::Global();
     RegisterSprites(content.guns);
     RegisterGunPictures(content.guns, [&](size_t i) { return kGunPicturePrefix + content.guns[i].gunName; });
 
@@ -292,7 +292,7 @@ void BuildHomeScene(engine::Engine& e) {
         .Place<screens::PopIn>()
         .Place<screens::GunPicture>()
         .Place<screens::UIEquipManager>([&](screens::UIEquipManager& shop) {
-            for (const GunData& gun : content.guns) shop.listGun.push_back(kGunPicturePrefix + gun.gunName);
+            for (const data::GunData& gun : content.guns) shop.listGun.push_back(kGunPicturePrefix + gun.gunName);
             shop.soundManager.Reset(sound.player);
             shop.fxUpgrade.Reset(&upgradeFx);
         })

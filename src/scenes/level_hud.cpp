@@ -187,7 +187,7 @@ void RegisterSprites() {
     // The toast's text takes the background's colour, so the picture carries the dark fill and
     // the colour stays white.
     SpriteLibrary::Get().Register("toast_bg", {.fill = {0.08f, 0.08f, 0.1f, 0.85f}, .cornerRadius = 0.45f});
-    const auto& guns = Content::Global().guns;
+    const auto& guns = data::Content::Global().guns;
     for (size_t i = 0; i < guns.size(); ++i)
         SpriteLibrary::Get().Register(GunSprite(i), {.fill = {0.3f, 0.3f, 0.34f, 1.0f}, .glyph = guns[i].gunName});
 }
@@ -196,7 +196,7 @@ void RegisterSprites() {
 
 void BuildBattleHud(engine::Engine& e) {
     RegisterSprites();
-    RegisterGunPictures(Content::Global().guns, GunSprite);
+    RegisterGunPictures(data::Content::Global().guns, GunSprite);
     if (!engine::Pools::Get().Exists("TouchFx")) engine::Pools::Get().Create("TouchFx");
 
     SceneObject& canvas = ui::MakeCanvas(e, "HudCanvas");
@@ -207,7 +207,7 @@ void BuildBattleHud(engine::Engine& e) {
     hud.iHpRed = "iHpRed";
     hud.iHpGreen = "iHpGreen";
     hud.touchFx = engine::Template{kTouchFxTemplate};
-    for (size_t i = 0; i < Content::Global().guns.size(); ++i) hud.listGunSprite.push_back(GunSprite(i));
+    for (size_t i = 0; i < data::Content::Global().guns.size(); ++i) hud.listGunSprite.push_back(GunSprite(i));
     // The canvas is drawn straight over the screen, so the tap conversion needs no camera.
     hud.uiCamera = nullptr;
     // On the canvas itself, so the manager is found while the notice is hidden.
@@ -227,7 +227,7 @@ void BuildBattleHud(engine::Engine& e) {
         .Place<screens::UIEndGameManager>([&](screens::UIEndGameManager& end) {
             end.victory = "end_victory";
             end.lose = "end_lose";
-            end.levelData = Content::Global().tables;
+            end.levelData = data::Content::Global().tables;
             end.soundManager = engine::Ref<battle::InGameSound>(sound);
         });
     screens::LoadLayout(e, canvas, "hud.json", bindings);

@@ -128,7 +128,7 @@ engine::SceneObject& BuildPlayer(engine::Engine& e) {
     // The first child carries the animator, which poses the skeleton's bones by name: the
     // skeleton comes first so its bones are found before those inside attached models.
     engine::SceneObject& model = e.CreateObject("Model", &player);
-    engine::SceneObject& hips = BuildSkeleton(e, &model);
+    engine::SceneObject& hips = data::BuildSkeleton(e, &model);
     engine::SceneObject& characterRoot = e.CreateObject("CharacterRoot", &model);
     engine::SceneObject& gunRoot = e.CreateObject("GunRoot", &model);
     model.AddComponent<engine::Animator>(engine::AnimatorControllers::Get(e).Find("gunner"));

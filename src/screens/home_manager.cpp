@@ -9,12 +9,12 @@
 namespace screens {
 
 void HomeManager::OnEnable() {
-    userData = DataController::LoadUserData();
+    userData = data::DataController::LoadUserData();
 }
 
 void HomeManager::Start() {
-    characterModels = CharacterManager::Instance().GetListCharacter();
-    gunModels = GunManager::Instance().GetListGunModel();
+    characterModels = data::CharacterManager::Instance().GetListCharacter();
+    gunModels = data::GunManager::Instance().GetListGunModel();
     engine::SceneObject* showcase = player.get();
     HomePlayerControler* controler = showcase ? showcase->GetComponent<HomePlayerControler>() : nullptr;
     if (!controler) return;

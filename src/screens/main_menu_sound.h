@@ -9,7 +9,7 @@
 
 namespace screens {
 
-class MainMenuSound : public Singleton<MainMenuSound> {
+class MainMenuSound : public data::Singleton<MainMenuSound> {
 public:
     engine::Ref<engine::AudioSource> manager;  // plays everything, at the sound switch's volume
     engine::AudioClipPtr button;

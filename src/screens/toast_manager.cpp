@@ -8,14 +8,14 @@
 namespace screens {
 
 void ToastManager::Awake() {
-    Singleton<ToastManager>::Awake();
+    data::Singleton<ToastManager>::Awake();
     // One reporter per engine serves every scene: it reads whichever notice is the scene's now.
     // Registering again replaces it, so each engine (each test's) has its own.
     engine::StateReport::Get(engine()).Register("toast", [] { return ToastManager::Report(); });
 }
 
 void ToastManager::Update() {
-    if (m_Background && SaveLoadHandler::TakeUnsavedNotice()) ShowToast(kUnsaved);
+    if (m_Background && data::SaveLoadHandler::TakeUnsavedNotice()) ShowToast(kUnsaved);
 }
 
 void ToastManager::ShowToast(const std::string& str) {

@@ -13,7 +13,7 @@
 
 namespace screens {
 
-class ToastManager : public Singleton<ToastManager> {
+class ToastManager : public data::Singleton<ToastManager> {
 public:
     // Rises 62 units as it fades, and stays clear of the tallest top banner (106 units) all the
     // way: its upper edge ends 22 units under the banner.

@@ -22,7 +22,7 @@ MainMenuSound* HomeSound() {
 }  // namespace
 
 void UIDailyLogin::OnEnable() {
-    rewardData = DataController::LoadRewardData();
+    rewardData = data::DataController::LoadRewardData();
     RefreshUI();
 }
 
@@ -64,13 +64,13 @@ void UIDailyLogin::ChagneTextGold(int amount) {
 
 void UIDailyLogin::PressButtonClaim() {
     if (MainMenuSound* s = HomeSound()) s->SoundButton();
-    if (DataController::ClaimReward(gold, day)) {
+    if (data::DataController::ClaimReward(gold, day)) {
         if (MainMenuSound* s = HomeSound()) s->SoundTakeGold();
         std::string paid = std::to_string(gold);
         paid.insert(paid.begin(), '+');
         ToastManager::Instance().ShowToast(paid);
         SetShown(bClaim, false);
-        rewardData = DataController::LoadRewardData();
+        rewardData = data::DataController::LoadRewardData();
         RefreshTiles();
         UIHomeManager::Instance().RefreshUI();
     } else {

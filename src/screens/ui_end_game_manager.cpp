@@ -60,9 +60,9 @@ void UIEndGameManager::SetHomeNudge(bool on) {
 }
 
 void UIEndGameManager::OnEnable() {
-    resultData = DataController::LoadGameResultData();
-    if (!resultData.win) DataController::UpdateLose();
-    userData = DataController::LoadUserData();
+    resultData = data::DataController::LoadGameResultData();
+    if (!resultData.win) data::DataController::UpdateLose();
+    userData = data::DataController::LoadUserData();
     RefreshUI();
 }
 
@@ -110,7 +110,7 @@ void UIEndGameManager::ChangeTextZombiesDead(int numOfZombiesDead) {
 
 int UIEndGameManager::GetMaxLevel() const {
     int count = 0;
-    for (const waveSheet& row : levelData.waves)
+    for (const data::waveSheet& row : levelData.waves)
         if (row.waveid == 1) ++count;
     return count;
 }
@@ -131,7 +131,7 @@ void UIEndGameManager::PressButtonVideo() {
 }
 
 void UIEndGameManager::OnVideoBonusWatched() {
-    DataController::AddGold(resultData.bonusGold);
+    data::DataController::AddGold(resultData.bonusGold);
     SetActive(pVideoBonus, true);
     SetText(tVideoBonus, std::to_string(resultData.bonusGold));
     if (battle::InGameSound* player = soundManager.get()) player->SoundTakeGold();

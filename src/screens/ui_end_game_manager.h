@@ -33,10 +33,10 @@ private:
     float elapsed_ = 0.0f;
 };
 
-class UIEndGameManager : public Singleton<UIEndGameManager> {
+class UIEndGameManager : public data::Singleton<UIEndGameManager> {
 public:
-    GameResultData resultData;
-    UserData userData;
+    data::GameResultData resultData;
+    data::UserData userData;
     engine::Ref<engine::Text> tBonusGold;
     engine::Ref<engine::Text> tZombiesDead;
     engine::Ref<engine::Text> tLevel;
@@ -44,7 +44,7 @@ public:
     engine::Ref<engine::Image> iPopUp;
     std::string victory;  // sprite names
     std::string lose;
-    SerializableSet levelData;
+    data::SerializableSet levelData;
     engine::ObjectRef bNext;
     engine::ObjectRef bHome;  // carries the nudge (UINudge), which runs only after a defeat
     engine::ObjectRef bReplay;

@@ -19,13 +19,13 @@ namespace screens {
 
 class MainMenuSound;
 
-class UIEquipManager : public Singleton<UIEquipManager> {
+class UIEquipManager : public data::Singleton<UIEquipManager> {
 public:
     static constexpr int kMaxGunLevel = 15;       // no upgrade offered from this level on
     static constexpr float kMaxFireRate = 10.0f;  // shown as "MAX" from this rate on
 
-    UserData userData;  // as last loaded by the shop
-    GunData _currentGun;
+    data::UserData userData;  // as last loaded by the shop
+    data::GunData _currentGun;
     int _currentGunIndex = 0;
 
     // Scene settings.

@@ -71,7 +71,7 @@ void UIInGameManager::ChangeHpValue(float percent) {
 }
 
 void UIInGameManager::ChangeTextHp(int hp) {
-    SetText(tHp, std::to_string(hp) + "/" + std::to_string(DataController::GetHP()));
+    SetText(tHp, std::to_string(hp) + "/" + std::to_string(data::DataController::GetHP()));
 }
 
 void UIInGameManager::ChangeTextGold(int gold) {
@@ -132,7 +132,7 @@ void UIInGameManager::spawnTouchFx(const glm::vec3& pos) {
 // --- Start-up ----------------------------------------------------------------------------------
 
 void UIInGameManager::OnEnable() {
-    userData = DataController::LoadUserData();
+    userData = data::DataController::LoadUserData();
     SoundPlay();
     lockItem();
     RefreshUI();
@@ -140,9 +140,9 @@ void UIInGameManager::OnEnable() {
 
 void UIInGameManager::SoundPlay() {
     if (engine::AudioSource* m = music.get())
-        m->SetVolume(DataController::LoadMusicIsOn() ? DataController::musicVolume : 0.0f);
+        m->SetVolume(data::DataController::LoadMusicIsOn() ? data::DataController::musicVolume : 0.0f);
     if (engine::AudioSource* s = sound.get())
-        s->SetVolume(DataController::LoadSoundIsOn() ? DataController::soundVolume : 0.0f);
+        s->SetVolume(data::DataController::LoadSoundIsOn() ? data::DataController::soundVolume : 0.0f);
 }
 
 void UIInGameManager::lockItem() {
@@ -157,7 +157,7 @@ void UIInGameManager::lockItem() {
 }
 
 void UIInGameManager::RefreshUI() {
-    ChangeTextHp(DataController::GetHP());
+    ChangeTextHp(data::DataController::GetHP());
     ChangeHpValue(1.0f);
     ChangeTextGold(0);
     ChangeTextLevel(userData.level);

@@ -7,7 +7,7 @@
 
 namespace screens {
 
-class UILoadScene : public Singleton<UILoadScene> {
+class UILoadScene : public data::Singleton<UILoadScene> {
 public:
     engine::Ref<engine::Image> iProgressLine;  // fill 0 empty .. 1 full
 

@@ -7,7 +7,7 @@
 
 namespace telemetry {
 
-class NetMonobehavior : public ZSDK_PersistentSingleton<NetMonobehavior> {
+class NetMonobehavior : public data::ZSDK_PersistentSingleton<NetMonobehavior> {
 public:
     std::string uri;  // scene setting "NetMonobehavior.uri"
 

@@ -39,7 +39,7 @@ class Art : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(LoadContent(DefaultContentFolder(), error)) << error;
+        ASSERT_TRUE(data::LoadContent(data::DefaultContentFolder(), error)) << error;
         scenes::InstallArt(e);
         battle::RegisterAnimatorControllers(e);
     }
@@ -94,21 +94,21 @@ TEST_F(Art, EachRoadLooksItsOwnAndEveryGunAndSkinIsDrawn) {
         looks.push_back(parts);
     }
     std::set<Signature> guns;
-    for (const ModelRef& m : scenes::GunModelList(Content::Global().guns)) {
+    for (const data::ModelRef& m : scenes::GunModelList(data::Content::Global().guns)) {
         engine::SceneObject* gun = engine::Templates::Instantiate(e, m.model.path);
         ASSERT_NE(gun, nullptr) << m.name;
         Signature s = ColoursOf(e, *gun);
         EXPECT_FALSE(s.empty()) << m.name;
         guns.insert(s);
     }
-    EXPECT_EQ(guns.size(), Content::Global().guns.size()) << "two guns look the same";
+    EXPECT_EQ(guns.size(), data::Content::Global().guns.size()) << "two guns look the same";
     std::set<Signature> skins;
-    for (const ModelRef& m : scenes::CharacterModelList(Content::Global().skinModels)) {
+    for (const data::ModelRef& m : scenes::CharacterModelList(data::Content::Global().skinModels)) {
         engine::SceneObject* skin = engine::Templates::Instantiate(e, m.model.path);
         ASSERT_NE(skin, nullptr) << m.name;
         skins.insert(ColoursOf(e, *skin));
     }
-    EXPECT_EQ(skins.size(), Content::Global().skinModels.size()) << "two skins look the same";
+    EXPECT_EQ(skins.size(), data::Content::Global().skinModels.size()) << "two skins look the same";
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(ConnectionTest, ReconnectingClosesTheSessionAndTheNextHandshakeNamesTheOl
 
     c.Connect("second-sid");  // sends CSInitSession again
     EXPECT_FALSE(telemetry::NetManager::Instance().IsOnline());
-    telemetry::LogManager::LogLevel(1, LevelDifficulty::Easy, 10, PassLevelStatus::Pass, "home");
+    telemetry::LogManager::LogLevel(1, data::LevelDifficulty::Easy, 10, data::PassLevelStatus::Pass, "home");
     EXPECT_TRUE(c.EmittedAs("cs_level_log").empty());
     EXPECT_EQ(c.EmittedAs("cs_init_session").size(), 1u);
 
@@ -132,7 +132,7 @@ TEST_F(ConnectionTest, ReconnectingClosesTheSessionAndTheNextHandshakeNamesTheOl
     EXPECT_EQ(sessions, 1);
 
     c.Fire("sc_init_session", {{"code", 7}});
-    telemetry::LogManager::LogLevel(1, LevelDifficulty::Easy, 10, PassLevelStatus::Pass, "home");
+    telemetry::LogManager::LogLevel(1, data::LevelDifficulty::Easy, 10, data::PassLevelStatus::Pass, "home");
     EXPECT_EQ(c.EmittedAs("cs_level_log").size(), 1u);
 }
 
@@ -173,7 +173,7 @@ TEST_F(ConnectionTest, ClientConfigWithOnlyAdsOnSwitchesEveryOtherRecordOff) {
     c.Fire("sc_client_config", {{"logAd", true}});
     log_.Take();
 
-    telemetry::LogManager::LogLevel(1, LevelDifficulty::Easy, 1, PassLevelStatus::Pass, "w");
+    telemetry::LogManager::LogLevel(1, data::LevelDifficulty::Easy, 1, data::PassLevelStatus::Pass, "w");
     telemetry::LogManager::LogInApp("p", "t", "tok", "USD", "0.99", "shop", 1);
     telemetry::LogManager::LogResource("Earn", "Gold", "Coin", "USD", 1, 1, 0, 1, std::nullopt);
     telemetry::LogManager::LogTimeLoadGame(1, 1);

@@ -14,8 +14,10 @@ class EventLogTest : public TelemetryTest {};
 
 TEST_F(EventLogTest, LevelRecordSendsEnumerationNamesInLowerCase) {
     FakeConnection& c = Online();
-    telemetry::LogManager::LogLevel(3, LevelDifficulty::Hard, 60, PassLevelStatus::FailAfterPassed, "result");
-    telemetry::LogManager::LogLevel(4, static_cast<LevelDifficulty>(9), 1, static_cast<PassLevelStatus>(-2), "result");
+    telemetry::LogManager::LogLevel(3, data::LevelDifficulty::Hard, 60, data::PassLevelStatus::FailAfterPassed,
+                                    "result");
+    telemetry::LogManager::LogLevel(4, static_cast<data::LevelDifficulty>(9), 1, static_cast<data::PassLevelStatus>(-2),
+                                    "result");
     const auto sent = c.EmittedAs("cs_level_log");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].data["level"], 3);

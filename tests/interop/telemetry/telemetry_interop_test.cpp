@@ -86,7 +86,8 @@ TEST_F(TelemetryInterop, FirstRunOpensASessionAndRecordsReachTheServer) {
     EXPECT_TRUE(log_.Contains("<color=#779933>SCClientConfig</color>"));
     EXPECT_TRUE(log_.Contains("<color=#779933>SCRemoteConfig</color>"));
 
-    telemetry::LogManager::LogLevel(3, LevelDifficulty::Hard, 60, PassLevelStatus::FailAfterPassed, "result");
+    telemetry::LogManager::LogLevel(3, data::LevelDifficulty::Hard, 60, data::PassLevelStatus::FailAfterPassed,
+                                    "result");
     telemetry::LogManager::LogAds(telemetry::AdsType::RewardedVideo, "ad-1", "sim", "video", "click_home", 3);
     telemetry::LogManager::UpdateLogAds(telemetry::AdsStatus::Success);
     ASSERT_TRUE(RunUntil([&] { return !Received("cs_update_ad_log").empty(); }));

@@ -42,20 +42,20 @@ protected:
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-home", database_, folder_));
         engine::LocalClock::Get().Pin(kToday);
         engine::Device::Get().reachableOverride = false;
-        DataController::login = true;
-        DataController::aminIdle2 = true;
+        data::DataController::login = true;
+        data::DataController::aminIdle2 = true;
         std::string error;
-        ASSERT_TRUE(LoadContent(DefaultContentFolder(), error)) << error;
+        ASSERT_TRUE(data::LoadContent(data::DefaultContentFolder(), error)) << error;
 
         engine::Input::Get();
         engine::UiSystem::Of(engine_);
         engine::Pools::Get();
         engine_.RegisterScene("Boot", [](engine::Engine& e) {
-            const Content& content = Content::Global();
-            auto& guns = e.CreateObject("GunManager").AddComponent<GunManager>();
+            const data::Content& content = data::Content::Global();
+            auto& guns = e.CreateObject("GunManager").AddComponent<data::GunManager>();
             guns.gunDatas = content.guns;
             guns.gunModels = scenes::GunModelList(content.guns);
-            e.CreateObject("CharacterManager").AddComponent<CharacterManager>().characterModels =
+            e.CreateObject("CharacterManager").AddComponent<data::CharacterManager>().characterModels =
                 scenes::CharacterModelList(content.skinModels);
             e.CreateObject("IronSourceManager").AddComponent<ads::IronSourceManager>();
         });
@@ -66,18 +66,18 @@ protected:
         engine_.LoadScene("Boot");
         engine_.Tick(kFrame);
 
-        std::vector<GunData> catalogue = Content::Global().guns;
-        profile_ =
-            ProfileDefaults::FirstProfile(catalogue, static_cast<int>(Content::Global().skinModels.size()), "1.0.0");
-        reward_ = ProfileDefaults::FirstRewardData(kToday);
+        std::vector<data::GunData> catalogue = data::Content::Global().guns;
+        profile_ = data::ProfileDefaults::FirstProfile(
+            catalogue, static_cast<int>(data::Content::Global().skinModels.size()), "1.0.0");
+        reward_ = data::ProfileDefaults::FirstRewardData(kToday);
     }
 
     void TearDown() override { testsupport::CloseTempStore(database_, folder_); }
 
     // Stores profile_ and reward_, then loads the home scene and runs its first frames.
     void EnterHome() {
-        DataController::SaveUserData(profile_);
-        DataController::SaveRewardData(reward_);
+        data::DataController::SaveUserData(profile_);
+        data::DataController::SaveRewardData(reward_);
         engine_.LoadScene("MainHome");
         Run(2);
     }
@@ -104,11 +104,11 @@ protected:
         screens::ToastManager* toast = screens::ToastManager::Recorded();
         return toast && toast->m_Text ? toast->m_Text->text : std::string();
     }
-    static UserData Stored() { return DataController::LoadUserData(); }
+    static data::UserData Stored() { return data::DataController::LoadUserData(); }
 
     engine::Engine engine_;
     engine::Database database_;
     std::filesystem::path folder_;
-    UserData profile_;
-    RewardData reward_;
+    data::UserData profile_;
+    data::RewardData reward_;
 };

@@ -28,9 +28,9 @@ TEST_F(Settings, EachSwitchSavesFlipsItsPictureAndSetsItsSourceAtOnce) {
         float onVolume;
     };
     for (Case c : {Case{"UISettingManager.PressButtonMusic", &screens::UISettingManager::musicCheckBox,
-                        &screens::UISettingManager::music, &DataController::LoadMusicIsOn, 0.5f},
+                        &screens::UISettingManager::music, &data::DataController::LoadMusicIsOn, 0.5f},
                    Case{"UISettingManager.PressButtonSound", &screens::UISettingManager::soundCheckBox,
-                        &screens::UISettingManager::sound, &DataController::LoadSoundIsOn, 0.75f}}) {
+                        &screens::UISettingManager::sound, &data::DataController::LoadSoundIsOn, 0.75f}}) {
         SCOPED_TRACE(c.handler);
         screens::UISettingManager& settings = Open();
         EXPECT_TRUE(SwitchShown(settings.*c.checkBox));

@@ -37,9 +37,9 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-hud", database_, folder_));
-        if (!Content::Global().loaded) {
+        if (!data::Content::Global().loaded) {
             std::string error;
-            ASSERT_TRUE(LoadContent(ROADHOLD_CONTENT_DIR, error)) << error;
+            ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, error)) << error;
         }
         sdk_ = std::make_unique<engine::MediationSdk>(engine::MediationConfig{.seconds = 1.0f});
         engine::SceneObject& adsObject = e_.CreateObject("IronSourceManager");
@@ -53,10 +53,10 @@ protected:
     }
 
     void SetLevel(int level, int hp = 100) {
-        UserData user = DataController::LoadUserData();
+        data::UserData user = data::DataController::LoadUserData();
         user.level = level;
         user.hp = hp;
-        DataController::SaveUserData(user);
+        data::DataController::SaveUserData(user);
     }
 
     // The HUD as a level scene builds it, woken once the build closes.
@@ -121,6 +121,6 @@ protected:
     std::unique_ptr<engine::MediationSdk> sdk_;
     engine::AttributionSdk attribution_;
     engine::PlatformBridge bridge_;
-    SerializableSet emptyTable_;
+    data::SerializableSet emptyTable_;
     engine::LogCapture log_;
 };

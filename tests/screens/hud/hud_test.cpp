@@ -75,8 +75,8 @@ TEST_F(HudTest, SavedSwitchesSetTheVolumes) {
         float music, sound;
     };
     for (Case c : {Case{true, true, 0.5f, 0.75f}, Case{false, true, 0.0f, 0.75f}, Case{true, false, 0.5f, 0.0f}}) {
-        DataController::SaveMusicIsOn(c.musicOn);
-        DataController::SaveSoundIsOn(c.soundOn);
+        data::DataController::SaveMusicIsOn(c.musicOn);
+        data::DataController::SaveSoundIsOn(c.soundOn);
         screens::UIInGameManager& hud = BuildHud();
         EXPECT_FLOAT_EQ(hud.music->volume(), c.music);
         EXPECT_FLOAT_EQ(hud.sound->volume(), c.sound);
@@ -116,7 +116,7 @@ TEST_F(HudTest, FromLevelFourTheAirStrikeVideoButtonKeepsItsLayoutState) {
     EXPECT_TRUE(Active(hud.bVideoAircraft));
     EXPECT_FALSE(Active(hud.bVideoCanon));
     SetLevel(3);
-    hud.userData = DataController::LoadUserData();
+    hud.userData = data::DataController::LoadUserData();
     hud.lockItem();
     EXPECT_FALSE(Active(hud.bVideoAircraft));
 }
