@@ -1,6 +1,9 @@
 // The notice: it holds for a second, rises while it fades, in unscaled time, and a new notice
 // starts over.
 #include "hud_fixture.h"
+#include "platform/core/state_report.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 
 class ToastTest : public HudTest {
 protected:
@@ -61,4 +64,16 @@ TEST_F(ToastTest, AFadedNoticeLetsTapsThrough) {
     screens::ToastManager& toast = screens::ToastManager::Instance();
     EXPECT_FALSE(toast.m_Background->raycastTarget);
     EXPECT_FALSE(toast.m_Text->raycastTarget);
+}
+
+// Every engine of a run reports its own notice, not only the first one that showed one.
+TEST_F(ToastTest, ASecondEngineReportsItsNoticeToo) {
+    EXPECT_FALSE(engine::StateReport::Get(e_).Read("toast").is_null());
+    engine::Engine other;
+    engine::SceneObject& background = other.CreateObject("Background");
+    background.AddComponent<engine::RectTransform>();
+    engine::Image& image = background.AddComponent<engine::Image>();
+    other.CreateObject("Toast").AddComponent<screens::ToastManager>().m_Background = engine::Ref<engine::Image>(image);
+    other.Tick(kFrame);
+    EXPECT_FALSE(engine::StateReport::Get(other).Read("toast").is_null());
 }
