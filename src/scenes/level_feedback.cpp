@@ -200,7 +200,7 @@ void ZombieFeedback::Hit(float damage, bool killed) {
     flash_ = kFlashSeconds;
     if (Tint* t = GetComponent<Tint>()) t->flash = 1.0f;
     if (!killed) return;
-    engine::Pools& pools = engine::Pools::Get();
+    engine::Pools& pools = engine::Pools::Get(e);
     pools.Spawn("FxPool", engine::Template{std::string(kKillBurstTemplate)},
                 object().position() + vec3(0, 1.1f * height, 0), glm::quat(1, 0, 0, 0));
     pools.Spawn("FxPool", engine::Template{std::string(kCorpsePrefix) + kind}, object().position(),
@@ -228,7 +228,7 @@ void CorpseFall::Update() {
     const float fade = std::clamp((age_ - kFall - kLie) / kFade, 0.0f, 1.0f);
     object().SetPosition(start_ + vec3(0.0f, 0.15f * fall - 0.6f * fade, 0.0f));
     if (Tint* t = GetComponent<Tint>()) t->alpha = 1.0f - fade;
-    if (age_ >= kFall + kLie + kFade) engine::Pools::Get().Despawn("FxPool", &object());
+    if (age_ >= kFall + kLie + kFade) engine::Pools::Get(engine()).Despawn("FxPool", &object());
 }
 
 void OneShotFx::OnEnable() {
@@ -240,7 +240,7 @@ void OneShotFx::OnEnable() {
 
 engine::Routine OneShotFx::Despawn() {
     co_await engine::Seconds(lifetime);
-    engine::Pools::Get().Despawn("FxPool", &object());
+    engine::Pools::Get(engine()).Despawn("FxPool", &object());
 }
 
 void BuildFeedback(engine::Engine& e) {
