@@ -250,6 +250,12 @@ public:
         }
         if (shadow_ > 0.0f && alpha > 0.05f) {
             vec3 at = object.position();
+            // Under the body, wherever its bones took it: a skin's model may sit at the origin
+            // while the gunner's skeleton carries its parts.
+            if (const engine::SceneObject* root = mesh->rootBone.get(); root && root != &object) {
+                at.x = root->position().x;
+                at.z = root->position().z;
+            }
             if (shadowOnGround_) at.y = 0.0f;
             const float r = shadow_ * glm::length(vec3(object.WorldMatrix()[0]));
             // The plane is high up: a faint shadow as long as its wings, not a dark pool.

@@ -114,7 +114,8 @@ void RegisterSprites(const std::vector<GunData>& guns) {
     SpriteLibrary::Get().Register("iCheck",
                                   {.shape = SpriteShape::Glyph, .glyph = "\xE2\x9C\x94", .glyphColor = kGoldColor});
     // Panels: rounded, a darker rim and a drop shadow, so they sit above the world.
-    SpriteLibrary::Get().Register("iPanel", {.fill = {0.16f, 0.19f, 0.26f, 0.98f},
+    // Opaque, so a figure behind a panel never shows through it.
+    SpriteLibrary::Get().Register("iPanel", {.fill = {0.16f, 0.19f, 0.26f, 1.0f},
                                              .outline = {0.06f, 0.07f, 0.1f, 1.0f},
                                              .outlineWidth = 0.012f,
                                              .cornerRadius = 0.06f,
