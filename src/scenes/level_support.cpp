@@ -78,6 +78,11 @@ engine::SceneObject& BuildCanonBullet(engine::Engine& e) {
 
 engine::SceneObject& BuildCanonFlash(engine::Engine& e) {
     engine::SceneObject& flash = e.CreateObject("CanonFlash");
+    // The battle places the flash above and behind the cannon's foot; the fire and smoke burst
+    // from the muzzle of the barrel, forward of that point.
+    engine::SceneObject& muzzle = e.CreateObject("Muzzle", &flash);
+    muzzle.SetLocalPosition({0.0f, 0.4f, 2.15f});
+    muzzle.SetLocalEulerAngles({-45.0f, 0.0f, 0.0f});  // along the barrel
     engine::ParticleSettings s;
     s.duration = 0.1f;
     s.emissionRate = 0.0f;
@@ -89,10 +94,14 @@ engine::SceneObject& BuildCanonFlash(engine::Engine& e) {
     s.endSize = 0.1f;
     s.spread = 0.7f;
     s.additive = true;
-    flash.AddComponent<engine::ParticleEffect>(s);
-    engine::SceneObject& smoke = e.CreateObject("Smoke", &flash);
-    smoke.AddComponent<engine::ParticleEffect>(FxBurst(8, 0.7f, 2.0f, 30.0f, 0.4f, 1.2f, {0.55f, 0.52f, 0.5f, 0.7f},
-                                                       {0.6f, 0.6f, 0.6f, 0.0f}, -1.0f, false, 2.0f));
+    muzzle.AddComponent<engine::ParticleEffect>(s);
+    auto layer = [&](const char* name, const engine::ParticleSettings& settings) {
+        e.CreateObject(name, &muzzle).AddComponent<engine::ParticleEffect>(settings);
+    };
+    layer("Core", FxBurst(1, 0.12f, 0.0f, 0.0f, 1.5f, 0.4f, {1.0f, 0.95f, 0.7f, 1.0f}, {1.0f, 0.5f, 0.1f, 0.0f}, 0.0f,
+                          true, 0.0f));
+    layer("Smoke", FxBurst(8, 0.7f, 2.0f, 30.0f, 0.4f, 1.2f, {0.55f, 0.52f, 0.5f, 0.7f}, {0.6f, 0.6f, 0.6f, 0.0f},
+                           -1.0f, false, 2.0f));
     return flash;
 }
 
