@@ -143,7 +143,10 @@ std::vector<MeshPart> RoadExtras(std::string_view scene) {
         for (float z = -26.0f; z < 30.0f; z += 5.0f)
             for (float x : {-7.3f, 7.3f})
                 p.push_back(P(g, MeshShape::Sphere, {2.2f, 0.9f, 3.2f}, {x, 0.5f, z}, {1.0f, 1.0f, 1.0f, 1}));
-        for (float z : {-6.0f, 8.0f, 20.0f}) flat(z > 0 ? 2.5f : -2.0f, z, 2.5f, 3.5f, {0.7f, 0.82f, 0.95f, 1});
+        // Round icy patches: a flat box would read as a panel lying on the road.
+        for (float z : {-6.0f, 8.0f, 20.0f})
+            p.push_back(P(g, MeshShape::Sphere, {2.6f, 0.03f, 3.6f}, {z > 0 ? 2.5f : -2.0f, 0.51f, z},
+                          {0.7f, 0.82f, 0.95f, 1}));
     } else if (scene == "Level_4") {  // night: a double yellow line and street lamps
         for (float x : {-0.15f, 0.15f}) flat(x, 0.0f, 0.12f, 60.0f, {0.95f, 0.8f, 0.1f, 1});
         for (float z = -24.0f; z < 30.0f; z += 12.0f) {
