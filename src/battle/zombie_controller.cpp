@@ -24,8 +24,8 @@ void ZombieController::UpgradeZombie(int level) {
 void ZombieController::OnEnable() {
     _deadReported = false;
     takeDame = {};
-    zombieUpgrade = ZombieData{};
-    UpgradeZombie(DataController::GetLevel());
+    zombieUpgrade = data::ZombieData{};
+    UpgradeZombie(data::DataController::GetLevel());
     hp = static_cast<float>(zombieUpgrade.health);
 
     playerTarget.Reset(engine().FindWithTag("Player"));
@@ -83,7 +83,7 @@ void ZombieController::TakeDame(float damage) {
     if (PlayerController* player = PlayerController::Existing())
         if (player->RemoveZombieAttack(object()) == 0)
             if (BattleHud* hud = BattleHud::Instance()) hud->SetAttacked(false);
-    engine::Pools::Get().Despawn("Zombies", &object());
+    engine::Pools::Get(engine()).Despawn("Zombies", &object());
     if (InGameManager* manager = InGameManager::Recorded()) manager->UpdateZombieDead();
 }
 

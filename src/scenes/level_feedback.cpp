@@ -153,13 +153,12 @@ engine::SceneObject& BuildKillBurst(engine::Engine& e) {
     return root;
 }
 
-void PlayKillSound(engine::Engine&) {
+void PlayKillSound(engine::Engine& e) {
     battle::BattleHud* hud = battle::BattleHud::Instance();
     battle::InGameSound* sound = hud ? hud->soundManager() : nullptr;
     engine::AudioSource* source = sound ? sound->manager.get() : nullptr;
     if (!source) return;
-    static const engine::AudioClipPtr clip = engine::ClipLibrary::Global().Get("zombie_kill");
-    source->PlayOneShot(clip, 0.9f);
+    source->PlayOneShot(engine::ClipLibrary::Get(e).Get("zombie_kill"), 0.9f);
 }
 
 }  // namespace
