@@ -197,7 +197,8 @@ void CoinFlight::Launch(long long fromValue, long long toValue) {
     countTo_ = toValue;
     clock_ = 0.0f;
     // Made once and kept hidden between flights; on the canvas itself, so they fly over every
-    // panel and outlive the one they left.
+    // panel and outlive the one they left. A rebuilt screen takes them with it: made again.
+    std::erase_if(flying_, [](const engine::ObjectRef& coin) { return !coin.get(); });
     while (flying_.size() < static_cast<size_t>(coins)) {
         engine::SceneObject& coin = engine::ui::MakeImage(
             engine(), *root, "FlyingCoin",
