@@ -126,7 +126,7 @@ std::vector<MeshPart> RoadExtras(std::string_view scene) {
         p.push_back(P(g, MeshShape::Box, {w, 0.02f, l}, {x, 0.51f, z}, c));
     };
     if (scene == "Level_1") {  // highway: white dashes and edge lines
-        for (float z = -28.0f; z < 30.0f; z += 4.0f) flat(0.0f, z, 0.18f, 2.0f, kWhite);
+        for (float z = -20.0f; z < 30.0f; z += 4.0f) flat(0.0f, z, 0.18f, 2.0f, kWhite);  // from the gunner on
         for (float x : {-6.7f, 6.7f}) flat(x, 0.0f, 0.15f, 60.0f, kWhite);
     } else if (scene == "Level_2") {  // desert: tyre tracks, cacti on the sand
         for (float x : {-2.2f, -1.4f, 1.4f, 2.2f}) flat(x, 0.0f, 0.3f, 60.0f, {0.62f, 0.5f, 0.32f, 1});
@@ -143,7 +143,10 @@ std::vector<MeshPart> RoadExtras(std::string_view scene) {
         for (float z = -26.0f; z < 30.0f; z += 5.0f)
             for (float x : {-7.3f, 7.3f})
                 p.push_back(P(g, MeshShape::Sphere, {2.2f, 0.9f, 3.2f}, {x, 0.5f, z}, {1.0f, 1.0f, 1.0f, 1}));
-        for (float z : {-6.0f, 8.0f, 20.0f}) flat(z > 0 ? 2.5f : -2.0f, z, 2.5f, 3.5f, {0.7f, 0.82f, 0.95f, 1});
+        // Round icy patches: a flat box would read as a panel lying on the road.
+        for (float z : {-6.0f, 8.0f, 20.0f})
+            p.push_back(P(g, MeshShape::Sphere, {2.6f, 0.03f, 3.6f}, {z > 0 ? 2.5f : -2.0f, 0.51f, z},
+                          {0.7f, 0.82f, 0.95f, 1}));
     } else if (scene == "Level_4") {  // night: a double yellow line and street lamps
         for (float x : {-0.15f, 0.15f}) flat(x, 0.0f, 0.12f, 60.0f, {0.95f, 0.8f, 0.1f, 1});
         for (float z = -24.0f; z < 30.0f; z += 12.0f) {
@@ -153,11 +156,12 @@ std::vector<MeshPart> RoadExtras(std::string_view scene) {
                 p.push_back(P(g, MeshShape::Box, {1.2f, 0.12f, 0.3f}, {side * 8.0f, 5.55f, z}, {0.3f, 0.3f, 0.32f, 1}));
                 p.push_back(
                     P(g, MeshShape::Sphere, {0.7f, 0.35f, 0.5f}, {side * 7.6f, 5.45f, z}, {1.0f, 0.92f, 0.6f, kGlow}));
-                // The lamp's pool of light on the road, brightest under it.
+                // The lamp's pool of light on the road, brightest under it: lit asphalt, a little
+                // warm, not a coloured disc.
+                p.push_back(P(g, MeshShape::Cylinder, {7.0f, 0.02f, 0}, {side * 6.2f, 0.505f, z},
+                              {0.22f, 0.22f, 0.26f, kGlow}));
                 p.push_back(
-                    P(g, MeshShape::Cylinder, {7.0f, 0.02f, 0}, {side * 6.2f, 0.505f, z}, {0.3f, 0.25f, 0.15f, kGlow}));
-                p.push_back(
-                    P(g, MeshShape::Cylinder, {4.0f, 0.02f, 0}, {side * 6.8f, 0.51f, z}, {0.45f, 0.37f, 0.2f, kGlow}));
+                    P(g, MeshShape::Cylinder, {4.0f, 0.02f, 0}, {side * 6.8f, 0.51f, z}, {0.32f, 0.3f, 0.3f, kGlow}));
             }
         }
         // A wrecked car on the left shoulder with its headlights across the road.
@@ -249,9 +253,19 @@ public:
         }
         if (shadow_ > 0.0f && alpha > 0.05f) {
             vec3 at = object.position();
+            // Under the body, wherever its bones took it: a skin's model may sit at the origin
+            // while the gunner's skeleton carries its parts.
+            if (const engine::SceneObject* root = mesh->rootBone.get(); root && root != &object) {
+                at.x = root->position().x;
+                at.z = root->position().z;
+            }
             if (shadowOnGround_) at.y = 0.0f;
             const float r = shadow_ * glm::length(vec3(object.WorldMatrix()[0]));
-            out.push_back(engine::ShadowAt(at, {r, r}, 0.5f * alpha));
+            // The plane is high up: a faint shadow as long as its wings, not a dark pool.
+            if (spinning_)
+                out.push_back(engine::ShadowAt(at, {r, r * 0.35f}, 0.25f * alpha));
+            else
+                out.push_back(engine::ShadowAt(at, {r, r}, 0.5f * alpha));
         }
     }
 

@@ -85,10 +85,13 @@ void RegisterSprites(const std::vector<data::GunData>& guns) {
                                               .outline = {0.8f, 0.82f, 0.86f, 1.0f},
                                               .outlineWidth = 0.06f,
                                               .cornerRadius = 0.2f});
+    // The same coin as the battle's: a rim and a struck mark, so it reads as money, not a dot.
     SpriteLibrary::Get().Register(kCoin, {.shape = SpriteShape::Circle,
-                                          .fill = {1.0f, 0.84f, 0.2f, 1.0f},
-                                          .outline = {0.7f, 0.5f, 0.05f, 1.0f},
-                                          .outlineWidth = 0.12f});
+                                          .fill = kGoldColor,
+                                          .outline = {0.62f, 0.42f, 0.04f, 1.0f},
+                                          .outlineWidth = 0.12f,
+                                          .glyph = "$",
+                                          .glyphColor = {0.62f, 0.42f, 0.04f, 1.0f}});
     // The notice tints its text with the background's colour, so the darkness lives in the sprite.
     SpriteLibrary::Get().Register("iToastBg", {.fill = {0.08f, 0.08f, 0.1f, 0.9f}});
     // Glyphs the window's font has: the lock is drawn as a body with a shackle ring on top.
@@ -111,7 +114,8 @@ void RegisterSprites(const std::vector<data::GunData>& guns) {
     SpriteLibrary::Get().Register("iCheck",
                                   {.shape = SpriteShape::Glyph, .glyph = "\xE2\x9C\x94", .glyphColor = kGoldColor});
     // Panels: rounded, a darker rim and a drop shadow, so they sit above the world.
-    SpriteLibrary::Get().Register("iPanel", {.fill = {0.16f, 0.19f, 0.26f, 0.98f},
+    // Opaque, so a figure behind a panel never shows through it.
+    SpriteLibrary::Get().Register("iPanel", {.fill = {0.16f, 0.19f, 0.26f, 1.0f},
                                              .outline = {0.06f, 0.07f, 0.1f, 1.0f},
                                              .outlineWidth = 0.012f,
                                              .cornerRadius = 0.06f,
@@ -120,7 +124,7 @@ void RegisterSprites(const std::vector<data::GunData>& guns) {
                                                .outline = {0.1f, 0.12f, 0.16f, 1.0f},
                                                .outlineWidth = 0.03f,
                                                .cornerRadius = 0.12f});
-    SpriteLibrary::Get().Register("iDayToday", {.fill = {1.0f, 0.78f, 0.15f, 0.18f},
+    SpriteLibrary::Get().Register("iDayToday", {.fill = {1.0f, 0.85f, 0.35f, 0.28f},
                                                 .outline = {1.0f, 0.78f, 0.15f, 1.0f},
                                                 .outlineWidth = 0.05f,
                                                 .cornerRadius = 0.12f});
@@ -290,6 +294,7 @@ void BuildHomeScene(engine::Engine& e) {
         .Use(toast)
         .Place<screens::FixUIBanner>()
         .Place<screens::PopIn>()
+        .Place<screens::CoinFlight>([](screens::CoinFlight& flight) { flight.coinSprite = "iCoin"; })
         .Place<screens::GunPicture>()
         .Place<screens::UIEquipManager>([&](screens::UIEquipManager& shop) {
             for (const data::GunData& gun : content.guns) shop.listGun.push_back(kGunPicturePrefix + gun.gunName);

@@ -137,12 +137,16 @@ void RegisterSprites() {
                                                      .outlineWidth = 0.04f});
     SpriteLibrary::Get().Register("hud_play",
                                   {.shape = SpriteShape::Glyph, .glyph = "\xE2\x96\xB6", .glyphColor = {1, 1, 1, 1}});
-    // The rim keeps the buttons apart from the green victory panel they sit on.
-    SpriteLibrary::Get().Register("hud_button", {.fill = {0.2f, 0.55f, 0.3f, 1.0f},
-                                                 .outline = {0.92f, 0.95f, 0.9f, 1.0f},
-                                                 .outlineWidth = 0.04f,
-                                                 .cornerRadius = 0.25f,
-                                                 .shadow = {0, 0, 0, 0.4f}});
+    // Green to go on, slate to go back; the light rim keeps both apart from the tinted panels.
+    auto button = [&](const char* name, glm::vec4 fill) {
+        SpriteLibrary::Get().Register(name, {.fill = fill,
+                                             .outline = {0.92f, 0.95f, 0.9f, 1.0f},
+                                             .outlineWidth = 0.04f,
+                                             .cornerRadius = 0.25f,
+                                             .shadow = {0, 0, 0, 0.4f}});
+    };
+    button("hud_button", {0.2f, 0.62f, 0.3f, 1.0f});
+    button("hud_button_plain", {0.3f, 0.34f, 0.42f, 1.0f});
     SpriteLibrary::Get().Register("hud_pause", {.shape = SpriteShape::Circle,
                                                 .fill = {0.15f, 0.15f, 0.18f, 0.9f},
                                                 .outline = {1, 1, 1, 0.8f},
@@ -164,16 +168,14 @@ void RegisterSprites() {
                                                 .fill = {1.0f, 1.0f, 1.0f, 0.0f},
                                                 .outline = {1, 0.92f, 0.45f, 1},
                                                 .outlineWidth = 0.1f});
-    SpriteLibrary::Get().Register("end_victory", {.fill = {0.18f, 0.4f, 0.22f, 0.97f},
-                                                  .outline = kRim,
-                                                  .outlineWidth = 0.012f,
-                                                  .cornerRadius = 0.08f,
-                                                  .shadow = {0, 0, 0, 0.45f}});
-    SpriteLibrary::Get().Register("end_lose", {.fill = {0.45f, 0.14f, 0.14f, 0.97f},
-                                               .outline = kRim,
-                                               .outlineWidth = 0.012f,
-                                               .cornerRadius = 0.08f,
-                                               .shadow = {0, 0, 0, 0.45f}});
+    // The panels' slate tinted by the outcome, dark enough for the buttons on them to stand out.
+    auto resultPanel = [&](const char* name, glm::vec4 fill) {
+        SpriteLibrary::Get().Register(
+            name,
+            {.fill = fill, .outline = kRim, .outlineWidth = 0.012f, .cornerRadius = 0.08f, .shadow = {0, 0, 0, 0.45f}});
+    };
+    resultPanel("end_victory", {0.13f, 0.27f, 0.2f, 0.97f});
+    resultPanel("end_lose", {0.32f, 0.13f, 0.15f, 0.97f});
     SpriteLibrary::Get().Register("end_ribbon_win", {.fill = kGold,
                                                      .outline = {0.55f, 0.36f, 0.02f, 1.0f},
                                                      .outlineWidth = 0.05f,
@@ -222,6 +224,7 @@ void BuildBattleHud(engine::Engine& e) {
             [&](screens::SupportButtonLook& look) { look.activeSprite = hud.iButtonClick; })
         .Place<screens::ResultHeading>()
         .Place<screens::CountUp>()
+        .Place<screens::CoinFlight>()
         .Place<screens::PopIn>()
         .Place<screens::GunPicture>()
         .Place<screens::UIEndGameManager>([&](screens::UIEndGameManager& end) {

@@ -141,30 +141,52 @@ engine::SceneObject& Box(engine::Engine& e, std::string name, std::string tag, v
     return o;
 }
 
-// Props on the shoulders, out of the lanes the gunner fires along. Each entry: x, z, size.
-struct Prop {
-    vec3 center;
+// Props on the shoulders, out of the lanes the gunner fires along: one size per set, placed at
+// (x, z) with the size's half height as y.
+struct PropSet {
     vec3 size;
+    std::vector<glm::vec2> at;
 };
 
-std::vector<Prop> PropSet(const std::string& set) {
-    if (set == "cars")
-        return {{{-6.2f, 0.7f, 4.0f}, {1.8f, 1.4f, 4.0f}},
-                {{6.3f, 0.7f, 14.0f}, {1.8f, 1.4f, 4.2f}},
-                {{-6.4f, 0.7f, 24.0f}, {1.8f, 1.4f, 4.0f}}};
-    if (set == "barrels")
-        return {{{-6.0f, 0.6f, 0.0f}, {1.0f, 1.2f, 1.0f}},
-                {{6.0f, 0.6f, 8.0f}, {1.0f, 1.2f, 1.0f}},
-                {{-6.2f, 0.6f, 16.0f}, {1.0f, 1.2f, 1.0f}},
-                {{6.1f, 0.6f, 22.0f}, {1.0f, 1.2f, 1.0f}}};
-    if (set == "trees")
-        return {{{-6.5f, 2.0f, 2.0f}, {1.2f, 4.0f, 1.2f}},
-                {{6.5f, 2.0f, 10.0f}, {1.2f, 4.0f, 1.2f}},
-                {{-6.5f, 2.0f, 18.0f}, {1.2f, 4.0f, 1.2f}},
-                {{6.5f, 2.0f, 26.0f}, {1.2f, 4.0f, 1.2f}}};
-    return {{{-6.0f, 0.5f, 6.0f}, {2.0f, 1.0f, 0.6f}},
-            {{6.0f, 0.5f, 12.0f}, {2.0f, 1.0f, 0.6f}},
-            {{-6.0f, 0.5f, 20.0f}, {2.0f, 1.0f, 0.6f}}};
+PropSet PropsOf(const std::string& set) {
+    if (set == "cars") return {{1.8f, 1.4f, 4.0f}, {{-6.2f, 4.0f}, {6.3f, 14.0f}, {-6.4f, 24.0f}}};
+    if (set == "barrels") return {{1.0f, 1.2f, 1.0f}, {{-6.0f, 0.0f}, {6.0f, 8.0f}, {-6.2f, 16.0f}, {6.1f, 22.0f}}};
+    if (set == "trees") return {{1.2f, 4.0f, 1.2f}, {{-6.5f, 2.0f}, {6.5f, 10.0f}, {-6.5f, 18.0f}, {6.5f, 26.0f}}};
+    return {{2.0f, 1.0f, 0.6f}, {{-6.0f, 6.0f}, {6.0f, 12.0f}, {-6.0f, 20.0f}}};
+}
+
+vec3 CenterOf(const PropSet& set, glm::vec2 at) {
+    return {at.x, set.size.y * 0.5f, at.y};
+}
+
+// What a prop looks like inside its collision box: a car with a cabin and wheels, a hooped
+// barrel, a round pine, a striped barricade. Chunky shapes, like the figures.
+void DrawProp(std::vector<MeshPart>& parts, const std::string& bone, const std::string& set, vec3 s, vec4 color) {
+    const vec4 dark{0.1f, 0.1f, 0.12f, 1};
+    auto add = [&](MeshShape shape, vec3 size, vec3 offset, vec4 c, vec3 rotation = vec3(0.0f)) {
+        parts.push_back(Part(bone, shape, size, offset, c, rotation));
+    };
+    if (set == "cars") {
+        add(MeshShape::Box, {s.x, s.y * 0.55f, s.z}, {0, -s.y * 0.1f, 0}, color);
+        add(MeshShape::Box, {s.x * 0.86f, s.y * 0.42f, s.z * 0.5f}, {0, s.y * 0.36f, -s.z * 0.06f},
+            {0.32f, 0.42f, 0.55f, 1});
+        for (float x : {-1.0f, 1.0f})
+            for (float z : {-1.0f, 1.0f})
+                add(MeshShape::Cylinder, {0.7f, 0.3f, 0}, {x * s.x * 0.45f, -s.y * 0.3f, z * s.z * 0.3f}, dark,
+                    {0, 0, 90});
+    } else if (set == "barrels") {
+        add(MeshShape::Cylinder, {s.x, s.y, 0}, vec3(0.0f), color);
+        for (float y : {-0.3f, 0.3f}) add(MeshShape::Cylinder, {s.x * 1.06f, 0.08f, 0}, {0, y * s.y, 0}, dark);
+    } else if (set == "trees") {
+        add(MeshShape::Cylinder, {0.35f, 1.2f, 0}, {0, -s.y * 0.5f + 0.6f, 0}, {0.4f, 0.26f, 0.14f, 1});
+        add(MeshShape::Sphere, {1.9f, 1.5f, 1.9f}, {0, -s.y * 0.12f, 0}, color);
+        add(MeshShape::Sphere, {1.45f, 1.25f, 1.45f}, {0, s.y * 0.12f, 0}, color);
+        add(MeshShape::Sphere, {0.9f, 1.0f, 0.9f}, {0, s.y * 0.33f, 0}, {0.95f, 0.97f, 1.0f, 1});  // a snowy top
+    } else {
+        add(MeshShape::Box, s, vec3(0.0f), color);
+        for (float x : {-0.5f, 0.0f, 0.5f})
+            add(MeshShape::Box, {0.22f, s.y * 1.02f, s.z * 1.04f}, {x * s.x * 0.8f, 0, 0}, dark, {0, 0, 35});
+    }
 }
 
 void BuildRoad(engine::Engine& e, const LevelLook& look) {
@@ -185,18 +207,23 @@ void BuildRoad(engine::Engine& e, const LevelLook& look) {
     // Walls at the sides and the far end keep bullets from flying on for ever.
     for (float side : {-1.0f, 1.0f})
         Box(e, side < 0 ? "Obstacle_Left" : "Obstacle_Right", "Obstacle", {side * (kRoadHalfWidth + 4.5f), 1.5f, midZ},
-            {1.0f, 3.0f, length}, look.props, &environment);
+            {1.0f, 3.0f, length}, look.walls, &environment);
     Box(e, "Obstacle_Far", "Obstacle", {0.0f, 1.5f, kRoadFarZ + 4.0f}, {kRoadHalfWidth * 2.0f + 10.0f, 3.0f, 1.0f},
-        look.props, &environment);
+        look.walls, &environment);
+    const PropSet props = PropsOf(look.propSet);
     int n = 0;
-    for (const Prop& prop : PropSet(look.propSet))
-        Box(e, look.propSet + "_" + std::to_string(n++), "Obstacle", prop.center, prop.size, look.props, &environment);
+    for (glm::vec2 at : props.at) {
+        engine::SceneObject& prop = Box(e, look.propSet + "_" + std::to_string(n++), "Obstacle", CenterOf(props, at),
+                                        props.size, look.props, &environment, false);
+        DrawProp(AddMesh(prop).parts, prop.name(), look.propSet, props.size, look.props);
+    }
 }
 
 void BakeNavigation(engine::Engine& e, const LevelLook& look) {
     engine::NavGeometry geometry;
     geometry.AddRectangle(-kRoadHalfWidth, kRoadHalfWidth, kRoadNearZ, kRoadFarZ);
-    for (const Prop& prop : PropSet(look.propSet)) geometry.AddObstacle(prop.center, prop.size * 0.5f);
+    const PropSet props = PropsOf(look.propSet);
+    for (glm::vec2 at : props.at) geometry.AddObstacle(CenterOf(props, at), props.size * 0.5f);
     // Zombies head for the gunner's line; its flow field is baked with the ground.
     if (!battle::ZombieCrowd::Get(e).Bake(geometry, {.lines = {kGunnerPosition.z}}))
         engine::Log::Error("Level navigation not baked");
@@ -220,36 +247,6 @@ public:
     std::string TypeName() const override { return "FitCamera"; }
 };
 
-engine::LightSettings LightOf(const LevelLook& look) {
-    engine::LightSettings l;
-    if (look.name == "Night") {
-        // Moonlight from the side, a cool rim, the warm light left to the lamps.
-        l.key = {0.22f, 0.26f, 0.42f};
-        l.skyFill = {0.3f, 0.32f, 0.48f};
-        l.groundFill = {0.16f, 0.14f, 0.2f};
-        l.rim = {0.35f, 0.45f, 0.8f};
-        l.fogStart = 25.0f;
-        l.fogMax = 0.7f;
-    } else if (look.name == "Snow") {
-        // The figures are the dark things here: a dim rim, a strong shadow.
-        l.key = {0.62f, 0.64f, 0.7f};
-        l.skyFill = {0.48f, 0.52f, 0.6f};
-        l.groundFill = {0.32f, 0.32f, 0.36f};
-        l.rim = {0.12f, 0.14f, 0.2f};
-    } else if (look.name == "Desert") {
-        l.key = {0.8f, 0.7f, 0.55f};
-        l.skyFill = {0.5f, 0.5f, 0.52f};
-        l.groundFill = {0.38f, 0.3f, 0.22f};
-        l.rim = {0.2f, 0.16f, 0.1f};
-    } else {
-        l.key = {0.72f, 0.7f, 0.64f};
-        l.skyFill = {0.52f, 0.55f, 0.6f};
-        l.groundFill = {0.32f, 0.3f, 0.28f};
-        l.rim = {0.45f, 0.45f, 0.4f};
-    }
-    return l;
-}
-
 void BuildCamera(engine::Engine& e, const LevelLook& look) {
     // Portrait view from behind and above the gunner, down the road: he stands whole above the
     // support buttons and the far end of the road shows below the top bar.
@@ -261,7 +258,7 @@ void BuildCamera(engine::Engine& e, const LevelLook& look) {
     camera.fieldOfView = 60.0f;
     camera.background = look.sky;
     cam.AddComponent<FitCamera>();
-    cam.AddComponent<engine::Lighting>().settings = LightOf(look);
+    cam.AddComponent<engine::Lighting>().settings = look.light;
 }
 
 // The night road's light: lamps along both sides, a wrecked car's headlights, and a flood light
@@ -291,40 +288,38 @@ void CreatePools(engine::Engine&) {
 }  // namespace
 
 LevelLook LevelLookOf(int sceneNumber) {
-    switch (((sceneNumber - 1) % 4 + 4) % 4) {
-        case 0:
-            return {"Highway",
-                    "asphalt",
-                    {0.3f, 0.31f, 0.36f, 1},
-                    {0.36f, 0.62f, 0.28f, 1},
-                    {0.85f, 0.22f, 0.18f, 1},
-                    {0.52f, 0.74f, 0.95f, 1},
-                    "cars"};
-        case 1:
-            return {"Desert",
-                    "sand",
-                    {0.86f, 0.7f, 0.45f, 1},
-                    {0.92f, 0.78f, 0.52f, 1},
-                    {0.55f, 0.3f, 0.18f, 1},
-                    {0.98f, 0.82f, 0.55f, 1},
-                    "barrels"};
-        case 2:
-            return {"Snow",
-                    "snow",
-                    {0.86f, 0.9f, 0.97f, 1},
-                    {1.0f, 1.0f, 1.0f, 1},
-                    {0.15f, 0.42f, 0.25f, 1},
-                    {0.78f, 0.86f, 0.95f, 1},
-                    "trees"};
-        default:
-            return {"Night",
-                    "wet_asphalt",
-                    {0.15f, 0.16f, 0.23f, 1},
-                    {0.1f, 0.16f, 0.12f, 1},
-                    {0.85f, 0.7f, 0.12f, 1},
-                    {0.07f, 0.08f, 0.18f, 1},
-                    "barricades"};
-    }
+    using glm::vec3;
+    auto light = [](vec3 key, vec3 skyFill, vec3 groundFill, vec3 rim) {
+        engine::LightSettings l;
+        l.key = key;
+        l.skyFill = skyFill;
+        l.groundFill = groundFill;
+        l.rim = rim;
+        return l;
+    };
+    // Moonlight from the side and a cool rim at night, the warm light left to the lamps; on
+    // snow and sand the figures are the dark things: a dim rim, a strong shadow.
+    engine::LightSettings night =
+        light({0.3f, 0.34f, 0.52f}, {0.36f, 0.38f, 0.55f}, {0.18f, 0.16f, 0.22f}, {0.4f, 0.5f, 0.85f});
+    night.fogStart = 25.0f;
+    night.fogMax = 0.7f;
+    // One road a row: name, ground material; ground, shoulder, props, walls, sky; prop set, light.
+    // clang-format off
+    static const std::array<LevelLook, 4> looks = {{
+        {"Highway", "asphalt", {0.3f, 0.31f, 0.36f, 1}, {0.36f, 0.62f, 0.28f, 1}, {0.85f, 0.22f, 0.18f, 1},
+         {0.62f, 0.6f, 0.58f, 1}, {0.52f, 0.74f, 0.95f, 1}, "cars",
+         light({0.72f, 0.7f, 0.64f}, {0.52f, 0.55f, 0.6f}, {0.32f, 0.3f, 0.28f}, {0.45f, 0.45f, 0.4f})},
+        {"Desert", "sand", {0.86f, 0.7f, 0.45f, 1}, {0.92f, 0.78f, 0.52f, 1}, {0.55f, 0.3f, 0.18f, 1},
+         {0.76f, 0.5f, 0.32f, 1}, {0.98f, 0.82f, 0.55f, 1}, "barrels",
+         light({0.8f, 0.7f, 0.55f}, {0.5f, 0.5f, 0.52f}, {0.38f, 0.3f, 0.22f}, {0.2f, 0.16f, 0.1f})},
+        {"Snow", "snow", {0.86f, 0.9f, 0.97f, 1}, {1.0f, 1.0f, 1.0f, 1}, {0.15f, 0.42f, 0.25f, 1},
+         {0.62f, 0.7f, 0.82f, 1}, {0.78f, 0.86f, 0.95f, 1}, "trees",
+         light({0.62f, 0.64f, 0.7f}, {0.48f, 0.52f, 0.6f}, {0.32f, 0.32f, 0.36f}, {0.12f, 0.14f, 0.2f})},
+        {"Night", "wet_asphalt", {0.15f, 0.16f, 0.23f, 1}, {0.1f, 0.16f, 0.12f, 1}, {0.85f, 0.7f, 0.12f, 1},
+         {0.2f, 0.2f, 0.26f, 1}, {0.07f, 0.08f, 0.18f, 1}, "barricades", night},
+    }};
+    // clang-format on
+    return looks[static_cast<size_t>(((sceneNumber - 1) % 4 + 4) % 4)];
 }
 
 void RegisterZombieTemplates() {

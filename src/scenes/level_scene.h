@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/light.h"
+
 namespace engine {
 class Engine;
 }
@@ -23,15 +25,18 @@ inline constexpr float kRoadNearZ = -16.0f;
 inline constexpr float kRoadFarZ = 34.0f;
 inline constexpr int kDestinationLayer = 3;  // off the layer taps are cast against
 
-// The look of one level scene, for the renderer: ground and prop colours and the prop set.
+// The look of one level scene, for the renderer: ground, prop and wall colours, the prop set and
+// the light.
 struct LevelLook {
     std::string name;  // "Highway", "Desert", "Snow", "Night"
     std::string groundMaterial;
     glm::vec4 ground;
     glm::vec4 shoulder;
     glm::vec4 props;
+    glm::vec4 walls;
     glm::vec4 sky;
     std::string propSet;  // "cars", "barrels", "trees", "barricades"
+    engine::LightSettings light;
 };
 
 // Look of "Level_<n>", n in 1..4 (others wrap).

@@ -29,6 +29,7 @@ constexpr int kProjectileLayer = 2;
 constexpr vec4 kIron{0.18f, 0.19f, 0.2f, 1.0f};
 constexpr vec4 kOlive{0.42f, 0.55f, 0.25f, 1.0f};
 constexpr vec4 kWoodWheel{0.62f, 0.38f, 0.18f, 1.0f};
+constexpr vec4 kWoodTrail{0.42f, 0.25f, 0.12f, 1.0f};
 
 // Fire, smoke and debris in layers: a white-hot flash, a rising orange fireball, dark smoke that
 // grows and drifts up, dark chunks thrown out and falling. The flame is the handle the blast holds.
@@ -77,6 +78,11 @@ engine::SceneObject& BuildCanonBullet(engine::Engine& e) {
 
 engine::SceneObject& BuildCanonFlash(engine::Engine& e) {
     engine::SceneObject& flash = e.CreateObject("CanonFlash");
+    // The battle places the flash above and behind the cannon's foot; the fire and smoke burst
+    // from the muzzle of the barrel, forward of that point.
+    engine::SceneObject& muzzle = e.CreateObject("Muzzle", &flash);
+    muzzle.SetLocalPosition({0.0f, 0.4f, 2.15f});
+    muzzle.SetLocalEulerAngles({-45.0f, 0.0f, 0.0f});  // along the barrel
     engine::ParticleSettings s;
     s.duration = 0.1f;
     s.emissionRate = 0.0f;
@@ -88,10 +94,14 @@ engine::SceneObject& BuildCanonFlash(engine::Engine& e) {
     s.endSize = 0.1f;
     s.spread = 0.7f;
     s.additive = true;
-    flash.AddComponent<engine::ParticleEffect>(s);
-    engine::SceneObject& smoke = e.CreateObject("Smoke", &flash);
-    smoke.AddComponent<engine::ParticleEffect>(FxBurst(8, 0.7f, 2.0f, 30.0f, 0.4f, 1.2f, {0.55f, 0.52f, 0.5f, 0.7f},
-                                                       {0.6f, 0.6f, 0.6f, 0.0f}, -1.0f, false, 2.0f));
+    muzzle.AddComponent<engine::ParticleEffect>(s);
+    auto layer = [&](const char* name, const engine::ParticleSettings& settings) {
+        e.CreateObject(name, &muzzle).AddComponent<engine::ParticleEffect>(settings);
+    };
+    layer("Core", FxBurst(1, 0.12f, 0.0f, 0.0f, 1.5f, 0.4f, {1.0f, 0.95f, 0.7f, 1.0f}, {1.0f, 0.5f, 0.1f, 0.0f}, 0.0f,
+                          true, 0.0f));
+    layer("Smoke", FxBurst(8, 0.7f, 2.0f, 30.0f, 0.4f, 1.2f, {0.55f, 0.52f, 0.5f, 0.7f}, {0.6f, 0.6f, 0.6f, 0.0f},
+                           -1.0f, false, 2.0f));
     return flash;
 }
 
@@ -127,20 +137,23 @@ engine::SceneObject& BuildCanon(engine::Engine& e, std::string name, const vec3&
     canon.SetPosition(at);
     SkinnedMesh& mesh = AddMesh(canon);
     const std::string& bone = canon.name();
-    // Chunky and round: a carriage, two big wheels with hubs, a fat barrel with a muzzle ring.
+    // A field gun: a low wooden trail that rests on the road behind, two big spoked wheels with
+    // iron hubs, a fat iron barrel on a round breech, a muzzle ring. Nothing green, so it reads
+    // as a weapon beside the gunner and not as another figure.
     mesh.parts.push_back(
-        Part(bone, MeshShape::Capsule, {0.8f, 1.7f, 0.5f}, {0.0f, 0.45f, -0.1f}, kOlive, {90.0f, 0.0f, 0.0f}));
+        Part(bone, MeshShape::Box, {0.3f, 0.2f, 1.2f}, {0.0f, 0.32f, -0.55f}, kWoodTrail, {-15.0f, 0.0f, 0.0f}));
     for (float side : {-1.0f, 1.0f}) {
-        mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {1.0f, 0.18f, 0.0f}, {side * 0.55f, 0.5f, 0.0f},
-                                  kWoodWheel, {0.0f, 0.0f, 90.0f}));
-        mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {0.35f, 0.26f, 0.0f}, {side * 0.56f, 0.5f, 0.0f}, kIron,
+        mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {1.0f, 0.18f, 0.0f}, {side * 0.5f, 0.5f, 0.0f}, kWoodWheel,
+                                  {0.0f, 0.0f, 90.0f}));
+        mesh.parts.push_back(Part(bone, MeshShape::Cylinder, {0.35f, 0.26f, 0.0f}, {side * 0.51f, 0.5f, 0.0f}, kIron,
                                   {0.0f, 0.0f, 90.0f}));
     }
     // The barrel points along the 45-degree launch.
+    mesh.parts.push_back(Part(bone, MeshShape::Sphere, vec3(0.56f), {0.0f, 0.5f, -0.08f}, kIron));
     mesh.parts.push_back(
-        Part(bone, MeshShape::Capsule, {0.5f, 1.8f, 0.0f}, {0.0f, 1.0f, 0.45f}, kIron, {45.0f, 0.0f, 0.0f}));
+        Part(bone, MeshShape::Capsule, {0.46f, 1.8f, 0.0f}, {0.0f, 1.0f, 0.45f}, kIron, {45.0f, 0.0f, 0.0f}));
     mesh.parts.push_back(
-        Part(bone, MeshShape::Cylinder, {0.62f, 0.16f, 0.0f}, {0.0f, 1.55f, 1.0f}, kIron, {45.0f, 0.0f, 0.0f}));
+        Part(bone, MeshShape::Cylinder, {0.6f, 0.16f, 0.0f}, {0.0f, 1.55f, 1.0f}, kIron, {45.0f, 0.0f, 0.0f}));
     engine::SceneObject& muzzle = e.CreateObject("FirePoint", &canon);
     muzzle.SetLocalPosition({0.0f, 1.6f, 1.1f});
 

@@ -121,9 +121,14 @@ engine::SceneObject& BuildCharacter(engine::Engine& e, const std::string& name) 
     p.push_back(Part(data::bones::Hips, MeshShape::Cylinder, {0.44f, 0.07f, 0}, {0, 0.08f, 0}, {0.3f, 0.2f, 0.1f, 1}));
     p.push_back(Part(data::bones::Chest, MeshShape::Capsule, {0.3f, 0.36f, 0.14f}, {0, 0.06f, -0.21f},
                      look.helmet * vec4(1.1f, 1.1f, 1.1f, 1.0f)));
+    // A glint in each eye, so the face looks alive in the showcase.
+    for (float side : {-1.0f, 1.0f})
+        p.push_back(Part(data::bones::Head, MeshShape::Sphere, vec3(0.035f), {side * 0.09f + 0.02f, 0.14f, 0.215f},
+                         {1.0f, 1.0f, 1.0f, kGlowAlpha}));
     auto helmet = [&] {
-        p.push_back(Part(data::bones::Head, MeshShape::Sphere, {0.47f, 0.3f, 0.47f}, {0, 0.24f, -0.01f}, look.helmet));
-        p.push_back(Part(data::bones::Head, MeshShape::Cylinder, {0.5f, 0.04f, 0}, {0, 0.16f, 0.0f}, look.helmet));
+        // Sat high enough that the brim clears the eyes: the showcase looks the player in the face.
+        p.push_back(Part(data::bones::Head, MeshShape::Sphere, {0.47f, 0.3f, 0.47f}, {0, 0.27f, -0.01f}, look.helmet));
+        p.push_back(Part(data::bones::Head, MeshShape::Cylinder, {0.5f, 0.04f, 0}, {0, 0.2f, 0.0f}, look.helmet));
     };
     if (name == "Soldier_Desert") {  // a wide-brimmed bush hat
         p.push_back(Part(data::bones::Head, MeshShape::Cylinder, {0.72f, 0.04f, 0}, {0, 0.24f, 0}, look.helmet));
@@ -161,8 +166,8 @@ void AddFigure(std::vector<MeshPart>& p, const FigureLook& look) {
     // A big head reads at phone size; the face is what the player meets.
     p.push_back(Part(Head, MeshShape::Sphere, {0.42f, 0.42f, 0.4f}, {0, 0.12f, 0}, look.skin));
     for (float side : {-1.0f, 1.0f})
-        p.push_back(Part(Head, MeshShape::Sphere, {0.1f, 0.11f, 0.06f}, {side * 0.09f, 0.15f, 0.18f}, look.eyes));
-    p.push_back(Part(Head, MeshShape::Sphere, {0.16f, 0.05f, 0.06f}, {0, 0.02f, 0.18f}, {0.25f, 0.08f, 0.08f, 1}));
+        p.push_back(Part(Head, MeshShape::Sphere, {0.1f, 0.11f, 0.06f}, {side * 0.09f, 0.12f, 0.185f}, look.eyes));
+    p.push_back(Part(Head, MeshShape::Sphere, {0.13f, 0.04f, 0.05f}, {0, 0.0f, 0.185f}, {0.3f, 0.1f, 0.08f, 1}));
     for (std::string_view arm : {ArmL, ArmR})
         p.push_back(Part(arm, MeshShape::Capsule, {0.15f, 0.4f, 0}, {0, -0.14f, 0.1f}, look.shirt));
     for (std::string_view hand : {HandL, HandR})

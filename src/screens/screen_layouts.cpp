@@ -33,7 +33,8 @@ const std::vector<const engine::FieldTable*>& LayoutTables() {
         &UIHomeManager::Fields(),    &UIEquipManager::Fields(), &UISkin::Fields(),      &UISettingManager::Fields(),
         &UIDailyLogin::Fields(),     &ToastManager::Fields(),   &FixUIBanner::Fields(), &UIInGameManager::Fields(),
         &UIEndGameManager::Fields(), &UILoadScene::Fields(),    &HomeManager::Fields(), &SupportButtonLook::Fields(),
-        &ResultHeading::Fields(),    &CountUp::Fields(),        &PopIn::Fields(),       &GunPicture::Fields()};
+        &ResultHeading::Fields(),    &CountUp::Fields(),        &PopIn::Fields(),       &GunPicture::Fields(),
+        &CoinFlight::Fields()};
     return tables;
 }
 

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
 
@@ -20,6 +22,50 @@ const engine::FieldTable& Empty(const char* name) {
 
 bool Shown(const engine::SceneObject* o) {
     return o && o->activeSelf();
+}
+
+// A text's leading whole number and what follows it ("9/20": 9 and "/20").
+bool LeadingNumber(const std::string& s, long long& value, std::string& rest) {
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end == s.data()) return false;
+    rest.assign(end, s.data() + s.size());
+    return true;
+}
+
+// The copy that counts over a number's text, made on first use with the text's look.
+engine::Text& CountingCopy(engine::Component& owner, engine::Text& text) {
+    engine::SceneObject* shownObject = owner.object().FindChild("Shown");
+    if (!shownObject) {
+        shownObject = &engine::ui::MakeText(owner.engine(), owner.object(), "Shown", engine::ui::Stretch(), "",
+                                            text.fontSize, text.color, text.alignment);
+        shownObject->GetComponent<engine::Text>()->bold = text.bold;
+    }
+    engine::Text& shown = *shownObject->GetComponent<engine::Text>();
+    shown.color = text.color;
+    return shown;
+}
+
+// Shows `value` in place of the text, or (empty) the text itself again.
+void ShowCounted(engine::Component& owner, engine::Text& text, const std::string& value) {
+    if (value.empty() && !owner.object().FindChild("Shown")) return;
+    CountingCopy(owner, text).text = value;
+    text.SetEnabled(value.empty());
+}
+
+float EaseOut(float t) {
+    return 1.0f - (1.0f - t) * (1.0f - t);
+}
+
+glm::vec2 CenterOf(const engine::SceneObject* o) {
+    const auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+    return rect ? rect->rect().center() : glm::vec2(0.0f);
+}
+
+engine::SceneObject* CanvasRoot(engine::SceneObject& o) {
+    engine::SceneObject* root = nullptr;
+    for (engine::SceneObject* p = &o; p; p = p->parent())
+        if (p->GetComponent<engine::Canvas>()) root = p;
+    return root;
 }
 
 }  // namespace
@@ -68,32 +114,114 @@ void CountUp::OnEnable() {
 void CountUp::LateUpdate() {
     engine::Text* text = object().GetComponent<engine::Text>();
     if (!text) return;
-    engine::SceneObject* shownObject = object().FindChild("Shown");
-    if (!shownObject) {
-        // The counting copy sits exactly over the text and takes its look.
-        shownObject = &engine::ui::MakeText(engine(), object(), "Shown", engine::ui::Stretch(), "", text->fontSize,
-                                            text->color, text->alignment);
-        shownObject->GetComponent<engine::Text>()->bold = text->bold;
-    }
-    engine::Text* shown = shownObject->GetComponent<engine::Text>();
     clock_ += engine().time().unscaledDeltaTime;
     long long value = 0;
-    const std::string& s = text->text;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || seconds <= 0.0f) {
-        text->SetEnabled(true);
-        shown->text.clear();
+    std::string rest;
+    if (!LeadingNumber(text->text, value, rest) || seconds <= 0.0f) {
+        ShowCounted(*this, *text, {});
         return;
     }
-    text->SetEnabled(false);
-    const float t = std::min(1.0f, clock_ / seconds);
-    const float eased = 1.0f - (1.0f - t) * (1.0f - t);
-    shown->text = std::to_string(static_cast<long long>(std::llround(static_cast<double>(value) * eased)));
-    shown->color = text->color;
+    const float eased = EaseOut(std::min(1.0f, clock_ / seconds));
+    ShowCounted(*this, *text, std::to_string(std::llround(static_cast<double>(value) * eased)) + rest);
 }
 
 const engine::FieldTable& CountUp::Fields() {
     return Empty<CountUp>("CountUp");
+}
+
+void CoinFlight::OnEnable() {
+    justShown_ = true;
+    last_ = -1;
+}
+
+void CoinFlight::OnDisable() {
+    if (clock_ >= 0.0f) Land();
+}
+
+void CoinFlight::LateUpdate() {
+    engine::Text* text = object().GetComponent<engine::Text>();
+    if (!text) return;
+    long long value = 0;
+    std::string rest;
+    const bool number = LeadingNumber(text->text, value, rest);
+    if (justShown_ && number && !from.get()) {
+        justShown_ = false;
+        if (value > 0) Launch(0, value);
+    } else if (from.get() && number) {
+        if (last_ >= 0 && value > last_) {
+            // A second payment while coins fly counts on from what shows.
+            long long shownNow = last_;
+            if (clock_ >= 0.0f)
+                shownNow = countFrom_ + std::llround(static_cast<double>(countTo_ - countFrom_) *
+                                                     std::min(1.0f, clock_ / Duration()));
+            Launch(shownNow, value);
+        } else if (value < last_ && clock_ >= 0.0f) {
+            Land();  // spent while counting: the exact value at once
+        }
+        last_ = value;
+    }
+    if (clock_ < 0.0f) return;
+
+    clock_ += engine().time().unscaledDeltaTime;
+    for (size_t i = 0; i < flying_.size(); ++i) {
+        engine::SceneObject* coin = flying_[i].get();
+        if (!coin) continue;
+        const float t = (clock_ - stagger * static_cast<float>(i)) / flight;
+        coin->SetActive(t > 0.0f && t < 1.0f);
+        if (t <= 0.0f || t >= 1.0f) continue;
+        // Out of a small spread around the reward, then an arc to the counter, quicker at the end.
+        const float angle = 2.399963f * static_cast<float>(i);  // golden angle: an even spread
+        const glm::vec2 spread = glm::vec2(std::cos(angle), std::sin(angle)) * coinSize * 0.9f;
+        const float u = t * t;
+        glm::vec2 at = glm::mix(start_ + spread * EaseOut(std::min(1.0f, t * 4.0f)), end_, u);
+        at.y += std::sin(u * 3.14159265f) * coinSize * 1.5f;
+        auto* rect = coin->GetComponent<engine::RectTransform>();
+        rect->SetAnchoredPosition(at);
+        rect->sizeDelta = glm::vec2(coinSize * (1.0f - 0.3f * u));
+    }
+    if (from.get()) {
+        const float landed = std::min(1.0f, clock_ / Duration());
+        ShowCounted(
+            *this, *text,
+            std::to_string(countFrom_ + std::llround(static_cast<double>(countTo_ - countFrom_) * landed)) + rest);
+    }
+    if (clock_ >= Duration()) Land();
+}
+
+void CoinFlight::Launch(long long fromValue, long long toValue) {
+    engine::SceneObject* root = CanvasRoot(object());
+    if (!root || coins <= 0) return;
+    start_ = CenterOf(from.get() ? from.get() : &object());
+    end_ = CenterOf(to.get() ? to.get() : &object());
+    countFrom_ = fromValue;
+    countTo_ = toValue;
+    clock_ = 0.0f;
+    // Made once and kept hidden between flights; on the canvas itself, so they fly over every
+    // panel and outlive the one they left. A rebuilt screen takes them with it: made again.
+    std::erase_if(flying_, [](const engine::ObjectRef& coin) { return !coin.get(); });
+    while (flying_.size() < static_cast<size_t>(coins)) {
+        engine::SceneObject& coin = engine::ui::MakeImage(
+            engine(), *root, "FlyingCoin",
+            {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .position = start_, .size = glm::vec2(coinSize)}, coinSprite);
+        coin.GetComponent<engine::Image>()->raycastTarget = false;
+        coin.SetActive(false);
+        flying_.emplace_back(coin);
+    }
+}
+
+void CoinFlight::Land() {
+    clock_ = -1.0f;
+    for (const engine::ObjectRef& coin : flying_)
+        if (engine::SceneObject* c = coin.get()) c->SetActive(false);
+    if (from.get())
+        if (engine::Text* text = object().GetComponent<engine::Text>()) ShowCounted(*this, *text, {});
+}
+
+const engine::FieldTable& CoinFlight::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<CoinFlight>("CoinFlight")
+                                                .Object("from", &CoinFlight::from)
+                                                .Object("to", &CoinFlight::to);
+    return table;
 }
 
 void PopIn::OnEnable() {

@@ -1,10 +1,15 @@
 #pragma once
 // Presentation-only parts the layouts place on widgets: they read what the screen components
 // already show and add motion or state pictures, and never change a field the game reads.
+#include <algorithm>
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "platform/core/component.h"
 #include "platform/core/field_report.h"
+#include "platform/core/ref.h"
 
 namespace screens {
 
@@ -45,6 +50,40 @@ public:
 
 private:
     float clock_ = 0.0f;
+};
+
+// On a number of gold: coins fly from `from` to `to` (either left empty is this widget). A
+// reward (no `from`) sends its coins when it shows with a positive number; a counter (`from`
+// set) takes them when its number rises and counts up from the old value as they land. The text
+// keeps the exact value throughout; only a copy over it counts.
+class CoinFlight : public engine::Component {
+public:
+    engine::ObjectRef from;
+    engine::ObjectRef to;
+    std::string coinSprite = "hud_coin";
+    int coins = 8;
+    float coinSize = 64.0f;  // [Units: canvas units]
+    float flight = 0.5f;     // one coin's way [Units: s, unscaled]
+    float stagger = 0.05f;   // between two coins leaving [Units: s, unscaled]
+
+    void OnEnable() override;
+    void LateUpdate() override;
+    void OnDisable() override;
+    static const engine::FieldTable& Fields();
+
+private:
+    void Launch(long long fromValue, long long toValue);
+    void Land();
+    float Duration() const { return flight + stagger * static_cast<float>(std::max(coins - 1, 0)); }
+
+    std::vector<engine::ObjectRef> flying_;
+    glm::vec2 start_{0.0f};
+    glm::vec2 end_{0.0f};
+    float clock_ = -1.0f;  // below 0 while no coins fly
+    long long last_ = -1;  // the counter's value last seen, -1 before the first
+    long long countFrom_ = 0;
+    long long countTo_ = 0;
+    bool justShown_ = false;
 };
 
 // On a panel: it pops in from a little smaller with a slight overshoot each time it shows.

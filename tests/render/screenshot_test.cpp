@@ -273,7 +273,7 @@ TEST_F(Screens, ResultScreenAfterAWonLevel) {
     Run(R"({"cmd":"wait","seconds":1.0})");
     ASSERT_NE(Find("endGamePanel/iPopUp"), nullptr) << "the level was not won";
     Capture();
-    EXPECT_PIXEL(InWidget("endGamePanel/iPopUp", {0.04f, 0.6f}), vec3(0.18f, 0.4f, 0.22f), 0.04f);  // victory
+    EXPECT_PIXEL(InWidget("endGamePanel/iPopUp", {0.04f, 0.6f}), vec3(0.13f, 0.27f, 0.2f), 0.04f);  // victory
     // Headed VICTORY on a gold ribbon, above the level line.
     engine::SceneObject* heading = Find("iPopUp/iHeading/Text");
     ASSERT_NE(heading, nullptr);
@@ -282,8 +282,8 @@ TEST_F(Screens, ResultScreenAfterAWonLevel) {
     EXPECT_LT(InWidget("iPopUp/tLevel", {0.5f, 1.0f}).y, InWidget("iPopUp/iHeading", {0.5f, 0.0f}).y);
     engine::SceneObject* next = Find("iPopUp/bNext");
     ASSERT_NE(next, nullptr);
-    EXPECT_PIXEL(InWidget("iPopUp/bNext", {0.06f, 0.5f}), vec3(0.2f, 0.55f, 0.3f), 0.04f);
-    EXPECT_PIXEL(InWidget("iPopUp/bHome", {0.06f, 0.5f}), vec3(0.2f, 0.55f, 0.3f), 0.04f);
+    EXPECT_PIXEL(InWidget("iPopUp/bNext", {0.06f, 0.5f}), vec3(0.2f, 0.62f, 0.3f), 0.04f);
+    EXPECT_PIXEL(InWidget("iPopUp/bHome", {0.06f, 0.5f}), vec3(0.3f, 0.34f, 0.42f), 0.04f);
 }
 
 TEST_F(Screens, ToastsStayClearOfTheBannerWhileTheyRiseAndFade) {

@@ -1,5 +1,6 @@
 #include "home_fixture.h"
 
+#include "platform/ui/rect_transform.h"
 #include "screens/ui_daily_login.h"
 
 namespace {
@@ -66,6 +67,44 @@ TEST_F(DailyLogin, OutsideTheWeekNothingIsOfferedAndAClaimFails) {
         EXPECT_EQ(Stored().gold, 500);
         EXPECT_FALSE(Shown(popup_->pDailyLogin));
     }
+}
+
+// The counter's text holds the new sum at once for everything that reads it; only the copy over
+// it counts up while the coins fly, and it hands back to the text on the exact sum.
+TEST_F(DailyLogin, ClaimedCoinsFlyToTheCounterWhichCountsUpToTheExactSum) {
+    const int seven = data::Content::Global().dailyGold.seven;
+    OpenOnDay(6);
+    Press("UIDailyLogin.PressButtonClaim");
+    const std::string sum = std::to_string(500 + seven);
+    ASSERT_EQ(TextOf(Home().tGold), sum);
+    engine::Text& counter = *Home().tGold;
+    auto shownCount = [&] {
+        engine::SceneObject* copy = counter.object().FindChild("Shown");
+        return copy && !counter.enabled() ? std::stoi(copy->GetComponent<engine::Text>()->text) : -1;
+    };
+    auto coinsInFlight = [&] {
+        std::vector<glm::vec2> at;
+        engine_.ForEachObject([&](engine::SceneObject& o) {
+            if (o.name() == "FlyingCoin" && o.activeInHierarchy())
+                at.push_back(o.GetComponent<engine::RectTransform>()->rect().center());
+        });
+        return at;
+    };
+
+    Run(20);
+    const int midway = shownCount();
+    EXPECT_GT(midway, 500);
+    EXPECT_LT(midway, 500 + seven);
+    const std::vector<glm::vec2> coins = coinsInFlight();
+    ASSERT_FALSE(coins.empty());
+    const float counterY = counter.object().GetComponent<engine::RectTransform>()->rect().center().y;
+    for (glm::vec2 c : coins) EXPECT_LT(c.y, counterY + 200.0f);  // on their way up, not past it
+
+    Run(60);
+    EXPECT_EQ(shownCount(), -1);
+    EXPECT_TRUE(counter.enabled());
+    EXPECT_EQ(counter.text, sum);
+    EXPECT_TRUE(coinsInFlight().empty());
 }
 
 }  // namespace
