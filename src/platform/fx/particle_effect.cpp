@@ -31,16 +31,47 @@ ParticleSettings Checked(ParticleSettings s) {
 ParticleEffect::ParticleEffect(const ParticleSettings& settings) : settings_(Checked(settings)), rng_(0) {}
 
 void ParticleEffect::SetSettings(const ParticleSettings& settings) {
+    CatchUp();  // what is out was emitted under the old settings
     settings_ = Checked(settings);
 }
 
-float ParticleEffect::NextRandom() {
+namespace {
+uint32_t Xorshift(uint32_t& s) {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+}
+float Unit(uint32_t& s) {  // 0..1
+    return static_cast<float>(Xorshift(s) >> 8) / static_cast<float>(1u << 24);
+}
+// Spreads a seed over all its bits; never 0, which would stall the generator.
+uint32_t Mix(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x | 1u;
+}
+uint32_t LifetimeStream(uint32_t seed) {
+    return Mix(seed ^ 0x9e3779b9u);
+}
+// Steps an effect nobody reads may fall behind before it is brought up to date anyway, so a
+// looping one keeps a bounded list.
+constexpr size_t kMaxPendingSteps = 240;
+}  // namespace
+
+uint32_t ParticleEffect::NextSeed() {
     // Its own generator: effects must not shift the game's seeded random sequence.
     if (rng_ == 0) rng_ = static_cast<uint32_t>(object().creationOrder() * 2654435761u) | 1u;
-    rng_ ^= rng_ << 13;
-    rng_ ^= rng_ >> 17;
-    rng_ ^= rng_ << 5;
-    return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+    return Mix(Xorshift(rng_));
+}
+
+float ParticleEffect::LifetimeOf(uint32_t& stream) const {
+    float life = settings_.lifetime;
+    if (settings_.spread > 0.0f) life *= 1.0f - 0.5f * settings_.spread * Unit(stream);
+    return life;
 }
 
 void ParticleEffect::Play() {
@@ -63,96 +94,119 @@ void ParticleEffect::Stop(bool clear) {
 
 void ParticleEffect::Clear() {
     particles_.clear();
-    head_ = 0;
+    cohorts_.clear();
+    pendingSteps_.clear();
+    ungenerated_ = 0;
 }
 
 void ParticleEffect::Emit(int count) {
-    const glm::vec3 origin = object().position();
-    const glm::vec3 fwd = object().forward();
-    // Any two axes across the forward one.
-    const glm::vec3 helper = std::abs(fwd.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-    const glm::vec3 side = glm::normalize(glm::cross(helper, fwd));
-    const glm::vec3 up = glm::cross(fwd, side);
-    const float cosCone = std::cos(glm::radians(settings_.coneAngle));
     if (count <= 0) return;
-    const int room = settings_.maxParticles - static_cast<int>(particles_.size() - head_);
-    count = std::min(count, room);
-    if (count <= 0) return;
-    if (head_ > 0 && particles_.size() + static_cast<size_t>(count) > particles_.capacity()) Compact();
-    for (int i = 0; i < count; ++i) {
-        // Uniform over the spherical cap of the cone; the turn about the axis is a random point
-        // of the unit disc made unit, which spares a sine and a cosine per particle.
-        const float cosT = 1.0f - NextRandom() * (1.0f - cosCone);
-        const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
-        float cx, cy, r2;
-        do {
-            cx = 2.0f * NextRandom() - 1.0f;
-            cy = 2.0f * NextRandom() - 1.0f;
-            r2 = cx * cx + cy * cy;
-        } while (r2 > 1.0f || r2 < 1e-6f);
-        const float inv = 1.0f / std::sqrt(r2);
-        const glm::vec3 dir = fwd * cosT + (side * (cx * inv) + up * (cy * inv)) * sinT;
-        Particle& p = particles_.emplace_back();
-        p.position = origin;
-        p.velocity = dir * settings_.startSpeed;
-        p.lifetime = settings_.lifetime;
-        if (settings_.spread > 0.0f) {
-            p.velocity *= 1.0f - settings_.spread * NextRandom();
-            p.lifetime *= 1.0f - 0.5f * settings_.spread * NextRandom();
-        }
-        p.size = settings_.startSize;
-        p.color = settings_.startColor;
+    int out = 0;  // at most this many alive
+    for (const Cohort& c : cohorts_) out += c.count;
+    if (out + count > settings_.maxParticles) {
+        CatchUp();  // the cap is near: count exactly
+        out = static_cast<int>(particles_.size());
     }
+    count = std::min(count, settings_.maxParticles - out);
+    if (count <= 0) return;
+    Cohort c;
+    c.count = count;
+    c.seed = NextSeed();
+    c.origin = object().position();
+    c.forward = object().forward();
+    c.firstStep = static_cast<uint32_t>(pendingSteps_.size());
+    uint32_t life = LifetimeStream(c.seed);
+    for (int i = 0; i < count; ++i) c.lastDeath = std::max(c.lastDeath, LifetimeOf(life));
+    cohorts_.push_back(c);
+    ++ungenerated_;
+}
+
+bool ParticleEffect::Replay(Particle& p, size_t fromStep) const {
+    for (size_t k = fromStep, n = pendingSteps_.size(); k < n; ++k) {
+        const float dt = pendingSteps_[k];
+        p.age += dt;
+        if (p.age >= p.lifetime) return false;
+        const float keep = std::max(0.0f, 1.0f - settings_.drag * dt);
+        p.velocity *= keep;
+        p.velocity.y -= settings_.gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    return true;
+}
+
+void ParticleEffect::CatchUp() const {
+    size_t kept = 0;
+    for (Particle& p : particles_)
+        if (Replay(p, 0)) particles_[kept++] = p;
+    particles_.resize(kept);
+    const float cosCone = std::cos(glm::radians(settings_.coneAngle));
+    for (Cohort& c : cohorts_) {
+        if (c.generated) continue;
+        c.generated = true;
+        const glm::vec3 fwd = c.forward;
+        // Any two axes across the forward one.
+        const glm::vec3 helper = std::abs(fwd.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+        const glm::vec3 side = glm::normalize(glm::cross(helper, fwd));
+        const glm::vec3 up = glm::cross(fwd, side);
+        uint32_t dirs = c.seed, life = LifetimeStream(c.seed);
+        for (int i = 0; i < c.count; ++i) {
+            // Uniform over the spherical cap of the cone; the turn about the axis is a random
+            // point of the unit disc made unit, which spares a sine and a cosine per particle.
+            const float cosT = 1.0f - Unit(dirs) * (1.0f - cosCone);
+            const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
+            float cx, cy, r2;
+            do {
+                cx = 2.0f * Unit(dirs) - 1.0f;
+                cy = 2.0f * Unit(dirs) - 1.0f;
+                r2 = cx * cx + cy * cy;
+            } while (r2 > 1.0f || r2 < 1e-6f);
+            const float inv = 1.0f / std::sqrt(r2);
+            const glm::vec3 dir = fwd * cosT + (side * (cx * inv) + up * (cy * inv)) * sinT;
+            Particle p;
+            p.position = c.origin;
+            p.velocity = dir * settings_.startSpeed;
+            p.lifetime = LifetimeOf(life);
+            if (settings_.spread > 0.0f) p.velocity *= 1.0f - settings_.spread * Unit(dirs);
+            p.size = settings_.startSize;
+            p.color = settings_.startColor;
+            if (Replay(p, c.firstStep)) particles_.push_back(p);
+        }
+    }
+    ungenerated_ = 0;
+    pendingSteps_.clear();
+    unshaded_ = !particles_.empty();
 }
 
 void ParticleEffect::Shade() const {
     unshaded_ = false;
     const float size0 = settings_.startSize, sizeSpan = settings_.endSize - settings_.startSize;
     const glm::vec4 color0 = settings_.startColor, colorSpan = settings_.endColor - settings_.startColor;
-    for (size_t i = head_, n = particles_.size(); i < n; ++i) {
-        Particle& p = particles_[i];
+    for (Particle& p : particles_) {
         const float t = std::min(p.age / p.lifetime, 1.0f);
         p.size = size0 + sizeSpan * t;
         p.color = color0 + colorSpan * t;
     }
 }
 
-void ParticleEffect::Compact() {
-    particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(head_));
-    head_ = 0;
-}
-
 void ParticleEffect::Simulate(float dt) {
     if (!(dt > 0.0f)) return;
-    const float keep = std::max(0.0f, 1.0f - settings_.drag * dt);
-    const float fall = settings_.gravity * dt;
-    size_t dead = 0;
-    for (size_t i = head_, n = particles_.size(); i < n; ++i) {
-        Particle& p = particles_[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            ++dead;
-            continue;
+    if (!cohorts_.empty()) {
+        pendingSteps_.push_back(dt);
+        // An emission goes as a whole once its longest-lived particle has died.
+        size_t kept = 0;
+        for (Cohort& c : cohorts_) {
+            c.age += dt;
+            if (c.age >= c.lastDeath) {
+                if (!c.generated) --ungenerated_;
+                continue;
+            }
+            cohorts_[kept++] = c;
         }
-        p.velocity *= keep;
-        p.velocity.y -= fall;
-        p.position += p.velocity * dt;
-    }
-    unshaded_ = head_ < particles_.size();
-    if (dead > 0) {
-        // The dead are a prefix unless the lifetime was changed under particles already out.
-        size_t k = head_;
-        while (k < particles_.size() && particles_[k].age >= particles_[k].lifetime) ++k;
-        if (k - head_ == dead) {
-            head_ = k;
-        } else {
-            Compact();
-            std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
-        }
-        if (head_ == particles_.size())
+        cohorts_.resize(kept);
+        if (cohorts_.empty())
             Clear();
-        else if (head_ * 2 > particles_.size())
-            Compact();
+        else if (pendingSteps_.size() >= kMaxPendingSteps)
+            CatchUp();
     }
 
     if (!playing_) return;
@@ -210,7 +264,7 @@ void ParticleEffect::OnDisable() {
 
 void ParticleEffect::Describe(nlohmann::json& out) const {
     out["playing"] = playing_;
-    out["particles"] = particles_.size() - head_;
+    out["particles"] = particles().size();
 }
 
 }  // namespace engine

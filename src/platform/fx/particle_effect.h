@@ -65,15 +65,16 @@ public:
 
     bool isPlaying() const { return playing_; }
     // Playing, or particles still flying.
-    bool isAlive() const { return playing_ || head_ < particles_.size(); }
+    bool isAlive() const { return playing_ || !cohorts_.empty(); }
     float elapsed() const { return elapsed_; }  // [Units: s] since Play
     float duration() const { return settings_.duration; }
 
-    // The particles out, oldest first. Sizes and colours are worked out here, on reading: a
-    // headless game simulates its effects but never looks at them.
+    // The particles out, oldest first. They are made and moved here, on reading, from what was
+    // emitted and the steps since: a headless game plays its effects but never looks at them.
     std::span<const Particle> particles() const {
+        if (!pendingSteps_.empty() || ungenerated_ > 0) CatchUp();
         if (unshaded_) Shade();
-        return {particles_.data() + head_, particles_.size() - head_};
+        return {particles_.data(), particles_.size()};
     }
 
     // Advances by dt seconds of game time. Called by the ParticleSimulation.
@@ -85,18 +86,32 @@ public:
     void Describe(nlohmann::json& out) const override;  // "playing", "particles"
 
 private:
+    // The particles of one emission share their age, and their randoms come from a seed of their
+    // own, so an emission nobody looks at is kept as these few numbers until it dies.
+    struct Cohort {
+        int count = 0;
+        float age = 0.0f;         // [Units: s], summed step by step as each particle's own
+        float lastDeath = 0.0f;   // the longest lifetime among them
+        uint32_t seed = 1;        // of their directions, speeds and lifetimes
+        glm::vec3 origin{0.0f};   // where they were emitted
+        glm::vec3 forward{0.0f};  // the cone's axis then
+        uint32_t firstStep = 0;   // the first of pendingSteps_ that moves them
+        bool generated = false;   // in particles_ already
+    };
     void Emit(int count);
-    void Compact();  // drops the dead prefix
     void Shade() const;
+    void CatchUp() const;                             // makes the cohorts' particles and moves every particle up to now
+    bool Replay(Particle& p, size_t fromStep) const;  // false once it dies
     void EmitUpTo(float cycleTime);
-    float NextRandom();  // 0..1
+    uint32_t NextSeed();
+    float LifetimeOf(uint32_t& stream) const;
 
     ParticleSettings settings_;
-    // Particles die in the order they were born (one lifetime for all), so the dead ones are a
-    // prefix: they are skipped by `head_` and dropped in one move once they are half the array.
-    mutable std::vector<Particle> particles_;
-    size_t head_ = 0;
-    mutable bool unshaded_ = false;  // sizes and colours lag behind the ages
+    mutable std::vector<Particle> particles_;  // made, oldest first, moved up to the last catch-up
+    mutable std::vector<Cohort> cohorts_;      // alive, oldest first
+    mutable std::vector<float> pendingSteps_;  // step times since the last catch-up
+    mutable int ungenerated_ = 0;              // cohorts not made yet
+    mutable bool unshaded_ = false;            // sizes and colours lag behind the ages
     bool playing_ = false;
     float elapsed_ = 0.0f;
     int emitted_ = 0;  // by the rate in this cycle (bursts not counted)
