@@ -35,6 +35,17 @@ void Animator::BindController() {
     }
     for (const AnimatorState& st : controller_->states)
         speedParameters_.push_back(st.speedParameter.empty() ? -1 : controller_->FindParameter(st.speedParameter));
+    const auto& transitions = controller_->transitions;
+    const int states = static_cast<int>(controller_->states.size());
+    transitionsFrom_.assign(controller_->states.size(), {});
+    for (int state = 0; state < states; ++state)
+        for (int n = 0; n < static_cast<int>(transitions.size()); ++n) {
+            const AnimatorTransition& t = transitions[static_cast<size_t>(n)];
+            if (t.to < 0 || t.to >= states) continue;
+            // Re-entering the state already playing would restart it every frame.
+            if (t.from == kAnyState ? t.to != state : t.from == state)
+                transitionsFrom_[static_cast<size_t>(state)].push_back(n);
+        }
 }
 
 void Animator::ResetToDefaults() {
@@ -217,16 +228,9 @@ bool Animator::ConditionHolds(const AnimatorCondition& c, int parameter) const {
 
 void Animator::TryTransition() {
     const auto& transitions = controller_->transitions;
-    for (size_t n = 0; n < transitions.size(); ++n) {
-        const AnimatorTransition& t = transitions[n];
-        const std::vector<int>& places = conditionParameters_[n];
-        if (t.to < 0 || t.to >= static_cast<int>(controller_->states.size())) continue;
-        if (t.from == kAnyState) {
-            // Re-entering the state already playing would restart it every frame.
-            if (t.to == current_.state) continue;
-        } else if (t.from != current_.state) {
-            continue;
-        }
+    for (const int n : transitionsFrom_[static_cast<size_t>(current_.state)]) {
+        const AnimatorTransition& t = transitions[static_cast<size_t>(n)];
+        const std::vector<int>& places = conditionParameters_[static_cast<size_t>(n)];
         if (t.exitTime >= 0.0f && NormalizedTime(current_) < t.exitTime) continue;
         bool hold = true;
         for (size_t k = 0; hold && k < t.conditions.size(); ++k) hold = ConditionHolds(t.conditions[k], places[k]);

@@ -134,6 +134,8 @@ private:
     // per state, its speed parameter (-1 for none).
     std::vector<std::vector<int>> conditionParameters_;
     std::vector<int> speedParameters_;
+    // Per state, the transitions that can leave it, in the controller's order.
+    std::vector<std::vector<int>> transitionsFrom_;
     bool bonesBound_ = false;
     AnimationSystem* registeredWith_ = nullptr;  // systems outlive the objects of their engine
     size_t systemSlot_ = 0;                      // place in its list while registered

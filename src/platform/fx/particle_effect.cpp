@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -33,6 +34,7 @@ ParticleEffect::ParticleEffect(const ParticleSettings& settings) : settings_(Che
 void ParticleEffect::SetSettings(const ParticleSettings& settings) {
     CatchUp();  // what is out was emitted under the old settings
     settings_ = Checked(settings);
+    Reschedule();
 }
 
 namespace {
@@ -57,10 +59,25 @@ uint32_t Mix(uint32_t x) {
 uint32_t LifetimeStream(uint32_t seed) {
     return Mix(seed ^ 0x9e3779b9u);
 }
-// Steps an effect nobody reads may fall behind before it is brought up to date anyway, so a
-// looping one keeps a bounded list.
-constexpr size_t kMaxPendingSteps = 240;
+// Steps an effect nobody reads may fall behind before it is brought up to date anyway; well
+// inside the steps the simulation keeps.
+constexpr uint64_t kMaxPendingSteps = 240;
+static_assert(kMaxPendingSteps < ParticleSimulation::kStepsKept);
+// Frame times summed fall a hair short of the duration; allow for it.
+constexpr float kSlack = 1e-4f;
 }  // namespace
+
+double ParticleEffect::Clock() const {
+    return registeredWith_ ? registeredWith_->clock() : 0.0;
+}
+
+uint64_t ParticleEffect::Step() const {
+    return registeredWith_ ? registeredWith_->step() : caughtUp_;
+}
+
+float ParticleEffect::elapsed() const {
+    return playing_ ? static_cast<float>(Clock() - cycleStart_) : elapsed_;
+}
 
 uint32_t ParticleEffect::NextSeed() {
     // Its own generator: effects must not shift the game's seeded random sequence.
@@ -82,21 +99,25 @@ void ParticleEffect::Play() {
     }
     Register();
     playing_ = true;
+    cycleStart_ = Clock();
     elapsed_ = 0.0f;
     emitted_ = 0;
     Emit(settings_.burstCount);
+    Reschedule();
 }
 
 void ParticleEffect::Stop(bool clear) {
+    if (playing_) elapsed_ = elapsed();
     playing_ = false;
     if (clear) Clear();
+    Reschedule();
 }
 
 void ParticleEffect::Clear() {
     particles_.clear();
     cohorts_.clear();
-    pendingSteps_.clear();
     ungenerated_ = 0;
+    caughtUp_ = Step();
 }
 
 void ParticleEffect::Emit(int count) {
@@ -111,19 +132,20 @@ void ParticleEffect::Emit(int count) {
     if (count <= 0) return;
     Cohort c;
     c.count = count;
+    c.birth = Clock();
     c.seed = NextSeed();
     c.origin = object().position();
     c.forward = object().forward();
-    c.firstStep = static_cast<uint32_t>(pendingSteps_.size());
+    c.firstStep = Step() + 1;
     uint32_t life = LifetimeStream(c.seed);
     for (int i = 0; i < count; ++i) c.lastDeath = std::max(c.lastDeath, LifetimeOf(life));
     cohorts_.push_back(c);
     ++ungenerated_;
 }
 
-bool ParticleEffect::Replay(Particle& p, size_t fromStep) const {
-    for (size_t k = fromStep, n = pendingSteps_.size(); k < n; ++k) {
-        const float dt = pendingSteps_[k];
+bool ParticleEffect::Replay(Particle& p, uint64_t fromStep, uint64_t toStep) const {
+    for (uint64_t k = fromStep; k <= toStep; ++k) {
+        const float dt = registeredWith_->StepTime(k);
         p.age += dt;
         if (p.age >= p.lifetime) return false;
         const float keep = std::max(0.0f, 1.0f - settings_.drag * dt);
@@ -135,9 +157,11 @@ bool ParticleEffect::Replay(Particle& p, size_t fromStep) const {
 }
 
 void ParticleEffect::CatchUp() const {
+    const uint64_t now = Step();
+    if (now == caughtUp_ && ungenerated_ == 0) return;
     size_t kept = 0;
     for (Particle& p : particles_)
-        if (Replay(p, 0)) particles_[kept++] = p;
+        if (Replay(p, caughtUp_ + 1, now)) particles_[kept++] = p;
     particles_.resize(kept);
     const float cosCone = std::cos(glm::radians(settings_.coneAngle));
     for (Cohort& c : cohorts_) {
@@ -169,11 +193,11 @@ void ParticleEffect::CatchUp() const {
             if (settings_.spread > 0.0f) p.velocity *= 1.0f - settings_.spread * Unit(dirs);
             p.size = settings_.startSize;
             p.color = settings_.startColor;
-            if (Replay(p, c.firstStep)) particles_.push_back(p);
+            if (Replay(p, c.firstStep, now)) particles_.push_back(p);
         }
     }
     ungenerated_ = 0;
-    pendingSteps_.clear();
+    caughtUp_ = now;
     unshaded_ = !particles_.empty();
 }
 
@@ -188,46 +212,59 @@ void ParticleEffect::Shade() const {
     }
 }
 
-void ParticleEffect::Simulate(float dt) {
-    if (!(dt > 0.0f)) return;
-    if (!cohorts_.empty()) {
-        pendingSteps_.push_back(dt);
-        // An emission goes as a whole once its longest-lived particle has died.
-        size_t kept = 0;
-        for (Cohort& c : cohorts_) {
-            c.age += dt;
-            if (c.age >= c.lastDeath) {
-                if (!c.generated) --ungenerated_;
-                continue;
-            }
-            cohorts_[kept++] = c;
+void ParticleEffect::Wake() {
+    const double now = Clock();
+    // An emission goes as a whole once its longest-lived particle has died.
+    size_t kept = 0;
+    for (const Cohort& c : cohorts_) {
+        if (now - c.birth >= static_cast<double>(c.lastDeath)) {
+            if (!c.generated) --ungenerated_;
+            continue;
         }
-        cohorts_.resize(kept);
-        if (cohorts_.empty())
-            Clear();
-        else if (pendingSteps_.size() >= kMaxPendingSteps)
-            CatchUp();
+        cohorts_[kept++] = c;
     }
+    cohorts_.resize(kept);
+    if (cohorts_.empty())
+        Clear();
+    else if (Step() - caughtUp_ >= kMaxPendingSteps)
+        CatchUp();
 
-    if (!playing_) return;
-    elapsed_ += dt;
-    // Frame times summed in floats fall a hair short of the duration; allow for it.
-    constexpr float kSlack = 1e-4f;
-    if (elapsed_ + kSlack < settings_.duration) {
-        EmitUpTo(elapsed_);
-        return;
+    if (playing_) {
+        float elapsed = static_cast<float>(now - cycleStart_);
+        if (elapsed + kSlack < settings_.duration) {
+            EmitUpTo(elapsed);
+        } else {
+            EmitUpTo(settings_.duration);
+            if (!settings_.loop) {
+                playing_ = false;
+                elapsed_ = elapsed;
+            } else {
+                // Each cycle of a looping effect starts with its burst again.
+                elapsed = std::max(0.0f, elapsed - settings_.duration);
+                elapsed = std::fmod(elapsed, settings_.duration);
+                cycleStart_ = now - static_cast<double>(elapsed);
+                emitted_ = 0;
+                Emit(settings_.burstCount);
+                EmitUpTo(elapsed);
+            }
+        }
     }
-    EmitUpTo(settings_.duration);
-    if (!settings_.loop) {
-        playing_ = false;
-        return;
+    Reschedule();
+}
+
+void ParticleEffect::Reschedule() {
+    if (!registeredWith_) return;
+    double clock = std::numeric_limits<double>::infinity();
+    uint64_t step = std::numeric_limits<uint64_t>::max();
+    for (const Cohort& c : cohorts_) clock = std::min(clock, c.birth + static_cast<double>(c.lastDeath));
+    if (!cohorts_.empty()) step = caughtUp_ + kMaxPendingSteps;  // before the kept steps run out
+    if (playing_) {
+        if (settings_.emissionRate > 0.0f)
+            step = std::min(step, Step() + 1);  // emits as it goes
+        else
+            clock = std::min(clock, cycleStart_ + static_cast<double>(settings_.duration - kSlack));
     }
-    // Each cycle of a looping effect starts with its burst again.
-    elapsed_ = std::max(0.0f, elapsed_ - settings_.duration);
-    elapsed_ = std::fmod(elapsed_, settings_.duration);
-    emitted_ = 0;
-    Emit(settings_.burstCount);
-    EmitUpTo(elapsed_);
+    registeredWith_->WakeAt(this, clock, step);
 }
 
 // Counting from the cycle's start keeps the total at rate x duration, whatever the frame times.
