@@ -12,7 +12,7 @@ void RegisterUnits(engine::PlatformBridge& bridge, int copies) {
         for (const auto& unit : engine::SimulatedRewardedInstances(i + 1 == copies)) units.push_back(unit);
     }
     std::string text = engine::FormatMediationInfo(units);
-    bridge.Register(MediationInfo::kPlatformClass, "GetAdsInformation", [text](const auto&) { return text; });
+    bridge.Register(ads::MediationInfo::kPlatformClass, "GetAdsInformation", [text](const auto&) { return text; });
 }
 
 // The simulated network's three units (range 1), and a crowded mediation of 30 and 300 units
@@ -20,7 +20,7 @@ void RegisterUnits(engine::PlatformBridge& bridge, int copies) {
 void BM_GetAvailableAdsInformation(benchmark::State& state) {
     engine::PlatformBridge bridge;
     RegisterUnits(bridge, static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(MediationInfo::GetAvailableAdsInformation(bridge));
+    for (auto _ : state) benchmark::DoNotOptimize(ads::MediationInfo::GetAvailableAdsInformation(bridge));
     state.SetItemsProcessed(state.iterations() * state.range(0) * 3);
 }
 BENCHMARK(BM_GetAvailableAdsInformation)->Arg(1)->Arg(10)->Arg(100);

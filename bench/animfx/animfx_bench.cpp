@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include "battle/animator_controllers.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_library.h"
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"
+#include "screens/game_sounds.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
@@ -14,12 +16,14 @@ void BuildZombie(engine::Engine& e, int i) {
     engine::SceneObject& spine = e.CreateObject("Spine", &root);
     for (const char* b : {"Head", "Arm_L", "Arm_R"}) e.CreateObject(b, &spine);
     for (const char* b : {"Leg_L", "Leg_R"}) e.CreateObject(b, &root);
-    root.AddComponent<engine::Animator>("zombie").SetBool("isAttack", i % 3 == 0);
+    root.AddComponent<engine::Animator>(engine::AnimatorControllers::Get(e).Find("zombie"))
+        .SetBool("isAttack", i % 3 == 0);
 }
 
 // A frame of a crowded wave: every zombie's state machine and six-bone pose.
 void BM_AnimatorFrame(benchmark::State& state) {
     engine::Engine e;
+    battle::RegisterAnimatorControllers(e);
     for (int i = 0; i < state.range(0); ++i) BuildZombie(e, i);
     e.Tick(kFrame);
     for (auto _ : state) e.Tick(kFrame);
@@ -43,7 +47,8 @@ BENCHMARK(BM_ParticleFrame)->Arg(16)->Arg(64);
 void BM_OneShots(benchmark::State& state) {
     engine::Engine e;
     auto& source = e.CreateObject("sound").AddComponent<engine::AudioSource>();
-    auto clip = engine::ClipLibrary::Global().Get("ak");
+    screens::RegisterGameSounds(e);
+    auto clip = engine::ClipLibrary::Get(e).Get("ak");
     for (auto _ : state) {
         for (int i = 0; i < 8; ++i) source.PlayOneShot(clip);
         e.Tick(kFrame);
@@ -51,8 +56,15 @@ void BM_OneShots(benchmark::State& state) {
 }
 BENCHMARK(BM_OneShots);
 
+// Every sound of the game made at once: what a library that synthesised them all at start-up
+// would cost each engine.
 void BM_SynthesiseLibrary(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(engine::ClipLibrary());
+    for (auto _ : state) {
+        engine::Engine e;
+        screens::RegisterGameSounds(e);
+        engine::ClipLibrary& clips = engine::ClipLibrary::Get(e);
+        for (const std::string& name : clips.names()) benchmark::DoNotOptimize(clips.Get(name));
+    }
 }
 BENCHMARK(BM_SynthesiseLibrary)->Unit(benchmark::kMillisecond);
 }  // namespace

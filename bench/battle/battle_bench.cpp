@@ -124,7 +124,7 @@ void BM_BattleFrame(benchmark::State& state) {
     std::uniform_real_distribution<float> across(-6.0f, 6.0f);
     std::uniform_real_distribution<float> along(-8.5f, 30.0f);
     for (int i = 0; i < n; ++i) {
-        const engine::Template kind{"Prefabs/Zombie/Zombie_" + waveSheet::GetPropertyName(i % 8)};
+        const engine::Template kind{"Prefabs/Zombie/Zombie_" + data::waveSheet::GetPropertyName(i % 8)};
         engine::SceneObject* z = engine::Pools::Get().Spawn("Zombies", kind, glm::vec3(0.0f));
         if (!z) continue;
         z->SetPosition({across(rng), 0.0f, along(rng)});

@@ -19,15 +19,15 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-data-bench-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
         database_.Open(path_);
-        SaveLoadHandler::UseDatabase(&database_);
-        Content content;
+        data::SaveLoadHandler::UseDatabase(&database_);
+        data::Content content;
         std::string error;
-        LoadContent(DefaultContentFolder(), content, error);
-        DataController::SaveUserData(
-            ProfileDefaults::FirstProfile(content.guns, static_cast<int>(content.skinModels.size()), "1.0.0"));
+        data::LoadContent(data::DefaultContentFolder(), content, error);
+        data::DataController::SaveUserData(
+            data::ProfileDefaults::FirstProfile(content.guns, static_cast<int>(content.skinModels.size()), "1.0.0"));
     }
     ~StoreFolder() {
-        SaveLoadHandler::UseDatabase(nullptr);
+        data::SaveLoadHandler::UseDatabase(nullptr);
         database_.Close();
         std::filesystem::remove_all(path_);
     }
@@ -40,7 +40,7 @@ private:
 void BM_LoadUserData(benchmark::State& state) {
     StoreFolder folder;
     for (auto _ : state) {
-        UserData user = DataController::LoadUserData();
+        data::UserData user = data::DataController::LoadUserData();
         benchmark::DoNotOptimize(user);
     }
 }
@@ -48,7 +48,7 @@ BENCHMARK(BM_LoadUserData);
 
 void BM_AddGold(benchmark::State& state) {
     StoreFolder folder;
-    for (auto _ : state) DataController::AddGold(1);
+    for (auto _ : state) data::DataController::AddGold(1);
 }
 BENCHMARK(BM_AddGold);
 

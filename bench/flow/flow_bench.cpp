@@ -16,6 +16,7 @@
 #include "platform/store/database.h"
 #include "scenes/level_scene.h"
 #include "scenes/loading_scene.h"
+#include "screens/game_sounds.h"
 
 namespace {
 
@@ -29,15 +30,16 @@ void BM_LevelFrameWithWalkingZombies(benchmark::State& state) {
         state.SkipWithError("no store");
         return;
     }
-    SaveLoadHandler::UseDatabase(&db);
+    data::SaveLoadHandler::UseDatabase(&db);
     std::string error;
-    if (!Content::Global().loaded && !LoadContent(ROADHOLD_CONTENT_DIR, error)) {
+    if (!data::Content::Global().loaded && !data::LoadContent(ROADHOLD_CONTENT_DIR, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
     {
         engine::Engine e;
         e.RegisterScene("Loading", [](engine::Engine& en) { scenes::BuildLoadingScene(en); });
+        screens::RegisterGameSounds(e);
         scenes::RegisterLevelScenes(e);
         e.LoadScene("Loading");
         e.Tick(kFrame);
@@ -57,7 +59,7 @@ void BM_LevelFrameWithWalkingZombies(benchmark::State& state) {
         for (auto _ : state) e.Tick(kFrame);
         state.SetItemsProcessed(state.iterations() * n);
     }
-    SaveLoadHandler::UseDatabase(nullptr);
+    data::SaveLoadHandler::UseDatabase(nullptr);
     db.Close();
     std::filesystem::remove_all(folder);
 }

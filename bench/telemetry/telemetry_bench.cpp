@@ -10,8 +10,8 @@
 namespace {
 
 void BM_WriteResourceLog(benchmark::State& state) {
-    const CSResourceLog log("earn", "gold", "coin", "USD", 100, 12, 400, 500,
-                            std::map<std::string, std::string>{{"source", "daily"}, {"day", "3"}});
+    const telemetry::CSResourceLog log("earn", "gold", "coin", "USD", 100, 12, 400, 500,
+                                       std::map<std::string, std::string>{{"source", "daily"}, {"day", "3"}});
     for (auto _ : state) benchmark::DoNotOptimize(log.ToJson().dump());
 }
 BENCHMARK(BM_WriteResourceLog);
@@ -29,7 +29,7 @@ void BM_ReadClientConfig(benchmark::State& state) {
                               {"logSessionMode", true},
                               {"updateAccount", false}};
     for (auto _ : state) {
-        SCClientConfig message;
+        telemetry::SCClientConfig message;
         message.ReadJson(data);
         benchmark::DoNotOptimize(message.logAd);
     }
@@ -39,8 +39,8 @@ BENCHMARK(BM_ReadClientConfig);
 void BM_DecodeRemoteConfigMap(benchmark::State& state) {
     const nlohmann::json map{{"coinUpdateLevelBase", "1.5"}, {"unknownA", 1}, {"unknownB", {1, 2, 3}}};
     for (auto _ : state) {
-        RemoteConfigData data;
-        DictionaryUtils::Decode(data, map);
+        telemetry::RemoteConfigData data;
+        telemetry::DictionaryUtils::Decode(data, map);
         benchmark::DoNotOptimize(data.coinUpdateLevelBase);
     }
 }
@@ -49,8 +49,8 @@ BENCHMARK(BM_DecodeRemoteConfigMap);
 void BM_QueueFileRoundTrip(benchmark::State& state) {
     telemetry::MessageQueue queue;
     for (int i = 0; i < state.range(0); ++i)
-        queue.push_back(std::make_unique<CSAdLog>("00000000-0000-4000-8000-000000000000", "RewardedVideo", "id", "src",
-                                                  "name", "click_home", i));
+        queue.push_back(std::make_unique<telemetry::CSAdLog>("00000000-0000-4000-8000-000000000000", "RewardedVideo",
+                                                             "id", "src", "name", "click_home", i));
     for (auto _ : state) benchmark::DoNotOptimize(telemetry::DecodeQueue(telemetry::EncodeQueue(queue)).size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -23,11 +23,11 @@ std::optional<T> Whole(const nlohmann::json& j) {
     }
 }
 
-UserData FirstProfile() {
-    UserData user;
+data::UserData FirstProfile() {
+    data::UserData user;
     user.gold = 500;
     user.hp = 200;
-    GunData ak;
+    data::GunData ak;
     ak.gunName = "Ak-47";
     ak.damage = 20;
     ak.fireRate = 2.0f;
@@ -44,7 +44,7 @@ UserData FirstProfile() {
 template <class T>
 void Salvage(const nlohmann::json& j, T out) {
     std::vector<std::string> lost;
-    ReadFieldsSalvaging(j, out, lost);
+    data::ReadFieldsSalvaging(j, out, lost);
     const nlohmann::json stored = out;
     std::optional<T> again = Whole<T>(stored);
     Require(again && *again == out);
@@ -62,10 +62,11 @@ void ReadStoredRecord(const std::uint8_t* data, std::size_t size) {
     backup.Store("backup", nlohmann::json(std::string(text)));
     if (j.is_discarded()) return;
     Salvage(j, FirstProfile());
-    RewardData reward;
+    data::RewardData reward;
     reward.dayLogin.assign(7, false);
     reward.rewardReceived.assign(7, false);
     Salvage(j, reward);
-    if (auto result = Whole<GameResultData>(j)) Require(Whole<GameResultData>(nlohmann::json(*result)) == result);
-    if (const auto user = Whole<UserData>(j)) Require(Whole<UserData>(nlohmann::json(*user)) == user);
+    if (auto result = Whole<data::GameResultData>(j))
+        Require(Whole<data::GameResultData>(nlohmann::json(*result)) == result);
+    if (const auto user = Whole<data::UserData>(j)) Require(Whole<data::UserData>(nlohmann::json(*user)) == user);
 }

@@ -54,7 +54,7 @@ void ReceiveLinkFrames(const std::uint8_t* data, std::size_t size) {
     engine::Engine game;
     harness.Join(game);
     engine::ScriptedPeer peer;
-    NetManager::SetConnectionFactory([&](const ConnectionOptions& options) {
+    telemetry::NetManager::SetConnectionFactory([&](const telemetry::ConnectionOptions& options) {
         return MakeSocketIoConnection(options, game.mainThread(), [&](engine::SocketIoOptions& o) {
             o.transport = peer.Factory();
             // One connection per input, and no timer of ours fires while it is read.
@@ -63,8 +63,8 @@ void ReceiveLinkFrames(const std::uint8_t* data, std::size_t size) {
             o.seed = 1;
         });
     });
-    LogConfig::Reset();
-    NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
+    telemetry::LogConfig::Reset();
+    telemetry::NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
     Require(peer.WaitForConnections(1), "the link did not connect");
 
     std::size_t start = 0;
@@ -86,10 +86,10 @@ void ReceiveLinkFrames(const std::uint8_t* data, std::size_t size) {
     CheckFirstEvent(peer.At(0));
     Require(input.find("sc_force_close") != std::string_view::npos || !game.quitRequested(),
             "only sc_force_close may end the game");
-    NetManager& net = NetManager::Instance();
+    telemetry::NetManager& net = telemetry::NetManager::Instance();
     Require(!net.IsOnline() || (net.manager && net.manager->SocketOpen()), "online without an open socket");
-    NetManager::Destroy();
-    NetManager::SetConnectionFactory({});
+    telemetry::NetManager::Destroy();
+    telemetry::NetManager::SetConnectionFactory({});
 }
 
 }  // namespace telemetry

@@ -26,7 +26,7 @@ class Harness {
 public:
     Harness() : folder_(fuzz::MakeScratchFolder("queue")) { engine::Device::Get(engine_).dataFolder = folder_; }
     ~Harness() {
-        NetManager::Destroy();
+        telemetry::NetManager::Destroy();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -51,15 +51,15 @@ void ReadQueueFile(const std::uint8_t* data, std::size_t size) {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(harness.folder(), ignored))
         std::filesystem::remove_all(entry.path(), ignored);
-    const std::filesystem::path file = NetManager::ImportantMessagePath();
+    const std::filesystem::path file = telemetry::NetManager::ImportantMessagePath();
     {
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
 
     // A fresh process that finds the file.
-    NetManager::Destroy();
-    NetManager& net = NetManager::Instance();
+    telemetry::NetManager::Destroy();
+    telemetry::NetManager& net = telemetry::NetManager::Instance();
     const bool read = net.ReadFile();
     if (!read) {
         // Refused files are moved out of the way so the next read and write work.
@@ -68,14 +68,14 @@ void ReadQueueFile(const std::uint8_t* data, std::size_t size) {
         return;
     }
     // What was read is written back as the same queue, and reads back the same again.
-    const std::string first = NetManager::ObjectToByteArray(net.queueImportantMessage);
+    const std::string first = telemetry::NetManager::ObjectToByteArray(net.queueImportantMessage);
     net.WriteToFile();
     net.queueImportantMessage.clear();
     Require(net.ReadFile(), "the client cannot read the file it wrote");
-    Require(NetManager::ObjectToByteArray(net.queueImportantMessage) == first,
+    Require(telemetry::NetManager::ObjectToByteArray(net.queueImportantMessage) == first,
             "the queue file does not read back the same");
     Require(first.size() <= kMaxQueueFileBytes, "a queue above the file limit was written");
-    NetManager::Destroy();
+    telemetry::NetManager::Destroy();
 }
 
 }  // namespace telemetry

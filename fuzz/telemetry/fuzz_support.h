@@ -39,11 +39,11 @@ class ScratchClient {
 public:
     explicit ScratchClient(const std::string& name) : folder_(MakeScratchFolder(name)) {
         Join(engine_);
-        AccountManager::Instance().SetDeviceId("fuzz-device");
+        telemetry::AccountManager::Instance().SetDeviceId("fuzz-device");
     }
     ~ScratchClient() {
-        NetManager::Destroy();
-        NetManager::SetConnectionFactory({});
+        telemetry::NetManager::Destroy();
+        telemetry::NetManager::SetConnectionFactory({});
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }

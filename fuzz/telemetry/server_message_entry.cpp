@@ -39,7 +39,7 @@ using fuzz::Require;
 
 // An open connection whose server is the fuzz input: it keeps the handlers NetManager subscribes
 // and swallows what the client emits.
-class ScriptedConnection : public ConnectionManager {
+class ScriptedConnection : public telemetry::ConnectionManager {
 public:
     explicit ScriptedConnection(engine::QueryParams query) : query_(std::move(query)) {}
 
@@ -71,12 +71,12 @@ private:
 class Harness {
 public:
     Harness() : client_("telemetry") {
-        NetManager::SetConnectionFactory([this](const ConnectionOptions& options) {
+        telemetry::NetManager::SetConnectionFactory([this](const telemetry::ConnectionOptions& options) {
             auto connection = std::make_unique<ScriptedConnection>(options.query);
             connection_ = connection.get();
             return connection;
         });
-        NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
+        telemetry::NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
         Require(connection_ != nullptr, "NetManager did not open its connection");
     }
     Harness(const Harness&) = delete;
@@ -117,7 +117,7 @@ void CheckRoundTrip(const nlohmann::json& argument) {
 }
 
 template <class... T>
-void CheckRoundTrips(TypeList<T...>, std::string_view event, const nlohmann::json& argument) {
+void CheckRoundTrips(telemetry::TypeList<T...>, std::string_view event, const nlohmann::json& argument) {
     ((event == T::kEvent ? CheckRoundTrip<T>(argument) : void()), ...);
 }
 
@@ -150,20 +150,21 @@ void ReceiveServerEvent(const std::uint8_t* data, std::size_t size) {
     // force-close order ends up as the engine's quit request, not an exit.
     engine::Engine game;
     harness.Join(game);
-    LogConfig::Reset();
-    NetManager::Instance()._isSessionStarted = false;
+    telemetry::LogConfig::Reset();
+    telemetry::NetManager::Instance()._isSessionStarted = false;
 
     harness.connection().Fire(event, argument);
 
-    Require(event == CoreEvents::SC_FORCE_CLOSE || !game.quitRequested(), "only sc_force_close may end the game");
+    Require(event == telemetry::CoreEvents::SC_FORCE_CLOSE || !game.quitRequested(),
+            "only sc_force_close may end the game");
     if (event == "sc_remote_config") {
         // What a message leaves in memory is what the next run reads back from the store.
-        const RemoteConfigData live = RemoteConfigManager::Config();
-        RemoteConfigManager::Forget();
-        Require(SameFields(live, RemoteConfigManager::Config()),
+        const telemetry::RemoteConfigData live = telemetry::RemoteConfigManager::Config();
+        telemetry::RemoteConfigManager::Forget();
+        Require(SameFields(live, telemetry::RemoteConfigManager::Config()),
                 "the stored remote configuration reads back different");
     }
-    CheckRoundTrips(ServerMessageTypes{}, event, argument);
+    CheckRoundTrips(telemetry::ServerMessageTypes{}, event, argument);
 }
 
 }  // namespace telemetry

@@ -2,6 +2,8 @@
 
 #include "platform/core/settings.h"
 
+namespace ads {
+
 AppsFlyerObjectScript::AppsFlyerObjectScript() : AppsFlyerObjectScript(engine::AttributionSdk::Get()) {}
 
 AppsFlyerObjectScript::AppsFlyerObjectScript(engine::AttributionSdk& sdk) : sdk_(&sdk) {
@@ -38,3 +40,5 @@ void AppsFlyerObjectScript::OnAppOpenAttribution(const std::string& attributionD
 void AppsFlyerObjectScript::OnAppOpenAttributionFailure(const std::string& error) {
     sdk_->LogLine("onAppOpenAttributionFailure", error);
 }
+
+}  // namespace ads

@@ -6,6 +6,8 @@
 #include "platform/core/component.h"
 #include "platform/sdk/attribution_sdk.h"
 
+namespace ads {
+
 class AppsFlyerObjectScript : public engine::Component, public engine::ConversionDataReceiver {
 public:
     // The program's attribution SDK; tests hand in their own.
@@ -29,3 +31,5 @@ public:
 private:
     engine::AttributionSdk* sdk_;
 };
+
+}  // namespace ads

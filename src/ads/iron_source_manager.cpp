@@ -16,6 +16,8 @@
 #include "telemetry/account_manager.h"
 #include "telemetry/log_manager.h"
 
+namespace ads {
+
 namespace {
 
 const std::string kPrefix = std::string(IronSourceManager::TAG) + " ";
@@ -92,7 +94,8 @@ void IronSourceManager::Start() {
     if (interstitialEventsHandled_) sdk_->LoadInterstitial();
     Subscribe();
 
-    _offerWallCustomParams = {{"code", std::to_string(AccountManager::Instance().Code())}, {"gameId", gameId}};
+    _offerWallCustomParams = {{"code", std::to_string(telemetry::AccountManager::Instance().Code())},
+                              {"gameId", gameId}};
     sdk_->SetOfferwallCustomParams(_offerWallCustomParams);
     sdk_->SetClientSideCallbacks(false);
 
@@ -143,9 +146,9 @@ void IronSourceManager::ShowRewardedAds(Action onRewardedComplete, ResultCallbac
         std::optional<AdsInformation> info = ReadAdsInformation(*bridge_);
         Record("rewarded_video", where, level, ResultName(ShowAdsResult::Success));
         Report(showAdsResult, ShowAdsResult::Success);
-        LogManager::LogAds(AdsType::RewardedVideo, OrUnknown(info, &AdsInformation::Id),
-                           OrUnknown(info, &AdsInformation::Detail), OrUnknown(info, &AdsInformation::Name), where,
-                           level);
+        telemetry::LogManager::LogAds(telemetry::AdsType::RewardedVideo, OrUnknown(info, &AdsInformation::Id),
+                                      OrUnknown(info, &AdsInformation::Detail), OrUnknown(info, &AdsInformation::Name),
+                                      where, level);
         return;
     }
     // Without the close event an interstitial in the video's place could never pay the reward.
@@ -182,8 +185,9 @@ void IronSourceManager::ShowInterstitialAd(Action onInterstitialClosed, ResultCa
     Record("interstitial", where, level, ResultName(ShowAdsResult::Success));
     Report(showAdsResult, ShowAdsResult::Success);
     // The server reads the unit's name as the source of an interstitial.
-    LogManager::LogAds(AdsType::Interstitial, OrUnknown(info, &AdsInformation::Id),
-                       OrUnknown(info, &AdsInformation::Name), OrUnknown(info, &AdsInformation::Name), where, level);
+    telemetry::LogManager::LogAds(telemetry::AdsType::Interstitial, OrUnknown(info, &AdsInformation::Id),
+                                  OrUnknown(info, &AdsInformation::Name), OrUnknown(info, &AdsInformation::Name), where,
+                                  level);
 }
 
 void IronSourceManager::ShowOfferWall(ResultCallback result) {
@@ -264,9 +268,9 @@ void IronSourceManager::OnRewardedClosed() {
         // A copy: the action may ask for the next ad, which replaces the stored one.
         if (Action action = _onRewardedComplete) action();
         AdsAppsFlyerCompleteEventTracking(AppsflyerVideoAdsTrackKey);
-        LogManager::UpdateLogAds(AdsStatus::Success);
+        telemetry::LogManager::UpdateLogAds(telemetry::AdsStatus::Success);
     } else {
-        LogManager::UpdateLogAds(AdsStatus::Fail);
+        telemetry::LogManager::UpdateLogAds(telemetry::AdsStatus::Fail);
     }
 }
 
@@ -284,7 +288,7 @@ void IronSourceManager::OnInterstitialClosedEvent() {
     sdk_->LoadInterstitial();
     AdsAppsFlyerCompleteEventTracking(AppsflyerFullscreenAdsTrackKey);
     if (Action action = _onInterstitialClosed) action();
-    LogManager::UpdateLogAds(AdsStatus::Success);
+    telemetry::LogManager::UpdateLogAds(telemetry::AdsStatus::Success);
 }
 
 void IronSourceManager::OfferwallShowFailedEvent(const engine::SdkError& error) {
@@ -294,3 +298,5 @@ void IronSourceManager::OfferwallShowFailedEvent(const engine::SdkError& error) 
 void IronSourceManager::OnOfferWallAvailableEvent(bool available) {
     _offerWallAvailable = available;
 }
+
+}  // namespace ads

@@ -21,7 +21,9 @@ struct AdPlacement;
 struct SdkError;
 }  // namespace engine
 
-class IronSourceManager : public ZSDK_PersistentSingleton<IronSourceManager> {
+namespace ads {
+
+class IronSourceManager : public data::ZSDK_PersistentSingleton<IronSourceManager> {
 public:
     static constexpr const char* TAG = "[IRON_SOURCE]";
     static constexpr const char* AppsflyerVideoAdsTrackKey = "VIDEO";
@@ -106,3 +108,5 @@ private:
     // One per SDK subscription, run when the object goes.
     std::vector<std::function<void()>> unsubscribers_;
 };
+
+}  // namespace ads

@@ -8,6 +8,8 @@
 
 #include "platform/core/log.h"
 
+namespace ads {
+
 namespace {
 
 constexpr std::string_view kUnitSeparator = "$$$";
@@ -216,3 +218,5 @@ std::optional<std::vector<AdsInformation>> MediationInfo::ParseInformation(const
     }
     return units;
 }
+
+}  // namespace ads

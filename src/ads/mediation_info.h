@@ -11,6 +11,8 @@
 
 #include "platform/sdk/platform_bridge.h"
 
+namespace ads {
+
 // One ad unit.
 struct AdsInformation {
     std::string Name;
@@ -87,3 +89,5 @@ public:
     static std::optional<std::vector<AdsInformation>> ParseInformation(const std::optional<std::string>& text,
                                                                        Group group, const std::string& logPrefix);
 };
+
+}  // namespace ads

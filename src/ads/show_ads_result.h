@@ -5,9 +5,13 @@
 
 #include "telemetry/ads_enums.h"
 
+namespace ads {
+
 enum class ShowAdsResult : int32_t {
     OfferWallNotAvailable = 0,
     AdsNotAvailable = 1,
     RemovedInterstitial = 2,
     Success = 3
 };
+
+}  // namespace ads

@@ -37,7 +37,7 @@ void AppPause::SetBackground(bool background) {
 void AppPause::Refresh() {
     // From the accepted show request on, the ad owns the screen; the app is paused once it opens.
     covered_ = FullScreenAdShowing();
-    IronSourceManager* ads = IronSourceManager::Recorded();
+    ads::IronSourceManager* ads = ads::IronSourceManager::Recorded();
     const bool adOpen = covered_ && ads && ads->IsShowingAds();
     const bool paused = adOpen || background_;
     if (paused == pausedNow_) return;

@@ -118,8 +118,8 @@ bool DemoBot::Step() {
         sceneSince_ = engine_.time().unscaledTime;
         if (IsLevelScene(scene)) {
             phase_ = Phase::Battle;
-            level_ = DataController::GetLevel();
-            goldBefore_ = DataController::GetGold();
+            level_ = data::DataController::GetLevel();
+            goldBefore_ = data::DataController::GetGold();
             videosBefore_ = RewardedRequests();
             levelStart_ = GameTime();
             nextTap_ = nextSupport_ = levelStart_;
@@ -175,7 +175,7 @@ void DemoBot::OnHome() {
 // keeping enough back when the next gun is one level away, unless the last level was lost.
 DemoBot::ShopChoice DemoBot::Choose() const {
     ShopChoice choice;
-    UserData user = DataController::LoadUserData();
+    data::UserData user = data::DataController::LoadUserData();
     int best = -1;
     int nextToBuy = -1;
     for (size_t i = 0; i < user.listGun.size(); ++i) {
@@ -190,14 +190,14 @@ DemoBot::ShopChoice DemoBot::Choose() const {
         return choice;
     }
     if (best < 0) return choice;
-    const GunData& gun = user.listGun[static_cast<size_t>(best)];
-    if (gun.level >= UIEquipManager::kMaxGunLevel) return choice;
+    const data::GunData& gun = user.listGun[static_cast<size_t>(best)];
+    if (gun.level >= screens::UIEquipManager::kMaxGunLevel) return choice;
     // Saving when the next level's bonus would buy the next gun; never after a defeat, when the
     // gold goes into the gun in hand to get past the level.
-    const bool saving =
-        defeatsInARow_ == 0 && nextToBuy >= 0 &&
-        user.gold + DataController::GetBonusGold(user.level) >= user.listGun[static_cast<size_t>(nextToBuy)].price;
-    if (!saving && user.gold >= DataController::GetGoldUpdateGun(gun.level, best)) choice.upgrade = best;
+    const bool saving = defeatsInARow_ == 0 && nextToBuy >= 0 &&
+                        user.gold + data::DataController::GetBonusGold(user.level) >=
+                            user.listGun[static_cast<size_t>(nextToBuy)].price;
+    if (!saving && user.gold >= data::DataController::GetGoldUpdateGun(gun.level, best)) choice.upgrade = best;
     return choice;
 }
 
@@ -207,7 +207,7 @@ bool DemoBot::ShopStep() {
     const ShopChoice c = Choose();
     const int gun = c.buy >= 0 ? c.buy : c.upgrade;
     if (gun < 0) return false;
-    const UIEquipManager* shop = UIEquipManager::Recorded();
+    const screens::UIEquipManager* shop = screens::UIEquipManager::Recorded();
     if (!shop || !CanTap("UIEquipManager.PressButtonNext")) return TapButton("UIHomeManager.PressButtonEquip");
     if (shop->_currentGunIndex != gun) return TapButton("UIEquipManager.PressButtonNext");
     return TapButton(c.buy >= 0 ? "UIEquipManager.PressButtonBuy" : "UIEquipManager.PressButtonUpgrade");
@@ -216,7 +216,7 @@ bool DemoBot::ShopStep() {
 // Counts the support periods as they start, and those that started through a shown lock
 // (the tutorial panels' own buttons excepted): the latter must never happen.
 void DemoBot::WatchSupport() {
-    const UIInGameManager* hud = UIInGameManager::Recorded();
+    const screens::UIInGameManager* hud = screens::UIInGameManager::Recorded();
     const battle::InGameManager* battleFlow = battle::InGameManager::Recorded();
     if (!hud || !battleFlow) return;
     const bool canonOn = Running<battle::CanonController>(battleFlow->Canon1);
@@ -268,7 +268,7 @@ void DemoBot::UseSupport(size_t zombies) {
     // The best gun owned goes in the gunner's hands first.
     const nlohmann::json player = engine::StateReport::Get().Read("player");
     if (player.is_object() && player.contains("gun")) {
-        const UserData user = DataController::LoadUserData();
+        const data::UserData user = data::DataController::LoadUserData();
         int bestGun = -1;
         for (size_t i = 0; i < user.listGun.size(); ++i)
             if (user.listGun[i].bought) bestGun = static_cast<int>(i);
@@ -285,7 +285,7 @@ void DemoBot::UseSupport(size_t zombies) {
     size_t attacking = 0;
     for (const nlohmann::json& z : battle::ZombiesState()) attacking += z.value("attacking", false) ? 1 : 0;
     const int hp = player.is_object() ? player.value("hp", 0) : 0;
-    const bool hurt = static_cast<float>(hp) < kHurtForVideo * static_cast<float>(DataController::GetHP());
+    const bool hurt = static_cast<float>(hp) < kHurtForVideo * static_cast<float>(data::DataController::GetHP());
     if (attacking < kCrowdForVideo && !hurt) return;
     if (!engine::MediationSdk::Get().IsRewardedVideoAvailable()) return;
     if (TapButton("UIInGameManager.PressButtonVideoCanon")) return;
@@ -329,7 +329,7 @@ void DemoBot::OnResult() {
     const double real = engine_.time().unscaledTime;
     if (resultSince_ < 0) resultSince_ = real;
     if (real - resultSince_ < kResultLinger || Busy()) return;
-    const GameResultData result = DataController::LoadGameResultData();
+    const data::GameResultData result = data::DataController::LoadGameResultData();
     if (!askedDouble_) {
         askedDouble_ = true;
         // The double bonus is worth a video after a win.
@@ -352,9 +352,9 @@ void DemoBot::OnResult() {
 
 void DemoBot::ReportLevel(bool win, int killed) {
     ++levelsPlayed_;
-    const std::vector<waveSheet> waves = Content::Global().tables.WavesOfLevel(level_);
+    const std::vector<data::waveSheet> waves = data::Content::Global().tables.WavesOfLevel(level_);
     int total = 0;
-    for (const waveSheet& w : waves) total += w.total;
+    for (const data::waveSheet& w : waves) total += w.total;
     const nlohmann::json battle = engine::StateReport::Get().Read("battle");
     int wavesReached = win ? static_cast<int>(waves.size()) : 0;
     if (!win && battle.is_object() && battle.contains("wave")) wavesReached = battle["wave"].get<int>() + 1;
@@ -362,9 +362,10 @@ void DemoBot::ReportLevel(bool win, int killed) {
     std::snprintf(line, sizeof line,
                   "level %d: waves %d/%zu, zombies %d/%d, %s, gold %d (%+d), %.1f s, cannon %d, air %d, videos %d, "
                   "locked %d",
-                  level_, wavesReached, waves.size(), killed, total, win ? "win" : "defeat", DataController::GetGold(),
-                  DataController::GetGold() - goldBefore_, GameTime() - levelStart_, canonPeriods_, airPeriods_,
-                  RewardedRequests() - videosBefore_, lockedUses_);
+                  level_, wavesReached, waves.size(), killed, total, win ? "win" : "defeat",
+                  data::DataController::GetGold(), data::DataController::GetGold() - goldBefore_,
+                  GameTime() - levelStart_, canonPeriods_, airPeriods_, RewardedRequests() - videosBefore_,
+                  lockedUses_);
     out_ << line << std::endl;
     if (win) {
         ++wins_;
@@ -374,7 +375,7 @@ void DemoBot::ReportLevel(bool win, int killed) {
         if (++defeatsInARow_ >= options_.maxDefeatsInARow) stopReason_ = "defeats";
     }
     if (options_.levels > 0 && levelsPlayed_ >= options_.levels) stopReason_ = "levels";
-    if (win && level_ >= Content::Global().tables.MaxLevel()) stopReason_ = "table";
+    if (win && level_ >= data::Content::Global().tables.MaxLevel()) stopReason_ = "table";
 }
 
 }  // namespace app

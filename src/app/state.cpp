@@ -84,8 +84,8 @@ void CollectState(engine::Engine& engine, nlohmann::json& out) {
     engine::StateReport::Get().Collect(out);
     // The push token identifies the device to anyone who reads a transcript, as in the log.
     if (auto prefs = out.find("prefs");
-        prefs != out.end() && prefs->is_object() && prefs->contains(AccountManager::KeyFcmToken))
-        (*prefs)[AccountManager::KeyFcmToken] = "<hidden>";
+        prefs != out.end() && prefs->is_object() && prefs->contains(telemetry::AccountManager::KeyFcmToken))
+        (*prefs)[telemetry::AccountManager::KeyFcmToken] = "<hidden>";
     out["ui"] = CollectUi(engine);
     nlohmann::json log = nlohmann::json::array();
     if (Capture())

@@ -147,7 +147,7 @@ EMSCRIPTEN_KEEPALIVE int roadhold_bench_wave(int count) {
     std::uniform_real_distribution<float> across(-6.0f, 6.0f);
     std::uniform_real_distribution<float> along(-8.5f, 28.0f);
     for (int i = 0; i < count; ++i) {
-        const engine::Template kind{"Prefabs/Zombie/Zombie_" + waveSheet::GetPropertyName(i % 8)};
+        const engine::Template kind{"Prefabs/Zombie/Zombie_" + data::waveSheet::GetPropertyName(i % 8)};
         engine::SceneObject* z = engine::Pools::Get().Spawn("Zombies", kind, glm::vec3(0.0f));
         if (!z) return 0;
         z->SetPosition({across(rng), 0.0f, along(rng)});

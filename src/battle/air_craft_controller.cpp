@@ -28,7 +28,8 @@ void AirCraftController::DropRocket() {
     if (fireCountDown <= 0.0f) {
         posX = engine().random().Range(-rangeX, rangeX);
         if (engine::SceneObject* point = firePoint.get()) {
-            engine::SceneObject* r = engine::Pools::Get().Spawn("Bullets", rocket, point->position(), rocketRotation);
+            engine::SceneObject* r =
+                engine::Pools::Get(engine()).Spawn("Bullets", rocket, point->position(), rocketRotation);
             if (r) {
                 glm::vec3 p = r->position();
                 p.x = posX;

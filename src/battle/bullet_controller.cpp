@@ -34,8 +34,8 @@ void BulletController::Hit() {
     engine::SceneObject& self = object();
     const auto& kids = self.children();
     const glm::vec3 at = kids.size() >= 2 ? kids[1]->position() : self.position();
-    if (hitFX) engine::Pools::Get().Spawn(kFxPool, hitFX, at, self.rotation());
-    engine::Pools::Get().Despawn(kBulletPool, &self);
+    if (hitFX) engine::Pools::Get(engine()).Spawn(kFxPool, hitFX, at, self.rotation());
+    engine::Pools::Get(engine()).Despawn(kBulletPool, &self);
 }
 
 void BulletController::OnEnable() {
@@ -56,7 +56,8 @@ void BulletController::Start() {
 }
 
 void BulletController::Update() {
-    if (glm::distance(startPos, object().position()) > range) engine::Pools::Get().Despawn(kBulletPool, &object());
+    if (glm::distance(startPos, object().position()) > range)
+        engine::Pools::Get(engine()).Despawn(kBulletPool, &object());
 }
 
 void BulletController::OnTriggerEnter(engine::Collider& other) {
@@ -68,7 +69,7 @@ void BulletController::OnTriggerEnter(engine::Collider& other) {
         const int dealt = isTouch ? damage / 2 : damage;
         if (zombie) zombie->TakeDame(static_cast<float>(dealt));
     } else if (hit.CompareTag("Obstacle")) {
-        engine::Pools::Get().Despawn(kBulletPool, &object());
+        engine::Pools::Get(engine()).Despawn(kBulletPool, &object());
     }
 }
 

@@ -15,7 +15,7 @@ class Collider;
 
 namespace battle {
 
-class BulletController : public Singleton<BulletController> {
+class BulletController : public data::Singleton<BulletController> {
 public:
     int damage = 0;  // before the halving of a touch bullet
     engine::Ref<engine::Rigidbody> rb;

@@ -2,7 +2,7 @@
 
 #include "battle/battle_hud.h"
 #include "battle/in_game_sound.h"
-#include "data/skinned_mesh.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/sphere_collider.h"
@@ -25,7 +25,7 @@ void CanonBulletController::OnExploding() {
 void CanonBulletController::ShowBody(bool shown) {
     engine::SceneObject& o = object();
     if (o.CompareTag("Canon Bullet")) {
-        SetComponentEnabled<SkinnedMesh>(o, shown);
+        SetComponentEnabled<engine::SkinnedMesh>(o, shown);
         SetComponentEnabled<engine::SphereCollider>(o, shown);
     } else if (o.CompareTag("Rocket")) {
         if (!o.children().empty()) o.children().front()->SetActive(shown);

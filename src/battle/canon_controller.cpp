@@ -56,7 +56,7 @@ void CanonController::Shoot() {
     engine::SceneObject* muzzle = firePoint.get();
     if (fireCountDown <= 0.0f && aim && muzzle) {
         engine::SceneObject* shell =
-            engine::Pools::Get().Spawn("Bullets", canonBullet, muzzle->position(), muzzle->rotation());
+            engine::Pools::Get(engine()).Spawn("Bullets", canonBullet, muzzle->position(), muzzle->rotation());
         StartRoutine(spawnCanonFlash());
         if (shell) {
             const glm::vec3 from = shell->position();
@@ -74,11 +74,11 @@ void CanonController::Shoot() {
 }
 
 engine::Routine CanonController::spawnCanonFlash() {
-    engine::ObjectRef flash(engine::Pools::Get().Spawn("FxPool", canonFlash, flashPos, canonFlashRotation));
+    engine::ObjectRef flash(engine::Pools::Get(engine()).Spawn("FxPool", canonFlash, flashPos, canonFlashRotation));
     co_await engine::Seconds(kFlashSeconds);
     // Only our own flash, still out: a scene change or another owner may have taken it back.
-    if (engine::SceneObject* f = flash.get(); f && engine::Pools::Get().IsSpawned(f))
-        engine::Pools::Get().Despawn("FxPool", f);
+    if (engine::SceneObject* f = flash.get(); f && engine::Pools::Get(engine()).IsSpawned(f))
+        engine::Pools::Get(engine()).Despawn("FxPool", f);
 }
 
 }  // namespace battle

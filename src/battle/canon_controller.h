@@ -13,7 +13,7 @@
 
 namespace battle {
 
-class CanonController : public Singleton<CanonController> {
+class CanonController : public data::Singleton<CanonController> {
 public:
     // Zombies this close to the cannon are never aimed at. [Units: world units]
     static constexpr float kMinDistance = 17.5f;

@@ -1,7 +1,7 @@
 #include "battle/ground_blast.h"
 
 #include "battle/zombie_controller.h"
-#include "data/skinned_mesh.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"
 #include "platform/physics/collider.h"
@@ -65,11 +65,11 @@ engine::Routine GroundBlast::Explode() {
 
     if (engine::ParticleEffect* fx = explodeFX.get()) fx->object().SetActive(false);
     SetBodyShown(true);
-    engine::Pools::Get().Despawn("Bullets", &object());
+    engine::Pools::Get(engine()).Despawn("Bullets", &object());
 }
 
 void GroundBlast::ShowBody(bool shown) {
-    if (auto* mesh = GetComponent<SkinnedMesh>()) mesh->SetEnabled(shown);
+    if (auto* mesh = GetComponent<engine::SkinnedMesh>()) mesh->SetEnabled(shown);
     if (auto* collider = GetComponent<engine::SphereCollider>()) collider->SetEnabled(shown);
 }
 

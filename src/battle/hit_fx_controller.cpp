@@ -13,7 +13,7 @@ void HitFxController::OnEnable() {
 
 engine::Routine HitFxController::WaitForDespawn() {
     co_await engine::Seconds(kLifetime);
-    engine::Pools::Get().Despawn("FxPool", &object());
+    engine::Pools::Get(engine()).Despawn("FxPool", &object());
 }
 
 }  // namespace battle

@@ -44,7 +44,7 @@ void Face(engine::SceneObject& o, const engine::SceneObject* target) {
 }  // namespace
 
 void InGameManager::Start() {
-    userData = DataController::LoadUserData();
+    userData = data::DataController::LoadUserData();
     _profileRead = true;
     player.Reset(engine().FindWithTag("Player"));
     _currentWave = 0;
@@ -61,11 +61,11 @@ void InGameManager::Start() {
     if (BattleHud* hud = BattleHud::Instance()) hud->ChangeTextStage(0);
 }
 
-std::vector<waveSheet> InGameManager::GetWaves(int level) const {
-    const SerializableSet& set = levelData ? *levelData : Content::Global().tables;
-    std::vector<waveSheet> out;
+std::vector<data::waveSheet> InGameManager::GetWaves(int level) const {
+    const data::SerializableSet& set = levelData ? *levelData : data::Content::Global().tables;
+    std::vector<data::waveSheet> out;
     int counter = 0;
-    for (const waveSheet& row : set.waves) {
+    for (const data::waveSheet& row : set.waves) {
         if (row.waveid == 1) ++counter;
         if (counter == level) out.push_back(row);
     }
@@ -84,13 +84,13 @@ engine::Routine InGameManager::WaitForNextWave(int wave) {
 std::vector<engine::Template> InGameManager::GetListZombiePrefebOfWave(int wave) {
     std::vector<engine::Template> templates;
     numOfZombie.clear();
-    const waveSheet& row = listWave[static_cast<size_t>(wave)];
+    const data::waveSheet& row = listWave[static_cast<size_t>(wave)];
     for (int kind = 0; kind < 8; ++kind) {
         const int count = row.GetProperty(kind);
         if (count <= 0) continue;
-        const std::string path = "Prefabs/Zombie/Zombie_" + waveSheet::GetPropertyName(kind);
+        const std::string path = "Prefabs/Zombie/Zombie_" + data::waveSheet::GetPropertyName(kind);
         // A missing template would leave the wave uncompletable; the rest of the wave is dropped.
-        if (!engine::Templates::Get().Has(path)) {
+        if (!engine::Templates::Get(engine()).Has(path)) {
             engine::Log::Error("Missing zombie template " + path);
             break;
         }
@@ -104,14 +104,14 @@ void InGameManager::SpawnZombie(int wave) {
     if (listWave.empty() || wave < 0 || wave >= static_cast<int>(listWave.size())) return;
     listZombieOfWave = GetListZombiePrefebOfWave(wave);
     SpawnZombieController& spawner = SpawnZombieController::Instance();
-    const std::vector<ZombieData>& kinds = Content::Global().zombies;
+    const std::vector<data::ZombieData>& kinds = data::Content::Global().zombies;
     for (size_t i = 0; i < listZombieOfWave.size(); ++i) {
         // The template's controller carries the authored record of its kind; read it from there
         // without building an instance.
         const std::string& path = listZombieOfWave[i].path;
         const std::string kind = path.substr(path.rfind('_') + 1);
-        ZombieData data;
-        for (const ZombieData& z : kinds)
+        data::ZombieData data;
+        for (const data::ZombieData& z : kinds)
             if (z.zombieName == kind) data = z;
         spawner.Spawn(listZombieOfWave[i], data, numOfZombie[i], numOfZombie[i]);
     }
@@ -156,19 +156,19 @@ engine::Routine InGameManager::WaitShowTutorial(int lv) {
 }
 
 engine::Routine InGameManager::EndGame(bool isWin) {
-    GameResultData result;
+    data::GameResultData result;
     if (isWin) {
         engine::Log::Info("Victory");
         const int level = userData.level;
-        const int bonus = DataController::GetBonusGold(level);
-        result = GameResultData(level, bonus, _totalOfZombieDead, true);
-        DataController::SaveWin(result);
+        const int bonus = data::DataController::GetBonusGold(level);
+        result = data::GameResultData(level, bonus, _totalOfZombieDead, true);
+        data::DataController::SaveWin(result);
         if (InGameSound* s = Sound()) s->SoundWin();
     } else {
-        result = GameResultData(userData.level, 0, _totalOfZombieDead, false);
+        result = data::GameResultData(userData.level, 0, _totalOfZombieDead, false);
         if (InGameSound* s = Sound()) s->SoundLose();
         engine::Log::Info("Deffet");
-        DataController::SaveGameResultData(result);
+        data::DataController::SaveGameResultData(result);
     }
     co_await engine::Seconds(1.0f);
     if (BattleHud* hud = BattleHud::Instance()) hud->ShowEndGamePanel();
@@ -191,7 +191,7 @@ void InGameManager::SetPlayerControllerEnabled(bool enabled) {
 
 int InGameManager::GetTotalZombieOfLevel() const {
     int sum = 0;
-    for (const waveSheet& w : listWave) sum += w.total;
+    for (const data::waveSheet& w : listWave) sum += w.total;
     return sum;
 }
 
@@ -201,14 +201,14 @@ int InGameManager::GetTotalZombieOfWave(int wave) const {
 }
 
 void InGameManager::Update() {
-    engine::Input& input = engine::Input::Get();
+    engine::Input& input = engine::Input::Get(engine());
     if (!input.GetMouseButtonDown(0)) return;
     const glm::vec2 screen = input.mousePosition();
     engine::Camera* cam = mainCamera ? mainCamera.get() : engine::Camera::Main();
     if (BattleHud* hud = BattleHud::Instance()) hud->spawnTouchFx(glm::vec3(screen, 0.0f));
     if (cam == nullptr) return;
     const engine::Ray ray = cam->ScreenPointToRay(screen);
-    const std::optional<engine::RaycastHit> hit = engine::PhysicsWorld::Get().Raycast(ray, 100.0f, 1u);
+    const std::optional<engine::RaycastHit> hit = engine::PhysicsWorld::Get(engine()).Raycast(ray, 100.0f, 1u);
     if (!hit) return;
     const glm::vec3 p = hit->point;
     UpdateTarget(p);
@@ -236,7 +236,7 @@ float InGameManager::UpdateTarget(const glm::vec3& pos) {
 }
 
 void InGameManager::ShootFromTouch(const glm::vec3& firePoint) {
-    engine::Pools& pools = engine::Pools::Get();
+    engine::Pools& pools = engine::Pools::Get(engine());
     engine::SceneObject* aim = target.get();
     engine::SceneObject* flash = muzzleFlash ? pools.Spawn("FxPool", muzzleFlash, firePoint) : nullptr;
     if (flash) {
@@ -254,7 +254,7 @@ void InGameManager::ShootFromTouch(const glm::vec3& firePoint) {
 
 engine::Routine InGameManager::WaitForDespawnMuzzleFlash(engine::ObjectRef flash) {
     co_await engine::Seconds(0.5f);
-    if (engine::SceneObject* f = flash.get()) engine::Pools::Get().Despawn("FxPool", f);
+    if (engine::SceneObject* f = flash.get()) engine::Pools::Get(engine()).Despawn("FxPool", f);
 }
 
 bool InGameManager::StartActiveCanon() {

@@ -17,7 +17,7 @@
 
 namespace battle {
 
-class InGameManager : public Singleton<InGameManager> {
+class InGameManager : public data::Singleton<InGameManager> {
 public:
     // --- Scene settings ---
     engine::ObjectRef Canon1;
@@ -25,15 +25,15 @@ public:
     engine::Template bullet;  // carries BulletController
     engine::Template muzzleFlash;
     engine::ObjectRef airCraft;
-    const SerializableSet* levelData = nullptr;  // the wave table; the content's when unset
-    engine::Ref<engine::Camera> mainCamera;      // Camera::Main() when unset
+    const data::SerializableSet* levelData = nullptr;  // the wave table; the content's when unset
+    engine::Ref<engine::Camera> mainCamera;            // Camera::Main() when unset
 
     // --- Run-time state ---
     float bulletForce = 75.0f;
     std::string zombieTag = "Zombie";
     engine::ObjectRef target;
-    UserData userData;
-    std::vector<waveSheet> listWave;
+    data::UserData userData;
+    std::vector<data::waveSheet> listWave;
     std::vector<engine::Template> listZombieOfWave;
     std::vector<int> numOfZombie;
     glm::vec3 worldPoint{0.0f};
@@ -41,7 +41,7 @@ public:
     glm::vec3 airCraftPos{0.0f};
 
     // The profile as the battle began, once it has (Start read it); null before.
-    const UserData* profileAtStart() const { return _profileRead ? &userData : nullptr; }
+    const data::UserData* profileAtStart() const { return _profileRead ? &userData : nullptr; }
 
     // Called by the spawner once per zombie placed; answers the new count.
     int UpdateZombieSpawn();
@@ -53,7 +53,7 @@ public:
     int GetTotalZombieOfLevel() const;
     int GetTotalZombieOfWave(int wave) const;
 
-    std::vector<waveSheet> GetWaves(int level) const;
+    std::vector<data::waveSheet> GetWaves(int level) const;
     std::vector<engine::Template> GetListZombiePrefebOfWave(int wave);
     void SpawnZombie(int wave);
     // Nearest active zombie to `pos` into `target`; answers its distance (infinity when none).

@@ -66,23 +66,23 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::Start() {
-    userData = DataController::LoadUserData();
+    userData = data::DataController::LoadUserData();
     listZombieAttack.clear();
-    gunModels = GunManager::Instance().GetListGunModel();
-    characterModels = CharacterManager::Instance().GetListCharacter();
+    gunModels = data::GunManager::Instance().GetListGunModel();
+    characterModels = data::CharacterManager::Instance().GetListCharacter();
     const auto& kids = object().children();
     amin.Reset(kids.empty() ? nullptr : kids.front()->GetComponent<engine::Animator>());
 
     // Every level starts with the first gun of the list, whatever gun the home screen equipped.
     _currentGunIndex = 0;
-    const GunData* gun = CurrentGun();
+    const data::GunData* gun = CurrentGun();
     range = gun ? gun->range : 0.0f;
     if (engine::Animator* a = amin.get(); a && gun) a->SetFloat("shootSpeed", gun->fireRate / 3.0f);
     if (!gunModels.empty()) _currentGun.Reset(ApplyGunRig(gunModels.front()));
     if (userData.currentSkin >= 0 && static_cast<size_t>(userData.currentSkin) < characterModels.size())
         ApplyCharacterRig(characterModels[static_cast<size_t>(userData.currentSkin)]);
 
-    shootType = gun ? gun->shootType : ShootType::Bullet;
+    shootType = gun ? gun->shootType : data::ShootType::Bullet;
     _dead = 0;
     hp = userData.hp;
     _maxHp = userData.hp;
@@ -124,17 +124,17 @@ float PlayerController::UpdateTarget() {
 }
 
 void PlayerController::Shoot() {
-    if (shootType == ShootType::Beam)
+    if (shootType == data::ShootType::Beam)
         ShootBeam(firePoint.get());
     else
         ShootBullet();
 }
 
 void PlayerController::ShootBullet() {
-    GunData* gun = CurrentGun();
+    data::GunData* gun = CurrentGun();
     if (!gun) return;
     if (gun->fireCountDown <= 0.0f) {
-        engine::Pools& pools = engine::Pools::Get();
+        engine::Pools& pools = engine::Pools::Get(engine());
         engine::SceneObject* point = firePoint.get();
         const glm::vec3 at = point ? point->position() : object().position();
         const glm::quat facing = point ? point->rotation() : object().rotation();
@@ -191,7 +191,7 @@ void PlayerController::ShootBeam(engine::SceneObject* point) {
 
 engine::Routine PlayerController::WaitForDespawnMuzzleFlash(engine::ObjectRef flash) {
     co_await engine::Seconds(kMuzzleFlashLife);
-    if (engine::SceneObject* f = flash.get()) engine::Pools::Get().Despawn(kFxPool, f);
+    if (engine::SceneObject* f = flash.get()) engine::Pools::Get(engine()).Despawn(kFxPool, f);
 }
 
 void PlayerController::DeactiveLaser() {
@@ -201,31 +201,31 @@ void PlayerController::DeactiveLaser() {
 }
 
 void PlayerController::ChangeGun(int index) {
-    if (engine::SceneObject* old = _currentGun.get()) engine::Pools::Get().Despawn(kGunPool, old);
+    if (engine::SceneObject* old = _currentGun.get()) engine::Pools::Get(engine()).Despawn(kGunPool, old);
     _currentGun.Reset();
     StopLaserSound();
     DeactiveLaser();
     _currentGunIndex = index;
-    const GunData* gun = CurrentGun();
+    const data::GunData* gun = CurrentGun();
     if (!gun) return;
     range = gun->range;
     shootType = gun->shootType;
     if (engine::Animator* a = amin.get())
-        a->SetFloat("shootSpeed", shootType == ShootType::Beam ? 0.0f : gun->fireRate / 3.0f);
+        a->SetFloat("shootSpeed", shootType == data::ShootType::Beam ? 0.0f : gun->fireRate / 3.0f);
     if (static_cast<size_t>(index) < gunModels.size())
         _currentGun.Reset(ApplyGunRig(gunModels[static_cast<size_t>(index)]));
 }
 
-engine::SceneObject* PlayerController::ApplyGunRig(const ModelRef& model) {
-    engine::SceneObject* instance =
-        engine::Pools::Get().Spawn(kGunPool, model.model, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), initGunTrans.get());
+engine::SceneObject* PlayerController::ApplyGunRig(const data::ModelRef& model) {
+    engine::SceneObject* instance = engine::Pools::Get(engine()).Spawn(kGunPool, model.model, glm::vec3(0.0f),
+                                                                       glm::quat(1, 0, 0, 0), initGunTrans.get());
     if (instance) RigHelper::ApplyRig(*instance, rootTrans.get(), true);
     return instance;
 }
 
-void PlayerController::ApplyCharacterRig(const ModelRef& model) {
-    engine::SceneObject* instance = engine::Pools::Get().Spawn(kCharacterPool, model.model, glm::vec3(0.0f),
-                                                               glm::quat(1, 0, 0, 0), initCharacterTrans.get());
+void PlayerController::ApplyCharacterRig(const data::ModelRef& model) {
+    engine::SceneObject* instance = engine::Pools::Get(engine()).Spawn(kCharacterPool, model.model, glm::vec3(0.0f),
+                                                                       glm::quat(1, 0, 0, 0), initCharacterTrans.get());
     if (instance) RigHelper::ApplyRig(*instance, rootTrans.get(), true);
 }
 
@@ -245,7 +245,7 @@ int PlayerController::SwitchGun() {
 }
 
 int PlayerController::GetBulletDamage() const {
-    const GunData* gun = CurrentGun();
+    const data::GunData* gun = CurrentGun();
     return gun ? gun->damage : 0;
 }
 
@@ -256,7 +256,7 @@ float PlayerController::GetRange() const {
 void PlayerController::TakeDamage(int damage) {
     hp -= damage;
     BattleHud* hud = BattleHud::Instance();
-    const int maxHp = _maxHp >= 0 ? _maxHp : DataController::GetHP();
+    const int maxHp = _maxHp >= 0 ? _maxHp : data::DataController::GetHP();
     // A profile without hit points would divide by zero; show the bar as empty instead.
     const float share = maxHp > 0 ? static_cast<float>(hp) / static_cast<float>(maxHp) : 0.0f;
     if (hud) {
@@ -293,12 +293,12 @@ int PlayerController::RemoveZombieAttack(engine::SceneObject& zombie) {
     return static_cast<int>(listZombieAttack.size());
 }
 
-GunData* PlayerController::CurrentGun() {
+data::GunData* PlayerController::CurrentGun() {
     if (_currentGunIndex < 0 || static_cast<size_t>(_currentGunIndex) >= userData.listGun.size()) return nullptr;
     return &userData.listGun[static_cast<size_t>(_currentGunIndex)];
 }
 
-const GunData* PlayerController::CurrentGun() const {
+const data::GunData* PlayerController::CurrentGun() const {
     if (_currentGunIndex < 0 || static_cast<size_t>(_currentGunIndex) >= userData.listGun.size()) return nullptr;
     return &userData.listGun[static_cast<size_t>(_currentGunIndex)];
 }

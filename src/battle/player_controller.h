@@ -19,10 +19,10 @@ class Animator;
 
 namespace battle {
 
-class PlayerController : public Singleton<PlayerController> {
+class PlayerController : public data::Singleton<PlayerController> {
 public:
     // --- Run-time state.
-    UserData userData;
+    data::UserData userData;
     int hp = 0;
     float fireCountDown = 0.0f;  // [Units: s] until the next volley
     float range = 0.0f;          // [Units: scene units] of the gun in use
@@ -31,11 +31,11 @@ public:
     float distanceToTarget = std::numeric_limits<float>::infinity();
     float bulletLatency = 0.0f;  // [Units: scene units] depth offset of the bullet being fired
     std::string zombieTag = "Zombie";
-    ShootType shootType = ShootType::Bullet;
+    data::ShootType shootType = data::ShootType::Bullet;
     engine::ObjectRef target;  // empty while no zombie is in range
     engine::Ref<engine::Animator> amin;
-    std::vector<ModelRef> gunModels;        // by gun index (GunManager)
-    std::vector<ModelRef> characterModels;  // by skin index (CharacterManager)
+    std::vector<data::ModelRef> gunModels;        // by gun index (GunManager)
+    std::vector<data::ModelRef> characterModels;  // by skin index (CharacterManager)
     std::vector<engine::ObjectRef> listZombieAttack;
 
     // --- Scene settings.
@@ -53,7 +53,7 @@ public:
     int GetBulletDamage() const;
     float GetRange() const;
     void DeactiveLaser();
-    ShootType GetShootType() const { return shootType; }
+    data::ShootType GetShootType() const { return shootType; }
     int GetHp() const { return hp; }
 
     int currentGunIndex() const { return _currentGunIndex; }
@@ -69,15 +69,15 @@ public:
 
 private:
     void ChangeGun(int index);
-    engine::SceneObject* ApplyGunRig(const ModelRef& model);
-    void ApplyCharacterRig(const ModelRef& model);
+    engine::SceneObject* ApplyGunRig(const data::ModelRef& model);
+    void ApplyCharacterRig(const data::ModelRef& model);
     float UpdateTarget();
     void Shoot();
     void ShootBullet();
     void ShootBeam(engine::SceneObject* point);
     engine::Routine WaitForDespawnMuzzleFlash(engine::ObjectRef flash);
-    GunData* CurrentGun();
-    const GunData* CurrentGun() const;
+    data::GunData* CurrentGun();
+    const data::GunData* CurrentGun() const;
     void SetShootAnim(bool shooting);
 
     int _dead = 0;

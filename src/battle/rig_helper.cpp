@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "data/skinned_mesh.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 
 void RigHelper::ApplyRig(engine::SceneObject& applyingObject, engine::SceneObject* parent, bool applyRootBone) {
-    std::vector<SkinnedMesh*> meshes = applyingObject.GetComponents<SkinnedMesh>();
-    if (meshes.empty()) applyingObject.GetComponentsInChildren<SkinnedMesh>(meshes, true);
+    std::vector<engine::SkinnedMesh*> meshes = applyingObject.GetComponents<engine::SkinnedMesh>();
+    if (meshes.empty()) applyingObject.GetComponentsInChildren<engine::SkinnedMesh>(meshes, true);
     if (meshes.empty()) {
         engine::Log::Info("There's no skinned mesh renderer, we can't really continue");
         return;
     }
-    for (SkinnedMesh* mesh : meshes) {
+    for (engine::SkinnedMesh* mesh : meshes) {
         std::vector<engine::ObjectRef> rebound;
         rebound.reserve(mesh->bones.size());
         // A bone the skeleton lacks is left out; the content names only bones that exist.

@@ -7,7 +7,7 @@
 
 namespace battle {
 
-void SpawnZombieController::Spawn(const engine::Template& tmpl, const ZombieData& zombieData, int numOfZombie,
+void SpawnZombieController::Spawn(const engine::Template& tmpl, const data::ZombieData& zombieData, int numOfZombie,
                                   int numCountDown) {
     StartRoutine(SpawnZombie(tmpl, zombieData, numOfZombie, numCountDown));
 }
@@ -17,11 +17,11 @@ float SpawnZombieController::SpawnInterval(int numOfZombie) {
     return (n * 5.0f / 15.0f + 20.0f) / n;
 }
 
-engine::Routine SpawnZombieController::SpawnZombie(engine::Template tmpl, ZombieData zombieData, int numOfZombies,
+engine::Routine SpawnZombieController::SpawnZombie(engine::Template tmpl, data::ZombieData zombieData, int numOfZombies,
                                                    int numCountDown) {
     // A count of 0 would divide by zero below and place nothing anyway.
     if (numOfZombies <= 0 || numCountDown <= 0) co_return;
-    engine::SceneObject* zombie = engine::Pools::Get().Spawn("Zombies", tmpl, glm::vec3(0.0f));
+    engine::SceneObject* zombie = engine::Pools::Get(engine()).Spawn("Zombies", tmpl, glm::vec3(0.0f));
     if (zombie) zombie->Rotate(glm::vec3(0.0f, 180.0f, 0.0f));
     --numCountDown;
     const float x = engine().random().Range(-spawnPos.x, spawnPos.x);

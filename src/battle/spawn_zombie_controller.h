@@ -10,13 +10,13 @@
 
 namespace battle {
 
-class SpawnZombieController : public Singleton<SpawnZombieController> {
+class SpawnZombieController : public data::Singleton<SpawnZombieController> {
 public:
     // x: half-width of the spawn line; y: its z coordinate. A scene setting.
     glm::vec2 spawnPos{4.0f, 60.0f};
 
     // Starts a chain placing `numCountDown` zombies of `tmpl`, one per interval for `numOfZombie`.
-    void Spawn(const engine::Template& tmpl, const ZombieData& zombieData, int numOfZombie, int numCountDown);
+    void Spawn(const engine::Template& tmpl, const data::ZombieData& zombieData, int numOfZombie, int numCountDown);
 
     // Seconds between two zombies of a kind with `numOfZombie` in the wave.
     static float SpawnInterval(int numOfZombie);
@@ -24,7 +24,7 @@ public:
     std::string TypeName() const override { return "SpawnZombieController"; }
 
 private:
-    engine::Routine SpawnZombie(engine::Template tmpl, ZombieData zombieData, int numOfZombies, int numCountDown);
+    engine::Routine SpawnZombie(engine::Template tmpl, data::ZombieData zombieData, int numOfZombies, int numCountDown);
 };
 
 }  // namespace battle

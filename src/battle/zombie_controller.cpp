@@ -24,11 +24,11 @@ void ZombieController::UpgradeZombie(int level) {
 void ZombieController::OnEnable() {
     _deadReported = false;
     takeDame = {};
-    zombieUpgrade = ZombieData{};
+    zombieUpgrade = data::ZombieData{};
     // The battle read the profile as it began; reading it again for every zombie parses it each time.
     const InGameManager* battle = InGameManager::Recorded();
-    const UserData* profile = battle ? battle->profileAtStart() : nullptr;
-    UpgradeZombie(profile ? profile->level : DataController::GetLevel());
+    const data::UserData* profile = battle ? battle->profileAtStart() : nullptr;
+    UpgradeZombie(profile ? profile->level : data::DataController::GetLevel());
     hp = static_cast<float>(zombieUpgrade.health);
 
     playerTarget.Reset(engine().FindWithTag("Player"));
@@ -86,7 +86,7 @@ void ZombieController::TakeDame(float damage) {
     if (PlayerController* player = PlayerController::Existing())
         if (player->RemoveZombieAttack(object()) == 0)
             if (BattleHud* hud = BattleHud::Instance()) hud->SetAttacked(false);
-    engine::Pools::Get().Despawn("Zombies", &object());
+    engine::Pools::Get(engine()).Despawn("Zombies", &object());
     if (InGameManager* manager = InGameManager::Recorded()) manager->UpdateZombieDead();
 }
 

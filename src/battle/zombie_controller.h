@@ -22,8 +22,8 @@ class ZombieAgent;
 
 class ZombieController : public engine::Component {
 public:
-    ZombieData zombieData;     // the kind's record; a setting of the template
-    ZombieData zombieUpgrade;  // this zombie's copy, scaled to the level
+    data::ZombieData zombieData;     // the kind's record; a setting of the template
+    data::ZombieData zombieUpgrade;  // this zombie's copy, scaled to the level
     float hp = 0.0f;
     engine::ObjectRef playerTarget;
     engine::Ref<ZombieAgent> nav;

@@ -1,5 +1,7 @@
 #include "data/character_manager.h"
 
+namespace data {
+
 void CharacterManager::Awake() {
     Singleton<CharacterManager>::Awake();
     engine().DontDestroyOnLoad(object());
@@ -10,3 +12,5 @@ const ModelRef* CharacterManager::GetCharacterByName(const std::string& characte
         if (model.name == characterName) return &model;
     return nullptr;
 }
+
+}  // namespace data

@@ -7,6 +7,8 @@
 #include "data/model_ref.h"
 #include "data/singleton.h"
 
+namespace data {
+
 class CharacterManager : public Singleton<CharacterManager> {
 public:
     std::vector<ModelRef> characterModels;  // scene setting, skin index order
@@ -18,3 +20,5 @@ public:
     const ModelRef* GetCharacterByName(const std::string& characterName) const;
     const std::vector<ModelRef>& GetListCharacter() const { return characterModels; }
 };
+
+}  // namespace data

@@ -11,6 +11,8 @@
 #include "platform/core/bounded_json.h"
 #include "platform/core/settings.h"
 
+namespace data {
+
 namespace {
 
 using nlohmann::json;
@@ -496,3 +498,5 @@ bool LoadContent(const std::filesystem::path& folder, std::string& error) {
     Content::Global() = std::move(c);
     return true;
 }
+
+}  // namespace data

@@ -14,6 +14,8 @@
 #include "data/records.h"
 #include "data/tables.h"
 
+namespace data {
+
 struct Content {
     std::vector<GunData> guns;
     std::vector<ZombieData> zombies;
@@ -46,3 +48,5 @@ bool ParseSkins(const std::string& text, std::vector<skinPriceSheet>& prices, st
                 std::string& error, const std::string& fileName = "skins.json");
 bool ParseDailyGold(const std::string& text, GoldRewardLogin& out, std::string& error,
                     const std::string& fileName = "daily_gold.json");
+
+}  // namespace data

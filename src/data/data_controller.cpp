@@ -14,6 +14,8 @@
 #include "platform/device/device.h"
 #include "platform/device/local_clock.h"
 
+namespace data {
+
 namespace {
 
 constexpr int kIntMax = std::numeric_limits<int>::max();
@@ -262,3 +264,5 @@ bool DataController::ClaimReward(int gold, int day) {
     return SaveLoadHandler::SaveTogether(
         batch, std::string(StringConstants::KeyUserData) + " + " + StringConstants::KeyRewardData);
 }
+
+}  // namespace data

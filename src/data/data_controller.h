@@ -8,6 +8,8 @@
 
 #include "data/records.h"
 
+namespace data {
+
 class DataController {
 public:
     // --- Store access. A missing or unreadable profile or daily login record is rebuilt with the
@@ -66,3 +68,5 @@ public:
 private:
     static bool Store(const UserData& userData);
 };
+
+}  // namespace data

@@ -1,5 +1,7 @@
 #include "data/gun_manager.h"
 
+namespace data {
+
 void GunManager::Awake() {
     Singleton<GunManager>::Awake();
     engine().DontDestroyOnLoad(object());
@@ -10,3 +12,5 @@ GunData* GunManager::GetGunByName(const std::string& gunName) {
         if (gun.gunName == gunName) return &gun;
     return nullptr;
 }
+
+}  // namespace data

@@ -8,6 +8,8 @@
 #include "data/records.h"
 #include "data/singleton.h"
 
+namespace data {
+
 class GunManager : public Singleton<GunManager> {
 public:
     std::vector<GunData> gunDatas;    // scene setting, gun index order
@@ -20,3 +22,5 @@ public:
     std::vector<GunData>& GetListGun() { return gunDatas; }
     const std::vector<ModelRef>& GetListGunModel() const { return gunModels; }
 };
+
+}  // namespace data

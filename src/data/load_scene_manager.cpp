@@ -14,6 +14,8 @@
 #include "platform/device/device.h"
 #include "platform/device/local_clock.h"
 
+namespace data {
+
 namespace {
 
 // Leading decimal digits of a part, saturating; 0 when there are none.
@@ -84,3 +86,5 @@ void LoadSceneManager::Update() {
         engine().LoadScene("MainHome");
     }
 }
+
+}  // namespace data

@@ -7,6 +7,8 @@
 
 #include "platform/core/component.h"
 
+namespace data {
+
 class LoadSceneManager : public engine::Component {
 public:
     float countDown = 2.0f;  // [Units: s] scene setting
@@ -30,3 +32,5 @@ public:
 private:
     bool _sceneRequested = false;
 };
+
+}  // namespace data

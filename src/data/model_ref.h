@@ -5,9 +5,13 @@
 
 #include "platform/pool/templates.h"
 
+namespace data {
+
 struct ModelRef {
     std::string name;
     engine::Template model;
 
     friend bool operator==(const ModelRef&, const ModelRef&) = default;
 };
+
+}  // namespace data

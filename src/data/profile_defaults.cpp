@@ -4,6 +4,8 @@
 
 #include "platform/core/log.h"
 
+namespace data {
+
 UserData ProfileDefaults::FirstProfile(std::vector<GunData>& catalogue, int totalSkins, const std::string& version) {
     UserData user;
     user.gold = kGold;
@@ -59,3 +61,5 @@ std::vector<bool> ProfileDefaults::Skins(int totalSkins) {
     skins[0] = true;
     return skins;
 }
+
+}  // namespace data

@@ -7,6 +7,8 @@
 #include "data/records.h"
 #include "platform/device/date_time.h"
 
+namespace data {
+
 class ProfileDefaults {
 public:
     static constexpr int kGold = 500;
@@ -27,3 +29,5 @@ public:
     // Skin 0 always owned; one flag per skin, at least one.
     static std::vector<bool> Skins(int totalSkins);
 };
+
+}  // namespace data

@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace data {
+
 namespace {
 
 using nlohmann::json;
@@ -274,3 +276,5 @@ void ReadFieldsSalvaging(const json& j, RewardData& out, std::vector<std::string
     Salvage("rewardReceived", lost, [&] { out.rewardReceived = ReadFlags(r, "rewardReceived"); });
     Salvage("dayLoginCount", lost, [&] { out.dayLoginCount = ReadInt(r, "dayLoginCount"); });
 }
+
+}  // namespace data

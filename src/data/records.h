@@ -11,6 +11,8 @@
 #include "data/enums.h"
 #include "platform/device/date_time.h"
 
+namespace data {
+
 // One authored gun; its position in the catalogue is its gun index everywhere.
 struct GunData {
     std::string gunName;
@@ -113,3 +115,5 @@ void from_json(const nlohmann::json& j, GameResultData& r);
 // `lost`. A damaged gun of listGun is replaced by the gun `out` holds at that place.
 void ReadFieldsSalvaging(const nlohmann::json& j, UserData& out, std::vector<std::string>& lost);
 void ReadFieldsSalvaging(const nlohmann::json& j, RewardData& out, std::vector<std::string>& lost);
+
+}  // namespace data

@@ -2,6 +2,8 @@
 
 #include "platform/core/log.h"
 
+namespace data {
+
 namespace {
 engine::Database* g_database = nullptr;
 int g_writeFailures = 0;
@@ -76,3 +78,5 @@ bool SaveLoadHandler::Failed(const std::string& key, const std::string& why) {
 void SaveLoadHandler::LogLoadFailure(const std::string& key, const std::string& why) {
     engine::Log::Error("Load - " + key + " - " + why);
 }
+
+}  // namespace data

@@ -12,6 +12,8 @@
 #include "platform/store/save_store.h"
 #include "platform/store/write_batch.h"
 
+namespace data {
+
 class SaveLoadHandler {
 public:
     // Stores obj under key. A failure is logged as "key - description"; the result says whether
@@ -96,3 +98,5 @@ private:
         return std::nullopt;
     }
 };
+
+}  // namespace data

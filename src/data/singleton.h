@@ -13,6 +13,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
 
+namespace data {
+
 template <class T>
 class Singleton : public engine::Component {
 public:
@@ -83,3 +85,5 @@ protected:
 private:
     bool duplicate_ = false;
 };
+
+}  // namespace data

@@ -5,6 +5,8 @@
 
 #include "platform/core/engine.h"
 
+namespace data {
+
 namespace {
 
 struct BonePlace {
@@ -48,3 +50,5 @@ engine::SceneObject& BuildSkeleton(engine::Engine& engine, engine::SceneObject* 
     }
     return *root;
 }
+
+}  // namespace data

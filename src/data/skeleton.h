@@ -9,6 +9,8 @@ class Engine;
 class SceneObject;
 }  // namespace engine
 
+namespace data {
+
 namespace bones {
 inline constexpr std::string_view Hips = "Hips";
 inline constexpr std::string_view Spine = "Spine";
@@ -33,3 +35,5 @@ std::string_view ParentBone(std::string_view bone);
 // Builds the skeleton's node tree under `parent` (the root "Hips" at the origin, y up, facing
 // +z, about 1.8 units tall) and returns the root.
 engine::SceneObject& BuildSkeleton(engine::Engine& engine, engine::SceneObject* parent);
+
+}  // namespace data

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace data {
+
 // Keys of the progress store.
 class StringConstants {
 public:
@@ -8,3 +11,5 @@ public:
     static constexpr const char* KeyMusic = "key_music";
     static constexpr const char* KeySound = "key_sound";
 };
+
+}  // namespace data

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace data {
+
 namespace {
 
 constexpr std::array<const char*, 8> kKindColumns = {"Farmer", "Businessman", "Clown", "RoadWorker",
@@ -94,3 +96,5 @@ void Deserializer::Deserialize(const SerializableSet& set) {
     for (const waveSheet& row : set.waves) waveSheet::GetDictionary()[row.waveid] = row;
     for (const skinPriceSheet& row : set.skinPrices) skinPriceSheet::GetDictionary()[row.character] = row;
 }
+
+}  // namespace data

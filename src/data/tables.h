@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace data {
+
 struct levelSheet {
     int16_t level = 0;
     int16_t wave1 = 0;
@@ -70,3 +72,5 @@ public:
     // later row with the same key replaces the earlier one.
     static void Deserialize(const SerializableSet& set);
 };
+
+}  // namespace data

@@ -42,7 +42,7 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 // --- Zombies: what each kind wears beyond its clothes' colours --------------------------------
 
 std::vector<MeshPart> ZombieExtras(std::string_view kind) {
-    using namespace bones;
+    using namespace data::bones;
     std::vector<MeshPart> p;
     auto both = [&](std::string_view bone, MeshShape shape, vec3 size, vec3 offset, vec4 color) {
         for (float side : {-1.0f, 1.0f})
@@ -94,7 +94,7 @@ std::vector<MeshPart> ZombieExtras(std::string_view kind) {
 // --- The gunner's skins and guns ---------------------------------------------------------------
 
 std::vector<MeshPart> GunExtras(std::string_view gun) {
-    using namespace bones;
+    using namespace data::bones;
     const vec3 lying{90.0f, 0.0f, 0.0f};
     std::vector<MeshPart> p;
     if (gun == "Sniper") {
@@ -268,7 +268,7 @@ float ShadowRadius(const engine::SceneObject& object) {
     if (n == "Canon1" || n == "Canon2") return 1.4f;
     if (n == "Rocket" || n == "CanonBullet") return 0.5f;
     const SkinnedMesh* mesh = object.GetComponent<SkinnedMesh>();
-    if (mesh && mesh->BoneNamed(bones::Hips)) return 0.6f;  // a figure
+    if (mesh && mesh->BoneNamed(data::bones::Hips)) return 0.6f;  // a figure
     return 0.0f;
 }
 
@@ -324,7 +324,7 @@ std::vector<MeshPart> ExtraParts(const engine::SceneObject& object, const std::s
     if (name == "Ground") return RoadExtras(sceneName);
     if (name == "Rocket") return RocketExtras();
     if (name == "AirCraft") return AirCraftExtras(0.0f);
-    if (object.FindChild(bones::GunSocket)) return GunExtras(name);
+    if (object.FindChild(data::bones::GunSocket)) return GunExtras(name);
     return {};
 }
 

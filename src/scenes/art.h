@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "data/skinned_mesh.h"
 #include "platform/core/component.h"
 #include "platform/render/scene_draw.h"
+#include "scenes/mesh_parts.h"
 
 namespace engine {
 class Engine;

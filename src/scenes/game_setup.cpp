@@ -18,6 +18,7 @@
 #include "platform/ui/ui_system.h"
 #include "scenes/loading_scene.h"
 #include "scenes/scene_registry.h"
+#include "screens/game_sounds.h"
 #include "screens/screen_layouts.h"
 #include "telemetry/telemetry_setup.h"
 
@@ -60,8 +61,8 @@ void RegisterStoreReporters(engine::Engine& engine) {
 bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string& error) {
     // The authored tables first: their settings.json gives the defaults a settings file overrides.
     const std::filesystem::path content =
-        options.contentDir.empty() ? DefaultContentFolder() : std::filesystem::path(options.contentDir);
-    if (!LoadContent(content, error)) return false;
+        options.contentDir.empty() ? data::DefaultContentFolder() : std::filesystem::path(options.contentDir);
+    if (!data::LoadContent(content, error)) return false;
     // A layout naming a field or handler no screen has stops start-up, not a screen later on.
     screens::SetLayoutFolder(content / "layouts");
     if (!screens::CheckLayouts(content / "layouts", error)) return false;
@@ -77,6 +78,7 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
     engine::Pools::Get();
     engine.AddSystem<SdkPump>();
     RegisterStoreReporters(engine);
+    screens::RegisterGameSounds(engine);
     // The publisher's persistent objects wake in the first scene: the event log before the ad
     // manager, which writes through it.
     RegisterLoadingSceneExtra("telemetry", telemetry::BuildLoadingSceneObjects);

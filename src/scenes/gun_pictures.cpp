@@ -4,10 +4,10 @@
 #include <map>
 #include <memory>
 
-#include "data/skinned_mesh.h"
 #include "platform/core/engine.h"
 #include "platform/pool/templates.h"
 #include "platform/ui/sprite_library.h"
+#include "scenes/mesh_parts.h"
 #include "scenes/models.h"
 #include "screens/gun_picture.h"
 
@@ -47,7 +47,7 @@ std::map<std::string, std::vector<screens::GunPicturePart>>& Made() {
 
 }  // namespace
 
-void RegisterGunPictures(const std::vector<GunData>& guns, const std::function<std::string(size_t)>& spriteOf) {
+void RegisterGunPictures(const std::vector<data::GunData>& guns, const std::function<std::string(size_t)>& spriteOf) {
     // The models are built in an engine of their own, so the scene being built sees none of them;
     // the templates and sprites are the game's, taken before that engine becomes the current one.
     engine::Engine& game = engine::Engine::Current();

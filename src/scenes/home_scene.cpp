@@ -64,7 +64,7 @@ constexpr float kStageScale = 0.001f;
 
 constexpr glm::vec4 kGoldColor{1.0f, 0.78f, 0.15f, 1.0f};
 
-void RegisterSprites(const std::vector<GunData>& guns) {
+void RegisterSprites(const std::vector<data::GunData>& guns) {
     using engine::SpriteDesc;
     using engine::SpriteLibrary;
     using engine::SpriteShape;
@@ -134,7 +134,7 @@ void RegisterSprites(const std::vector<GunData>& guns) {
                                             .outlineWidth = 0.08f,
                                             .glyph = "\xE2\x9C\x94",
                                             .glyphColor = {1, 1, 1, 1}});
-    for (const GunData& gun : guns)
+    for (const data::GunData& gun : guns)
         SpriteLibrary::Get().Register(kGunPicturePrefix + gun.gunName,
                                       {.fill = {0.3f, 0.3f, 0.34f, 1.0f}, .glyph = gun.gunName});
 }
@@ -154,17 +154,17 @@ SceneObject& Decoration(engine::Engine& e, SceneObject& parent, const std::strin
 struct Sound {
     engine::AudioSource* music = nullptr;
     engine::AudioSource* effects = nullptr;
-    MainMenuSound* player = nullptr;
+    screens::MainMenuSound* player = nullptr;
 };
 
 Sound BuildSound(engine::Engine& e) {
-    engine::ClipLibrary& clips = engine::ClipLibrary::Global();
+    engine::ClipLibrary& clips = engine::ClipLibrary::Get(e);
     SceneObject& musicObject = e.CreateObject("Music");
     auto& music = musicObject.AddComponent<engine::AudioSource>(clips.Get("music_home"), 1.0f, true, true);
 
     SceneObject& soundObject = e.CreateObject("SoundManager");
     auto& effects = soundObject.AddComponent<engine::AudioSource>();
-    auto& player = soundObject.AddComponent<MainMenuSound>();
+    auto& player = soundObject.AddComponent<screens::MainMenuSound>();
     player.manager.Reset(&effects);
     player.button = clips.Get("button");
     player.upgrade = clips.Get("upgrade");
@@ -186,8 +186,8 @@ SceneObject& BuildShowcase(engine::Engine& e) {
     camera.background = {0.2f, 0.32f, 0.45f, 1.0f};
 
     engine::Pools& pools = engine::Pools::Get();
-    pools.Create(HomePlayerControler::kGunPool);
-    pools.Create(HomePlayerControler::kCharacterPool);
+    pools.Create(screens::HomePlayerControler::kGunPool);
+    pools.Create(screens::HomePlayerControler::kCharacterPool);
 
     SceneObject& stage = e.CreateObject("ShowcaseStage");
     stage.SetLocalScale(glm::vec3(kStageScale));
@@ -196,13 +196,13 @@ SceneObject& BuildShowcase(engine::Engine& e) {
     player.SetLocalScale(glm::vec3(1.0f / kStageScale));
     player.SetLocalEulerAngles({0.0f, 180.0f, 0.0f});  // facing the camera
     SceneObject& model = e.CreateObject("Model", &player);
-    auto& animator = model.AddComponent<engine::Animator>("showcase");
+    auto& animator = model.AddComponent<engine::Animator>(engine::AnimatorControllers::Get(e).Find("showcase"));
     animator.keepStateOnDisable = false;
-    SceneObject& hips = BuildSkeleton(e, &model);
+    SceneObject& hips = data::BuildSkeleton(e, &model);
     SceneObject& gunParent = e.CreateObject("InitGun", &player);
     SceneObject& characterParent = e.CreateObject("InitCharacter", &player);
 
-    auto& controler = player.AddComponent<HomePlayerControler>();
+    auto& controler = player.AddComponent<screens::HomePlayerControler>();
     controler.initGunTrans.Reset(&gunParent);
     controler.initCharacterTrans.Reset(&characterParent);
     controler.rootTrans.Reset(&hips);
@@ -227,12 +227,12 @@ engine::ParticleEffect& BuildUpgradeFx(engine::Engine& e) {
 
 // The week's tiles: the day, a stack of coins that grows with the day's gold, its amount, a tick
 // once claimed and a frame on today (both shown by UIDailyLogin).
-void BuildDailyTiles(engine::Engine& e, UIDailyLogin& daily) {
+void BuildDailyTiles(engine::Engine& e, screens::UIDailyLogin& daily) {
     SceneObject* days = daily.days.get();
     if (!days) return;
     int most = 1;
-    for (int d = 0; d < UIDailyLogin::kDays; ++d) most = std::max(most, daily.goldReward.ForDay(d));
-    for (int d = 0; d < UIDailyLogin::kDays; ++d) {
+    for (int d = 0; d < screens::UIDailyLogin::kDays; ++d) most = std::max(most, daily.goldReward.ForDay(d));
+    for (int d = 0; d < screens::UIDailyLogin::kDays; ++d) {
         // Four tiles on the first row, three centred on the second.
         const int row = d / 4;
         const int col = d % 4;
@@ -259,11 +259,11 @@ void BuildDailyTiles(engine::Engine& e, UIDailyLogin& daily) {
 }  // namespace
 
 void BuildHomeScene(engine::Engine& e) {
-    if (!Content::Global().loaded) {
+    if (!data::Content::Global().loaded) {
         std::string error;
-        if (!LoadContent(DefaultContentFolder(), error)) engine::Log::Error(error);
+        if (!data::LoadContent(data::DefaultContentFolder(), error)) engine::Log::Error(error);
     }
-    const Content& content = Content::Global();
+    const data::Content& content = data::Content::Global();
     RegisterSprites(content.guns);
     RegisterGunPictures(content.guns, [&](size_t i) { return kGunPicturePrefix + content.guns[i].gunName; });
 
@@ -272,7 +272,7 @@ void BuildHomeScene(engine::Engine& e) {
     engine::ParticleEffect& upgradeFx = BuildUpgradeFx(e);
 
     SceneObject& canvas = ui::MakeCanvas(e);
-    auto& home = canvas.AddComponent<UIHomeManager>();
+    auto& home = canvas.AddComponent<screens::UIHomeManager>();
     home.iButon = kTabNormal;
     home.iButtonClick = kTabSelected;
     home.iHomeBg = kHomeBackground;
@@ -282,30 +282,30 @@ void BuildHomeScene(engine::Engine& e) {
     home.sound.Reset(sound.effects);
     home.soundManager.Reset(sound.player);
     home.player.Reset(&player);
-    auto& toast = e.CreateObject("ToastManager").AddComponent<ToastManager>();
+    auto& toast = e.CreateObject("ToastManager").AddComponent<screens::ToastManager>();
 
-    UIDailyLogin* daily = nullptr;
+    screens::UIDailyLogin* daily = nullptr;
     engine::ui::LayoutBindings bindings;
     bindings.Use(home)
         .Use(toast)
-        .Place<FixUIBanner>()
+        .Place<screens::FixUIBanner>()
         .Place<screens::PopIn>()
         .Place<screens::GunPicture>()
-        .Place<UIEquipManager>([&](UIEquipManager& shop) {
-            for (const GunData& gun : content.guns) shop.listGun.push_back(kGunPicturePrefix + gun.gunName);
+        .Place<screens::UIEquipManager>([&](screens::UIEquipManager& shop) {
+            for (const data::GunData& gun : content.guns) shop.listGun.push_back(kGunPicturePrefix + gun.gunName);
             shop.soundManager.Reset(sound.player);
             shop.fxUpgrade.Reset(&upgradeFx);
         })
-        .Place<UISkin>([&](UISkin& shop) {
+        .Place<screens::UISkin>([&](screens::UISkin& shop) {
             shop.character.Reset(&player);
             shop.data = content.tables;
         })
-        .Place<UISettingManager>([&](UISettingManager& settings) {
+        .Place<screens::UISettingManager>([&](screens::UISettingManager& settings) {
             settings.player.Reset(&player);
             settings.music.Reset(sound.music);
             settings.sound.Reset(sound.effects);
         })
-        .Place<UIDailyLogin>([&](UIDailyLogin& d) {
+        .Place<screens::UIDailyLogin>([&](screens::UIDailyLogin& d) {
             d.goldReward = content.dailyGold;
             d.player.Reset(&player);
             daily = &d;
@@ -314,7 +314,7 @@ void BuildHomeScene(engine::Engine& e) {
     if (daily) BuildDailyTiles(e, *daily);
 
     SceneObject& manager = e.CreateObject("HomeManager");
-    manager.AddComponent<HomeManager>().player.Reset(&player);
+    manager.AddComponent<screens::HomeManager>().player.Reset(&player);
 }
 
 }  // namespace scenes

@@ -150,13 +150,12 @@ engine::SceneObject& BuildKillBurst(engine::Engine& e) {
     return root;
 }
 
-void PlayKillSound(engine::Engine&) {
+void PlayKillSound(engine::Engine& e) {
     battle::BattleHud* hud = battle::BattleHud::Instance();
     battle::InGameSound* sound = hud ? hud->soundManager() : nullptr;
     engine::AudioSource* source = sound ? sound->manager.get() : nullptr;
     if (!source) return;
-    static const engine::AudioClipPtr clip = engine::ClipLibrary::Global().Get("zombie_kill");
-    source->PlayOneShot(clip, 0.9f);
+    source->PlayOneShot(engine::ClipLibrary::Get(e).Get("zombie_kill"), 0.9f);
 }
 
 }  // namespace
@@ -200,7 +199,7 @@ void ZombieFeedback::Hit(float damage, bool killed) {
     flash_ = kFlashSeconds;
     tint_->flash = 1.0f;
     if (!killed) return;
-    engine::Pools& pools = engine::Pools::Get();
+    engine::Pools& pools = engine::Pools::Get(e);
     pools.Spawn("FxPool", engine::Template{std::string(kKillBurstTemplate)},
                 object().position() + vec3(0, 1.1f * height, 0), glm::quat(1, 0, 0, 0));
     pools.Spawn("FxPool", engine::Template{std::string(kCorpsePrefix) + kind}, object().position(),
@@ -228,7 +227,7 @@ void CorpseFall::Update() {
     const float fade = std::clamp((age_ - kFall - kLie) / kFade, 0.0f, 1.0f);
     object().SetPosition(start_ + vec3(0.0f, 0.15f * fall - 0.6f * fade, 0.0f));
     if (Tint* t = GetComponent<Tint>()) t->alpha = 1.0f - fade;
-    if (age_ >= kFall + kLie + kFade) engine::Pools::Get().Despawn("FxPool", &object());
+    if (age_ >= kFall + kLie + kFade) engine::Pools::Get(engine()).Despawn("FxPool", &object());
 }
 
 void OneShotFx::OnEnable() {
@@ -240,7 +239,7 @@ void OneShotFx::OnEnable() {
 
 engine::Routine OneShotFx::Despawn() {
     co_await engine::Seconds(lifetime);
-    engine::Pools::Get().Despawn("FxPool", &object());
+    engine::Pools::Get(engine()).Despawn("FxPool", &object());
 }
 
 void BuildFeedback(engine::Engine& e) {

@@ -39,8 +39,8 @@ std::string GunSprite(size_t index) {
 
 // --- Sound -------------------------------------------------------------------------------------
 
-battle::InGameSound& BuildSound(engine::Engine& e, UIInGameManager& hud) {
-    engine::ClipLibrary& clips = engine::ClipLibrary::Global();
+battle::InGameSound& BuildSound(engine::Engine& e, screens::UIInGameManager& hud) {
+    engine::ClipLibrary& clips = engine::ClipLibrary::Get(e);
     SceneObject& musicObject = e.CreateObject("Music");
     hud.music = engine::Ref<engine::AudioSource>(
         musicObject.AddComponent<engine::AudioSource>(clips.Get("music_battle"), 1.0f, true, true));
@@ -187,7 +187,7 @@ void RegisterSprites() {
     // The toast's text takes the background's colour, so the picture carries the dark fill and
     // the colour stays white.
     SpriteLibrary::Get().Register("toast_bg", {.fill = {0.08f, 0.08f, 0.1f, 0.85f}, .cornerRadius = 0.45f});
-    const auto& guns = Content::Global().guns;
+    const auto& guns = data::Content::Global().guns;
     for (size_t i = 0; i < guns.size(); ++i)
         SpriteLibrary::Get().Register(GunSprite(i), {.fill = {0.3f, 0.3f, 0.34f, 1.0f}, .glyph = guns[i].gunName});
 }
@@ -196,44 +196,44 @@ void RegisterSprites() {
 
 void BuildBattleHud(engine::Engine& e) {
     RegisterSprites();
-    RegisterGunPictures(Content::Global().guns, GunSprite);
+    RegisterGunPictures(data::Content::Global().guns, GunSprite);
     if (!engine::Pools::Get().Exists("TouchFx")) engine::Pools::Get().Create("TouchFx");
 
     SceneObject& canvas = ui::MakeCanvas(e, "HudCanvas");
     // Added now but filled before the build closes, so its enabling sequence sees every widget.
-    UIInGameManager& hud = canvas.AddComponent<UIInGameManager>();
+    screens::UIInGameManager& hud = canvas.AddComponent<screens::UIInGameManager>();
     hud.iButton = "iButton";
     hud.iButtonClick = "iButtonClick";
     hud.iHpRed = "iHpRed";
     hud.iHpGreen = "iHpGreen";
     hud.touchFx = engine::Template{kTouchFxTemplate};
-    for (size_t i = 0; i < Content::Global().guns.size(); ++i) hud.listGunSprite.push_back(GunSprite(i));
+    for (size_t i = 0; i < data::Content::Global().guns.size(); ++i) hud.listGunSprite.push_back(GunSprite(i));
     // The canvas is drawn straight over the screen, so the tap conversion needs no camera.
     hud.uiCamera = nullptr;
     // On the canvas itself, so the manager is found while the notice is hidden.
-    ToastManager& toast = canvas.AddComponent<ToastManager>();
+    screens::ToastManager& toast = canvas.AddComponent<screens::ToastManager>();
 
     battle::InGameSound& sound = BuildSound(e, hud);
     engine::ui::LayoutBindings bindings;
     bindings.Use(hud)
         .Use(toast)
-        .Place<FixUIBanner>()
+        .Place<screens::FixUIBanner>()
         .Place<screens::SupportButtonLook>(
             [&](screens::SupportButtonLook& look) { look.activeSprite = hud.iButtonClick; })
         .Place<screens::ResultHeading>()
         .Place<screens::CountUp>()
         .Place<screens::PopIn>()
         .Place<screens::GunPicture>()
-        .Place<UIEndGameManager>([&](UIEndGameManager& end) {
+        .Place<screens::UIEndGameManager>([&](screens::UIEndGameManager& end) {
             end.victory = "end_victory";
             end.lose = "end_lose";
-            end.levelData = Content::Global().tables;
+            end.levelData = data::Content::Global().tables;
             end.soundManager = engine::Ref<battle::InGameSound>(sound);
         });
     screens::LoadLayout(e, canvas, "hud.json", bindings);
     if (engine::Image* gun = hud.iGun.get(); gun && !hud.listGunSprite.empty()) gun->sprite = hud.listGunSprite.front();
     if (SceneObject* panel = hud.endGamePanel.get())
-        if (auto* end = panel->GetComponent<UIEndGameManager>())
+        if (auto* end = panel->GetComponent<screens::UIEndGameManager>())
             if (SceneObject* home = end->bHome.get())
                 home->AddComponent<engine::Animator>();  // its nudge after a defeat
 }

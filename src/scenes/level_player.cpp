@@ -10,8 +10,8 @@
 #include "battle/laser_controller.h"
 #include "battle/player_controller.h"
 #include "data/skeleton.h"
-#include "data/skinned_mesh.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"
@@ -128,10 +128,10 @@ engine::SceneObject& BuildPlayer(engine::Engine& e) {
     // The first child carries the animator, which poses the skeleton's bones by name: the
     // skeleton comes first so its bones are found before those inside attached models.
     engine::SceneObject& model = e.CreateObject("Model", &player);
-    engine::SceneObject& hips = BuildSkeleton(e, &model);
+    engine::SceneObject& hips = data::BuildSkeleton(e, &model);
     engine::SceneObject& characterRoot = e.CreateObject("CharacterRoot", &model);
     engine::SceneObject& gunRoot = e.CreateObject("GunRoot", &model);
-    model.AddComponent<engine::Animator>("gunner");
+    model.AddComponent<engine::Animator>(engine::AnimatorControllers::Get(e).Find("gunner"));
 
     engine::SceneObject& firePoint = e.CreateObject("FirePoint", &player);
     firePoint.SetLocalPosition(kFirePoint);

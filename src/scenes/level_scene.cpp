@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "battle/animator_controllers.h"
 #include "battle/in_game_manager.h"
 #include "battle/spawn_zombie_controller.h"
 #include "battle/zombie_agent.h"
@@ -13,9 +14,9 @@
 #include "battle/zombies_report.h"
 #include "data/content.h"
 #include "data/skeleton.h"
-#include "data/skinned_mesh.h"
 #include "data/tables.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -72,9 +73,9 @@ engine::SceneObject& BuildZombieModel(engine::Engine& e, engine::SceneObject& pa
     const ZombieLook look = LookOfKind(kind);
     engine::SceneObject& model = e.CreateObject("Model", &parent);
     model.SetLocalScale(vec3(look.scale));
-    engine::SceneObject& hips = BuildSkeleton(e, &model);
+    engine::SceneObject& hips = data::BuildSkeleton(e, &model);
     SkinnedMesh& mesh = model.AddComponent<SkinnedMesh>();
-    for (std::string_view bone : bones::kAll)
+    for (std::string_view bone : data::bones::kAll)
         mesh.bones.emplace_back(hips.name() == bone ? &hips : hips.FindDescendant(bone));
     mesh.rootBone = engine::ObjectRef(hips);
     // Light rotten green with glowing eyes: lighter than the road, the face readable from afar.
@@ -84,23 +85,23 @@ engine::SceneObject& BuildZombieModel(engine::Engine& e, engine::SceneObject& pa
                            {0.2f, 0.15f, 0.12f, 1},
                            {1.0f, 0.95f, 0.3f, kGlowAlpha},
                            look.belly});
-    model.AddComponent<engine::Animator>("zombie");
+    model.AddComponent<engine::Animator>(engine::AnimatorControllers::Get(e).Find("zombie"));
     return model;
 }
 
-ZombieData RecordOfKind(int kind) {
-    const std::string name = waveSheet::GetPropertyName(kind);
-    for (const ZombieData& z : Content::Global().zombies)
+data::ZombieData RecordOfKind(int kind) {
+    const std::string name = data::waveSheet::GetPropertyName(kind);
+    for (const data::ZombieData& z : data::Content::Global().zombies)
         if (z.zombieName == name) return z;
     engine::Log::Error("No zombie record for " + name);
-    ZombieData fallback;
+    data::ZombieData fallback;
     fallback.zombieName = name;
-    fallback.zombieType = static_cast<ZombieType>(kind);
+    fallback.zombieType = static_cast<data::ZombieType>(kind);
     return fallback;
 }
 
 engine::SceneObject& BuildZombie(engine::Engine& e, int kind) {
-    engine::SceneObject& root = e.CreateObject("Zombie_" + waveSheet::GetPropertyName(kind));
+    engine::SceneObject& root = e.CreateObject("Zombie_" + data::waveSheet::GetPropertyName(kind));
     root.SetTag("Zombie");
     BuildZombieModel(e, root, kind);  // the first child: its animator drives "isAttack"
     battle::ZombieController& controller = root.AddComponent<battle::ZombieController>();
@@ -117,13 +118,13 @@ engine::SceneObject& BuildZombie(engine::Engine& e, int kind) {
     capsule.radius = 0.4f;
     capsule.height = 1.8f;
     capsule.center = {0.0f, 0.95f, 0.0f};
-    root.AddComponent<ZombieFeedback>().kind = waveSheet::GetPropertyName(kind);
+    root.AddComponent<ZombieFeedback>().kind = data::waveSheet::GetPropertyName(kind);
     return root;
 }
 
 // The body a kill leaves: the kind's model alone, no rules on it, back to "FxPool" once faded.
 engine::SceneObject& BuildCorpse(engine::Engine& e, int kind) {
-    engine::SceneObject& root = e.CreateObject("Corpse_" + waveSheet::GetPropertyName(kind));
+    engine::SceneObject& root = e.CreateObject("Corpse_" + data::waveSheet::GetPropertyName(kind));
     BuildZombieModel(e, root, kind);
     root.AddComponent<Tint>();
     root.AddComponent<CorpseFall>();
@@ -329,18 +330,18 @@ LevelLook LevelLookOf(int sceneNumber) {
 void RegisterZombieTemplates() {
     for (int kind = 0; kind < 8; ++kind) {
         engine::Templates::Get().Register(
-            std::string(kZombiePrefix) + waveSheet::GetPropertyName(kind),
+            std::string(kZombiePrefix) + data::waveSheet::GetPropertyName(kind),
             [kind](engine::Engine& e) -> engine::SceneObject& { return BuildZombie(e, kind); });
         engine::Templates::Get().Register(
-            std::string(kCorpsePrefix) + waveSheet::GetPropertyName(kind),
+            std::string(kCorpsePrefix) + data::waveSheet::GetPropertyName(kind),
             [kind](engine::Engine& e) -> engine::SceneObject& { return BuildCorpse(e, kind); });
     }
 }
 
 void BuildLevelScene(engine::Engine& e, int sceneNumber) {
-    if (!Content::Global().loaded) {
+    if (!data::Content::Global().loaded) {
         std::string error;
-        if (!LoadContent(DefaultContentFolder(), error)) engine::Log::Error(error);
+        if (!data::LoadContent(data::DefaultContentFolder(), error)) engine::Log::Error(error);
     }
     const LevelLook look = LevelLookOf(sceneNumber);
     e.BeginBuild();
@@ -370,7 +371,7 @@ void BuildLevelScene(engine::Engine& e, int sceneNumber) {
     manager.airCraft = engine::ObjectRef(support.airCraft);
     manager.bullet = engine::Template{std::string(kBulletTemplate)};
     manager.muzzleFlash = engine::Template{std::string(kMuzzleFlashTemplate)};
-    manager.levelData = &Content::Global().tables;
+    manager.levelData = &data::Content::Global().tables;
     if (engine::SceneObject* cam = e.FindByName("Main Camera"))
         manager.mainCamera = engine::Ref<engine::Camera>(cam->GetComponent<engine::Camera>());
 
@@ -380,6 +381,7 @@ void BuildLevelScene(engine::Engine& e, int sceneNumber) {
 }
 
 void RegisterLevelScenes(engine::Engine& e) {
+    battle::RegisterAnimatorControllers(e);  // the zombies' and the gunner's, before their templates
     RegisterZombieTemplates();
     RegisterProjectileTemplates();
     RegisterSupportTemplates();

@@ -7,7 +7,7 @@
 #include "battle/canon_bullet_controller.h"
 #include "battle/canon_controller.h"
 #include "battle/rocket_controller.h"
-#include "data/skinned_mesh.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"
 #include "platform/physics/rigidbody.h"

@@ -25,14 +25,14 @@ std::vector<std::pair<std::string, LoadingSceneExtra>>& Extras() {
     return extras;
 }
 
-void BuildCatalogues(engine::Engine& e, const Content& content) {
+void BuildCatalogues(engine::Engine& e, const data::Content& content) {
     engine::SceneObject& guns = e.CreateObject("GunManager");
-    GunManager& gunManager = guns.AddComponent<GunManager>();
+    data::GunManager& gunManager = guns.AddComponent<data::GunManager>();
     gunManager.gunDatas = content.guns;
     gunManager.gunModels = GunModelList(content.guns);
 
     engine::SceneObject& characters = e.CreateObject("CharacterManager");
-    characters.AddComponent<CharacterManager>().characterModels = CharacterModelList(content.skinModels);
+    characters.AddComponent<data::CharacterManager>().characterModels = CharacterModelList(content.skinModels);
 }
 
 // The game's mark: a gold badge with a road running up it under a gun sight.
@@ -59,7 +59,7 @@ void BuildCanvas(engine::Engine& e) {
     engine::SceneObject& canvasObject = e.CreateObject("Canvas");
     canvasObject.AddComponent<engine::Canvas>();
     canvasObject.AddComponent<engine::RectTransform>();
-    UILoadScene& bar = canvasObject.AddComponent<UILoadScene>();
+    screens::UILoadScene& bar = canvasObject.AddComponent<screens::UILoadScene>();
     engine::ui::LayoutBindings bindings;
     bindings.Use(bar);
     screens::LoadLayout(e, canvasObject, "loading.json", bindings);
@@ -82,15 +82,15 @@ void ClearLoadingSceneExtras() {
 }
 
 void BuildLoadingScene(engine::Engine& e) {
-    if (!Content::Global().loaded) {
+    if (!data::Content::Global().loaded) {
         std::string error;
-        if (!LoadContent(DefaultContentFolder(), error)) engine::Log::Error(error);
+        if (!data::LoadContent(data::DefaultContentFolder(), error)) engine::Log::Error(error);
     }
-    BuildCatalogues(e, Content::Global());
+    BuildCatalogues(e, data::Content::Global());
     for (auto& [name, build] : Extras()) build(e);
-    auto& manager = e.CreateObject("LoadSceneManager").AddComponent<LoadSceneManager>();
+    auto& manager = e.CreateObject("LoadSceneManager").AddComponent<data::LoadSceneManager>();
     BuildCanvas(e);
-    manager.onProgress = [](float fill) { UILoadScene::Instance().ChangeProgressLine(fill); };
+    manager.onProgress = [](float fill) { screens::UILoadScene::Instance().ChangeProgressLine(fill); };
 }
 
 }  // namespace scenes

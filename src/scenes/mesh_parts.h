@@ -6,10 +6,15 @@
 
 #include <glm/glm.hpp>
 
-#include "data/skinned_mesh.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/scene_object.h"
 
 namespace scenes {
+
+// The engine's mesh types, which every scene layout and the art write by the dozen.
+using engine::MeshPart;
+using engine::MeshShape;
+using engine::SkinnedMesh;
 
 inline MeshPart Part(std::string_view bone, MeshShape shape, glm::vec3 size, glm::vec3 offset, glm::vec4 color,
                      glm::vec3 rotation = glm::vec3(0.0f)) {

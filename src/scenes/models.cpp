@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "data/skeleton.h"
-#include "data/skinned_mesh.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/engine.h"
 #include "scenes/mesh_parts.h"
 
@@ -36,10 +36,11 @@ constexpr GunLook kGunLooks[] = {
     {"Scar-H", 0.38f, 0.35f, 1, true, true, {0.76f, 0.65f, 0.45f, 1.0f}},
 };
 
-GunLook LookOf(const GunData& gun) {
+GunLook LookOf(const data::GunData& gun) {
     for (const GunLook& look : kGunLooks)
         if (look.name == gun.gunName) return look;
-    if (gun.shootType == ShootType::Beam) return {gun.gunName, 0.4f, 0.25f, 1, false, false, {0.6f, 0.2f, 1.0f, 1.0f}};
+    if (gun.shootType == data::ShootType::Beam)
+        return {gun.gunName, 0.4f, 0.25f, 1, false, false, {0.6f, 0.2f, 1.0f, 1.0f}};
     return {gun.gunName, 0.35f, 0.4f, 1, true, true, kGunMetal};
 }
 
@@ -47,7 +48,7 @@ GunLook LookOf(const GunData& gun) {
 // muzzle for the battle's shots.
 engine::SceneObject& BuildGun(engine::Engine& e, const GunLook& look) {
     engine::SceneObject& root = e.CreateObject(std::string(look.name));
-    engine::SceneObject& socket = e.CreateObject(std::string(bones::GunSocket), &root);
+    engine::SceneObject& socket = e.CreateObject(std::string(data::bones::GunSocket), &root);
     const float muzzle = look.bodyLength * 0.5f + look.barrelLength;
     engine::SceneObject& fire = e.CreateObject("FirePoint", &socket);
     fire.SetLocalPosition({0.0f, 0.02f, muzzle});
@@ -56,17 +57,18 @@ engine::SceneObject& BuildGun(engine::Engine& e, const GunLook& look) {
     mesh.bones = {engine::ObjectRef(socket)};
     mesh.rootBone = engine::ObjectRef(socket);
     const vec3 lying{90.0f, 0.0f, 0.0f};  // cylinders run along the bone's y; turn them to +z
-    mesh.parts.push_back(Part(bones::GunSocket, MeshShape::Box, {0.07f, 0.1f, look.bodyLength}, {0, 0, 0}, kGunMetal));
+    mesh.parts.push_back(
+        Part(data::bones::GunSocket, MeshShape::Box, {0.07f, 0.1f, look.bodyLength}, {0, 0, 0}, kGunMetal));
     for (int b = 0; b < look.barrels; ++b) {
         const float x = (static_cast<float>(b) - static_cast<float>(look.barrels - 1) * 0.5f) * 0.035f;
-        mesh.parts.push_back(Part(bones::GunSocket, MeshShape::Cylinder, {0.03f, look.barrelLength, 0.0f},
+        mesh.parts.push_back(Part(data::bones::GunSocket, MeshShape::Cylinder, {0.03f, look.barrelLength, 0.0f},
                                   {x, 0.02f, look.bodyLength * 0.5f + look.barrelLength * 0.5f}, look.color, lying));
     }
     if (look.magazine)
         mesh.parts.push_back(
-            Part(bones::GunSocket, MeshShape::Box, {0.05f, 0.14f, 0.06f}, {0, -0.1f, 0.05f}, kGunMetal));
+            Part(data::bones::GunSocket, MeshShape::Box, {0.05f, 0.14f, 0.06f}, {0, -0.1f, 0.05f}, kGunMetal));
     if (look.stock)
-        mesh.parts.push_back(Part(bones::GunSocket, MeshShape::Box, {0.05f, 0.08f, 0.2f},
+        mesh.parts.push_back(Part(data::bones::GunSocket, MeshShape::Box, {0.05f, 0.08f, 0.2f},
                                   {0, -0.02f, -look.bodyLength * 0.5f - 0.1f}, look.color));
     return root;
 }
@@ -101,9 +103,9 @@ CharacterLook LookOf(std::string_view name) {
 
 engine::SceneObject& BuildCharacter(engine::Engine& e, const std::string& name) {
     engine::SceneObject& root = e.CreateObject(name);
-    engine::SceneObject& hips = BuildSkeleton(e, &root);
+    engine::SceneObject& hips = data::BuildSkeleton(e, &root);
     SkinnedMesh& mesh = root.AddComponent<SkinnedMesh>();
-    for (std::string_view bone : bones::kAll)
+    for (std::string_view bone : data::bones::kAll)
         mesh.bones.emplace_back(hips.name() == bone ? &hips : hips.FindDescendant(bone));
     mesh.rootBone = engine::ObjectRef(hips);
 
@@ -116,30 +118,31 @@ engine::SceneObject& BuildCharacter(engine::Engine& e, const std::string& name) 
                   {0.1f, 0.08f, 0.08f, 1}});
     // A belt and a small pack: the back is what the battle sees. Each skin wears its own headgear,
     // so they differ in outline too.
-    p.push_back(Part(bones::Hips, MeshShape::Cylinder, {0.44f, 0.07f, 0}, {0, 0.08f, 0}, {0.3f, 0.2f, 0.1f, 1}));
-    p.push_back(Part(bones::Chest, MeshShape::Capsule, {0.3f, 0.36f, 0.14f}, {0, 0.06f, -0.21f},
+    p.push_back(Part(data::bones::Hips, MeshShape::Cylinder, {0.44f, 0.07f, 0}, {0, 0.08f, 0}, {0.3f, 0.2f, 0.1f, 1}));
+    p.push_back(Part(data::bones::Chest, MeshShape::Capsule, {0.3f, 0.36f, 0.14f}, {0, 0.06f, -0.21f},
                      look.helmet * vec4(1.1f, 1.1f, 1.1f, 1.0f)));
     auto helmet = [&] {
-        p.push_back(Part(bones::Head, MeshShape::Sphere, {0.47f, 0.3f, 0.47f}, {0, 0.24f, -0.01f}, look.helmet));
-        p.push_back(Part(bones::Head, MeshShape::Cylinder, {0.5f, 0.04f, 0}, {0, 0.16f, 0.0f}, look.helmet));
+        p.push_back(Part(data::bones::Head, MeshShape::Sphere, {0.47f, 0.3f, 0.47f}, {0, 0.24f, -0.01f}, look.helmet));
+        p.push_back(Part(data::bones::Head, MeshShape::Cylinder, {0.5f, 0.04f, 0}, {0, 0.16f, 0.0f}, look.helmet));
     };
     if (name == "Soldier_Desert") {  // a wide-brimmed bush hat
-        p.push_back(Part(bones::Head, MeshShape::Cylinder, {0.72f, 0.04f, 0}, {0, 0.24f, 0}, look.helmet));
-        p.push_back(Part(bones::Head, MeshShape::Sphere, {0.42f, 0.24f, 0.42f}, {0, 0.3f, 0}, look.helmet));
+        p.push_back(Part(data::bones::Head, MeshShape::Cylinder, {0.72f, 0.04f, 0}, {0, 0.24f, 0}, look.helmet));
+        p.push_back(Part(data::bones::Head, MeshShape::Sphere, {0.42f, 0.24f, 0.42f}, {0, 0.3f, 0}, look.helmet));
     } else if (name == "Soldier_Urban") {  // a beret pulled to one side
-        p.push_back(
-            Part(bones::Head, MeshShape::Sphere, {0.5f, 0.16f, 0.46f}, {-0.04f, 0.3f, 0}, look.helmet, {0, 0, 12}));
+        p.push_back(Part(data::bones::Head, MeshShape::Sphere, {0.5f, 0.16f, 0.46f}, {-0.04f, 0.3f, 0}, look.helmet,
+                         {0, 0, 12}));
     } else if (name == "Soldier_Arctic") {  // a fur hood round the face and a scarf
-        p.push_back(Part(bones::Head, MeshShape::Sphere, {0.58f, 0.56f, 0.44f}, {0, 0.15f, -0.1f}, look.helmet));
-        p.push_back(Part(bones::Chest, MeshShape::Cylinder, {0.4f, 0.1f, 0}, {0, 0.26f, 0}, {0.9f, 0.2f, 0.2f, 1}));
+        p.push_back(Part(data::bones::Head, MeshShape::Sphere, {0.58f, 0.56f, 0.44f}, {0, 0.15f, -0.1f}, look.helmet));
+        p.push_back(
+            Part(data::bones::Chest, MeshShape::Cylinder, {0.4f, 0.1f, 0}, {0, 0.26f, 0}, {0.9f, 0.2f, 0.2f, 1}));
     } else if (name == "Soldier_Night") {  // a helmet with glowing goggles
         helmet();
         for (float side : {-1.0f, 1.0f})
-            p.push_back(Part(bones::Head, MeshShape::Cylinder, {0.1f, 0.12f, 0}, {side * 0.08f, 0.2f, 0.2f},
+            p.push_back(Part(data::bones::Head, MeshShape::Cylinder, {0.1f, 0.12f, 0}, {side * 0.08f, 0.2f, 0.2f},
                              {0.3f, 1.0f, 0.4f, kGlowAlpha}, {90, 0, 0}));
     } else if (name == "Soldier_Gold") {  // a helmet with a plume
         helmet();
-        p.push_back(Part(bones::Head, MeshShape::Capsule, {0.12f, 0.36f, 0}, {0, 0.42f, -0.06f},
+        p.push_back(Part(data::bones::Head, MeshShape::Capsule, {0.12f, 0.36f, 0}, {0, 0.42f, -0.06f},
                          {0.9f, 0.15f, 0.15f, 1}, {-20, 0, 0}));
     } else {
         helmet();
@@ -150,7 +153,7 @@ engine::SceneObject& BuildCharacter(engine::Engine& e, const std::string& name) 
 }  // namespace
 
 void AddFigure(std::vector<MeshPart>& p, const FigureLook& look) {
-    using namespace bones;
+    using namespace data::bones;
     p.push_back(Part(Hips, MeshShape::Sphere, {0.44f, 0.3f, 0.3f + look.belly * 0.5f}, {0, 0.0f, 0}, look.trousers));
     p.push_back(
         Part(Spine, MeshShape::Sphere, {0.46f, 0.42f, 0.34f + look.belly}, {0, 0.12f, look.belly * 0.5f}, look.shirt));
@@ -170,9 +173,9 @@ void AddFigure(std::vector<MeshPart>& p, const FigureLook& look) {
     }
 }
 
-std::vector<ModelRef> GunModelList(const std::vector<GunData>& guns) {
-    std::vector<ModelRef> models;
-    for (const GunData& gun : guns) {
+std::vector<data::ModelRef> GunModelList(const std::vector<data::GunData>& guns) {
+    std::vector<data::ModelRef> models;
+    for (const data::GunData& gun : guns) {
         const GunLook look = LookOf(gun);
         std::string path = kGunTemplatePrefix + gun.gunName;
         engine::Templates::Get().Register(path, [look, name = gun.gunName](engine::Engine& e) -> engine::SceneObject& {
@@ -185,8 +188,8 @@ std::vector<ModelRef> GunModelList(const std::vector<GunData>& guns) {
     return models;
 }
 
-std::vector<ModelRef> CharacterModelList(const std::vector<std::string>& names) {
-    std::vector<ModelRef> models;
+std::vector<data::ModelRef> CharacterModelList(const std::vector<std::string>& names) {
+    std::vector<data::ModelRef> models;
     for (const std::string& name : names) {
         std::string path = kCharacterTemplatePrefix + name;
         engine::Templates::Get().Register(

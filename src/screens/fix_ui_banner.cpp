@@ -3,6 +3,8 @@
 #include "platform/core/engine.h"
 #include "platform/device/device.h"
 
+namespace screens {
+
 namespace {
 // Banner heights in canvas units on short and on tall screens.
 constexpr int kShortScreenHeight = 720;  // [Units: screen pixels]
@@ -20,3 +22,5 @@ void FixUIBanner::OnEnable() {
 bool FixUIBanner::IsNetReachable() {
     return engine::Device::Get().IsNetReachable();
 }
+
+}  // namespace screens

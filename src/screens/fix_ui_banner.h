@@ -6,6 +6,8 @@
 #include "platform/core/component.h"
 #include "platform/core/field_report.h"
 
+namespace screens {
+
 class FixUIBanner : public engine::Component {
 public:
     glm::vec3 normalPos{0.0f};  // the local position found at the last enabling
@@ -20,3 +22,5 @@ public:
         return table;
     }
 };
+
+}  // namespace screens

@@ -6,13 +6,15 @@
 #include "platform/core/field_report.h"
 #include "screens/home_player_controler.h"
 
+namespace screens {
+
 void HomeManager::OnEnable() {
-    userData = DataController::LoadUserData();
+    userData = data::DataController::LoadUserData();
 }
 
 void HomeManager::Start() {
-    characterModels = CharacterManager::Instance().GetListCharacter();
-    gunModels = GunManager::Instance().GetListGunModel();
+    characterModels = data::CharacterManager::Instance().GetListCharacter();
+    gunModels = data::GunManager::Instance().GetListGunModel();
     engine::SceneObject* showcase = player.get();
     HomePlayerControler* controler = showcase ? showcase->GetComponent<HomePlayerControler>() : nullptr;
     if (!controler) return;
@@ -29,3 +31,5 @@ const engine::FieldTable& HomeManager::Fields() {
 void HomeManager::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

@@ -7,12 +7,14 @@
 #include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 
+namespace screens {
+
 class HomeManager : public engine::Component {
 public:
-    std::vector<ModelRef> characterModels;  // from CharacterManager at scene start
-    std::vector<ModelRef> gunModels;        // from GunManager at scene start
-    UserData userData;                      // loaded when enabled
-    engine::ObjectRef player;               // scene setting: the showcase character
+    std::vector<data::ModelRef> characterModels;  // from CharacterManager at scene start
+    std::vector<data::ModelRef> gunModels;        // from GunManager at scene start
+    data::UserData userData;                      // loaded when enabled
+    engine::ObjectRef player;                     // scene setting: the showcase character
 
     void OnEnable() override;
     void Start() override;
@@ -23,3 +25,5 @@ public:
 
     void ReportFields(engine::FieldReport& report) const override;
 };
+
+}  // namespace screens

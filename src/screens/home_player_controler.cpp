@@ -12,29 +12,31 @@
 #include "platform/input/input.h"
 #include "platform/pool/pools.h"
 
+namespace screens {
+
 namespace {
 constexpr float kReferenceAspect = 9.0f / 16.0f;
 constexpr float kOffsetY = 12.5f;
 constexpr float kOffsetZ = 1680.0f;
 }  // namespace
 
-const ModelRef* ModelAt(const std::vector<ModelRef>& models, int index) {
+const data::ModelRef* ModelAt(const std::vector<data::ModelRef>& models, int index) {
     if (index < 0 || static_cast<size_t>(index) >= models.size()) return nullptr;
     return &models[static_cast<size_t>(index)];
 }
 
 void HomePlayerControler::OnEnable() {
     speed = kSpeed;
-    userData = DataController::LoadUserData();
+    userData = data::DataController::LoadUserData();
     const auto& children = object().children();
     playerAmin.Reset(children.empty() ? nullptr : children.front()->GetComponent<engine::Animator>());
     // Each showing takes the other idle pose; the first of a run takes the first one.
-    if (engine::Animator* a = playerAmin.get()) a->SetBool("idle_2", !DataController::aminIdle2);
-    DataController::SetAminIdle2(!DataController::aminIdle2);
+    if (engine::Animator* a = playerAmin.get()) a->SetBool("idle_2", !data::DataController::aminIdle2);
+    data::DataController::SetAminIdle2(!data::DataController::aminIdle2);
     playAminLook = StartRoutine(PlayAminLook());
-    gunModels = GunManager::Instance().GetListGunModel();
-    characterModels = CharacterManager::Instance().GetListCharacter();
-    if (engine::Pools::Get().Exists(kCharacterPool))
+    gunModels = data::GunManager::Instance().GetListGunModel();
+    characterModels = data::CharacterManager::Instance().GetListCharacter();
+    if (engine::Pools::Get(engine()).Exists(kCharacterPool))
         ApplyRig(ModelAt(gunModels, 0), ModelAt(characterModels, userData.currentSkin));
 }
 
@@ -57,7 +59,7 @@ void HomePlayerControler::Update() {
     Swipe();
 }
 
-void HomePlayerControler::ApplyRig(const ModelRef* gunModel, const ModelRef* characterModel) {
+void HomePlayerControler::ApplyRig(const data::ModelRef* gunModel, const data::ModelRef* characterModel) {
     if (!gunModel && !characterModel) {
         gunModel = ModelAt(gunModels, 0);
         characterModel = ModelAt(characterModels, 0);
@@ -76,21 +78,21 @@ void HomePlayerControler::ApplyRig(const ModelRef* gunModel, const ModelRef* cha
     }
 }
 
-engine::SceneObject* HomePlayerControler::ApplyGunRig(const ModelRef& gunModel) {
+engine::SceneObject* HomePlayerControler::ApplyGunRig(const data::ModelRef& gunModel) {
     return Attach(kGunPool, gunModel, initGunTrans);
 }
 
-engine::SceneObject* HomePlayerControler::ApplyCharacterRig(const ModelRef& characterModel) {
+engine::SceneObject* HomePlayerControler::ApplyCharacterRig(const data::ModelRef& characterModel) {
     return Attach(kCharacterPool, characterModel, initCharacterTrans);
 }
 
-void HomePlayerControler::SwitchGun(const ModelRef& gunModel) {
+void HomePlayerControler::SwitchGun(const data::ModelRef& gunModel) {
     if (Wears(_currentGun, gunModel)) return;
     Release(kGunPool, _currentGun);
     _currentGun.Reset(ApplyGunRig(gunModel));
 }
 
-void HomePlayerControler::SwitchCharacter(const ModelRef& characterModel) {
+void HomePlayerControler::SwitchCharacter(const data::ModelRef& characterModel) {
     if (Wears(_currentCharacter, characterModel)) return;
     Release(kCharacterPool, _currentCharacter);
     _currentCharacter.Reset(ApplyCharacterRig(characterModel));
@@ -98,14 +100,14 @@ void HomePlayerControler::SwitchCharacter(const ModelRef& characterModel) {
 
 // The scene start dresses the showcase its enabling already dressed; binding the same model
 // again would only redo the bone search.
-bool HomePlayerControler::Wears(const engine::ObjectRef& instance, const ModelRef& model) const {
+bool HomePlayerControler::Wears(const engine::ObjectRef& instance, const data::ModelRef& model) const {
     const engine::SceneObject* o = instance.get();
     return o && o->activeSelf() && o->name() == model.name;
 }
 
-engine::SceneObject* HomePlayerControler::Attach(const char* pool, const ModelRef& model,
+engine::SceneObject* HomePlayerControler::Attach(const char* pool, const data::ModelRef& model,
                                                  const engine::ObjectRef& under) {
-    engine::Pools& pools = engine::Pools::Get();
+    engine::Pools& pools = engine::Pools::Get(engine());
     if (!pools.Exists(pool)) return nullptr;  // Spawn logs the missing pool itself otherwise
     engine::SceneObject* instance = pools.Spawn(pool, model.model, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), under.get());
     if (!instance) return nullptr;
@@ -114,7 +116,7 @@ engine::SceneObject* HomePlayerControler::Attach(const char* pool, const ModelRe
 }
 
 void HomePlayerControler::Release(const char* pool, engine::ObjectRef& instance) {
-    if (engine::SceneObject* o = instance.get()) engine::Pools::Get().Despawn(pool, o);
+    if (engine::SceneObject* o = instance.get()) engine::Pools::Get(engine()).Despawn(pool, o);
     instance.Reset();
 }
 
@@ -124,7 +126,7 @@ engine::Routine HomePlayerControler::PlayAminLook() {
         engine::Animator* animator = playerAmin.get();
         if (animator) animator->SetBool("isLook", true);
         // Layer -1 lies outside the animator's layers and reports no clips: no hold at all.
-        const int layer = DataController::aminIdle2 ? -1 : 0;
+        const int layer = data::DataController::aminIdle2 ? -1 : 0;
         aminLength = animator ? static_cast<float>(animator->GetCurrentAnimatorClipInfoCount(layer)) : 0.0f;
         co_await engine::Seconds(2.0f * aminLength);
         if (engine::Animator* a = playerAmin.get()) a->SetBool("isLook", false);
@@ -132,7 +134,7 @@ engine::Routine HomePlayerControler::PlayAminLook() {
 }
 
 void HomePlayerControler::Swipe() {
-    engine::Input& input = engine::Input::Get();
+    engine::Input& input = engine::Input::Get(engine());
     if (input.touchCount() == 0) return;
     const engine::Touch& touch = input.GetTouch(0);
     if (touch.phase == engine::TouchPhase::Began) {
@@ -158,3 +160,5 @@ const engine::FieldTable& HomePlayerControler::Fields() {
 void HomePlayerControler::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

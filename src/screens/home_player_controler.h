@@ -15,18 +15,20 @@ namespace engine {
 class Animator;
 }
 
-// The model at `index`, or null outside the list.
-const ModelRef* ModelAt(const std::vector<ModelRef>& models, int index);
+namespace screens {
 
-class HomePlayerControler : public Singleton<HomePlayerControler> {
+// The model at `index`, or null outside the list.
+const data::ModelRef* ModelAt(const std::vector<data::ModelRef>& models, int index);
+
+class HomePlayerControler : public data::Singleton<HomePlayerControler> {
 public:
     static constexpr const char* kGunPool = "GunPool";
     static constexpr const char* kCharacterPool = "CharacterPool";
     static constexpr float kSpeed = 20.0f;
     static constexpr float kLookDelay = 5.0f;  // [Units: s] scaled
 
-    std::vector<ModelRef> gunModels;        // from GunManager when shown
-    std::vector<ModelRef> characterModels;  // from CharacterManager when shown
+    std::vector<data::ModelRef> gunModels;        // from GunManager when shown
+    std::vector<data::ModelRef> characterModels;  // from CharacterManager when shown
     engine::ObjectRef _currentGun;
     engine::ObjectRef _currentCharacter;
     engine::Ref<engine::Animator> playerAmin;  // on the first child
@@ -35,7 +37,7 @@ public:
     float speed = kSpeed;     // degrees per swipe pixel per second
     glm::vec2 startPos{0.0f};
     glm::vec2 swipeDetal{0.0f};
-    UserData userData;
+    data::UserData userData;
 
     // Scene settings.
     engine::ObjectRef initGunTrans;
@@ -48,11 +50,11 @@ public:
     void Update() override;
 
     // Null models stand for "none"; both none dress the first gun and the first skin.
-    void ApplyRig(const ModelRef* gunModel, const ModelRef* characterModel);
-    engine::SceneObject* ApplyGunRig(const ModelRef& gunModel);
-    engine::SceneObject* ApplyCharacterRig(const ModelRef& characterModel);
-    void SwitchGun(const ModelRef& gunModel);
-    void SwitchCharacter(const ModelRef& characterModel);
+    void ApplyRig(const data::ModelRef* gunModel, const data::ModelRef* characterModel);
+    engine::SceneObject* ApplyGunRig(const data::ModelRef& gunModel);
+    engine::SceneObject* ApplyCharacterRig(const data::ModelRef& characterModel);
+    void SwitchGun(const data::ModelRef& gunModel);
+    void SwitchCharacter(const data::ModelRef& characterModel);
 
     engine::Routine PlayAminLook();
     void Swipe();
@@ -67,7 +69,9 @@ public:
     void ReportFields(engine::FieldReport& report) const override;
 
 private:
-    engine::SceneObject* Attach(const char* pool, const ModelRef& model, const engine::ObjectRef& under);
+    engine::SceneObject* Attach(const char* pool, const data::ModelRef& model, const engine::ObjectRef& under);
     void Release(const char* pool, engine::ObjectRef& instance);
-    bool Wears(const engine::ObjectRef& instance, const ModelRef& model) const;
+    bool Wears(const engine::ObjectRef& instance, const data::ModelRef& model) const;
 };
+
+}  // namespace screens

@@ -2,6 +2,8 @@
 
 #include "platform/core/field_report.h"
 
+namespace screens {
+
 namespace {
 void Once(const engine::Ref<engine::AudioSource>& source, const engine::AudioClipPtr& clip) {
     // A layout without the source or the clip stays silent rather than failing the caller.
@@ -28,3 +30,5 @@ const engine::FieldTable& MainMenuSound::Fields() {
 void MainMenuSound::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

@@ -7,7 +7,9 @@
 #include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 
-class MainMenuSound : public Singleton<MainMenuSound> {
+namespace screens {
+
+class MainMenuSound : public data::Singleton<MainMenuSound> {
 public:
     engine::Ref<engine::AudioSource> manager;  // plays everything, at the sound switch's volume
     engine::AudioClipPtr button;
@@ -25,3 +27,5 @@ public:
 
     void ReportFields(engine::FieldReport& report) const override;
 };
+
+}  // namespace screens

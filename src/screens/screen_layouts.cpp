@@ -67,7 +67,7 @@ bool LoadLayout(engine::Engine& engine, engine::SceneObject& parent, const std::
                 engine::ui::LayoutBindings& bindings) {
     std::string error;
     engine::ui::LayoutFile layout;
-    const std::filesystem::path folder = Folder().empty() ? DefaultContentFolder() / "layouts" : Folder();
+    const std::filesystem::path folder = Folder().empty() ? data::DefaultContentFolder() / "layouts" : Folder();
     if (engine::ui::ReadLayout((folder / fileName).string(), layout, error) &&
         engine::ui::BuildLayout(engine, parent, layout, bindings, error))
         return true;

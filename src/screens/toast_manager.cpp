@@ -5,18 +5,17 @@
 #include "platform/core/state_report.h"
 #include "platform/ui/tweens.h"
 
+namespace screens {
+
 void ToastManager::Awake() {
-    Singleton<ToastManager>::Awake();
-    // One reporter serves every scene: it reads whichever notice is the scene's now.
-    static const bool registered = [] {
-        engine::StateReport::Get().Register("toast", [] { return ToastManager::Report(); });
-        return true;
-    }();
-    (void)registered;
+    data::Singleton<ToastManager>::Awake();
+    // One reporter per engine serves every scene: it reads whichever notice is the scene's now.
+    // Registering again replaces it, so each engine (each test's) has its own.
+    engine::StateReport::Get(engine()).Register("toast", [] { return ToastManager::Report(); });
 }
 
 void ToastManager::Update() {
-    if (m_Background && SaveLoadHandler::TakeUnsavedNotice()) ShowToast(kUnsaved);
+    if (m_Background && data::SaveLoadHandler::TakeUnsavedNotice()) ShowToast(kUnsaved);
 }
 
 void ToastManager::ShowToast(const std::string& str) {
@@ -70,3 +69,5 @@ nlohmann::json ToastManager::Report() {
             {"alpha", shown ? background->color.a : 0.0f},
             {"y", rect ? rect->anchoredPosition().y : 0.0f}};
 }
+
+}  // namespace screens

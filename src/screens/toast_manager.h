@@ -11,7 +11,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
-class ToastManager : public Singleton<ToastManager> {
+namespace screens {
+
+class ToastManager : public data::Singleton<ToastManager> {
 public:
     // Rises 62 units as it fades, and stays clear of the tallest top banner (106 units) all the
     // way: its upper edge ends 22 units under the banner.
@@ -41,3 +43,5 @@ public:
     // {text, alpha, y} of the scene's notice, for the "toast" state key; null without one.
     static nlohmann::json Report();
 };
+
+}  // namespace screens

@@ -9,6 +9,8 @@
 #include "screens/toast_manager.h"
 #include "screens/ui_home_manager.h"
 
+namespace screens {
+
 namespace {
 void SetShown(const engine::ObjectRef& object, bool shown) {
     if (engine::SceneObject* o = object.get()) o->SetActive(shown);
@@ -20,13 +22,13 @@ MainMenuSound* HomeSound() {
 }  // namespace
 
 void UIDailyLogin::OnEnable() {
-    rewardData = DataController::LoadRewardData();
+    rewardData = data::DataController::LoadRewardData();
     RefreshUI();
 }
 
 void UIDailyLogin::RefreshUI() {
     RefreshTiles();
-    const std::int64_t n = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get().Now());
+    const std::int64_t n = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get(engine()).Now());
     if (n >= 0 && n < kDays) {
         day = static_cast<int>(n);
         gold = goldReward.ForDay(day);
@@ -45,7 +47,7 @@ void UIDailyLogin::RefreshUI() {
 void UIDailyLogin::RefreshTiles() {
     engine::SceneObject* week = days.get();
     if (!week) return;
-    const std::int64_t today = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get().Now());
+    const std::int64_t today = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get(engine()).Now());
     for (int d = 0; d < kDays; ++d) {
         engine::SceneObject* tile = week->FindChild("Day" + std::to_string(d + 1));
         if (!tile) continue;
@@ -62,13 +64,13 @@ void UIDailyLogin::ChagneTextGold(int amount) {
 
 void UIDailyLogin::PressButtonClaim() {
     if (MainMenuSound* s = HomeSound()) s->SoundButton();
-    if (DataController::ClaimReward(gold, day)) {
+    if (data::DataController::ClaimReward(gold, day)) {
         if (MainMenuSound* s = HomeSound()) s->SoundTakeGold();
         std::string paid = std::to_string(gold);
         paid.insert(paid.begin(), '+');
         ToastManager::Instance().ShowToast(paid);
         SetShown(bClaim, false);
-        rewardData = DataController::LoadRewardData();
+        rewardData = data::DataController::LoadRewardData();
         RefreshTiles();
         UIHomeManager::Instance().RefreshUI();
     } else {
@@ -99,3 +101,5 @@ const engine::FieldTable& UIDailyLogin::Fields() {
 void UIDailyLogin::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

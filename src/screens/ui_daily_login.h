@@ -7,16 +7,18 @@
 #include "platform/core/ref.h"
 #include "platform/ui/text.h"
 
-class UIDailyLogin : public Singleton<UIDailyLogin> {
+namespace screens {
+
+class UIDailyLogin : public data::Singleton<UIDailyLogin> {
 public:
     static constexpr int kDays = 7;
 
-    RewardData rewardData;  // loaded when the popup opens
-    int gold = 0;           // offered now; 0 when nothing is
-    int day = -1;           // calendar day 0..6 offered now; -1 when nothing is
+    data::RewardData rewardData;  // loaded when the popup opens
+    int gold = 0;                 // offered now; 0 when nothing is
+    int day = -1;                 // calendar day 0..6 offered now; -1 when nothing is
 
     // Scene settings.
-    GoldRewardLogin goldReward;
+    data::GoldRewardLogin goldReward;
     engine::ObjectRef pDailyLogin;  // the popup itself
     engine::ObjectRef bClaim;
     engine::ObjectRef player;  // the showcase, shown again when the popup closes
@@ -37,3 +39,5 @@ public:
 
     void ReportFields(engine::FieldReport& report) const override;
 };
+
+}  // namespace screens

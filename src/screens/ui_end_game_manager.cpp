@@ -14,6 +14,8 @@
 #include "screens/toast_manager.h"
 #include "screens/ui_in_game_manager.h"
 
+namespace screens {
+
 namespace {
 
 void SetActive(const engine::ObjectRef& ref, bool active) {
@@ -58,9 +60,9 @@ void UIEndGameManager::SetHomeNudge(bool on) {
 }
 
 void UIEndGameManager::OnEnable() {
-    resultData = DataController::LoadGameResultData();
-    if (!resultData.win) DataController::UpdateLose();
-    userData = DataController::LoadUserData();
+    resultData = data::DataController::LoadGameResultData();
+    if (!resultData.win) data::DataController::UpdateLose();
+    userData = data::DataController::LoadUserData();
     RefreshUI();
 }
 
@@ -108,13 +110,13 @@ void UIEndGameManager::ChangeTextZombiesDead(int numOfZombiesDead) {
 
 int UIEndGameManager::GetMaxLevel() const {
     int count = 0;
-    for (const waveSheet& row : levelData.waves)
+    for (const data::waveSheet& row : levelData.waves)
         if (row.waveid == 1) ++count;
     return count;
 }
 
 void UIEndGameManager::PressButtonVideo() {
-    IronSourceManager& ads = IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
     if (ads.IsRewardedVideoAvailable()) {
         engine::Ref<UIEndGameManager> self(*this);
         ads.ShowRewardedAds(
@@ -129,7 +131,7 @@ void UIEndGameManager::PressButtonVideo() {
 }
 
 void UIEndGameManager::OnVideoBonusWatched() {
-    DataController::AddGold(resultData.bonusGold);
+    data::DataController::AddGold(resultData.bonusGold);
     SetActive(pVideoBonus, true);
     SetText(tVideoBonus, std::to_string(resultData.bonusGold));
     if (battle::InGameSound* player = soundManager.get()) player->SoundTakeGold();
@@ -139,14 +141,14 @@ void UIEndGameManager::OnVideoBonusWatched() {
 void UIEndGameManager::PressButtonReplay() {
     SoundButton();
     engine().SetTimeScale(1.0f);
-    IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_replay", resultData.level);
+    ads::IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_replay", resultData.level);
     engine().LoadScene(LevelSceneName(resultData.level));
 }
 
 void UIEndGameManager::PressButtonHome() {
     SoundButton();
     engine().SetTimeScale(1.0f);
-    IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_home", resultData.level);
+    ads::IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_home", resultData.level);
     engine().LoadScene("MainHome");
 }
 
@@ -157,7 +159,7 @@ void UIEndGameManager::PressButtonNext() {
         return;
     }
     engine().SetTimeScale(1.0f);
-    IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_next", resultData.level);
+    ads::IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_next", resultData.level);
     engine().LoadScene(LevelSceneName(resultData.level + 1));
 }
 
@@ -188,3 +190,5 @@ const engine::FieldTable& UIEndGameManager::Fields() {
 void UIEndGameManager::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

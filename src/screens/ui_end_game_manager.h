@@ -13,6 +13,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
+namespace screens {
+
 // The home button's nudge: a small bounce of its rectangle in unscaled time, so it plays while
 // the result screen holds the game time at 0. Disabling it puts the button back in place.
 class UINudge : public engine::Component {
@@ -31,10 +33,10 @@ private:
     float elapsed_ = 0.0f;
 };
 
-class UIEndGameManager : public Singleton<UIEndGameManager> {
+class UIEndGameManager : public data::Singleton<UIEndGameManager> {
 public:
-    GameResultData resultData;
-    UserData userData;
+    data::GameResultData resultData;
+    data::UserData userData;
     engine::Ref<engine::Text> tBonusGold;
     engine::Ref<engine::Text> tZombiesDead;
     engine::Ref<engine::Text> tLevel;
@@ -42,7 +44,7 @@ public:
     engine::Ref<engine::Image> iPopUp;
     std::string victory;  // sprite names
     std::string lose;
-    SerializableSet levelData;
+    data::SerializableSet levelData;
     engine::ObjectRef bNext;
     engine::ObjectRef bHome;  // carries the nudge (UINudge), which runs only after a defeat
     engine::ObjectRef bReplay;
@@ -75,3 +77,5 @@ private:
     void OnVideoBonusWatched();
     void SoundButton();
 };
+
+}  // namespace screens

@@ -11,6 +11,8 @@
 #include "screens/toast_manager.h"
 #include "screens/ui_home_manager.h"
 
+namespace screens {
+
 namespace {
 void SetShown(const engine::ObjectRef& object, bool shown) {
     if (engine::SceneObject* o = object.get()) o->SetActive(shown);
@@ -27,7 +29,7 @@ void SetText(const engine::Ref<engine::Text>& widget, std::string text) {
 }  // namespace
 
 void UIEquipManager::OnEnable() {
-    userData = DataController::LoadUserData();
+    userData = data::DataController::LoadUserData();
     ShowGun(0);
     ShowPicture();
     SetShown(iHand, !userData.listGun.empty() && userData.listGun[0].level == 1);
@@ -55,7 +57,7 @@ int UIEquipManager::PageCount() const {
 void UIEquipManager::ShowGun(int index) {
     _currentGunIndex = index;
     const bool inList = index >= 0 && static_cast<size_t>(index) < userData.listGun.size();
-    _currentGun = inList ? userData.listGun[static_cast<size_t>(index)] : GunData{};
+    _currentGun = inList ? userData.listGun[static_cast<size_t>(index)] : data::GunData{};
 }
 
 void UIEquipManager::ShowPicture() {
@@ -65,7 +67,7 @@ void UIEquipManager::ShowPicture() {
 }
 
 void UIEquipManager::ReloadCurrentGun() {
-    userData = DataController::LoadUserData();
+    userData = data::DataController::LoadUserData();
     ShowGun(_currentGunIndex);
 }
 
@@ -73,7 +75,7 @@ void UIEquipManager::RefreshGunPannel() {
     ChangeTextGunName(_currentGun.gunName, _currentGun.level);
     if (_currentGun.bought) {
         SetShown(tGoldUpgrade, true);
-        ChangeTextGoldUpgrade(DataController::GetGoldUpdateGun(_currentGun.level, _currentGunIndex));
+        ChangeTextGoldUpgrade(data::DataController::GetGoldUpdateGun(_currentGun.level, _currentGunIndex));
         SetShown(tGunPrice, false);
         SetShown(bBuy, false);
         SetShown(bUpgrade, true);
@@ -111,28 +113,28 @@ void UIEquipManager::ChangeTextGoldUpgrade(int goldUpgrade) {
 
 void UIEquipManager::PressButtonBuy() {
     if (MainMenuSound* s = soundManager.get()) s->SoundButton();
-    const int failures = SaveLoadHandler::WriteFailures();
-    if (!DataController::BuyGun(_currentGunIndex)) {
+    const int failures = data::SaveLoadHandler::WriteFailures();
+    if (!data::DataController::BuyGun(_currentGunIndex)) {
         // A refused write is told by the save notice, never as a lack of gold.
-        if (SaveLoadHandler::WriteFailures() == failures) Toast("Not Enough Money!");
+        if (data::SaveLoadHandler::WriteFailures() == failures) Toast("Not Enough Money!");
         return;
     }
     ReloadCurrentGun();
-    UIHomeManager::Instance().ChangeTextGold(DataController::GetGold());
+    UIHomeManager::Instance().ChangeTextGold(data::DataController::GetGold());
     RefreshGunPannel();
     if (MainMenuSound* s = soundManager.get()) s->SoundTakeGold();
 }
 
 void UIEquipManager::PressButtonUpgrade() {
     if (MainMenuSound* s = soundManager.get()) s->SoundButton();
-    const int failures = SaveLoadHandler::WriteFailures();
-    if (!DataController::UpgradeGun(_currentGunIndex)) {
+    const int failures = data::SaveLoadHandler::WriteFailures();
+    if (!data::DataController::UpgradeGun(_currentGunIndex)) {
         // A refused write is told by the save notice, never as a lack of gold.
-        if (SaveLoadHandler::WriteFailures() == failures) Toast("Not Enough Money!");
+        if (data::SaveLoadHandler::WriteFailures() == failures) Toast("Not Enough Money!");
         return;
     }
     ReloadCurrentGun();
-    UIHomeManager::Instance().ChangeTextGold(DataController::GetGold());
+    UIHomeManager::Instance().ChangeTextGold(data::DataController::GetGold());
     RefreshGunPannel();
     RefreshAttribute();
     SetShown(iHand, false);
@@ -188,3 +190,5 @@ const engine::FieldTable& UIEquipManager::Fields() {
 void UIEquipManager::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

@@ -14,15 +14,18 @@
 namespace engine {
 class ParticleEffect;
 }
+
+namespace screens {
+
 class MainMenuSound;
 
-class UIEquipManager : public Singleton<UIEquipManager> {
+class UIEquipManager : public data::Singleton<UIEquipManager> {
 public:
     static constexpr int kMaxGunLevel = 15;       // no upgrade offered from this level on
     static constexpr float kMaxFireRate = 10.0f;  // shown as "MAX" from this rate on
 
-    UserData userData;  // as last loaded by the shop
-    GunData _currentGun;
+    data::UserData userData;  // as last loaded by the shop
+    data::GunData _currentGun;
     int _currentGunIndex = 0;
 
     // Scene settings.
@@ -71,3 +74,5 @@ private:
     void ReloadCurrentGun();
     void Toast(const std::string& text);
 };
+
+}  // namespace screens

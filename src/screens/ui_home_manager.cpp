@@ -11,6 +11,8 @@
 #include "screens/main_menu_sound.h"
 #include "screens/toast_manager.h"
 
+namespace screens {
+
 namespace {
 // Screens narrower than 9:16 drop the shadow and light patch to the bottom of their anchors.
 constexpr float kReferenceAspect = 9.0f / 16.0f;
@@ -27,7 +29,7 @@ void DropToAnchor(const engine::Ref<engine::RectTransform>& rect) {
 
 void UIHomeManager::OnEnable() {
     PlayMusic();
-    userData = DataController::LoadUserData();
+    userData = data::DataController::LoadUserData();
     if (engine::Image* bg = iBg.get()) bg->sprite = iHomeBg;
     RefreshUI();
     const engine::ScreenSize screen = engine().screen();
@@ -40,22 +42,22 @@ void UIHomeManager::OnEnable() {
 }
 
 void UIHomeManager::Start() {
-    rewardData = DataController::LoadRewardData();
-    const std::int64_t days = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get().Now());
+    rewardData = data::DataController::LoadRewardData();
+    const std::int64_t days = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get(engine()).Now());
     const bool firstGunUpgraded = !userData.listGun.empty() && userData.listGun[0].level >= 2;
     // A clock set back before the first start also counts as within the week.
-    if (userData.level >= 2 && firstGunUpgraded && DataController::login && days <= kLastDailyDay) {
+    if (userData.level >= 2 && firstGunUpgraded && data::DataController::login && days <= kLastDailyDay) {
         SetShown(player, false);
         SetShown(dailyLoginPanel, true);
-        DataController::login = false;
+        data::DataController::login = false;
     } else {
         SetShown(dailyLoginPanel, false);
     }
 }
 
 void UIHomeManager::RefreshUI() {
-    ChangeTextGold(DataController::LoadUserData().gold);
-    ChangeTextLevel(DataController::LoadUserData().level);
+    ChangeTextGold(data::DataController::LoadUserData().gold);
+    ChangeTextLevel(data::DataController::LoadUserData().level);
 }
 
 void UIHomeManager::ChangeTextGold(int gold) {
@@ -71,13 +73,13 @@ int UIHomeManager::GetMaxLevel() const {
 }
 
 void UIHomeManager::PlayMusic() {
-    if (!SaveLoadHandler::Exist(StringConstants::KeyMusic)) {
-        DataController::SaveSwitchesOn();
+    if (!data::SaveLoadHandler::Exist(data::StringConstants::KeyMusic)) {
+        data::DataController::SaveSwitchesOn();
     }
     if (engine::AudioSource* m = music.get())
-        m->SetVolume(DataController::LoadMusicIsOn() ? DataController::musicVolume : 0.0f);
+        m->SetVolume(data::DataController::LoadMusicIsOn() ? data::DataController::musicVolume : 0.0f);
     if (engine::AudioSource* s = sound.get())
-        s->SetVolume(DataController::LoadSoundIsOn() ? DataController::soundVolume : 0.0f);
+        s->SetVolume(data::DataController::LoadSoundIsOn() ? data::DataController::soundVolume : 0.0f);
 }
 
 void UIHomeManager::Tutorial() {
@@ -165,7 +167,7 @@ void UIHomeManager::PressButtonCloseVideoGold() {
 }
 
 void UIHomeManager::PressButtonVideo() {
-    IronSourceManager& ads = IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
     if (!ads.IsRewardedVideoAvailable()) {
         ToastManager::Instance().ShowToast("Ads is not available!");
         return;
@@ -177,21 +179,21 @@ void UIHomeManager::PressButtonVideo() {
             if (UIHomeManager* home = self.get())
                 home->OnVideoGoldRewarded();
             else
-                DataController::AddGold(kVideoGold);
+                data::DataController::AddGold(kVideoGold);
         },
         nullptr, kVideoWhere, userData.level, true);
 }
 
 void UIHomeManager::OnVideoGoldRewarded() {
-    DataController::AddGold(kVideoGold);
+    data::DataController::AddGold(kVideoGold);
     ToastManager::Instance().ShowToast("+1000 gold!");
-    ChangeTextGold(DataController::GetGold());
+    ChangeTextGold(data::DataController::GetGold());
     if (MainMenuSound* s = soundManager.get()) s->SoundTakeGold();
 }
 
 void UIHomeManager::PressButtonAddGold() {
-    DataController::AddGold(kVideoGold);
-    ChangeTextGold(DataController::GetGold());
+    data::DataController::AddGold(kVideoGold);
+    ChangeTextGold(data::DataController::GetGold());
 }
 
 void UIHomeManager::SoundButton() {
@@ -239,3 +241,5 @@ const engine::FieldTable& UIHomeManager::Fields() {
 void UIHomeManager::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

@@ -14,15 +14,17 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+namespace screens {
+
 class MainMenuSound;
 
-class UIHomeManager : public Singleton<UIHomeManager> {
+class UIHomeManager : public data::Singleton<UIHomeManager> {
 public:
     static constexpr int kVideoGold = 1000;
     static constexpr const char* kVideoWhere = "click_button_video_in_home";
 
-    UserData userData;      // as loaded when the screen was enabled
-    RewardData rewardData;  // as loaded at scene start
+    data::UserData userData;      // as loaded when the screen was enabled
+    data::RewardData rewardData;  // as loaded at scene start
 
     // Scene settings.
     engine::Ref<engine::Image> bHome;
@@ -50,7 +52,7 @@ public:
     engine::Ref<engine::RectTransform> iPlayerLight;
     engine::Ref<engine::Text> tGold;
     engine::Ref<engine::Text> tLevel;
-    SerializableSet levelData;
+    data::SerializableSet levelData;
     engine::Ref<engine::AudioSource> music;
     engine::Ref<engine::AudioSource> sound;
     engine::Ref<MainMenuSound> soundManager;
@@ -89,3 +91,5 @@ private:
     void OnVideoGoldRewarded();
     void SelectTab(engine::Image* selected, const std::string& background);
 };
+
+}  // namespace screens

@@ -11,6 +11,8 @@
 #include "platform/ui/rect_utility.h"
 #include "screens/toast_manager.h"
 
+namespace screens {
+
 namespace {
 
 void SetActive(const engine::ObjectRef& ref, bool active) {
@@ -69,7 +71,7 @@ void UIInGameManager::ChangeHpValue(float percent) {
 }
 
 void UIInGameManager::ChangeTextHp(int hp) {
-    SetText(tHp, std::to_string(hp) + "/" + std::to_string(DataController::GetHP()));
+    SetText(tHp, std::to_string(hp) + "/" + std::to_string(data::DataController::GetHP()));
 }
 
 void UIInGameManager::ChangeTextGold(int gold) {
@@ -120,8 +122,8 @@ void UIInGameManager::spawnTouchFx(const glm::vec3& pos) {
     if (auto local = engine::ScreenPointToLocalPointInRectangle(*layer, {pos.x, pos.y}, uiCamera.get()))
         anchoredPos = *local;
     if (!(anchoredPos.y > kTouchFxMinY)) return;
-    engine::SceneObject* fx =
-        engine::Pools::Get().Spawn(kTouchFxPool, touchFx, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &layer->object());
+    engine::SceneObject* fx = engine::Pools::Get(engine()).Spawn(kTouchFxPool, touchFx, glm::vec3(0.0f),
+                                                                 glm::quat(1, 0, 0, 0), &layer->object());
     if (!fx) return;
     fx->SetLocalPosition({anchoredPos.x, anchoredPos.y, 0.0f});
     StartRoutine(WaitToDepawn(engine::ObjectRef(fx)));
@@ -130,7 +132,7 @@ void UIInGameManager::spawnTouchFx(const glm::vec3& pos) {
 // --- Start-up ----------------------------------------------------------------------------------
 
 void UIInGameManager::OnEnable() {
-    userData = DataController::LoadUserData();
+    userData = data::DataController::LoadUserData();
     SoundPlay();
     lockItem();
     RefreshUI();
@@ -138,9 +140,9 @@ void UIInGameManager::OnEnable() {
 
 void UIInGameManager::SoundPlay() {
     if (engine::AudioSource* m = music.get())
-        m->SetVolume(DataController::LoadMusicIsOn() ? DataController::musicVolume : 0.0f);
+        m->SetVolume(data::DataController::LoadMusicIsOn() ? data::DataController::musicVolume : 0.0f);
     if (engine::AudioSource* s = sound.get())
-        s->SetVolume(DataController::LoadSoundIsOn() ? DataController::soundVolume : 0.0f);
+        s->SetVolume(data::DataController::LoadSoundIsOn() ? data::DataController::soundVolume : 0.0f);
 }
 
 void UIInGameManager::lockItem() {
@@ -155,7 +157,7 @@ void UIInGameManager::lockItem() {
 }
 
 void UIInGameManager::RefreshUI() {
-    ChangeTextHp(DataController::GetHP());
+    ChangeTextHp(data::DataController::GetHP());
     ChangeHpValue(1.0f);
     ChangeTextGold(0);
     ChangeTextLevel(userData.level);
@@ -199,7 +201,7 @@ void UIInGameManager::PressButtonAirCraftTutorial() {
 }
 
 void UIInGameManager::PressButtonVideoCanon() {
-    IronSourceManager& ads = IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
     if (ads.IsRewardedVideoAvailable()) {
         engine::Ref<UIInGameManager> self(*this);
         ads.ShowRewardedAds(
@@ -215,7 +217,7 @@ void UIInGameManager::PressButtonVideoCanon() {
 }
 
 void UIInGameManager::PressButtonVideoAirCraft() {
-    IronSourceManager& ads = IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
     if (ads.IsRewardedVideoAvailable()) {
         engine::Ref<UIInGameManager> self(*this);
         ads.ShowRewardedAds(
@@ -278,7 +280,7 @@ void UIInGameManager::PressButtonSwitchGun() {
 
 void UIInGameManager::PressButtonPause() {
     SoundButton();
-    IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_pause", userData.level);
+    ads::IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_pause", userData.level);
     StartRoutine(WaitShowPanel(pausePanel));
 }
 
@@ -309,7 +311,7 @@ engine::Routine UIInGameManager::WaitShowPanel(engine::ObjectRef panel) {
 engine::Routine UIInGameManager::WaitToDepawn(engine::ObjectRef obj) {
     co_await engine::Seconds(0.15f);
     // A scene change may have taken the effect with it.
-    if (engine::SceneObject* fx = obj.get()) engine::Pools::Get().Despawn(kTouchFxPool, fx);
+    if (engine::SceneObject* fx = obj.get()) engine::Pools::Get(engine()).Despawn(kTouchFxPool, fx);
 }
 
 void UIInGameManager::SoundButton() {
@@ -359,3 +361,5 @@ const engine::FieldTable& UIInGameManager::Fields() {
 void UIInGameManager::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

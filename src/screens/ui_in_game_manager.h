@@ -20,16 +20,18 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
-class UIInGameManager : public Singleton<UIInGameManager>, public battle::BattleHud {
+namespace screens {
+
+class UIInGameManager : public data::Singleton<UIInGameManager>, public battle::BattleHud {
 public:
     // The scene's HUD as itself; battle::BattleHud::Instance() is the battle's view of it.
-    using Singleton<UIInGameManager>::Instance;
+    using data::Singleton<UIInGameManager>::Instance;
 
     static constexpr const char* kTouchFxPool = "TouchFx";
     // Taps at or below this local y of the touch layer land on the button band: no effect.
     static constexpr float kTouchFxMinY = -680.0f;
 
-    UserData userData;
+    data::UserData userData;
     glm::vec2 anchoredPos{0.0f, 0.0f};
     engine::ObjectRef pausePanel;
     engine::ObjectRef endGamePanel;
@@ -118,3 +120,5 @@ private:
 
 // "Level_1".."Level_4": level n is played in scene (n mod 4) + 1.
 std::string LevelSceneName(int level);
+
+}  // namespace screens

@@ -2,6 +2,8 @@
 
 #include "platform/core/field_report.h"
 
+namespace screens {
+
 void UILoadScene::ChangeProgressLine(float persent) {
     if (engine::Image* line = iProgressLine.get()) line->SetFillAmount(persent);
 }
@@ -15,3 +17,5 @@ const engine::FieldTable& UILoadScene::Fields() {
 void UILoadScene::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

@@ -5,7 +5,9 @@
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"
 
-class UILoadScene : public Singleton<UILoadScene> {
+namespace screens {
+
+class UILoadScene : public data::Singleton<UILoadScene> {
 public:
     engine::Ref<engine::Image> iProgressLine;  // fill 0 empty .. 1 full
 
@@ -18,3 +20,5 @@ public:
 
     void ReportFields(engine::FieldReport& report) const override;
 };
+
+}  // namespace screens

@@ -6,6 +6,8 @@
 #include "screens/main_menu_sound.h"
 #include "screens/ui_home_manager.h"
 
+namespace screens {
+
 namespace {
 void ShowSwitch(const engine::ObjectRef& checkBox, bool on) {
     if (engine::SceneObject* box = checkBox.get())
@@ -22,21 +24,21 @@ void SetShown(const engine::ObjectRef& object, bool shown) {
 }  // namespace
 
 void UISettingManager::OnEnable() {
-    ShowSwitch(musicCheckBox, DataController::LoadMusicIsOn());
-    ShowSwitch(soundCheckBox, DataController::LoadSoundIsOn());
+    ShowSwitch(musicCheckBox, data::DataController::LoadMusicIsOn());
+    ShowSwitch(soundCheckBox, data::DataController::LoadSoundIsOn());
 }
 
 // Each step reads the switch back from the store, so what is shown is what was saved.
 void UISettingManager::PressButtonMusic() {
-    DataController::SaveMusicIsOn(!DataController::LoadMusicIsOn());
-    ShowSwitch(musicCheckBox, DataController::LoadMusicIsOn());
-    ApplyVolume(music, DataController::LoadMusicIsOn(), DataController::musicVolume);
+    data::DataController::SaveMusicIsOn(!data::DataController::LoadMusicIsOn());
+    ShowSwitch(musicCheckBox, data::DataController::LoadMusicIsOn());
+    ApplyVolume(music, data::DataController::LoadMusicIsOn(), data::DataController::musicVolume);
 }
 
 void UISettingManager::PressButtonSound() {
-    DataController::SaveSoundIsOn(!DataController::LoadSoundIsOn());
-    ShowSwitch(soundCheckBox, DataController::LoadSoundIsOn());
-    ApplyVolume(sound, DataController::LoadSoundIsOn(), DataController::soundVolume);
+    data::DataController::SaveSoundIsOn(!data::DataController::LoadSoundIsOn());
+    ShowSwitch(soundCheckBox, data::DataController::LoadSoundIsOn());
+    ApplyVolume(sound, data::DataController::LoadSoundIsOn(), data::DataController::soundVolume);
 }
 
 void UISettingManager::PressButtonCloseSetting() {
@@ -65,3 +67,5 @@ const engine::FieldTable& UISettingManager::Fields() {
 void UISettingManager::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

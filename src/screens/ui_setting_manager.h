@@ -5,6 +5,8 @@
 #include "platform/core/field_report.h"
 #include "platform/core/ref.h"
 
+namespace screens {
+
 class UISettingManager : public engine::Component {
 public:
     engine::ObjectRef settingPanel;
@@ -27,3 +29,5 @@ public:
 
     void ReportFields(engine::FieldReport& report) const override;
 };
+
+}  // namespace screens

@@ -10,6 +10,8 @@
 #include "screens/toast_manager.h"
 #include "screens/ui_home_manager.h"
 
+namespace screens {
+
 namespace {
 void SetShown(const engine::ObjectRef& object, bool shown) {
     if (engine::SceneObject* o = object.get()) o->SetActive(shown);
@@ -17,9 +19,9 @@ void SetShown(const engine::ObjectRef& object, bool shown) {
 }  // namespace
 
 void UISkin::OnEnable() {
-    characterModels = CharacterManager::Instance().GetListCharacter();
-    gunModels = GunManager::Instance().GetListGunModel();
-    userData = DataController::LoadUserData();
+    characterModels = data::CharacterManager::Instance().GetListCharacter();
+    gunModels = data::GunManager::Instance().GetListGunModel();
+    userData = data::DataController::LoadUserData();
     skinPrice = data.skinPrices;
     _currentSkinIndex = userData.currentSkin;
     ActiveButton();
@@ -53,7 +55,7 @@ void UISkin::Page(int step) {
     if (n == 0) return;
     _currentSkinIndex = ((_currentSkinIndex + step) % n + n) % n;
     if (HomePlayerControler* c = characterController.get())
-        if (const ModelRef* model = ModelAt(characterModels, _currentSkinIndex)) c->SwitchCharacter(*model);
+        if (const data::ModelRef* model = ModelAt(characterModels, _currentSkinIndex)) c->SwitchCharacter(*model);
     ActiveButton();
 }
 
@@ -68,14 +70,14 @@ void UISkin::PressButtonBuy() {
     SoundButton();
     const size_t index = static_cast<size_t>(_currentSkinIndex);
     // A skin without a price row cannot be sold.
-    const int failures = SaveLoadHandler::WriteFailures();
-    if (index >= skinPrice.size() || !DataController::BuySkin(skinPrice[index].price, _currentSkinIndex)) {
+    const int failures = data::SaveLoadHandler::WriteFailures();
+    if (index >= skinPrice.size() || !data::DataController::BuySkin(skinPrice[index].price, _currentSkinIndex)) {
         // A refused write is told by the save notice, never as a lack of gold.
-        if (SaveLoadHandler::WriteFailures() == failures) ToastManager::Instance().ShowToast("Not enough money!");
+        if (data::SaveLoadHandler::WriteFailures() == failures) ToastManager::Instance().ShowToast("Not enough money!");
         return;
     }
     if (MainMenuSound* s = UIHomeManager::Instance().soundManager.get()) s->SoundTakeGold();
-    userData = DataController::LoadUserData();
+    userData = data::DataController::LoadUserData();
     SetShown(bBuy, false);
     SetShown(bUse, true);
     UIHomeManager::Instance().RefreshUI();
@@ -83,11 +85,11 @@ void UISkin::PressButtonBuy() {
 
 void UISkin::PressButtonUse() {
     SoundButton();
-    if (!DataController::UseSkin(_currentSkinIndex)) {
+    if (!data::DataController::UseSkin(_currentSkinIndex)) {
         ToastManager::Instance().ShowToast("Can not use this skin!");
         return;
     }
-    userData = DataController::LoadUserData();
+    userData = data::DataController::LoadUserData();
     SetShown(bBuy, false);
     SetShown(bUse, false);
 }
@@ -112,3 +114,5 @@ const engine::FieldTable& UISkin::Fields() {
 void UISkin::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
+
+}  // namespace screens

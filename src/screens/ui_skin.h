@@ -10,23 +10,25 @@
 #include "platform/core/ref.h"
 #include "platform/ui/text.h"
 
+namespace screens {
+
 class HomePlayerControler;
 
 class UISkin : public engine::Component {
 public:
     int _currentSkinIndex = 0;
-    std::vector<ModelRef> characterModels;  // from CharacterManager when the tab opens
-    std::vector<ModelRef> gunModels;        // from GunManager when the tab opens
-    UserData userData;                      // as last loaded by the shop
+    std::vector<data::ModelRef> characterModels;  // from CharacterManager when the tab opens
+    std::vector<data::ModelRef> gunModels;        // from GunManager when the tab opens
+    data::UserData userData;                      // as last loaded by the shop
     engine::Ref<HomePlayerControler> characterController;
-    std::vector<skinPriceSheet> skinPrice;  // data.skinPrices, by skin index
+    std::vector<data::skinPriceSheet> skinPrice;  // data.skinPrices, by skin index
 
     // Scene settings.
     engine::ObjectRef character;  // the showcase character
     engine::ObjectRef bBuy;
     engine::ObjectRef bUse;
     engine::Ref<engine::Text> tPrice;
-    SerializableSet data;
+    data::SerializableSet data;
 
     void OnEnable() override;
 
@@ -46,3 +48,5 @@ private:
     void Page(int step);
     void SoundButton();
 };
+
+}  // namespace screens

@@ -9,6 +9,8 @@
 #include <TargetConditionals.h>
 #endif
 
+namespace telemetry {
+
 namespace {
 
 std::unique_ptr<AccountManager>& Slot() {
@@ -77,3 +79,5 @@ std::string AccountManager::Platform() const {
     return "android";
 #endif
 }
+
+}  // namespace telemetry

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace telemetry {
+
 class AccountManager {
 public:
     static constexpr const char* KeyDeviceId = "zsdk_key_device_id";
@@ -37,3 +39,5 @@ private:
     int _code = -1;
     std::optional<std::string> _country;
 };
+
+}  // namespace telemetry

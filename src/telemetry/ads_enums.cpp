@@ -1,5 +1,7 @@
 #include "telemetry/ads_enums.h"
 
+namespace telemetry {
+
 std::string AdsTypeName(AdsType type) {
     switch (type) {
         case AdsType::RewardedVideo:
@@ -21,3 +23,5 @@ std::string AdsStatusName(AdsStatus status) {
     }
     return std::to_string(static_cast<int32_t>(status));
 }
+
+}  // namespace telemetry

@@ -1,5 +1,7 @@
 #include "telemetry/advertising_id.h"
 
+namespace telemetry {
+
 namespace {
 
 class Unsupported : public AdvertisingId {
@@ -21,3 +23,5 @@ AdvertisingId& AdvertisingId::Platform() {
 void AdvertisingId::Replace(std::unique_ptr<AdvertisingId> source) {
     Source() = source ? std::move(source) : std::make_unique<Unsupported>();
 }
+
+}  // namespace telemetry

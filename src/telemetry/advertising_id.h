@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+namespace telemetry {
+
 class AdvertisingId {
 public:
     using Callback =
@@ -19,3 +21,5 @@ public:
     // Tests install their own source; null puts the platform's back.
     static void Replace(std::unique_ptr<AdvertisingId> source);
 };
+
+}  // namespace telemetry

@@ -4,6 +4,8 @@
 #include "platform/device/device.h"
 #include "telemetry/account_manager.h"
 
+namespace telemetry {
+
 CSInitSession::CSInitSession() {
     AccountManager& account = AccountManager::Instance();
     const engine::Device& device = engine::Device::Get();
@@ -36,3 +38,5 @@ nlohmann::json CSInAppLog::ToLogJson() const {
     if (!purchaseToken.empty()) shown["purchaseToken"] = "<hidden>";
     return shown;
 }
+
+}  // namespace telemetry

@@ -10,6 +10,8 @@
 #include "telemetry/core_events.h"
 #include "telemetry/cs_message.h"
 
+namespace telemetry {
+
 // Opens a telemetry session; fills itself from the player identity and the device when built.
 class CSInitSession : public ClientMessage<CSInitSession> {
 public:
@@ -324,3 +326,5 @@ public:
 
     static constexpr auto Fields() { return BaseFields(); }
 };
+
+}  // namespace telemetry

@@ -14,6 +14,8 @@ class MainThreadQueue;
 struct SocketIoOptions;
 }  // namespace engine
 
+namespace telemetry {
+
 class ConnectionManager {
 public:
     using Handler = std::function<void(const nlohmann::json& data)>;
@@ -53,3 +55,5 @@ using ConnectionFactory = std::function<std::unique_ptr<ConnectionManager>(const
 std::unique_ptr<ConnectionManager> MakeSocketIoConnection(
     const ConnectionOptions& options, engine::MainThreadQueue& mainThread,
     const std::function<void(engine::SocketIoOptions&)>& tune = {});
+
+}  // namespace telemetry

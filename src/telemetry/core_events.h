@@ -1,4 +1,7 @@
 #pragma once
+
+namespace telemetry {
+
 // Event names of the telemetry protocol: "cs_" events go to the server, "sc_" events come back.
 struct CoreEvents {
     static constexpr const char* CS_INIT_SESSION = "cs_init_session";
@@ -24,3 +27,5 @@ struct CoreEvents {
     static constexpr const char* SC_SUBSCRIBE_TOPIC = "sc_subscribe_topic";
     static constexpr const char* CS_SUBSCRIBE_TOPIC_RSP = "cs_subscribe_topic_rsp";
 };
+
+}  // namespace telemetry

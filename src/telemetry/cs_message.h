@@ -11,6 +11,8 @@
 
 #include "telemetry/fields.h"
 
+namespace telemetry {
+
 class CSMessage {
 public:
     std::int64_t clientTime = 0;  // local wall-clock milliseconds since 1970, set when built
@@ -53,3 +55,5 @@ public:
 private:
     const Self& self() const { return static_cast<const Self&>(*this); }
 };
+
+}  // namespace telemetry

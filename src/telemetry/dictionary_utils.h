@@ -4,6 +4,8 @@
 
 #include "telemetry/fields.h"
 
+namespace telemetry {
+
 struct DictionaryUtils {
     // Writes every entry of `dictionary` whose key names a public field of `ret` into that field,
     // converted to its type; other keys are ignored. Throws telemetry::DecodeError for a value of
@@ -20,3 +22,5 @@ struct DictionaryUtils {
         return telemetry::WriteFields(obj);
     }
 };
+
+}  // namespace telemetry

@@ -4,6 +4,8 @@
 
 #include "telemetry/fields.h"
 
+namespace telemetry {
+
 struct ExtConfigData {
     static constexpr auto Fields() { return std::tuple{}; }
 };
@@ -27,3 +29,5 @@ struct ExtServerData {
                           Field{"reset", &ExtServerData::reset}};
     }
 };
+
+}  // namespace telemetry

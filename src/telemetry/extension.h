@@ -2,6 +2,8 @@
 // Type questions the field mapper asks.
 #include "telemetry/fields.h"
 
+namespace telemetry {
+
 struct Extension {
     // True for a list of some element type.
     template <class T>
@@ -9,3 +11,5 @@ struct Extension {
         return telemetry::IsVector<T>::value;
     }
 };
+
+}  // namespace telemetry

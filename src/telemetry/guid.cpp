@@ -2,6 +2,8 @@
 
 #include <random>
 
+namespace telemetry {
+
 Guid Guid::NewGuid() {
     static std::mt19937_64 generator{std::random_device{}()};
     Guid guid;
@@ -25,3 +27,5 @@ std::string Guid::ToString() const {
     }
     return text;
 }
+
+}  // namespace telemetry

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace telemetry {
+
 struct Guid {
     std::array<std::uint8_t, 16> bytes{};  // all zero: the empty identifier
 
@@ -13,3 +15,5 @@ struct Guid {
 
     friend bool operator==(const Guid&, const Guid&) = default;
 };
+
+}  // namespace telemetry

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace telemetry {
+
 // Server-controlled switches of the event log; all on at every process start, set only by
 // "sc_client_config", never stored.
 struct LogConfig {
@@ -15,3 +18,5 @@ struct LogConfig {
         LogAds = LogLevel = LogInApp = LogResource = LogTimeLoadGame = LogSessionMode = UpdateAccount = true;
     }
 };
+
+}  // namespace telemetry

@@ -7,6 +7,8 @@
 #include "telemetry/client_messages.h"
 #include "telemetry/log_config.h"
 
+namespace telemetry {
+
 namespace {
 
 std::string Lower(std::string text) {
@@ -23,33 +25,33 @@ bool Allowed(bool on, const char* warning) {
 
 }  // namespace
 
-std::string LevelDifficultyText(LevelDifficulty difficulty) {
+std::string LevelDifficultyText(data::LevelDifficulty difficulty) {
     switch (difficulty) {
-        case LevelDifficulty::Easy:
+        case data::LevelDifficulty::Easy:
             return "easy";
-        case LevelDifficulty::Normal:
+        case data::LevelDifficulty::Normal:
             return "normal";
-        case LevelDifficulty::Hard:
+        case data::LevelDifficulty::Hard:
             return "hard";
     }
     return std::to_string(static_cast<int32_t>(difficulty));
 }
 
-std::string PassLevelStatusText(PassLevelStatus status) {
+std::string PassLevelStatusText(data::PassLevelStatus status) {
     switch (status) {
-        case PassLevelStatus::Fail:
+        case data::PassLevelStatus::Fail:
             return "fail";
-        case PassLevelStatus::Pass:
+        case data::PassLevelStatus::Pass:
             return "pass";
-        case PassLevelStatus::FailAfterPassed:
+        case data::PassLevelStatus::FailAfterPassed:
             return "failafterpassed";
-        case PassLevelStatus::Repass:
+        case data::PassLevelStatus::Repass:
             return "repass";
     }
     return std::to_string(static_cast<int32_t>(status));
 }
 
-void LogManager::LogLevel(int level, LevelDifficulty difficulty, int duration, PassLevelStatus status,
+void LogManager::LogLevel(int level, data::LevelDifficulty difficulty, int duration, data::PassLevelStatus status,
                           const std::string& where) {
     if (!Allowed(LogConfig::LogLevel, "Server Config Turn Off Log Level")) return;
     CSLevelLog(level, LevelDifficultyText(difficulty), duration, PassLevelStatusText(status), where).Send(false);
@@ -93,3 +95,5 @@ void LogManager::LogSessionMode(const std::string& mode, long long startTime, lo
     if (!Allowed(LogConfig::LogSessionMode, "Server Config Turn Off Log Session Mode")) return;
     CSSessionModeLog(mode, startTime, endTime, duration, maxPassedLevel).Send(false);
 }
+
+}  // namespace telemetry

@@ -9,9 +9,11 @@
 #include "telemetry/ads_enums.h"
 #include "telemetry/guid.h"
 
+namespace telemetry {
+
 class LogManager {
 public:
-    static void LogLevel(int level, LevelDifficulty difficulty, int duration, PassLevelStatus status,
+    static void LogLevel(int level, data::LevelDifficulty difficulty, int duration, data::PassLevelStatus status,
                          const std::string& where);
     static void LogInApp(const std::string& productId, const std::string& transactionId,
                          const std::string& purchaseToken, const std::string& currencyCode, const std::string& price,
@@ -36,5 +38,7 @@ private:
 };
 
 // Lower-case names of the values ("failafterpassed"); the decimal number for a value with none.
-std::string LevelDifficultyText(LevelDifficulty difficulty);
-std::string PassLevelStatusText(PassLevelStatus status);
+std::string LevelDifficultyText(data::LevelDifficulty difficulty);
+std::string PassLevelStatusText(data::PassLevelStatus status);
+
+}  // namespace telemetry

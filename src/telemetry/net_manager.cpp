@@ -13,6 +13,8 @@
 #include "telemetry/client_time.h"
 #include "telemetry/persist.h"
 
+namespace telemetry {
+
 namespace {
 
 constexpr const char* kSendColor = "<color=#0092cc>";
@@ -40,7 +42,7 @@ std::unique_ptr<ConnectionManager> DefaultConnection(const ConnectionOptions& op
 
 // Log text of a message; a bad byte in a field must not stop the line, and a huge message is
 // cut so that it cannot flood the log.
-std::string Shown(const nlohmann::json& message) {
+std::string LogText(const nlohmann::json& message) {
     constexpr std::size_t kMaxShown = 1024;
     std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (text.size() > kMaxShown) {
@@ -198,7 +200,7 @@ void NetManager::Receive(SCMessage& message, const nlohmann::json& data) {
         message.ReadJson(data);
         Tagged(kReceiveColor, telemetry::LocalDateTimeText());
         Tagged(kReceiveColor, std::string(message.ClassName()));
-        Tagged(kReceiveColor, Shown(message.ToJson()));
+        Tagged(kReceiveColor, LogText(message.ToJson()));
         message.OnData();
     } catch (const std::exception& e) {
         Tagged(kReceiveColor, message.GetEvent() + " abandoned: " + e.what());
@@ -211,7 +213,7 @@ void NetManager::Send(const std::string& eventConst, const CSMessage& message, b
     try {
         Tagged(kSendColor, telemetry::LocalDateTimeText());
         Tagged(kSendColor, std::string(message.ClassName()));
-        Tagged(kSendColor, Shown(message.ToLogJson()));
+        Tagged(kSendColor, LogText(message.ToLogJson()));
 
         const bool online = IsOnline();
         const bool opensSession = dynamic_cast<const CSInitSession*>(&message) != nullptr;
@@ -339,3 +341,5 @@ bool NetManager::ByteArrayToFile(const std::string& fileName, std::string_view b
 std::optional<std::string> NetManager::FileToByteArray(const std::string& fileName) {
     return telemetry::ReadWholeFile(fileName);
 }
+
+}  // namespace telemetry

@@ -19,6 +19,8 @@
 #include "telemetry/important_message_file.h"
 #include "telemetry/server_messages.h"
 
+namespace telemetry {
+
 class NetManager {
 public:
     static NetManager& Instance();
@@ -81,3 +83,5 @@ private:
     bool initPending_ = false;
     bool rewritePending_ = false;
 };
+
+}  // namespace telemetry

@@ -6,6 +6,8 @@
 #include "telemetry/advertising_id.h"
 #include "telemetry/net_manager.h"
 
+namespace telemetry {
+
 namespace {
 constexpr const char* kDefaultUri = "http://127.0.0.1:12244/publish/";
 }
@@ -29,3 +31,5 @@ void NetMonobehavior::OnDestroy() {
     // The connection posts to this engine's queue; it must not outlive it.
     if (!IsDuplicate()) NetManager::Destroy();
 }
+
+}  // namespace telemetry

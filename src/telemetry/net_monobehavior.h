@@ -5,7 +5,9 @@
 
 #include "data/singleton.h"
 
-class NetMonobehavior : public ZSDK_PersistentSingleton<NetMonobehavior> {
+namespace telemetry {
+
+class NetMonobehavior : public data::ZSDK_PersistentSingleton<NetMonobehavior> {
 public:
     std::string uri;  // scene setting "NetMonobehavior.uri"
 
@@ -14,3 +16,5 @@ public:
     void Start() override;
     void OnDestroy() override;
 };
+
+}  // namespace telemetry

@@ -4,6 +4,8 @@
 
 #include "telemetry/fields.h"
 
+namespace telemetry {
+
 struct RemoteConfigData {
     float coinUpdateLevelBase = 0.0f;
 
@@ -11,3 +13,5 @@ struct RemoteConfigData {
         return std::tuple{telemetry::Field{"coinUpdateLevelBase", &RemoteConfigData::coinUpdateLevelBase}};
     }
 };
+
+}  // namespace telemetry

@@ -4,6 +4,8 @@
 #include "platform/store/pref_store.h"
 #include "telemetry/persist.h"
 
+namespace telemetry {
+
 namespace {
 
 std::optional<RemoteConfigData> Stored() {
@@ -39,3 +41,5 @@ void RemoteConfigManager::SetConfig(const RemoteConfigData& config) {
 void RemoteConfigManager::Store(const RemoteConfigData& config) {
     telemetry::StoreString(REMOTE_CONFIG_KEY, telemetry::WriteFields(config).dump());
 }
+
+}  // namespace telemetry

@@ -5,6 +5,8 @@
 
 #include "telemetry/remote_config_data.h"
 
+namespace telemetry {
+
 class RemoteConfigManager {
 public:
     static constexpr const char* REMOTE_CONFIG_KEY = "zephra_sc_remote_config";
@@ -22,3 +24,5 @@ private:
 
     static inline std::optional<RemoteConfigData> _remoteConfigData;
 };
+
+}  // namespace telemetry

@@ -10,6 +10,8 @@
 
 #include "telemetry/fields.h"
 
+namespace telemetry {
+
 class SCMessage {
 public:
     static constexpr int SUCCESS = 0;
@@ -50,3 +52,5 @@ public:
     nlohmann::json ToJson() const override { return telemetry::WriteFields(static_cast<const Self&>(*this)); }
     void ReadJson(const nlohmann::json& fields) override { telemetry::ReadFields(static_cast<Self&>(*this), fields); }
 };
+
+}  // namespace telemetry

@@ -8,6 +8,8 @@
 #include "telemetry/net_manager.h"
 #include "telemetry/remote_config_manager.h"
 
+namespace telemetry {
+
 void SCInitSession::OnData() {
     AccountManager::Instance().SetCode(code);
     NetManager& net = NetManager::Instance();
@@ -43,3 +45,5 @@ void SCForceClose::OnData() {
     engine::Log::Warning("telemetry: the server closed the game");
     e->RequestQuit(0);
 }
+
+}  // namespace telemetry

@@ -10,6 +10,8 @@
 #include "telemetry/remote_config_data.h"
 #include "telemetry/sc_message.h"
 
+namespace telemetry {
+
 // The server accepted the telemetry session and assigned the player code.
 class SCInitSession : public ServerMessage<SCInitSession> {
 public:
@@ -130,3 +132,5 @@ struct TypeList {};
 
 using ServerMessageTypes = TypeList<SCInitSession, SCClientConfig, SCRemoteConfig, SCAdLog, SCUpdateAdLog,
                                     SCLoadGameLog, SCSessionModeLog, SCForceUpdateVersion, SCForceClose>;
+
+}  // namespace telemetry

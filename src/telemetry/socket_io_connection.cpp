@@ -4,6 +4,8 @@
 #include "platform/net/socket_io_client.h"
 #include "telemetry/connection_manager.h"
 
+namespace telemetry {
+
 namespace {
 
 class SocketIoConnection : public ConnectionManager {
@@ -39,3 +41,5 @@ std::unique_ptr<ConnectionManager> MakeSocketIoConnection(const ConnectionOption
     if (tune) tune(client);
     return std::make_unique<SocketIoConnection>(std::move(client), mainThread);
 }
+
+}  // namespace telemetry

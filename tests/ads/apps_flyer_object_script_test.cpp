@@ -10,12 +10,12 @@
 
 namespace {
 
-AppsFlyerObjectScript& AddScript(engine::Engine& e, engine::AttributionSdk& sdk, bool conversion) {
+ads::AppsFlyerObjectScript& AddScript(engine::Engine& e, engine::AttributionSdk& sdk, bool conversion) {
     engine::Settings::Get().Set("AppsFlyerObjectScript.devKey", "dev-key");
     engine::Settings::Get().Set("AppsFlyerObjectScript.appID", "id123");
     engine::Settings::Get().Set("AppsFlyerObjectScript.isDebug", true);
     engine::Settings::Get().Set("AppsFlyerObjectScript.getConversionData", conversion);
-    return e.CreateObject("AppsFlyerObjectScript").AddComponent<AppsFlyerObjectScript>(sdk);
+    return e.CreateObject("AppsFlyerObjectScript").AddComponent<ads::AppsFlyerObjectScript>(sdk);
 }
 
 TEST(AppsFlyerObjectScriptTest, StartsTheSdkAndLogsConversionDataOnlyWhenAsked) {
@@ -55,9 +55,9 @@ TEST(AdsSetupTest, LoadingSceneObjectsAreMadeOnceAndSurviveSceneChanges) {
     e.Tick(1.0f / 60.0f);
     e.LoadScene("Loading");
     e.Tick(1.0f / 60.0f);
-    EXPECT_EQ(e.FindObjectsOfType<IronSourceManager>().size(), 1u);
-    EXPECT_EQ(e.FindObjectsOfType<AppsFlyerObjectScript>().size(), 1u);
-    EXPECT_EQ(&IronSourceManager::Instance(), e.FindObjectOfType<IronSourceManager>());
+    EXPECT_EQ(e.FindObjectsOfType<ads::IronSourceManager>().size(), 1u);
+    EXPECT_EQ(e.FindObjectsOfType<ads::AppsFlyerObjectScript>().size(), 1u);
+    EXPECT_EQ(&ads::IronSourceManager::Instance(), e.FindObjectOfType<ads::IronSourceManager>());
     EXPECT_TRUE(ads::ManagerState()["requests"].is_array());
 }
 

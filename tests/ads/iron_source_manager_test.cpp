@@ -26,7 +26,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // An open telemetry connection that writes what it is sent into the shared trace.
-class TraceConnection : public ConnectionManager {
+class TraceConnection : public telemetry::ConnectionManager {
 public:
     TraceConnection(std::vector<std::string>& trace, std::vector<nlohmann::json>& sent) : trace_(trace), sent_(sent) {}
     void Open() override {}
@@ -56,10 +56,10 @@ protected:
         folder_ = mkdtemp(pattern.data());
         // The identity reads the program's store.
         ASSERT_TRUE(engine::Database::Get().Open(folder_).ok);
-        AccountManager::Forget();
-        LogConfig::Reset();
-        LogManager::Reset();
-        NetManager& net = NetManager::Instance();
+        telemetry::AccountManager::Forget();
+        telemetry::LogConfig::Reset();
+        telemetry::LogManager::Reset();
+        telemetry::NetManager& net = telemetry::NetManager::Instance();
         net.manager = std::make_unique<TraceConnection>(trace_, sent_);
         net._isSessionStarted = true;
         engine::Settings::Get().Set("IronSourceManager.gameId", "game-7");
@@ -80,15 +80,15 @@ protected:
     }
     void TearDown() override {
         engine::Log::RemoveSink(sink_);
-        NetManager::Destroy();
-        AccountManager::Forget();
+        telemetry::NetManager::Destroy();
+        telemetry::AccountManager::Forget();
         engine::Database::Get().Close();
         std::filesystem::remove_all(folder_);
     }
 
-    IronSourceManager& Start() {
+    ads::IronSourceManager& Start() {
         engine::SceneObject& object = engine_.CreateObject("IronSourceManager");
-        manager_ = &object.AddComponent<IronSourceManager>(sdk_, attribution_, bridge_, engine::Database::Get());
+        manager_ = &object.AddComponent<ads::IronSourceManager>(sdk_, attribution_, bridge_, engine::Database::Get());
         engine_.Tick(1.0f / 60.0f);
         Frames(2);
         return *manager_;
@@ -98,11 +98,11 @@ protected:
         for (int i = 0; i < count; ++i) sdk_.Tick(0.25f);
     }
     void WatchToTheEnd() { Frames(8); }
-    IronSourceManager::Action TraceAction(const std::string& name = "action") {
+    ads::IronSourceManager::Action TraceAction(const std::string& name = "action") {
         return [this, name] { trace_.push_back(name); };
     }
-    IronSourceManager::ResultCallback Capture() {
-        return [this](ShowAdsResult r) { results_.push_back(r); };
+    ads::IronSourceManager::ResultCallback Capture() {
+        return [this](ads::ShowAdsResult r) { results_.push_back(r); };
     }
     std::vector<engine::AdKind> Shown() const {
         std::vector<engine::AdKind> kinds;
@@ -119,16 +119,16 @@ protected:
     // After the SDKs, so that the manager goes first and leaves them.
     engine::Engine engine_;
     engine::LogCapture log_;
-    IronSourceManager* manager_ = nullptr;
+    ads::IronSourceManager* manager_ = nullptr;
     std::vector<std::string> trace_;
     std::vector<nlohmann::json> sent_;
-    std::vector<ShowAdsResult> results_;
+    std::vector<ads::ShowAdsResult> results_;
     int sink_ = 0;
 };
 
 TEST_F(IronSourceManagerTest, StartUpStartsTheSdkLoadsAnInterstitialAndShowsTheBannerOnTop) {
-    AccountManager::Instance().SetCode(4711);
-    IronSourceManager& manager = Start();
+    telemetry::AccountManager::Instance().SetCode(4711);
+    ads::IronSourceManager& manager = Start();
     EXPECT_TRUE(sdk_.IsInitialized());
     EXPECT_FALSE(sdk_.ClientSideCallbacks());
     EXPECT_TRUE(manager.IsInterstitialAdsAvailable());
@@ -142,10 +142,10 @@ TEST_F(IronSourceManagerTest, StartUpStartsTheSdkLoadsAnInterstitialAndShowsTheB
 }
 
 TEST_F(IronSourceManagerTest, RewardedVideoWatchedToTheEndRunsTheActionThenCompletesTheRecords) {
-    IronSourceManager& manager = Start();
+    ads::IronSourceManager& manager = Start();
     manager.ShowRewardedAds(TraceAction(), Capture(), "click_button_canon", 12, true);
     // Success means "asked to show": it comes before the video has opened.
-    EXPECT_THAT(results_, ElementsAre(ShowAdsResult::Success));
+    EXPECT_THAT(results_, ElementsAre(ads::ShowAdsResult::Success));
     EXPECT_THAT(Shown(), ElementsAre(engine::AdKind::RewardedVideo));
     ASSERT_EQ(sent_.size(), 1u);
     // The simulated network's first available rewarded unit.
@@ -166,7 +166,7 @@ TEST_F(IronSourceManagerTest, RewardedVideoWatchedToTheEndRunsTheActionThenCompl
 }
 
 TEST_F(IronSourceManagerTest, RewardedVideoClosedBeforeItsRewardRunsNothingAndFails) {
-    IronSourceManager& manager = Start();
+    ads::IronSourceManager& manager = Start();
     sdk_.Configure({.watch = engine::WatchMode::CloseEarly});
     manager.ShowRewardedAds(TraceAction(), nullptr, "click_button_video_in_home", 3, true);
     WatchToTheEnd();
@@ -177,7 +177,7 @@ struct FallbackCase {
     const char* name;
     bool showRewardInstead;
     bool removed;
-    ShowAdsResult result;
+    ads::ShowAdsResult result;
     std::vector<engine::AdKind> shown;
 };
 
@@ -189,7 +189,7 @@ class RewardedFallbackTest : public IronSourceManagerTest, public ::testing::Wit
 
 TEST_P(RewardedFallbackTest, WithoutRewardedVideoTheSwitchesDecideWhatIsShown) {
     const FallbackCase& c = GetParam();
-    IronSourceManager& manager = Start();
+    ads::IronSourceManager& manager = Start();
     sdk_.Configure({.rewarded = false});
     Frames(1);
     manager.SetRemoveInterstitialAds(c.removed ? 1 : 0);
@@ -197,7 +197,7 @@ TEST_P(RewardedFallbackTest, WithoutRewardedVideoTheSwitchesDecideWhatIsShown) {
     EXPECT_THAT(results_, ElementsAre(c.result));
     EXPECT_EQ(Shown(), c.shown);
     WatchToTheEnd();
-    if (c.result == ShowAdsResult::Success) {
+    if (c.result == ads::ShowAdsResult::Success) {
         // The reward action became the close action; no rewarded unit serves, so "unknown".
         EXPECT_THAT(trace_, ElementsAre("log Interstitial", "af af_ad_opened_fullscreen FULLSCREEN",
                                         "af af_ad_complete_fullscreen FULLSCREEN", "action", "update Success"));
@@ -213,24 +213,24 @@ TEST_P(RewardedFallbackTest, WithoutRewardedVideoTheSwitchesDecideWhatIsShown) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RewardedFallbackTest,
     ::testing::Values(
-        FallbackCase{"InterstitialInstead", true, false, ShowAdsResult::Success, {engine::AdKind::Interstitial}},
-        FallbackCase{"InterstitialsRemoved", true, true, ShowAdsResult::RemovedInterstitial, {}},
-        FallbackCase{"NoFallbackAsked", false, false, ShowAdsResult::AdsNotAvailable, {}}),
+        FallbackCase{"InterstitialInstead", true, false, ads::ShowAdsResult::Success, {engine::AdKind::Interstitial}},
+        FallbackCase{"InterstitialsRemoved", true, true, ads::ShowAdsResult::RemovedInterstitial, {}},
+        FallbackCase{"NoFallbackAsked", false, false, ads::ShowAdsResult::AdsNotAvailable, {}}),
     [](const ::testing::TestParamInfo<FallbackCase>& param) { return std::string(param.param.name); });
 
 TEST_F(IronSourceManagerTest, InterstitialNotReadyAsksForOneAndTheNextRequestShowsIt) {
     sdk_.Configure({.interstitial = false});
-    IronSourceManager& manager = Start();
+    ads::IronSourceManager& manager = Start();
     manager.ShowInterstitialAd(TraceAction(), Capture(), "click_pause", 2);
-    EXPECT_THAT(results_, ElementsAre(ShowAdsResult::AdsNotAvailable));
+    EXPECT_THAT(results_, ElementsAre(ads::ShowAdsResult::AdsNotAvailable));
     EXPECT_THAT(Shown(), IsEmpty());
 
     sdk_.Configure({.interstitial = true});
     manager.ShowInterstitialAd(TraceAction(), Capture(), "click_pause", 2);
-    EXPECT_EQ(results_.back(), ShowAdsResult::AdsNotAvailable);  // the load is still on its way
+    EXPECT_EQ(results_.back(), ads::ShowAdsResult::AdsNotAvailable);  // the load is still on its way
     Frames(1);
     manager.ShowInterstitialAd(TraceAction(), Capture(), "click_home", 2);
-    EXPECT_EQ(results_.back(), ShowAdsResult::Success);
+    EXPECT_EQ(results_.back(), ads::ShowAdsResult::Success);
     // The description comes from the rewarded reader, and an interstitial's source is its name.
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0]["type"], "Interstitial");
@@ -247,13 +247,13 @@ TEST_F(IronSourceManagerTest, InterstitialNotReadyAsksForOneAndTheNextRequestSho
 }
 
 TEST_F(IronSourceManagerTest, RequestWhileAnAdIsOpenReportsAndLogsNothingButReplacesTheAction) {
-    IronSourceManager& manager = Start();
+    ads::IronSourceManager& manager = Start();
     manager.ShowRewardedAds(TraceAction("first"), Capture(), "click_button_canon", 1, true);
     Frames(1);
     ASSERT_TRUE(manager.IsShowingAds());
     manager.ShowRewardedAds(TraceAction("second"), Capture(), "click_button_aircraft", 1, true);
     manager.ShowInterstitialAd(TraceAction("third"), Capture(), "click_pause", 1);
-    EXPECT_THAT(results_, ElementsAre(ShowAdsResult::Success));
+    EXPECT_THAT(results_, ElementsAre(ads::ShowAdsResult::Success));
     EXPECT_EQ(sent_.size(), 1u);
     WatchToTheEnd();
     EXPECT_THAT(trace_, ElementsAre("log RewardedVideo", "af af_ad_opened_video VIDEO", "second",
@@ -262,19 +262,19 @@ TEST_F(IronSourceManagerTest, RequestWhileAnAdIsOpenReportsAndLogsNothingButRepl
 }
 
 TEST_F(IronSourceManagerTest, InterstitialsRemovedAtStartUpStayUnhandledForTheRunEvenOnceCleared) {
-    engine::PrefStore(engine::Database::Get()).SetInt(IronSourceManager::KeyRemovedInterstitialAds, 1);
-    IronSourceManager& manager = Start();
+    engine::PrefStore(engine::Database::Get()).SetInt(ads::IronSourceManager::KeyRemovedInterstitialAds, 1);
+    ads::IronSourceManager& manager = Start();
     EXPECT_TRUE(manager.IsRemovedInterstitialAds());
     EXPECT_FALSE(manager.IsInterstitialAdsAvailable());  // nothing was loaded
     manager.ShowInterstitialAd(TraceAction(), Capture(), "click_next", 4);
-    EXPECT_THAT(results_, ElementsAre(ShowAdsResult::RemovedInterstitial));
+    EXPECT_THAT(results_, ElementsAre(ads::ShowAdsResult::RemovedInterstitial));
 
     manager.SetRemoveInterstitialAds(0);
     EXPECT_FALSE(manager.IsRemovedInterstitialAds());
     manager.ShowInterstitialAd(TraceAction(), Capture(), "click_next", 4);  // asks for one
     Frames(1);
     manager.ShowInterstitialAd(TraceAction(), Capture(), "click_next", 4);
-    EXPECT_EQ(results_.back(), ShowAdsResult::Success);
+    EXPECT_EQ(results_.back(), ads::ShowAdsResult::Success);
     WatchToTheEnd();
     // Shown and recorded, but its opening and closing reach nobody: no attribution events, no
     // close action, no closing record, and the manager never thought an ad was open.
@@ -287,33 +287,33 @@ TEST_F(IronSourceManagerTest, InterstitialsRemovedAtStartUpStayUnhandledForTheRu
     Frames(1);
     const size_t shownBefore = Shown().size();
     manager.ShowRewardedAds(TraceAction("reward"), Capture(), "click_button_x2_bonus", 4, true);
-    EXPECT_EQ(results_.back(), ShowAdsResult::AdsNotAvailable);
+    EXPECT_EQ(results_.back(), ads::ShowAdsResult::AdsNotAvailable);
     EXPECT_EQ(Shown().size(), shownBefore);
 
     manager.SetRemoveInterstitialAds(1);
     manager.ShowInterstitialAd(TraceAction(), Capture(), "click_next", 4);
-    EXPECT_EQ(results_.back(), ShowAdsResult::RemovedInterstitial);
+    EXPECT_EQ(results_.back(), ads::ShowAdsResult::RemovedInterstitial);
 }
 
 TEST_F(IronSourceManagerTest, RemovedSwitchOnlyHoldsForTheValueOne) {
-    IronSourceManager& manager = Start();
+    ads::IronSourceManager& manager = Start();
     engine::PrefStore prefs(engine::Database::Get());
     EXPECT_FALSE(manager.IsRemovedInterstitialAds());  // no key
     for (int value : {0, 2, -1}) {
         manager.SetRemoveInterstitialAds(value);
         EXPECT_FALSE(manager.IsRemovedInterstitialAds()) << value;
     }
-    prefs.SetString(IronSourceManager::KeyRemovedInterstitialAds, "1");
+    prefs.SetString(ads::IronSourceManager::KeyRemovedInterstitialAds, "1");
     EXPECT_FALSE(manager.IsRemovedInterstitialAds());
     manager.SetRemoveInterstitialAds(1);
-    EXPECT_EQ(prefs.GetInt(IronSourceManager::KeyRemovedInterstitialAds), 1);
+    EXPECT_EQ(prefs.GetInt(ads::IronSourceManager::KeyRemovedInterstitialAds), 1);
     EXPECT_TRUE(manager.IsRemovedInterstitialAds());
 }
 
 TEST_F(IronSourceManagerTest, OfferWallFollowsTheAvailabilityTheSdkReported) {
-    IronSourceManager& manager = Start();
+    ads::IronSourceManager& manager = Start();
     manager.ShowOfferWall(Capture());
-    EXPECT_THAT(results_, ElementsAre(ShowAdsResult::OfferWallNotAvailable));
+    EXPECT_THAT(results_, ElementsAre(ads::ShowAdsResult::OfferWallNotAvailable));
     EXPECT_TRUE(log_.Contains("[IRON_SOURCE] Offerwall not available"));
 
     sdk_.Configure({.offerwall = true});

@@ -190,7 +190,7 @@ private:
         const int oldLevel = (*before)["level"], oldGold = (*before)["gold"];
         auto result = writes.find("key_game_result");
         if (level == oldLevel + 1) {
-            const int bonus = DataController::GetBonusGold(oldLevel);
+            const int bonus = data::DataController::GetBonusGold(oldLevel);
             if (result == writes.end() ||
                 result->second != json{{"level", oldLevel},
                                        {"bonusGold", bonus},

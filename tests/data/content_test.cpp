@@ -9,17 +9,17 @@
 namespace {
 
 TEST(Content, TheShippedTablesLoadAndHoldTheCampaign) {
-    Content c;
+    data::Content c;
     std::string error;
-    ASSERT_TRUE(LoadContent(DefaultContentFolder(), c, error)) << error;
+    ASSERT_TRUE(data::LoadContent(data::DefaultContentFolder(), c, error)) << error;
     ASSERT_GE(c.guns.size(), 5u);
     EXPECT_EQ(c.guns[0].gunName, "Ak-47");
-    EXPECT_TRUE(std::any_of(c.guns.begin(), c.guns.end(), [](const GunData& g) { return g.bulletCount > 1; }));
-    EXPECT_TRUE(
-        std::any_of(c.guns.begin(), c.guns.end(), [](const GunData& g) { return g.shootType == ShootType::Beam; }));
+    EXPECT_TRUE(std::any_of(c.guns.begin(), c.guns.end(), [](const data::GunData& g) { return g.bulletCount > 1; }));
+    EXPECT_TRUE(std::any_of(c.guns.begin(), c.guns.end(),
+                            [](const data::GunData& g) { return g.shootType == data::ShootType::Beam; }));
     EXPECT_EQ(c.zombies.size(), 8u);
     EXPECT_EQ(c.tables.MaxLevel(), 40);
-    for (const waveSheet& w : c.tables.WavesOfLevel(1)) EXPECT_EQ(w.total, w.Farmer);  // only Farmers first
+    for (const data::waveSheet& w : c.tables.WavesOfLevel(1)) EXPECT_EQ(w.total, w.Farmer);  // only Farmers first
     EXPECT_GE(c.skinModels.size(), 6u);
     EXPECT_EQ(c.skinModels.size(), c.tables.skinPrices.size());
     EXPECT_GT(c.dailyGold.seven, c.dailyGold.one);
@@ -41,9 +41,9 @@ TEST(Content, BrokenWaveRowsNameTheRowAndTheRule) {
         {kHeader, "waves.csv: must hold the header and at least one level"},
     };
     for (const auto& [text, message] : cases) {
-        std::vector<waveSheet> rows;
+        std::vector<data::waveSheet> rows;
         std::string error;
-        EXPECT_FALSE(ParseWaves(text, rows, error));
+        EXPECT_FALSE(data::ParseWaves(text, rows, error));
         EXPECT_EQ(error.rfind(message, 0), 0u) << error;
     }
 }
@@ -86,15 +86,15 @@ TEST(Content, BrokenJsonRowsNameTheRowAndTheRule) {
     };
     for (const Case& c : cases) {
         std::string error;
-        std::vector<GunData> guns;
-        std::vector<ZombieData> zombies;
-        std::vector<skinPriceSheet> prices;
+        std::vector<data::GunData> guns;
+        std::vector<data::ZombieData> zombies;
+        std::vector<data::skinPriceSheet> prices;
         std::vector<std::string> models;
-        GoldRewardLogin gold;
-        bool ok = c.file == 0   ? ParseGuns(c.text, guns, error)
-                  : c.file == 1 ? ParseZombies(c.text, zombies, error)
-                  : c.file == 2 ? ParseSkins(c.text, prices, models, error)
-                                : ParseDailyGold(c.text, gold, error);
+        data::GoldRewardLogin gold;
+        bool ok = c.file == 0   ? data::ParseGuns(c.text, guns, error)
+                  : c.file == 1 ? data::ParseZombies(c.text, zombies, error)
+                  : c.file == 2 ? data::ParseSkins(c.text, prices, models, error)
+                                : data::ParseDailyGold(c.text, gold, error);
         EXPECT_FALSE(ok) << c.message;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     }
@@ -106,11 +106,11 @@ TEST(Content, TablesPastTheirSizeLimitAreRefused) {
         guns += std::string(i ? "," : "") + R"({"gunName":"g)" + std::to_string(i) +
                 R"(","level":1,"damage":9,"fireRate":1,"bulletCount":1,"range":14,"shootType":"Bullet","price":5})";
     guns += "]";
-    std::vector<GunData> out;
+    std::vector<data::GunData> out;
     std::string error;
-    EXPECT_FALSE(ParseGuns(guns, out, error));
+    EXPECT_FALSE(data::ParseGuns(guns, out, error));
     EXPECT_EQ(error, "guns.json: holds 101 rows, at most 100 are allowed");
-    EXPECT_FALSE(ParseGuns(std::string(5u << 20, ' '), out, error));
+    EXPECT_FALSE(data::ParseGuns(std::string(5u << 20, ' '), out, error));
     EXPECT_EQ(error, "guns.json: larger than 4 MiB");
 }
 
@@ -118,11 +118,11 @@ TEST(Content, AMissingFileIsNamedAndNothingIsLoaded) {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "roadhold-content-missing";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(DefaultContentFolder() / "guns.json", folder / "guns.json");
-    Content c;
-    c.guns = {GunData{.gunName = "kept"}};
+    std::filesystem::copy_file(data::DefaultContentFolder() / "guns.json", folder / "guns.json");
+    data::Content c;
+    c.guns = {data::GunData{.gunName = "kept"}};
     std::string error;
-    EXPECT_FALSE(LoadContent(folder, c, error));
+    EXPECT_FALSE(data::LoadContent(folder, c, error));
     EXPECT_EQ(error.rfind("zombies.json: cannot be read", 0), 0u) << error;
     EXPECT_EQ(c.guns.size(), 1u);
     std::filesystem::remove_all(folder);

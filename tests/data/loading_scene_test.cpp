@@ -6,9 +6,9 @@
 #include "data/gun_manager.h"
 #include "data/load_scene_manager.h"
 #include "data/skeleton.h"
-#include "data/skinned_mesh.h"
 #include "data/string_constants.h"
 #include "data_fixture.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/ref.h"
 #include "platform/pool/templates.h"
 #include "scenes/loading_scene.h"
@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         DataTest::SetUp();
         std::string error;
-        ASSERT_TRUE(LoadContent(DefaultContentFolder(), error)) << error;
+        ASSERT_TRUE(data::LoadContent(data::DefaultContentFolder(), error)) << error;
         engine_.RegisterScene("Loading", scenes::BuildLoadingScene);
         engine_.RegisterScene("MainHome", [](engine::Engine&) {});
         engine_.RegisterScene("Level_1", [](engine::Engine&) {});
@@ -35,30 +35,35 @@ protected:
         engine_.LoadScene("Loading");
         Run(seconds);
     }
-    static UserData Stored() { return SaveLoadHandler::Load<UserData>(StringConstants::KeyUserData).value(); }
-    static void Store(const UserData& user) { ASSERT_TRUE(SaveLoadHandler::Save(StringConstants::KeyUserData, user)); }
+    static data::UserData Stored() {
+        return data::SaveLoadHandler::Load<data::UserData>(data::StringConstants::KeyUserData).value();
+    }
+    static void Store(const data::UserData& user) {
+        ASSERT_TRUE(data::SaveLoadHandler::Save(data::StringConstants::KeyUserData, user));
+    }
 };
 
 TEST_F(LoadingScene, FirstStartStoresTheFirstProfileAndTodaysLoginThenGoesHome) {
     Start();
-    UserData user = Stored();
+    data::UserData user = Stored();
     EXPECT_EQ(user.gold, 500);
     EXPECT_EQ(user.level, 1);
     EXPECT_EQ(user.hp, 200);
     EXPECT_EQ(user.loseCount, 0);
     EXPECT_EQ(user.userName, "");
-    ASSERT_EQ(user.listGun.size(), Content::Global().guns.size());
+    ASSERT_EQ(user.listGun.size(), data::Content::Global().guns.size());
     for (size_t i = 0; i < user.listGun.size(); ++i)
         EXPECT_EQ(user.listGun[i].bought, i == 0 || user.listGun[i].gunName == "Ak-47") << i;
     EXPECT_EQ(user.gunEquip.gunName, "Ak-47");
     EXPECT_TRUE(user.gunEquip.bought);
-    ASSERT_EQ(user.listSkin.size(), Content::Global().skinModels.size());
+    ASSERT_EQ(user.listSkin.size(), data::Content::Global().skinModels.size());
     EXPECT_TRUE(user.listSkin[0]);
     for (size_t i = 1; i < user.listSkin.size(); ++i) EXPECT_FALSE(user.listSkin[i]) << i;
     EXPECT_EQ(user.currentSkin, 0);
     EXPECT_EQ(user.currentVersion, engine::Device::Get().appVersion);
 
-    RewardData reward = SaveLoadHandler::Load<RewardData>(StringConstants::KeyRewardData).value();
+    data::RewardData reward =
+        data::SaveLoadHandler::Load<data::RewardData>(data::StringConstants::KeyRewardData).value();
     EXPECT_EQ(reward.fisrtLogin, (engine::DateTime{2024, 3, 9, 0, 0, 0}));
     EXPECT_EQ(reward.lastLogin, reward.fisrtLogin);
     EXPECT_EQ(reward.rewardReceived, std::vector<bool>(7, false));
@@ -71,7 +76,7 @@ TEST_F(LoadingScene, FirstStartStoresTheFirstProfileAndTodaysLoginThenGoesHome) 
 TEST_F(LoadingScene, TheBarFillsOverTwoSeconds) {
     engine_.LoadScene("Loading");
     Run(0.5f);
-    const engine::Image* line = UILoadScene::Instance().iProgressLine.get();
+    const engine::Image* line = screens::UILoadScene::Instance().iProgressLine.get();
     ASSERT_NE(line, nullptr);
     EXPECT_NEAR(line->fillAmount(), 0.25f, 1e-3f);
     Run(1.0f);
@@ -81,7 +86,7 @@ TEST_F(LoadingScene, TheBarFillsOverTwoSeconds) {
 
 TEST_F(LoadingScene, ASecondStartOfTheSameVersionLeavesTheProfileAlone) {
     Start();
-    UserData user = Stored();
+    data::UserData user = Stored();
     user.gold = 4321;
     user.listSkin[1] = true;
     Store(user);
@@ -92,7 +97,7 @@ TEST_F(LoadingScene, ASecondStartOfTheSameVersionLeavesTheProfileAlone) {
 TEST_F(LoadingScene, AnUpdateRebuildsTheProfileKeepingProgress) {
     engine::Device::Get().appVersion = "1.4";
     Start();
-    UserData old = Stored();
+    data::UserData old = Stored();
     old.gold = 777;
     old.level = 9;
     old.hp = 400;
@@ -106,7 +111,7 @@ TEST_F(LoadingScene, AnUpdateRebuildsTheProfileKeepingProgress) {
 
     engine::Device::Get().appVersion = "1.5";
     Start();
-    UserData user = Stored();
+    data::UserData user = Stored();
     EXPECT_EQ(user.gold, 777);
     EXPECT_EQ(user.level, 9);
     EXPECT_EQ(user.hp, 400);
@@ -114,7 +119,7 @@ TEST_F(LoadingScene, AnUpdateRebuildsTheProfileKeepingProgress) {
     EXPECT_EQ(user.listGun, old.listGun);
     EXPECT_EQ(user.gunEquip, old.gunEquip);
     EXPECT_EQ(user.userName, "");
-    ASSERT_EQ(user.listSkin.size(), Content::Global().skinModels.size());
+    ASSERT_EQ(user.listSkin.size(), data::Content::Global().skinModels.size());
     EXPECT_TRUE(user.listSkin[0]);
     EXPECT_TRUE(user.listSkin[2]);
     EXPECT_EQ(user.currentSkin, 2);
@@ -130,14 +135,14 @@ TEST_F(LoadingScene, AnUpdateRebuildsTheProfileKeepingProgress) {
 
 TEST_F(LoadingScene, AnOlderStoreWithoutADailyRecordGetsOneDatedToday) {
     Start();
-    UserData user = Stored();
+    data::UserData user = Stored();
     user.gold = 901;
     Store(user);
-    SaveLoadHandler::DeleteKey(StringConstants::KeyRewardData);
+    data::SaveLoadHandler::DeleteKey(data::StringConstants::KeyRewardData);
     engine::LocalClock::Get().Pin(engine::DateTime{2024, 5, 1, 23, 59, 59});
     Start();
     EXPECT_EQ(Stored(), user);
-    EXPECT_EQ(DataController::LoadRewardData().fisrtLogin, (engine::DateTime{2024, 5, 1, 0, 0, 0}));
+    EXPECT_EQ(data::DataController::LoadRewardData().fisrtLogin, (engine::DateTime{2024, 5, 1, 0, 0, 0}));
 }
 
 TEST(VersionRule, PartsCompareAsNumbersMajorFirst) {
@@ -164,52 +169,53 @@ TEST(VersionRule, PartsCompareAsNumbersMajorFirst) {
         {"99999999999.0", "1.0", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LoadSceneManager::IsUpdate(c.stored, c.app), c.update) << c.stored << " -> " << c.app;
+        EXPECT_EQ(data::LoadSceneManager::IsUpdate(c.stored, c.app), c.update) << c.stored << " -> " << c.app;
 }
 
 TEST_F(LoadingScene, TheCataloguesSurviveIntoLaterScenes) {
     Start();
-    engine::Ref<GunManager> atStart(GunManager::Instance());
-    GunData* ak = GunManager::Instance().GetGunByName("Ak-47");
+    engine::Ref<data::GunManager> atStart(data::GunManager::Instance());
+    data::GunData* ak = data::GunManager::Instance().GetGunByName("Ak-47");
     ASSERT_NE(ak, nullptr);
-    EXPECT_EQ(ak, &GunManager::Instance().GetListGun()[0]);
-    EXPECT_EQ(GunManager::Instance().GetGunByName("ak-47"), nullptr);
+    EXPECT_EQ(ak, &data::GunManager::Instance().GetListGun()[0]);
+    EXPECT_EQ(data::GunManager::Instance().GetGunByName("ak-47"), nullptr);
     engine_.LoadScene("Level_1");
     Run(0.1f);
     EXPECT_EQ(engine_.activeScene(), "Level_1");
     ASSERT_TRUE(atStart);
-    EXPECT_EQ(&GunManager::Instance(), atStart.get());
-    EXPECT_EQ(GunManager::Instance().GetListGunModel().size(), GunManager::Instance().GetListGun().size());
-    EXPECT_EQ(CharacterManager::Instance().GetTotalSkins(), static_cast<int>(Content::Global().skinModels.size()));
-    EXPECT_NE(CharacterManager::Instance().GetCharacterByName("Soldier_Default"), nullptr);
-    EXPECT_EQ(CharacterManager::Instance().GetCharacterByName("soldier_default"), nullptr);
+    EXPECT_EQ(&data::GunManager::Instance(), atStart.get());
+    EXPECT_EQ(data::GunManager::Instance().GetListGunModel().size(), data::GunManager::Instance().GetListGun().size());
+    EXPECT_EQ(data::CharacterManager::Instance().GetTotalSkins(),
+              static_cast<int>(data::Content::Global().skinModels.size()));
+    EXPECT_NE(data::CharacterManager::Instance().GetCharacterByName("Soldier_Default"), nullptr);
+    EXPECT_EQ(data::CharacterManager::Instance().GetCharacterByName("soldier_default"), nullptr);
 }
 
 TEST_F(LoadingScene, ModelsAreNamedTreesWhoseMeshesUseSkeletonBones) {
     Start();
-    for (const ModelRef& model : GunManager::Instance().GetListGunModel()) {
+    for (const data::ModelRef& model : data::GunManager::Instance().GetListGunModel()) {
         engine::SceneObject* gun = engine::Templates::Instantiate(engine_, model.model.path);
         ASSERT_NE(gun, nullptr) << model.name;
         EXPECT_EQ(gun->name(), model.name);
-        SkinnedMesh* mesh = gun->GetComponentInChildren<SkinnedMesh>();
+        engine::SkinnedMesh* mesh = gun->GetComponentInChildren<engine::SkinnedMesh>();
         ASSERT_NE(mesh, nullptr);
-        EXPECT_EQ(mesh->BoneNames(), std::vector<std::string>{std::string(bones::GunSocket)});
+        EXPECT_EQ(mesh->BoneNames(), std::vector<std::string>{std::string(data::bones::GunSocket)});
         EXPECT_NE(gun->FindDescendant("FirePoint"), nullptr);
     }
-    const ModelRef& skin = CharacterManager::Instance().GetListCharacter()[0];
+    const data::ModelRef& skin = data::CharacterManager::Instance().GetListCharacter()[0];
     engine::SceneObject* character = engine::Templates::Instantiate(engine_, skin.model.path);
     ASSERT_NE(character, nullptr);
-    SkinnedMesh* mesh = character->GetComponentInChildren<SkinnedMesh>();
+    engine::SkinnedMesh* mesh = character->GetComponentInChildren<engine::SkinnedMesh>();
     ASSERT_NE(mesh, nullptr);
-    std::vector<std::string> expected(bones::kAll.begin(), bones::kAll.end());
+    std::vector<std::string> expected(data::bones::kAll.begin(), data::bones::kAll.end());
     EXPECT_EQ(mesh->BoneNames(), expected);
     ASSERT_TRUE(mesh->rootBone);
     EXPECT_EQ(mesh->rootBone->name(), "Hips");
-    for (const MeshPart& part : mesh->parts) EXPECT_NE(mesh->BoneNamed(part.bone), nullptr) << part.bone;
-    for (std::string_view bone : bones::kAll) {
-        if (bone == bones::Hips) continue;
+    for (const engine::MeshPart& part : mesh->parts) EXPECT_NE(mesh->BoneNamed(part.bone), nullptr) << part.bone;
+    for (std::string_view bone : data::bones::kAll) {
+        if (bone == data::bones::Hips) continue;
         ASSERT_NE(mesh->BoneNamed(bone), nullptr);
-        EXPECT_EQ(mesh->BoneNamed(bone)->parent(), mesh->BoneNamed(ParentBone(bone))) << bone;
+        EXPECT_EQ(mesh->BoneNamed(bone)->parent(), mesh->BoneNamed(data::ParentBone(bone))) << bone;
     }
     EXPECT_EQ(mesh->rootBone->parent(), character);
 }

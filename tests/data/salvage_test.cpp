@@ -18,17 +18,17 @@ namespace {
 
 using nlohmann::json;
 
-GunData Gun(const char* name, int level, int damage, float fireRate, int bullets, float range, int price) {
-    return GunData{.gunName = name,
-                   .level = level,
-                   .damage = damage,
-                   .fireRate = fireRate,
-                   .fireCountDown = 0.0f,
-                   .bulletCount = bullets,
-                   .range = range,
-                   .shootType = ShootType::Bullet,
-                   .price = price,
-                   .bought = true};
+data::GunData Gun(const char* name, int level, int damage, float fireRate, int bullets, float range, int price) {
+    return data::GunData{.gunName = name,
+                         .level = level,
+                         .damage = damage,
+                         .fireRate = fireRate,
+                         .fireCountDown = 0.0f,
+                         .bulletCount = bullets,
+                         .range = range,
+                         .shootType = data::ShootType::Bullet,
+                         .price = price,
+                         .bought = true};
 }
 
 class Salvage : public DataTest {
@@ -36,11 +36,11 @@ protected:
     void SetUp() override {
         DataTest::SetUp();
         std::string error;
-        ASSERT_TRUE(LoadContent(DefaultContentFolder(), Content::Global(), error)) << error;
+        ASSERT_TRUE(data::LoadContent(data::DefaultContentFolder(), data::Content::Global(), error)) << error;
     }
     // A level-6 player, with the first-start values far from every stored one.
     static json Stored() {
-        UserData user;
+        data::UserData user;
         user.userName = "kept";
         user.gold = 4321;
         user.level = 6;
@@ -55,7 +55,8 @@ protected:
     }
     void StoreText(const std::string& text) {
         // Raw text under the key, as a damaged file would hold it.
-        ASSERT_TRUE(database_.Apply(engine::WriteBatch().Store(StringConstants::KeyUserData, json::parse(text))).ok);
+        ASSERT_TRUE(
+            database_.Apply(engine::WriteBatch().Store(data::StringConstants::KeyUserData, json::parse(text))).ok);
     }
 };
 
@@ -83,11 +84,11 @@ TEST_F(Salvage, EachDamagedFieldAloneStartsOverAndTheRestIsKept) {
         c.damage(damaged);
         StoreText(damaged.dump());
         engine::LogCapture log;
-        const UserData user = DataController::LoadUserData();
-        const UserData first = [] {
-            std::vector<GunData> guns = Content::Global().guns;
-            return ProfileDefaults::FirstProfile(guns, static_cast<int>(Content::Global().skinModels.size()),
-                                                 engine::Device::Get().appVersion);
+        const data::UserData user = data::DataController::LoadUserData();
+        const data::UserData first = [] {
+            std::vector<data::GunData> guns = data::Content::Global().guns;
+            return data::ProfileDefaults::FirstProfile(
+                guns, static_cast<int>(data::Content::Global().skinModels.size()), engine::Device::Get().appVersion);
         }();
         json expected = Stored();
         for (const std::string& field : c.lost) {
@@ -101,17 +102,19 @@ TEST_F(Salvage, EachDamagedFieldAloneStartsOverAndTheRestIsKept) {
         for (const std::string& f : c.lost) names += (names.empty() ? "" : ", ") + f;
         EXPECT_TRUE(log.Contains("fields given first-start values: " + names)) << names;
         // The damaged text is kept, and the mended profile stored: the next load is quiet.
-        EXPECT_EQ(engine::SaveStore(database_).Load(SaveLoadHandler::BackupKey(StringConstants::KeyUserData)).value,
+        EXPECT_EQ(engine::SaveStore(database_)
+                      .Load(data::SaveLoadHandler::BackupKey(data::StringConstants::KeyUserData))
+                      .value,
                   json(damaged.dump()));
         engine::LogCapture quiet;
-        EXPECT_EQ(DataController::LoadUserData(), user);
+        EXPECT_EQ(data::DataController::LoadUserData(), user);
         EXPECT_EQ(quiet.Count("damaged"), 0u);
     }
 }
 
 TEST_F(Salvage, RandomBytesGiveTheFirstStartProfileAndAreKeptAsTheyWere) {
     // Bytes that are not even text reach the store only by damage; write them below the saves.
-    ASSERT_TRUE(database_.Apply(engine::WriteBatch().Store(StringConstants::KeyUserData, json(1))).ok);
+    ASSERT_TRUE(database_.Apply(engine::WriteBatch().Store(data::StringConstants::KeyUserData, json(1))).ok);
     database_.Close();
     {
         sqlite3* db = nullptr;
@@ -123,39 +126,40 @@ TEST_F(Salvage, RandomBytesGiveTheFirstStartProfileAndAreKeptAsTheyWere) {
     }
     ASSERT_TRUE(database_.Open(folder_).ok);
     engine::LogCapture log;
-    const UserData user = DataController::LoadUserData();
+    const data::UserData user = data::DataController::LoadUserData();
     EXPECT_EQ(user.level, 1);
     EXPECT_EQ(user.gold, 500);
     EXPECT_TRUE(log.Contains("fields given first-start values: userName, gold, level, hp"));
     // Not UTF-8, so kept byte for byte as hex.
-    EXPECT_EQ(engine::SaveStore(database_).Load(SaveLoadHandler::BackupKey(StringConstants::KeyUserData)).value,
-              (json{{"hex", "7b22676f6c64223a35fffe0001"}}));
+    EXPECT_EQ(
+        engine::SaveStore(database_).Load(data::SaveLoadHandler::BackupKey(data::StringConstants::KeyUserData)).value,
+        (json{{"hex", "7b22676f6c64223a35fffe0001"}}));
 }
 
 TEST_F(Salvage, AWinLandsInOneTransactionAndTheSwitchesTogether) {
     StoreText(Stored().dump());
-    const GameResultData won(6, DataController::GetBonusGold(6), 80, true);
-    ASSERT_TRUE(DataController::SaveWin(won));
-    UserData user = DataController::LoadUserData();
+    const data::GameResultData won(6, data::DataController::GetBonusGold(6), 80, true);
+    ASSERT_TRUE(data::DataController::SaveWin(won));
+    data::UserData user = data::DataController::LoadUserData();
     EXPECT_EQ(user.gold, 4321 + 1600);
     EXPECT_EQ(user.level, 7);
     EXPECT_EQ(user.hp, 350);
-    EXPECT_EQ(DataController::LoadGameResultData(), won);
+    EXPECT_EQ(data::DataController::LoadGameResultData(), won);
 
     // A store that refuses the write keeps all of it as it was.
     database_.Close();
-    const int failures = SaveLoadHandler::WriteFailures();
-    EXPECT_FALSE(DataController::SaveWin(GameResultData(7, 2200, 90, true)));
-    EXPECT_FALSE(DataController::SaveSwitchesOn());
-    EXPECT_GE(SaveLoadHandler::WriteFailures(), failures + 2);
+    const int failures = data::SaveLoadHandler::WriteFailures();
+    EXPECT_FALSE(data::DataController::SaveWin(data::GameResultData(7, 2200, 90, true)));
+    EXPECT_FALSE(data::DataController::SaveSwitchesOn());
+    EXPECT_GE(data::SaveLoadHandler::WriteFailures(), failures + 2);
     ASSERT_TRUE(database_.Open(folder_).ok);
-    EXPECT_EQ(DataController::LoadUserData(), user);
-    EXPECT_EQ(DataController::LoadGameResultData(), won);
-    EXPECT_FALSE(SaveLoadHandler::Exist(StringConstants::KeyMusic));
+    EXPECT_EQ(data::DataController::LoadUserData(), user);
+    EXPECT_EQ(data::DataController::LoadGameResultData(), won);
+    EXPECT_FALSE(data::SaveLoadHandler::Exist(data::StringConstants::KeyMusic));
 
-    ASSERT_TRUE(DataController::SaveSwitchesOn());
-    EXPECT_TRUE(DataController::LoadMusicIsOn());
-    EXPECT_TRUE(DataController::LoadSoundIsOn());
+    ASSERT_TRUE(data::DataController::SaveSwitchesOn());
+    EXPECT_TRUE(data::DataController::LoadMusicIsOn());
+    EXPECT_TRUE(data::DataController::LoadSoundIsOn());
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 
 namespace {
 
-class Hud : public Singleton<Hud> {};
+class Hud : public data::Singleton<Hud> {};
 
-class Sdk : public ZSDK_PersistentSingleton<Sdk> {
+class Sdk : public data::ZSDK_PersistentSingleton<Sdk> {
 public:
     int calls = 0;
     void Ping() { ++calls; }

@@ -4,8 +4,8 @@
 
 namespace {
 
-waveSheet Row(int16_t waveid, int16_t farmer = 0, int16_t soldier = 0) {
-    waveSheet w;
+data::waveSheet Row(int16_t waveid, int16_t farmer = 0, int16_t soldier = 0) {
+    data::waveSheet w;
     w.waveid = waveid;
     w.Farmer = farmer;
     w.Soldier = soldier;
@@ -14,45 +14,45 @@ waveSheet Row(int16_t waveid, int16_t farmer = 0, int16_t soldier = 0) {
 }
 
 TEST(WaveSheet, KindColumnsByIndexAndByName) {
-    waveSheet w{.waveid = 1,
-                .Farmer = 1,
-                .Businessman = 2,
-                .Clown = 3,
-                .RoadWorker = 4,
-                .Police = 5,
-                .Butcher = 6,
-                .Santa = 7,
-                .Soldier = 8,
-                .total = 36};
+    data::waveSheet w{.waveid = 1,
+                      .Farmer = 1,
+                      .Businessman = 2,
+                      .Clown = 3,
+                      .RoadWorker = 4,
+                      .Police = 5,
+                      .Butcher = 6,
+                      .Santa = 7,
+                      .Soldier = 8,
+                      .total = 36};
     for (int id = 0; id < 8; ++id) {
         EXPECT_EQ(w.GetProperty(id), id + 1) << id;
-        EXPECT_EQ(w.GetValueOfProperty(waveSheet::GetPropertyName(id)), id + 1) << id;
+        EXPECT_EQ(w.GetValueOfProperty(data::waveSheet::GetPropertyName(id)), id + 1) << id;
     }
-    EXPECT_EQ(waveSheet::GetPropertyName(3), "RoadWorker");
+    EXPECT_EQ(data::waveSheet::GetPropertyName(3), "RoadWorker");
 }
 
 TEST(WaveSheet, OutsideTheKindsGivesZeroOrEmpty) {
-    waveSheet w{.waveid = 1,
-                .Farmer = 4,
-                .Businessman = 0,
-                .Clown = 0,
-                .RoadWorker = 9,
-                .Police = 0,
-                .Butcher = 0,
-                .Santa = 0,
-                .Soldier = 2,
-                .total = 15};
+    data::waveSheet w{.waveid = 1,
+                      .Farmer = 4,
+                      .Businessman = 0,
+                      .Clown = 0,
+                      .RoadWorker = 9,
+                      .Police = 0,
+                      .Butcher = 0,
+                      .Santa = 0,
+                      .Soldier = 2,
+                      .total = 15};
     EXPECT_EQ(w.GetProperty(8), 0);
     EXPECT_EQ(w.GetProperty(-1), 0);
     EXPECT_EQ(w.GetValueOfProperty("farmer"), 0);
     EXPECT_EQ(w.GetValueOfProperty("roadworker"), 0);
     EXPECT_EQ(w.GetValueOfProperty("total"), 0);
-    EXPECT_EQ(waveSheet::GetPropertyName(8), "");
-    EXPECT_EQ(waveSheet::GetPropertyName(-1), "");
+    EXPECT_EQ(data::waveSheet::GetPropertyName(8), "");
+    EXPECT_EQ(data::waveSheet::GetPropertyName(-1), "");
 }
 
 TEST(SerializableSet, RowsWithWaveidOneOpenLevels) {
-    SerializableSet set;
+    data::SerializableSet set;
     set.waves = {Row(1, 1), Row(2, 2), Row(3, 3), Row(1, 4), Row(2, 5), Row(1, 6)};
     EXPECT_EQ(set.MaxLevel(), 3);
     ASSERT_EQ(set.WavesOfLevel(1).size(), 3u);
@@ -65,19 +65,19 @@ TEST(SerializableSet, RowsWithWaveidOneOpenLevels) {
 }
 
 TEST(Deserializer, FillsTheDictionariesByKeyAndMissingKeysFail) {
-    waveSheet::GetDictionary().clear();
-    skinPriceSheet::GetDictionary().clear();
-    SerializableSet set;
+    data::waveSheet::GetDictionary().clear();
+    data::skinPriceSheet::GetDictionary().clear();
+    data::SerializableSet set;
     set.waves = {Row(1, 3), Row(2, 4), Row(1, 7)};
     set.skinPrices = {{0, 0}, {1, 1500}};
-    Deserializer::Deserialize(set);
+    data::Deserializer::Deserialize(set);
     // One row per key: the level 2 opener replaces level 1's first wave.
-    EXPECT_EQ(waveSheet::GetDictionary().size(), 2u);
-    EXPECT_EQ(waveSheet::Get(1).Farmer, 7);
-    EXPECT_EQ(waveSheet::Get(2).Farmer, 4);
-    EXPECT_EQ(skinPriceSheet::Get(1).price, 1500);
-    EXPECT_THROW(skinPriceSheet::Get(2), std::out_of_range);
-    EXPECT_THROW(levelSheet::Get(1), std::out_of_range);
+    EXPECT_EQ(data::waveSheet::GetDictionary().size(), 2u);
+    EXPECT_EQ(data::waveSheet::Get(1).Farmer, 7);
+    EXPECT_EQ(data::waveSheet::Get(2).Farmer, 4);
+    EXPECT_EQ(data::skinPriceSheet::Get(1).price, 1500);
+    EXPECT_THROW(data::skinPriceSheet::Get(2), std::out_of_range);
+    EXPECT_THROW(data::levelSheet::Get(1), std::out_of_range);
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 #include <set>
 #include <tuple>
 
+#include "battle/animator_controllers.h"
 #include "data/content.h"
-#include "data/skinned_mesh.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/engine.h"
 #include "platform/pool/templates.h"
 #include "scenes/art.h"
@@ -38,8 +39,9 @@ class Art : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(LoadContent(DefaultContentFolder(), error)) << error;
+        ASSERT_TRUE(data::LoadContent(data::DefaultContentFolder(), error)) << error;
         scenes::InstallArt(e);
+        battle::RegisterAnimatorControllers(e);
     }
     engine::Engine e;
 };
@@ -65,7 +67,7 @@ TEST_F(Art, PartsRideOnTheirBonesAsTheAnimatorMovesThem) {
     engine::SceneObject* z = engine::Templates::Instantiate(e, "Prefabs/Zombie/Zombie_Clown");
     ASSERT_NE(z, nullptr);
     engine::SceneObject* model = z->FindChild("Model");
-    const SkinnedMesh* mesh = model->GetComponent<SkinnedMesh>();
+    const engine::SkinnedMesh* mesh = model->GetComponent<engine::SkinnedMesh>();
     engine::SceneObject* leg = mesh->BoneNamed("Leg_L");
     ASSERT_NE(leg, nullptr);
     auto legItem = [&] {
@@ -84,29 +86,29 @@ TEST_F(Art, PartsRideOnTheirBonesAsTheAnimatorMovesThem) {
 
 TEST_F(Art, EachRoadLooksItsOwnAndEveryGunAndSkinIsDrawn) {
     engine::SceneObject& ground = e.CreateObject("Ground");
-    std::vector<std::vector<MeshPart>> looks;
+    std::vector<std::vector<engine::MeshPart>> looks;
     for (int level = 1; level <= 4; ++level) {
-        std::vector<MeshPart> parts = scenes::ExtraParts(ground, "Level_" + std::to_string(level));
+        std::vector<engine::MeshPart> parts = scenes::ExtraParts(ground, "Level_" + std::to_string(level));
         EXPECT_FALSE(parts.empty()) << level;
         for (const auto& other : looks) EXPECT_FALSE(parts.size() == other.size() && parts[0].color == other[0].color);
         looks.push_back(parts);
     }
     std::set<Signature> guns;
-    for (const ModelRef& m : scenes::GunModelList(Content::Global().guns)) {
+    for (const data::ModelRef& m : scenes::GunModelList(data::Content::Global().guns)) {
         engine::SceneObject* gun = engine::Templates::Instantiate(e, m.model.path);
         ASSERT_NE(gun, nullptr) << m.name;
         Signature s = ColoursOf(e, *gun);
         EXPECT_FALSE(s.empty()) << m.name;
         guns.insert(s);
     }
-    EXPECT_EQ(guns.size(), Content::Global().guns.size()) << "two guns look the same";
+    EXPECT_EQ(guns.size(), data::Content::Global().guns.size()) << "two guns look the same";
     std::set<Signature> skins;
-    for (const ModelRef& m : scenes::CharacterModelList(Content::Global().skinModels)) {
+    for (const data::ModelRef& m : scenes::CharacterModelList(data::Content::Global().skinModels)) {
         engine::SceneObject* skin = engine::Templates::Instantiate(e, m.model.path);
         ASSERT_NE(skin, nullptr) << m.name;
         skins.insert(ColoursOf(e, *skin));
     }
-    EXPECT_EQ(skins.size(), Content::Global().skinModels.size()) << "two skins look the same";
+    EXPECT_EQ(skins.size(), data::Content::Global().skinModels.size()) << "two skins look the same";
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "app/program.h"
 #include "app/window_front.h"
 #include "battle/zombie_controller.h"
-#include "data/skinned_mesh.h"
 #include "game_view.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/pool/pools.h"
@@ -245,7 +245,7 @@ TEST_F(Screens, BattleDrawsEveryZombieKindInItsClothes) {
     for (size_t i = 0; i < zombies.size(); ++i) {
         engine::SceneObject* model = zombies[i]->FindChild("Model");
         ASSERT_NE(model, nullptr);
-        const SkinnedMesh* mesh = model->GetComponent<SkinnedMesh>();
+        const engine::SkinnedMesh* mesh = model->GetComponent<engine::SkinnedMesh>();
         engine::SceneObject* spine = mesh->BoneNamed("Spine");
         ASSERT_NE(spine, nullptr);
         // The spine's part is the shirt, sampled beside the ties and buttons and above the belts
@@ -290,7 +290,7 @@ TEST_F(Screens, ToastsStayClearOfTheBannerWhileTheyRiseAndFade) {
     GoHome();
     ASSERT_TRUE(engine::MediationSdk::Get().IsBannerVisible());
     const engine::Rect banner = engine::AdLayoutFor(engine().screen(), true).banner;
-    ToastManager::Instance().ShowToast("Not enough gold!");
+    screens::ToastManager::Instance().ShowToast("Not enough gold!");
     Run(R"({"cmd":"frames","count":2})");
     Capture();
     EXPECT_PIXEL(InWidget("Toast", {0.5f, 0.9f}), vec3(0.08f, 0.08f, 0.1f), 0.06f);

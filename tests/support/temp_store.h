@@ -18,12 +18,12 @@ inline ::testing::AssertionResult OpenTempStore(const std::string& prefix, engin
     if (!mkdtemp(pattern.data())) return ::testing::AssertionFailure() << "no temporary folder " << pattern;
     folder = pattern;
     if (!database.Open(folder).ok) return ::testing::AssertionFailure() << "store does not open in " << pattern;
-    SaveLoadHandler::UseDatabase(&database);
+    data::SaveLoadHandler::UseDatabase(&database);
     return ::testing::AssertionSuccess();
 }
 
 inline void CloseTempStore(engine::Database& database, const std::filesystem::path& folder) {
-    SaveLoadHandler::UseDatabase(nullptr);
+    data::SaveLoadHandler::UseDatabase(nullptr);
     database.Close();
     if (!folder.empty()) std::filesystem::remove_all(folder);
 }

@@ -16,7 +16,7 @@ using nlohmann::json;
 
 class ConnectionTest : public TelemetryTest {
 protected:
-    void StartClient() { NetManager::Instance().Start("http://127.0.0.1:12244/publish/"); }
+    void StartClient() { telemetry::NetManager::Instance().Start("http://127.0.0.1:12244/publish/"); }
     bool Logged(LogLevel level, const std::string& text) {
         for (const auto& line : lines_)
             if (line.level == level && line.text == text) return true;
@@ -30,14 +30,14 @@ protected:
 };
 
 TEST_F(ConnectionTest, HandshakeQueryCarriesTheDeviceAndPlayerCodeInOrder) {
-    AccountManager::Instance().SetCode(42);
+    telemetry::AccountManager::Instance().SetCode(42);
     StartClient();
     ASSERT_NE(connection_, nullptr);
     const engine::QueryParams expected{
         {"version", "1.2.3"}, {"platform", "android"}, {"timezone", "-3"}, {"language", "English"}, {"code", "42"}};
     EXPECT_EQ(connection_->Query(), expected);
     EXPECT_EQ(connection_->opens, 1);
-    EXPECT_EQ(NetManager::Instance().uri, "http://127.0.0.1:12244/publish/");
+    EXPECT_EQ(telemetry::NetManager::Instance().uri, "http://127.0.0.1:12244/publish/");
     for (const char* event :
          {"connect", "disconnect", "error", "reconnect", "reconnecting", "reconnect_attempt", "reconnect_failed",
           "sc_init_session", "sc_client_config", "sc_remote_config", "sc_ad_log", "sc_update_ad_log",
@@ -52,7 +52,7 @@ TEST_F(ConnectionTest, FirstRunSendsInitSessionOnlyOnceTheAdvertisingIdArrives) 
     EXPECT_TRUE(connection_->EmittedAs("cs_init_session").empty());
 
     adId_->Answer("ad-123");
-    EXPECT_EQ(AccountManager::Instance().DeviceId(), "ad-123");
+    EXPECT_EQ(telemetry::AccountManager::Instance().DeviceId(), "ad-123");
     const auto sent = connection_->EmittedAs("cs_init_session");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].data["deviceId"], "ad-123");
@@ -62,17 +62,17 @@ TEST_F(ConnectionTest, FirstRunSendsInitSessionOnlyOnceTheAdvertisingIdArrives) 
 TEST_F(ConnectionTest, UnsupportedAdvertisingIdIsStoredAndTheSessionStillOpens) {
     UseAdvertisingId(false);
     StartClient();
-    EXPECT_EQ(AccountManager::Instance().DeviceId(), "UnSupported");
+    EXPECT_EQ(telemetry::AccountManager::Instance().DeviceId(), "UnSupported");
     connection_->Connect("sock-1");
     const auto sent = connection_->EmittedAs("cs_init_session");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].data["deviceId"], "UnSupported");
     connection_->Fire("sc_init_session", {{"code", 5}});
-    EXPECT_TRUE(NetManager::Instance().IsOnline());
+    EXPECT_TRUE(telemetry::NetManager::Instance().IsOnline());
 }
 
 TEST_F(ConnectionTest, KnownDeviceSkipsTheFirstRunRequestAndSendsOnConnect) {
-    AccountManager::Instance().SetDeviceId("known");
+    telemetry::AccountManager::Instance().SetDeviceId("known");
     Fresh();  // a later run: read back from the store
     StartClient();
     EXPECT_TRUE(adId_->pending.empty());
@@ -82,13 +82,13 @@ TEST_F(ConnectionTest, KnownDeviceSkipsTheFirstRunRequestAndSendsOnConnect) {
 }
 
 TEST_F(ConnectionTest, RecordsBeforeTheSessionOpensAreDroppedWithTheNotOnlineLine) {
-    AccountManager::Instance().SetDeviceId("known");
+    telemetry::AccountManager::Instance().SetDeviceId("known");
     StartClient();
     connection_->Connect("sock-1");
     connection_->emitted.clear();
     log_.Take();
 
-    LogManager::LogTimeLoadGame(1200, 3);
+    telemetry::LogManager::LogTimeLoadGame(1200, 3);
     EXPECT_TRUE(connection_->emitted.empty());
     TakeLog();
     EXPECT_TRUE(Logged(LogLevel::Warning, "<color=#0092cc>ZephraSDK: Not online</color>"));
@@ -96,29 +96,29 @@ TEST_F(ConnectionTest, RecordsBeforeTheSessionOpensAreDroppedWithTheNotOnlineLin
     EXPECT_TRUE(Logged(LogLevel::Warning, "<color=#0092cc>2024-03-09T15:42:07</color>"));
 
     // An init session goes out even while not online.
-    CSInitSession().Send(false);
+    telemetry::CSInitSession().Send(false);
     EXPECT_EQ(connection_->EmittedAs("cs_init_session").size(), 1u);
 
     connection_->Fire("sc_init_session", {{"code", 42}});
-    LogManager::LogTimeLoadGame(1200, 3);
+    telemetry::LogManager::LogTimeLoadGame(1200, 3);
     ASSERT_EQ(connection_->EmittedAs("cs_load_game_log").size(), 1u);
     EXPECT_EQ(connection_->EmittedAs("cs_load_game_log")[0].data["timeLoadGame"], 1200);
 }
 
 TEST_F(ConnectionTest, ReconnectingClosesTheSessionAndTheNextHandshakeNamesTheOldSocket) {
     FakeConnection& c = Online("first-sid");
-    EXPECT_TRUE(NetManager::Instance().IsOnline());
+    EXPECT_TRUE(telemetry::NetManager::Instance().IsOnline());
     EXPECT_EQ(c.Query().back(), (std::pair<std::string, std::string>{"session", "first-sid"}));
 
     c.open = false;
     c.Fire("disconnect", "transport close");
-    EXPECT_FALSE(NetManager::Instance().IsOnline());
+    EXPECT_FALSE(telemetry::NetManager::Instance().IsOnline());
     c.Fire("reconnecting", 1);
-    EXPECT_FALSE(NetManager::Instance()._isSessionStarted);
+    EXPECT_FALSE(telemetry::NetManager::Instance()._isSessionStarted);
 
     c.Connect("second-sid");  // sends CSInitSession again
-    EXPECT_FALSE(NetManager::Instance().IsOnline());
-    LogManager::LogLevel(1, LevelDifficulty::Easy, 10, PassLevelStatus::Pass, "home");
+    EXPECT_FALSE(telemetry::NetManager::Instance().IsOnline());
+    telemetry::LogManager::LogLevel(1, data::LevelDifficulty::Easy, 10, data::PassLevelStatus::Pass, "home");
     EXPECT_TRUE(c.EmittedAs("cs_level_log").empty());
     EXPECT_EQ(c.EmittedAs("cs_init_session").size(), 1u);
 
@@ -132,7 +132,7 @@ TEST_F(ConnectionTest, ReconnectingClosesTheSessionAndTheNextHandshakeNamesTheOl
     EXPECT_EQ(sessions, 1);
 
     c.Fire("sc_init_session", {{"code", 7}});
-    LogManager::LogLevel(1, LevelDifficulty::Easy, 10, PassLevelStatus::Pass, "home");
+    telemetry::LogManager::LogLevel(1, data::LevelDifficulty::Easy, 10, data::PassLevelStatus::Pass, "home");
     EXPECT_EQ(c.EmittedAs("cs_level_log").size(), 1u);
 }
 
@@ -164,8 +164,8 @@ TEST_F(ConnectionTest, ReceivedMessageIsLoggedInTheReceiveColourThenActedOn) {
     for (const auto& line : lines_)
         jsonLine |= line.text.find("<color=#779933>{") == 0 && line.text.find("\"logAd\":true") != std::string::npos;
     EXPECT_TRUE(jsonLine);
-    EXPECT_TRUE(LogConfig::LogAds);
-    EXPECT_FALSE(LogConfig::LogLevel);
+    EXPECT_TRUE(telemetry::LogConfig::LogAds);
+    EXPECT_FALSE(telemetry::LogConfig::LogLevel);
 }
 
 TEST_F(ConnectionTest, ClientConfigWithOnlyAdsOnSwitchesEveryOtherRecordOff) {
@@ -173,13 +173,13 @@ TEST_F(ConnectionTest, ClientConfigWithOnlyAdsOnSwitchesEveryOtherRecordOff) {
     c.Fire("sc_client_config", {{"logAd", true}});
     log_.Take();
 
-    LogManager::LogLevel(1, LevelDifficulty::Easy, 1, PassLevelStatus::Pass, "w");
-    LogManager::LogInApp("p", "t", "tok", "USD", "0.99", "shop", 1);
-    LogManager::LogResource("Earn", "Gold", "Coin", "USD", 1, 1, 0, 1, std::nullopt);
-    LogManager::LogTimeLoadGame(1, 1);
-    LogManager::LogSessionMode("m", 1, 2, 1, 1);
-    LogManager::LogAds(AdsType::Interstitial, "id", "src", "name", "click_home", 1);
-    LogManager::UpdateLogAds(AdsStatus::Success);
+    telemetry::LogManager::LogLevel(1, data::LevelDifficulty::Easy, 1, data::PassLevelStatus::Pass, "w");
+    telemetry::LogManager::LogInApp("p", "t", "tok", "USD", "0.99", "shop", 1);
+    telemetry::LogManager::LogResource("Earn", "Gold", "Coin", "USD", 1, 1, 0, 1, std::nullopt);
+    telemetry::LogManager::LogTimeLoadGame(1, 1);
+    telemetry::LogManager::LogSessionMode("m", 1, 2, 1, 1);
+    telemetry::LogManager::LogAds(telemetry::AdsType::Interstitial, "id", "src", "name", "click_home", 1);
+    telemetry::LogManager::UpdateLogAds(telemetry::AdsStatus::Success);
 
     std::vector<std::string> events;
     for (const auto& e : c.emitted) events.push_back(e.event);
@@ -193,24 +193,24 @@ TEST_F(ConnectionTest, ClientConfigWithOnlyAdsOnSwitchesEveryOtherRecordOff) {
 }
 
 TEST_F(ConnectionTest, InitSessionStoresTheCodeOpensTheSessionAndFlushesTheQueue) {
-    AccountManager::Instance().SetDeviceId("known");
+    telemetry::AccountManager::Instance().SetDeviceId("known");
     StartClient();
-    NetManager& net = NetManager::Instance();
+    telemetry::NetManager& net = telemetry::NetManager::Instance();
     // Important while offline: kept in the file for the session.
-    CSAdLog("s1", "Interstitial", "a", "b", "c", "d", 1).Send(true);
+    telemetry::CSAdLog("s1", "Interstitial", "a", "b", "c", "d", 1).Send(true);
     ASSERT_EQ(net.queueImportantMessage.size(), 1u);
     connection_->Connect("sid");
     connection_->emitted.clear();
 
     connection_->Fire("sc_init_session", {{"code", 42}});
-    EXPECT_EQ(AccountManager::Instance().Code(), 42);
+    EXPECT_EQ(telemetry::AccountManager::Instance().Code(), 42);
     EXPECT_TRUE(net._isSessionStarted);
     EXPECT_TRUE(net.queueImportantMessage.empty());
     ASSERT_EQ(connection_->EmittedAs("cs_ad_log").size(), 1u);
     EXPECT_EQ(connection_->EmittedAs("cs_ad_log")[0].data["sessionId"], "s1");
 
     Fresh();
-    EXPECT_EQ(AccountManager::Instance().Code(), 42);  // read back from the store
+    EXPECT_EQ(telemetry::AccountManager::Instance().Code(), 42);  // read back from the store
 }
 
 TEST_F(ConnectionTest, UnknownEventsAndBadPayloadsChangeNothing) {
@@ -220,17 +220,17 @@ TEST_F(ConnectionTest, UnknownEventsAndBadPayloadsChangeNothing) {
 
     log_.Take();
     c.Fire("sc_init_session", {{"code", "not a number"}});
-    EXPECT_EQ(AccountManager::Instance().Code(), 7);
+    EXPECT_EQ(telemetry::AccountManager::Instance().Code(), 7);
     c.Fire("sc_client_config", "a text, not an object");
-    EXPECT_TRUE(LogConfig::LogAds);
+    EXPECT_TRUE(telemetry::LogConfig::LogAds);
     TakeLog();
     EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
                             [](const auto& l) { return l.text.find("abandoned") != std::string::npos; }),
               2);
     // A known event with no members takes the defaults: every switch off.
     c.Fire("sc_client_config");
-    EXPECT_FALSE(LogConfig::LogAds);
-    EXPECT_FALSE(LogConfig::LogResource);
+    EXPECT_FALSE(telemetry::LogConfig::LogAds);
+    EXPECT_FALSE(telemetry::LogConfig::LogResource);
 }
 
 // An event that came without its argument is not an empty message: a bare sc_init_session
@@ -240,9 +240,9 @@ TEST_F(ConnectionTest, AServerEventWithoutItsArgumentIsAbandonedWithOneLine) {
     log_.Take();
     c.Fire("sc_init_session", nullptr);
     c.Fire("sc_client_config", nullptr);
-    EXPECT_EQ(AccountManager::Instance().Code(), 7);
-    EXPECT_TRUE(LogConfig::LogAds);
-    EXPECT_TRUE(LogConfig::LogLevel);
+    EXPECT_EQ(telemetry::AccountManager::Instance().Code(), 7);
+    EXPECT_TRUE(telemetry::LogConfig::LogAds);
+    EXPECT_TRUE(telemetry::LogConfig::LogLevel);
     TakeLog();
     EXPECT_EQ(lines_.size(), 2u);
     EXPECT_TRUE(Logged(LogLevel::Warning,
@@ -253,7 +253,7 @@ TEST_F(ConnectionTest, AnEmitTheConnectionCouldNotSendWritesTheNotOnlineLine) {
     FakeConnection& c = Online();
     c.lost = true;
     log_.Take();
-    LogManager::LogTimeLoadGame(1200, 3);
+    telemetry::LogManager::LogTimeLoadGame(1200, 3);
     EXPECT_TRUE(c.emitted.empty());
     EXPECT_EQ(c.dropped, (std::vector<std::string>{"cs_load_game_log"}));
     EXPECT_TRUE(log_.Contains("<color=#0092cc>ZephraSDK: Not online</color>"));
@@ -266,12 +266,12 @@ TEST_F(ConnectionTest, RecordsWaitForTheSessionOfTheirOwnConnection) {
     connection_->Connect("sock-1");
     connection_->Fire("sc_init_session", {{"code", 3}});
     log_.Take();
-    LogManager::LogTimeLoadGame(1200, 3);
+    telemetry::LogManager::LogTimeLoadGame(1200, 3);
     EXPECT_TRUE(connection_->emitted.empty());
     EXPECT_TRUE(log_.Contains("ZephraSDK: Not online"));
 
     adId_->Answer("ad-1");
-    LogManager::LogTimeLoadGame(1300, 3);
+    telemetry::LogManager::LogTimeLoadGame(1300, 3);
     ASSERT_EQ(connection_->emitted.size(), 2u);
     EXPECT_EQ(connection_->emitted[0].event, "cs_init_session");
     EXPECT_EQ(connection_->emitted[1].event, "cs_load_game_log");
@@ -280,7 +280,7 @@ TEST_F(ConnectionTest, RecordsWaitForTheSessionOfTheirOwnConnection) {
 TEST_F(ConnectionTest, SecretsAndHugeMessagesStayOutOfTheLog) {
     FakeConnection& c = Online();
     log_.Take();
-    LogManager::LogInApp("gold_pack", "tx-1", "secret-purchase-token", "USD", "1.99", "shop", 4);
+    telemetry::LogManager::LogInApp("gold_pack", "tx-1", "secret-purchase-token", "USD", "1.99", "shop", 4);
     ASSERT_EQ(c.EmittedAs("cs_inapp_log").size(), 1u);
     EXPECT_EQ(c.EmittedAs("cs_inapp_log")[0].data["purchaseToken"], "secret-purchase-token");
     EXPECT_FALSE(log_.Contains("secret-purchase-token"));
@@ -304,13 +304,13 @@ TEST_F(ConnectionTest, SendFailureIsReportedAndSwallowed) {
     StartClient();
     log_.Take();
     // A level record cannot be kept in the file: refused before it joins the queue.
-    EXPECT_NO_THROW(CSLevelLog(1, "easy", 1, "pass", "w").Send(true));
-    EXPECT_TRUE(NetManager::Instance().queueImportantMessage.empty());
+    EXPECT_NO_THROW(telemetry::CSLevelLog(1, "easy", 1, "pass", "w").Send(true));
+    EXPECT_TRUE(telemetry::NetManager::Instance().queueImportantMessage.empty());
     EXPECT_TRUE(log_.Contains("<color=#0092cc>Send --- Exception: CSLevelLog cannot be kept"));
 }
 
 TEST_F(ConnectionTest, TheLoadingSceneObjectStartsTheConnectionOnceAndRefreshesTheDeviceId) {
-    AccountManager::Instance().SetDeviceId("old");
+    telemetry::AccountManager::Instance().SetDeviceId("old");
     engine::Settings::Get().Set("NetMonobehavior.uri", "http://10.0.0.5:12244/publish/");
     engine_.RegisterScene("Loading", [](engine::Engine& e) { telemetry::BuildLoadingSceneObjects(e); });
     engine_.RegisterScene("Next", [](engine::Engine&) {});
@@ -318,11 +318,11 @@ TEST_F(ConnectionTest, TheLoadingSceneObjectStartsTheConnectionOnceAndRefreshesT
     engine_.Tick(1.0f / 60);
     engine_.Tick(1.0f / 60);
     ASSERT_NE(connection_, nullptr);
-    EXPECT_EQ(NetManager::Instance().uri, "http://10.0.0.5:12244/publish/");
+    EXPECT_EQ(telemetry::NetManager::Instance().uri, "http://10.0.0.5:12244/publish/");
     EXPECT_TRUE(log_.Contains("Start Connect With: http://10.0.0.5:12244/publish/"));
     ASSERT_EQ(adId_->pending.size(), 1u);
     adId_->Answer("new");
-    EXPECT_EQ(AccountManager::Instance().DeviceId(), "new");
+    EXPECT_EQ(telemetry::AccountManager::Instance().DeviceId(), "new");
 
     // It survives scene loads, and a second copy of the first scene does not connect again.
     FakeConnection* first = connection_;
@@ -332,7 +332,7 @@ TEST_F(ConnectionTest, TheLoadingSceneObjectStartsTheConnectionOnceAndRefreshesT
     engine_.Tick(1.0f / 60);
     engine_.Tick(1.0f / 60);
     EXPECT_EQ(connection_, first);
-    EXPECT_EQ(engine_.FindObjectsOfType<NetMonobehavior>().size(), 1u);
+    EXPECT_EQ(engine_.FindObjectsOfType<telemetry::NetMonobehavior>().size(), 1u);
     engine::Settings::Get().Set("NetMonobehavior.uri", "http://127.0.0.1:12244/publish/");
 }
 

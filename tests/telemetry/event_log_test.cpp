@@ -14,8 +14,10 @@ class EventLogTest : public TelemetryTest {};
 
 TEST_F(EventLogTest, LevelRecordSendsEnumerationNamesInLowerCase) {
     FakeConnection& c = Online();
-    LogManager::LogLevel(3, LevelDifficulty::Hard, 60, PassLevelStatus::FailAfterPassed, "result");
-    LogManager::LogLevel(4, static_cast<LevelDifficulty>(9), 1, static_cast<PassLevelStatus>(-2), "result");
+    telemetry::LogManager::LogLevel(3, data::LevelDifficulty::Hard, 60, data::PassLevelStatus::FailAfterPassed,
+                                    "result");
+    telemetry::LogManager::LogLevel(4, static_cast<data::LevelDifficulty>(9), 1, static_cast<data::PassLevelStatus>(-2),
+                                    "result");
     const auto sent = c.EmittedAs("cs_level_log");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].data["level"], 3);
@@ -30,8 +32,8 @@ TEST_F(EventLogTest, LevelRecordSendsEnumerationNamesInLowerCase) {
 
 TEST_F(EventLogTest, ResourceRecordLowerCasesItsKindsButNotTheCurrency) {
     FakeConnection& c = Online();
-    LogManager::LogResource("Earn", "Gold", "Coin", "USD", 100, 2, 50, 150,
-                            std::map<std::string, std::string>{{"By", "Ad"}});
+    telemetry::LogManager::LogResource("Earn", "Gold", "Coin", "USD", 100, 2, 50, 150,
+                                       std::map<std::string, std::string>{{"By", "Ad"}});
     const auto sent = c.EmittedAs("cs_resource_log");
     ASSERT_EQ(sent.size(), 1u);
     const json& d = sent[0].data;
@@ -48,10 +50,10 @@ TEST_F(EventLogTest, ResourceRecordLowerCasesItsKindsButNotTheCurrency) {
 TEST_F(EventLogTest, AdCloseRecordCarriesTheSessionIdOfTheLastAdShown) {
     FakeConnection& c = Online();
     // Before any ad the id is all zeros.
-    LogManager::UpdateLogAds(AdsStatus::Open);
-    LogManager::LogAds(AdsType::RewardedVideo, "a1", "net", "video", "click_home", 1);
-    LogManager::LogAds(AdsType::Interstitial, "a2", "net", "inter", "click_next_2", 2);
-    LogManager::UpdateLogAds(AdsStatus::Success);
+    telemetry::LogManager::UpdateLogAds(telemetry::AdsStatus::Open);
+    telemetry::LogManager::LogAds(telemetry::AdsType::RewardedVideo, "a1", "net", "video", "click_home", 1);
+    telemetry::LogManager::LogAds(telemetry::AdsType::Interstitial, "a2", "net", "inter", "click_next_2", 2);
+    telemetry::LogManager::UpdateLogAds(telemetry::AdsStatus::Success);
 
     const auto shown = c.EmittedAs("cs_ad_log");
     const auto updates = c.EmittedAs("cs_update_ad_log");
@@ -71,21 +73,21 @@ TEST_F(EventLogTest, AdCloseRecordCarriesTheSessionIdOfTheLastAdShown) {
 
 TEST_F(EventLogTest, AdsSwitchedOffSendsNothingAndKeepsTheSessionId) {
     FakeConnection& c = Online();
-    LogManager::LogAds(AdsType::RewardedVideo, "a1", "net", "video", "click_home", 1);
-    const Guid before = LogManager::AdsSessionId();
+    telemetry::LogManager::LogAds(telemetry::AdsType::RewardedVideo, "a1", "net", "video", "click_home", 1);
+    const telemetry::Guid before = telemetry::LogManager::AdsSessionId();
     c.Fire("sc_client_config", {{"logAd", false}, {"logLevel", true}});
     c.emitted.clear();
     log_.Take();
 
-    LogManager::LogAds(AdsType::Interstitial, "a2", "net", "inter", "click_home", 1);
-    LogManager::UpdateLogAds(AdsStatus::Fail);
+    telemetry::LogManager::LogAds(telemetry::AdsType::Interstitial, "a2", "net", "inter", "click_home", 1);
+    telemetry::LogManager::UpdateLogAds(telemetry::AdsStatus::Fail);
     EXPECT_TRUE(c.emitted.empty());
     EXPECT_EQ(log_.Count("Server Config Turn Off Log Ads"), 2u);
-    EXPECT_EQ(LogManager::AdsSessionId(), before);
+    EXPECT_EQ(telemetry::LogManager::AdsSessionId(), before);
 }
 
 TEST_F(EventLogTest, IdentityIsCachedAndKeptAcrossRuns) {
-    AccountManager& first = AccountManager::Instance();
+    telemetry::AccountManager& first = telemetry::AccountManager::Instance();
     EXPECT_EQ(first.Code(), -1);
     EXPECT_FALSE(first.DeviceId().has_value());
     EXPECT_FALSE(engine::PrefStore().HasKey("zsdk_key_code"));
@@ -101,7 +103,7 @@ TEST_F(EventLogTest, IdentityIsCachedAndKeptAcrossRuns) {
     EXPECT_EQ(engine::PrefStore().GetString("zsdk_key_country"), "VN");
 
     Fresh();
-    AccountManager& later = AccountManager::Instance();
+    telemetry::AccountManager& later = telemetry::AccountManager::Instance();
     EXPECT_EQ(later.Code(), 42);
     EXPECT_EQ(later.DeviceId(), "dev");
     EXPECT_EQ(later.FcmToken(), "tok");
@@ -112,7 +114,7 @@ TEST_F(EventLogTest, IdentityIsCachedAndKeptAcrossRuns) {
 }
 
 TEST_F(EventLogTest, RemoteConfigStartsAtDefaultsAndStoresThem) {
-    EXPECT_FLOAT_EQ(RemoteConfigManager::Config().coinUpdateLevelBase, 0.0f);
+    EXPECT_FLOAT_EQ(telemetry::RemoteConfigManager::Config().coinUpdateLevelBase, 0.0f);
     EXPECT_EQ(json::parse(engine::PrefStore().GetString("zephra_sc_remote_config")),
               (json{{"coinUpdateLevelBase", 0.0}}));
 }
@@ -133,25 +135,25 @@ TEST_F(EventLogTest, RemoteConfigMessageMergesTheMapOverTheRecordAndSurvivesARes
     FakeConnection& c = Online();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.message.dump());
-        RemoteConfigManager::SetConfig(RemoteConfigData{9.0f});
+        telemetry::RemoteConfigManager::SetConfig(telemetry::RemoteConfigData{9.0f});
         c.Fire("sc_remote_config", k.message);
-        EXPECT_FLOAT_EQ(RemoteConfigManager::Config().coinUpdateLevelBase, k.expected);
-        RemoteConfigManager::Forget();
-        EXPECT_FLOAT_EQ(RemoteConfigManager::Config().coinUpdateLevelBase, k.expected);
+        EXPECT_FLOAT_EQ(telemetry::RemoteConfigManager::Config().coinUpdateLevelBase, k.expected);
+        telemetry::RemoteConfigManager::Forget();
+        EXPECT_FLOAT_EQ(telemetry::RemoteConfigManager::Config().coinUpdateLevelBase, k.expected);
     }
 }
 
 TEST_F(EventLogTest, RemoteConfigMessageThatCannotApplyKeepsThePreviousValues) {
     FakeConnection& c = Online();
-    RemoteConfigManager::SetConfig(RemoteConfigData{7.0f});
+    telemetry::RemoteConfigManager::SetConfig(telemetry::RemoteConfigData{7.0f});
     for (const json& bad :
          {json{{"mapKeyValue", {{"coinUpdateLevelBase", 1}}}}, json{{"remoteConfigData", nullptr}},
           json{{"remoteConfigData", json::object()}, {"mapKeyValue", {{"coinUpdateLevelBase", "lots"}}}}}) {
         SCOPED_TRACE(bad.dump());
         c.Fire("sc_remote_config", bad);
-        EXPECT_FLOAT_EQ(RemoteConfigManager::Config().coinUpdateLevelBase, 7.0f);
-        RemoteConfigManager::Forget();
-        EXPECT_FLOAT_EQ(RemoteConfigManager::Config().coinUpdateLevelBase, 7.0f);
+        EXPECT_FLOAT_EQ(telemetry::RemoteConfigManager::Config().coinUpdateLevelBase, 7.0f);
+        telemetry::RemoteConfigManager::Forget();
+        EXPECT_FLOAT_EQ(telemetry::RemoteConfigManager::Config().coinUpdateLevelBase, 7.0f);
     }
 }
 
@@ -161,8 +163,8 @@ TEST_F(EventLogTest, UndecodableStoredConfigGivesTheDefaults) {
          {std::string("not json"), std::string("[1]"), std::string(R"({"coinUpdateLevelBase": "much"})"), deep}) {
         SCOPED_TRACE(stored.substr(0, 40));
         engine::PrefStore().SetString("zephra_sc_remote_config", stored);
-        RemoteConfigManager::Forget();
-        EXPECT_FLOAT_EQ(RemoteConfigManager::Config().coinUpdateLevelBase, 0.0f);
+        telemetry::RemoteConfigManager::Forget();
+        EXPECT_FLOAT_EQ(telemetry::RemoteConfigManager::Config().coinUpdateLevelBase, 0.0f);
         EXPECT_EQ(json::parse(engine::PrefStore().GetString("zephra_sc_remote_config")),
                   (json{{"coinUpdateLevelBase", 0.0}}));
     }

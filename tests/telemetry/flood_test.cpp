@@ -20,7 +20,7 @@ class FloodTest : public TelemetryTest {
 protected:
     void SetUp() override {
         TelemetryTest::SetUp();
-        NetManager::SetConnectionFactory([this](const ConnectionOptions& options) {
+        telemetry::NetManager::SetConnectionFactory([this](const telemetry::ConnectionOptions& options) {
             return MakeSocketIoConnection(options, engine_.mainThread(), [this](engine::SocketIoOptions& o) {
                 o.transport = peer_.Factory();
                 o.reconnection = false;
@@ -29,7 +29,7 @@ protected:
         });
     }
     void TearDown() override {
-        NetManager::Destroy();
+        telemetry::NetManager::Destroy();
         TelemetryTest::TearDown();
     }
 
@@ -37,8 +37,8 @@ protected:
 };
 
 TEST_F(FloodTest, ThousandsOfMessagesCostOneWriteOfEachKindAFrame) {
-    AccountManager::Instance().SetDeviceId("device-1");
-    NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
+    telemetry::AccountManager::Instance().SetDeviceId("device-1");
+    telemetry::NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
     ASSERT_TRUE(peer_.WaitForConnections(1));
     peer_.Deliver(R"(0{"sid":"e1","upgrades":[],"pingInterval":60000,"pingTimeout":60000})");
     peer_.Deliver(R"(40{"sid":"socket-1"})");
@@ -71,10 +71,10 @@ TEST_F(FloodTest, ThousandsOfMessagesCostOneWriteOfEachKindAFrame) {
     EXPECT_TRUE(log_.Contains("server events dropped while the game was behind"));
 
     // What was stored is the last message handled, and the session is open.
-    const int code = AccountManager::Instance().Code();
+    const int code = telemetry::AccountManager::Instance().Code();
     EXPECT_GT(code, 0);
-    EXPECT_EQ(engine::PrefStore().GetInt(AccountManager::KeyCode), code);
-    EXPECT_TRUE(NetManager::Instance().IsOnline());
+    EXPECT_EQ(engine::PrefStore().GetInt(telemetry::AccountManager::KeyCode), code);
+    EXPECT_TRUE(telemetry::NetManager::Instance().IsOnline());
 }
 
 }  // namespace

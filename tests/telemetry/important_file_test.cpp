@@ -26,9 +26,9 @@ void WriteText(const fs::path& path, const std::string& text) {
 
 telemetry::MessageQueue TwoMessages() {
     telemetry::MessageQueue queue;
-    queue.push_back(std::make_unique<CSAdLog>("s1", "RewardedVideo", "id", "src", "name", "click_home", 2));
-    queue.push_back(std::make_unique<CSResourceLog>("earn", "gold", "coin", "USD", 5, 2, 10, 15,
-                                                    std::map<std::string, std::string>{{"from", "daily"}}));
+    queue.push_back(std::make_unique<telemetry::CSAdLog>("s1", "RewardedVideo", "id", "src", "name", "click_home", 2));
+    queue.push_back(std::make_unique<telemetry::CSResourceLog>("earn", "gold", "coin", "USD", 5, 2, 10, 15,
+                                                               std::map<std::string, std::string>{{"from", "daily"}}));
     return queue;
 }
 
@@ -36,7 +36,7 @@ class ImportantFileTest : public TelemetryTest {
 protected:
     void SetUp() override {
         TelemetryTest::SetUp();
-        NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
+        telemetry::NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
     }
     static std::vector<std::string> Classes(const telemetry::MessageQueue& queue) {
         std::vector<std::string> names;
@@ -47,7 +47,8 @@ protected:
 
 TEST_F(ImportantFileTest, QueueSurvivesTheFileWithClassesFieldsAndOrder) {
     const telemetry::MessageQueue queue = TwoMessages();
-    const telemetry::MessageQueue back = NetManager::ByteArrayToObject(NetManager::ObjectToByteArray(queue));
+    const telemetry::MessageQueue back =
+        telemetry::NetManager::ByteArrayToObject(telemetry::NetManager::ObjectToByteArray(queue));
     ASSERT_EQ(back.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(back[i]->ClassName(), queue[i]->ClassName());
@@ -56,19 +57,22 @@ TEST_F(ImportantFileTest, QueueSurvivesTheFileWithClassesFieldsAndOrder) {
 }
 
 TEST_F(ImportantFileTest, OfflineImportantMessageJoinsTheMessagesAlreadyInTheFile) {
-    ASSERT_TRUE(NetManager::ByteArrayToFile(QueueFile().string(), NetManager::ObjectToByteArray(TwoMessages())));
-    CSUpdateAdLog("s1", "Success").Send(true);
+    ASSERT_TRUE(telemetry::NetManager::ByteArrayToFile(QueueFile().string(),
+                                                       telemetry::NetManager::ObjectToByteArray(TwoMessages())));
+    telemetry::CSUpdateAdLog("s1", "Success").Send(true);
 
-    NetManager& net = NetManager::Instance();
+    telemetry::NetManager& net = telemetry::NetManager::Instance();
     EXPECT_EQ(Classes(net.queueImportantMessage),
               (std::vector<std::string>{"CSAdLog", "CSResourceLog", "CSUpdateAdLog"}));
-    EXPECT_EQ(Classes(NetManager::ByteArrayToObject(ReadText(QueueFile()))), Classes(net.queueImportantMessage));
+    EXPECT_EQ(Classes(telemetry::NetManager::ByteArrayToObject(ReadText(QueueFile()))),
+              Classes(net.queueImportantMessage));
     EXPECT_TRUE(connection_->emitted.empty());
 }
 
 TEST_F(ImportantFileTest, PushQueueSendsOldestFirstAndLeavesAnEmptyFile) {
-    ASSERT_TRUE(NetManager::ByteArrayToFile(QueueFile().string(), NetManager::ObjectToByteArray(TwoMessages())));
-    AccountManager::Instance().SetDeviceId("d");
+    ASSERT_TRUE(telemetry::NetManager::ByteArrayToFile(QueueFile().string(),
+                                                       telemetry::NetManager::ObjectToByteArray(TwoMessages())));
+    telemetry::AccountManager::Instance().SetDeviceId("d");
     connection_->Connect("sid");
     connection_->emitted.clear();
     connection_->Fire("sc_init_session", {{"code", 1}});
@@ -77,7 +81,7 @@ TEST_F(ImportantFileTest, PushQueueSendsOldestFirstAndLeavesAnEmptyFile) {
     EXPECT_EQ(connection_->emitted[0].event, "cs_ad_log");
     EXPECT_EQ(connection_->emitted[1].event, "cs_resource_log");
     EXPECT_EQ(connection_->emitted[1].data["detail"], (json{{"from", "daily"}}));
-    EXPECT_TRUE(NetManager::ByteArrayToObject(ReadText(QueueFile())).empty());
+    EXPECT_TRUE(telemetry::NetManager::ByteArrayToObject(ReadText(QueueFile())).empty());
 }
 
 TEST_F(ImportantFileTest, FileNamingAnyOtherClassIsRefused) {
@@ -91,19 +95,19 @@ TEST_F(ImportantFileTest, FileNamingAnyOtherClassIsRefused) {
     };
     for (const std::string& bytes : bad) {
         SCOPED_TRACE(bytes);
-        EXPECT_THROW(NetManager::ByteArrayToObject(bytes), telemetry::DecodeError);
+        EXPECT_THROW(telemetry::NetManager::ByteArrayToObject(bytes), telemetry::DecodeError);
     }
 }
 
 TEST_F(ImportantFileTest, UnreadableFileIsMovedAsideAndTheQueueKeepsWorking) {
     WriteText(QueueFile(), "garbage");
-    CSAdLog("s2", "Interstitial", "a", "b", "c", "d", 1).Send(true);
+    telemetry::CSAdLog("s2", "Interstitial", "a", "b", "c", "d", 1).Send(true);
     EXPECT_TRUE(log_.Contains("Error read file"));
 
     // The new message is kept, and the bad bytes are out of the way for later reads.
-    NetManager& net = NetManager::Instance();
+    telemetry::NetManager& net = telemetry::NetManager::Instance();
     EXPECT_EQ(Classes(net.queueImportantMessage), (std::vector<std::string>{"CSAdLog"}));
-    EXPECT_EQ(NetManager::ByteArrayToObject(ReadText(QueueFile())).size(), 1u);
+    EXPECT_EQ(telemetry::NetManager::ByteArrayToObject(ReadText(QueueFile())).size(), 1u);
     int aside = 0;
     for (const auto& entry : fs::directory_iterator(folder_)) {
         if (entry.path().filename().string().rfind("ImportantMessage.unreadable-", 0) == 0) {
@@ -115,7 +119,7 @@ TEST_F(ImportantFileTest, UnreadableFileIsMovedAsideAndTheQueueKeepsWorking) {
 }
 
 TEST_F(ImportantFileTest, EmptyFileLeavesTheQueueInMemory) {
-    NetManager& net = NetManager::Instance();
+    telemetry::NetManager& net = telemetry::NetManager::Instance();
     net.queueImportantMessage = TwoMessages();
     WriteText(QueueFile(), "");
     EXPECT_TRUE(net.ReadFile());
@@ -126,20 +130,20 @@ TEST_F(ImportantFileTest, UnwritableFolderAnswersFalseAndKeepsTheQueueInMemory) 
     // A data folder that is really a file cannot hold the queue, whoever runs the test.
     const fs::path notAFolder = folder_ / "plain-file";
     WriteText(notAFolder, "x");
-    EXPECT_FALSE(NetManager::ByteArrayToFile((notAFolder / "ImportantMessage").string(), "x"));
+    EXPECT_FALSE(telemetry::NetManager::ByteArrayToFile((notAFolder / "ImportantMessage").string(), "x"));
     EXPECT_TRUE(log_.Contains("Exception caught in process: "));
 
     engine::Device::Get().dataFolder = notAFolder;
-    CSAdLog("s3", "Interstitial", "a", "b", "c", "d", 1).Send(true);
-    CSAdLog("s4", "Interstitial", "a", "b", "c", "d", 1).Send(true);
-    EXPECT_EQ(NetManager::Instance().queueImportantMessage.size(), 2u);
+    telemetry::CSAdLog("s3", "Interstitial", "a", "b", "c", "d", 1).Send(true);
+    telemetry::CSAdLog("s4", "Interstitial", "a", "b", "c", "d", 1).Send(true);
+    EXPECT_EQ(telemetry::NetManager::Instance().queueImportantMessage.size(), 2u);
 }
 
 TEST_F(ImportantFileTest, NoDataFolderMeansNoFileAnywhere) {
     engine::Device::Get().dataFolder.clear();
-    CSAdLog("s4", "Interstitial", "a", "b", "c", "d", 1).Send(true);
-    EXPECT_EQ(NetManager::Instance().queueImportantMessage.size(), 1u);
-    EXPECT_TRUE(NetManager::ImportantMessagePath().empty());
+    telemetry::CSAdLog("s4", "Interstitial", "a", "b", "c", "d", 1).Send(true);
+    EXPECT_EQ(telemetry::NetManager::Instance().queueImportantMessage.size(), 1u);
+    EXPECT_TRUE(telemetry::NetManager::ImportantMessagePath().empty());
     EXPECT_TRUE(log_.Contains("kept in memory only"));
 }
 
@@ -147,7 +151,7 @@ TEST_F(ImportantFileTest, ALinkAtTheTemporaryNameDoesNotRedirectTheWrite) {
     const fs::path victim = folder_ / "victim";
     WriteText(victim, "keep me");
     fs::create_symlink(victim, QueueFile().string() + ".tmp");
-    ASSERT_TRUE(NetManager::ByteArrayToFile(QueueFile().string(), "queue"));
+    ASSERT_TRUE(telemetry::NetManager::ByteArrayToFile(QueueFile().string(), "queue"));
     EXPECT_EQ(ReadText(victim), "keep me");
     EXPECT_EQ(ReadText(QueueFile()), "queue");
     EXPECT_FALSE(fs::is_symlink(QueueFile()));
@@ -155,9 +159,9 @@ TEST_F(ImportantFileTest, ALinkAtTheTemporaryNameDoesNotRedirectTheWrite) {
 
 // Whoever can write the data folder must not hang, flood or crash the game through this file.
 TEST_F(ImportantFileTest, OnlyAPlainFileOfSaneSizeAndDepthIsRead) {
-    NetManager& net = NetManager::Instance();
+    telemetry::NetManager& net = telemetry::NetManager::Instance();
     const fs::path target = folder_ / "elsewhere";
-    WriteText(target, NetManager::ObjectToByteArray(TwoMessages()));
+    WriteText(target, telemetry::NetManager::ObjectToByteArray(TwoMessages()));
     const std::string deep = R"({"messages":[{"class":"CSAdLog","fields":{"adId":)" + std::string(100000, '[') +
                              std::string(100000, ']') + "}}]}";
     const std::vector<std::pair<std::string, std::function<void()>>> cases = {
@@ -185,14 +189,14 @@ TEST_F(ImportantFileTest, OnlyAPlainFileOfSaneSizeAndDepthIsRead) {
 // Within one frame's network work the file is written once, and the queue in memory is what
 // counts while that write waits.
 TEST_F(ImportantFileTest, OneFramesWorkRewritesTheFileOnceAndSendsEachMessageOnce) {
-    AccountManager::Instance().SetDeviceId("known");
-    WriteText(QueueFile(), NetManager::ObjectToByteArray(TwoMessages()));
+    telemetry::AccountManager::Instance().SetDeviceId("known");
+    WriteText(QueueFile(), telemetry::NetManager::ObjectToByteArray(TwoMessages()));
     connection_->open = true;
     connection_->id = "sid";
     const std::size_t writesBefore = telemetry::Counts().queueFileWrites;
     engine_.mainThread().Post([&] {
-        CSUpdateAdLog("s1", "Open").Send(true);
-        CSUpdateAdLog("s2", "Success").Send(true);
+        telemetry::CSUpdateAdLog("s1", "Open").Send(true);
+        telemetry::CSUpdateAdLog("s2", "Success").Send(true);
         connection_->Connect("sid");  // sends CSInitSession
         connection_->Fire("sc_init_session", {{"code", 9}});
     });
@@ -202,14 +206,14 @@ TEST_F(ImportantFileTest, OneFramesWorkRewritesTheFileOnceAndSendsEachMessageOnc
     for (const auto& e : connection_->emitted) sent.push_back(e.event);
     EXPECT_EQ(sent, (std::vector<std::string>{"cs_init_session", "cs_ad_log", "cs_resource_log", "cs_update_ad_log",
                                               "cs_update_ad_log"}));
-    EXPECT_TRUE(NetManager::ByteArrayToObject(ReadText(QueueFile())).empty());
+    EXPECT_TRUE(telemetry::NetManager::ByteArrayToObject(ReadText(QueueFile())).empty());
 }
 
 // A file the reader would refuse would lose every message at the next start.
 TEST_F(ImportantFileTest, AQueueTooLargeForTheFileLosesItsOldestMessagesNotAll) {
-    NetManager& net = NetManager::Instance();
+    telemetry::NetManager& net = telemetry::NetManager::Instance();
     for (int i = 0; i < 6; ++i) {
-        net.queueImportantMessage.push_back(std::make_unique<CSInAppLog>(
+        net.queueImportantMessage.push_back(std::make_unique<telemetry::CSInAppLog>(
             "pack-" + std::to_string(i), "tx", std::string(1 << 20, 'k'), "USD", "1.99", "shop", 1));
     }
     net.WriteToFile();
@@ -218,7 +222,7 @@ TEST_F(ImportantFileTest, AQueueTooLargeForTheFileLosesItsOldestMessagesNotAll) 
     net.queueImportantMessage.clear();
     ASSERT_TRUE(net.ReadFile());
     ASSERT_GE(net.queueImportantMessage.size(), 3u);
-    EXPECT_EQ(static_cast<const CSInAppLog&>(*net.queueImportantMessage.back()).productId, "pack-5");
+    EXPECT_EQ(static_cast<const telemetry::CSInAppLog&>(*net.queueImportantMessage.back()).productId, "pack-5");
 }
 
 }  // namespace

@@ -27,34 +27,40 @@ class MessagesTest : public TelemetryTest {};
 
 TEST_F(MessagesTest, EveryClientMessageWritesItsFieldsUnderItsEvent) {
     struct Case {
-        std::shared_ptr<CSMessage> message;
+        std::shared_ptr<telemetry::CSMessage> message;
         const char* event;
         std::set<std::string> members;  // besides clientTime
     };
     const std::vector<Case> cases{
-        {std::make_shared<CSInitSession>(),
+        {std::make_shared<telemetry::CSInitSession>(),
          "cs_init_session",
          {"code", "gameId", "deviceId", "platform", "appVersion", "deviceName", "deviceOS", "fcmToken", "deviceModel",
           "screenWidth", "screenHeight", "systemMemorySize"}},
-        {std::make_shared<CSLevelLog>(), "cs_level_log", {"level", "difficulty", "duration", "status", "where"}},
-        {std::make_shared<CSInAppLog>(),
+        {std::make_shared<telemetry::CSLevelLog>(),
+         "cs_level_log",
+         {"level", "difficulty", "duration", "status", "where"}},
+        {std::make_shared<telemetry::CSInAppLog>(),
          "cs_inapp_log",
          {"productId", "transactionId", "purchaseToken", "currencyCode", "price", "where", "level"}},
-        {std::make_shared<CSResourceLog>(),
+        {std::make_shared<telemetry::CSResourceLog>(),
          "cs_resource_log",
          {"flowType", "itemType", "itemId", "currency", "amount", "level", "valueBefore", "valueAfter", "detail"}},
-        {std::make_shared<CSAdLog>(),
+        {std::make_shared<telemetry::CSAdLog>(),
          "cs_ad_log",
          {"sessionId", "type", "adId", "adSource", "adName", "adWhere", "level"}},
-        {std::make_shared<CSUpdateAdLog>(), "cs_update_ad_log", {"sessionId", "status"}},
-        {std::make_shared<CSLoadGameLog>(), "cs_load_game_log", {"timeLoadGame", "level"}},
-        {std::make_shared<CSSessionModeLog>(),
+        {std::make_shared<telemetry::CSUpdateAdLog>(), "cs_update_ad_log", {"sessionId", "status"}},
+        {std::make_shared<telemetry::CSLoadGameLog>(), "cs_load_game_log", {"timeLoadGame", "level"}},
+        {std::make_shared<telemetry::CSSessionModeLog>(),
          "cs_session_mode_log",
          {"mode", "startTime", "endTime", "duration", "maxPassedLevel"}},
-        {std::make_shared<CSFCMReceivedLog>(), "cs_fcm_received_log", {"messageId", "buttonClicked", "gameRunning"}},
-        {std::make_shared<CSSubscribeTopicRsp>(), "cs_subscribe_topic_rsp", {"topicName", "subscribe", "success"}},
-        {std::make_shared<CSForceUpdateVersion>(), "cs_force_update_version", {}},
-        {std::make_shared<CSForceClose>(), "cs_force_close", {}},
+        {std::make_shared<telemetry::CSFCMReceivedLog>(),
+         "cs_fcm_received_log",
+         {"messageId", "buttonClicked", "gameRunning"}},
+        {std::make_shared<telemetry::CSSubscribeTopicRsp>(),
+         "cs_subscribe_topic_rsp",
+         {"topicName", "subscribe", "success"}},
+        {std::make_shared<telemetry::CSForceUpdateVersion>(), "cs_force_update_version", {}},
+        {std::make_shared<telemetry::CSForceClose>(), "cs_force_close", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
@@ -67,7 +73,7 @@ TEST_F(MessagesTest, EveryClientMessageWritesItsFieldsUnderItsEvent) {
 
 TEST_F(MessagesTest, LevelLogCarriesItsValuesAndTheLocalStamp) {
     telemetry::SetClientTimeSource([] { return 1234; });
-    const json wire = CSLevelLog(3, "hard", 60, "failafterpassed", "home").ToJson();
+    const json wire = telemetry::CSLevelLog(3, "hard", 60, "failafterpassed", "home").ToJson();
     EXPECT_EQ(wire, (json{{"clientTime", 1234},
                           {"level", 3},
                           {"difficulty", "hard"},
@@ -80,15 +86,16 @@ TEST_F(MessagesTest, ClientTimeCountsLocalWallClockMilliseconds) {
     EXPECT_EQ(telemetry::LocalMillis({1970, 1, 1, 0, 0, 1}, 500), 1500);
     EXPECT_EQ(telemetry::LocalMillis({2024, 3, 9, 15, 42, 7}, 0), 1709998927000);
     // The pinned local clock, not the system's UTC time, gives the whole seconds.
-    const std::int64_t stamp = CSLevelLog().clientTime;
+    const std::int64_t stamp = telemetry::CSLevelLog().clientTime;
     EXPECT_GE(stamp, 1709998927000);
     EXPECT_LT(stamp, 1709998928000);
 }
 
 TEST_F(MessagesTest, ResourceDetailIsAnObjectWhenGivenAndNullWhenNot) {
-    CSResourceLog withEmpty("earn", "gold", "coin", "USD", 1, 2, 3, 4, std::map<std::string, std::string>{});
-    CSResourceLog withNone("earn", "gold", "coin", "USD", 1, 2, 3, 4, std::nullopt);
-    CSResourceLog withEntry("earn", "gold", "coin", "USD", 1, 2, 3, 4, std::map<std::string, std::string>{{"k", "v"}});
+    telemetry::CSResourceLog withEmpty("earn", "gold", "coin", "USD", 1, 2, 3, 4, std::map<std::string, std::string>{});
+    telemetry::CSResourceLog withNone("earn", "gold", "coin", "USD", 1, 2, 3, 4, std::nullopt);
+    telemetry::CSResourceLog withEntry("earn", "gold", "coin", "USD", 1, 2, 3, 4,
+                                       std::map<std::string, std::string>{{"k", "v"}});
     EXPECT_EQ(withEmpty.ToJson()["detail"], json::object());
     EXPECT_TRUE(withNone.ToJson()["detail"].is_null());
     EXPECT_EQ(withEntry.ToJson()["detail"], (json{{"k", "v"}}));
@@ -103,14 +110,14 @@ TEST_F(MessagesTest, InitSessionFillsItselfFromIdentityAndDevice) {
     device.systemMemoryMB = 2048;
     engine_.SetScreen({540, 960});
 
-    const json fresh = CSInitSession().ToJson();
+    const json fresh = telemetry::CSInitSession().ToJson();
     EXPECT_EQ(fresh["code"], -1);
     EXPECT_TRUE(fresh["deviceId"].is_null());
     EXPECT_TRUE(fresh["fcmToken"].is_null());
 
-    AccountManager::Instance().SetDeviceId("ad-id");
-    AccountManager::Instance().SetCode(42);
-    const json known = CSInitSession().ToJson();
+    telemetry::AccountManager::Instance().SetDeviceId("ad-id");
+    telemetry::AccountManager::Instance().SetCode(42);
+    const json known = telemetry::CSInitSession().ToJson();
     EXPECT_EQ(known["code"], 42);
     EXPECT_EQ(known["deviceId"], "ad-id");
     EXPECT_EQ(known["platform"], "android");
@@ -125,26 +132,26 @@ TEST_F(MessagesTest, InitSessionFillsItselfFromIdentityAndDevice) {
 }
 
 TEST_F(MessagesTest, ServerMessagesAnswerTheirEventNames) {
-    EXPECT_EQ(SCInitSession().GetEvent(), "sc_init_session");
-    EXPECT_EQ(SCClientConfig().GetEvent(), "sc_client_config");
-    EXPECT_EQ(SCRemoteConfig().GetEvent(), "sc_remote_config");
-    EXPECT_EQ(SCAdLog().GetEvent(), "sc_ad_log");
-    EXPECT_EQ(SCUpdateAdLog().GetEvent(), "sc_update_ad_log");
-    EXPECT_EQ(SCLoadGameLog().GetEvent(), "sc_load_game_log");
-    EXPECT_EQ(SCSessionModeLog().GetEvent(), "sc_session_mode_log");
-    EXPECT_EQ(SCForceUpdateVersion().GetEvent(), "sc_force_update_version");
-    EXPECT_EQ(SCForceClose().GetEvent(), "sc_force_close");
+    EXPECT_EQ(telemetry::SCInitSession().GetEvent(), "sc_init_session");
+    EXPECT_EQ(telemetry::SCClientConfig().GetEvent(), "sc_client_config");
+    EXPECT_EQ(telemetry::SCRemoteConfig().GetEvent(), "sc_remote_config");
+    EXPECT_EQ(telemetry::SCAdLog().GetEvent(), "sc_ad_log");
+    EXPECT_EQ(telemetry::SCUpdateAdLog().GetEvent(), "sc_update_ad_log");
+    EXPECT_EQ(telemetry::SCLoadGameLog().GetEvent(), "sc_load_game_log");
+    EXPECT_EQ(telemetry::SCSessionModeLog().GetEvent(), "sc_session_mode_log");
+    EXPECT_EQ(telemetry::SCForceUpdateVersion().GetEvent(), "sc_force_update_version");
+    EXPECT_EQ(telemetry::SCForceClose().GetEvent(), "sc_force_close");
 }
 
 TEST_F(MessagesTest, ServerMessageKeepsDefaultsForMissingMembersAndIgnoresUnknownOnes) {
-    SCInitSession init;
+    telemetry::SCInitSession init;
     init.ReadJson({{"status", 1}, {"message", "Error"}, {"timeServer", 1700000000000}, {"surprise", 1}});
-    EXPECT_EQ(init.status, SCMessage::ERROR);
+    EXPECT_EQ(init.status, telemetry::SCMessage::ERROR);
     EXPECT_EQ(init.code, 0);
     EXPECT_EQ(init.timeServer, 1700000000000);
     EXPECT_EQ(init.ToString(), "SCInitSession: Error");
 
-    SCRemoteConfig remote;
+    telemetry::SCRemoteConfig remote;
     remote.ReadJson(json::object());
     EXPECT_FALSE(remote.remoteConfigData.has_value());
     EXPECT_EQ(remote.mapKeyValue, json::object());
@@ -158,10 +165,10 @@ TEST_F(MessagesTest, ServerValueOfTheWrongShapeIsRefused) {
     };
     for (const json& fields : bad) {
         SCOPED_TRACE(fields.dump());
-        SCInitSession init;
+        telemetry::SCInitSession init;
         EXPECT_THROW(init.ReadJson(fields), telemetry::DecodeError);
     }
-    SCRemoteConfig remote;
+    telemetry::SCRemoteConfig remote;
     EXPECT_THROW(remote.ReadJson({{"remoteConfigData", "text"}}), telemetry::DecodeError);
     EXPECT_THROW(remote.ReadJson({{"mapKeyValue", 3}}), telemetry::DecodeError);
 }
@@ -211,20 +218,20 @@ struct Everything {
 
 TEST(DictionaryUtilsTest, DecodeConvertsEachValueToItsFieldsType) {
     Everything e;
-    DictionaryUtils::Decode(e, {{"b", "True"},
-                                {"i", 2.5},  // half to even
-                                {"l", "9000000000"},
-                                {"u8", 255},
-                                {"f", 3},
-                                {"d", "0.25"},
-                                {"s", 12},
-                                {"ints", {1, "2", 3.0}},
-                                {"inners", {{{"n", 1}}, {{"s", "x"}}}},
-                                {"texts", {{"a", "b"}}},
-                                {"anything", {{"k", {1, 2}}}},
-                                {"inner", {{"n", "7"}, {"unknown", true}}},
-                                {"maybe", {{"s", "here"}}},
-                                {"notAField", 1}});
+    telemetry::DictionaryUtils::Decode(e, {{"b", "True"},
+                                           {"i", 2.5},  // half to even
+                                           {"l", "9000000000"},
+                                           {"u8", 255},
+                                           {"f", 3},
+                                           {"d", "0.25"},
+                                           {"s", 12},
+                                           {"ints", {1, "2", 3.0}},
+                                           {"inners", {{{"n", 1}}, {{"s", "x"}}}},
+                                           {"texts", {{"a", "b"}}},
+                                           {"anything", {{"k", {1, 2}}}},
+                                           {"inner", {{"n", "7"}, {"unknown", true}}},
+                                           {"maybe", {{"s", "here"}}},
+                                           {"notAField", 1}});
     EXPECT_TRUE(e.b);
     EXPECT_EQ(e.i, 2);
     EXPECT_EQ(e.l, 9000000000);
@@ -247,7 +254,7 @@ TEST(DictionaryUtilsTest, DecodeLeavesFieldsWithoutAKeyAlone) {
     Everything e;
     e.i = 5;
     e.inner.n = 9;
-    DictionaryUtils::Decode(e, {{"s", "only"}});
+    telemetry::DictionaryUtils::Decode(e, {{"s", "only"}});
     EXPECT_EQ(e.i, 5);
     EXPECT_EQ(e.inner.n, 9);
     EXPECT_EQ(e.s, "only");
@@ -263,7 +270,7 @@ TEST(DictionaryUtilsTest, DecodeFailsOnValuesThatDoNotConvert) {
     for (const json& dictionary : bad) {
         SCOPED_TRACE(dictionary.dump());
         Everything e;
-        EXPECT_THROW(DictionaryUtils::Decode(e, dictionary), telemetry::DecodeError);
+        EXPECT_THROW(telemetry::DictionaryUtils::Decode(e, dictionary), telemetry::DecodeError);
     }
 }
 
@@ -271,20 +278,20 @@ TEST(DictionaryUtilsTest, EncodeWritesOneEntryPerFieldWithNestedRecordsAsMaps) {
     Everything e;
     e.inners = {Inner{1, "a"}};
     e.inner = Inner{2, "b"};
-    const json map = DictionaryUtils::encode(e);
+    const json map = telemetry::DictionaryUtils::encode(e);
     EXPECT_EQ(map.size(), 13u);
     EXPECT_EQ(map["inners"], (json{{{"n", 1}, {"s", "a"}}}));
     EXPECT_EQ(map["inner"], (json{{"n", 2}, {"s", "b"}}));
     EXPECT_TRUE(map["maybe"].is_null());
 
     Everything back;
-    DictionaryUtils::Decode(back, map);
-    EXPECT_EQ(DictionaryUtils::encode(back), map);
+    telemetry::DictionaryUtils::Decode(back, map);
+    EXPECT_EQ(telemetry::DictionaryUtils::encode(back), map);
 
-    EXPECT_EQ(DictionaryUtils::encode(ExtServerData{true, false, true}),
+    EXPECT_EQ(telemetry::DictionaryUtils::encode(telemetry::ExtServerData{true, false, true}),
               (json{{"blacklist", true}, {"whitelist", false}, {"reset", true}}));
-    static_assert(Extension::IsGenericList<std::vector<Inner>>());
-    static_assert(!Extension::IsGenericList<Inner>());
+    static_assert(telemetry::Extension::IsGenericList<std::vector<Inner>>());
+    static_assert(!telemetry::Extension::IsGenericList<Inner>());
 }
 
 }  // namespace

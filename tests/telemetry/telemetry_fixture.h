@@ -31,7 +31,7 @@
 
 // Stands in for the Socket.IO connection: records what the client does and lets a test play the
 // server's side.
-class FakeConnection : public ConnectionManager {
+class FakeConnection : public telemetry::ConnectionManager {
 public:
     struct Emitted {
         std::string event;
@@ -95,7 +95,7 @@ private:
 };
 
 // The platform's advertising identifier, answered when the test says so.
-class FakeAdvertisingId : public AdvertisingId {
+class FakeAdvertisingId : public telemetry::AdvertisingId {
 public:
     explicit FakeAdvertisingId(bool supported) : supported_(supported) {}
     bool Request(Callback callback) override {
@@ -126,7 +126,7 @@ protected:
         engine::Device::Get().timeZoneOffsetHours = -3;
         engine::LocalClock::Get().Pin(engine::DateTime{2024, 3, 9, 15, 42, 7});
         UseAdvertisingId(true);
-        NetManager::SetConnectionFactory([this](const ConnectionOptions& options) {
+        telemetry::NetManager::SetConnectionFactory([this](const telemetry::ConnectionOptions& options) {
             auto connection = std::make_unique<FakeConnection>(options.query);
             connection_ = connection.get();
             return connection;
@@ -135,9 +135,9 @@ protected:
     }
 
     void TearDown() override {
-        NetManager::Destroy();
-        NetManager::SetConnectionFactory({});
-        AdvertisingId::Replace(nullptr);
+        telemetry::NetManager::Destroy();
+        telemetry::NetManager::SetConnectionFactory({});
+        telemetry::AdvertisingId::Replace(nullptr);
         Fresh();
         engine::Database::Get().Close();
         std::filesystem::remove_all(folder_);
@@ -145,24 +145,24 @@ protected:
 
     // Every class-wide value as a new process has it; the store and the data folder stay.
     static void Fresh() {
-        NetManager::Destroy();
-        AccountManager::Forget();
-        RemoteConfigManager::Forget();
-        LogConfig::Reset();
-        LogManager::Reset();
+        telemetry::NetManager::Destroy();
+        telemetry::AccountManager::Forget();
+        telemetry::RemoteConfigManager::Forget();
+        telemetry::LogConfig::Reset();
+        telemetry::LogManager::Reset();
         telemetry::SetClientTimeSource({});
     }
 
     void UseAdvertisingId(bool supported) {
         auto source = std::make_unique<FakeAdvertisingId>(supported);
         adId_ = source.get();
-        AdvertisingId::Replace(std::move(source));
+        telemetry::AdvertisingId::Replace(std::move(source));
     }
 
     // Started, connected and with the session accepted: the state in which records go out.
     FakeConnection& Online(const std::string& socketId = "sock-1") {
-        AccountManager::Instance().SetDeviceId("device-1");
-        NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
+        telemetry::AccountManager::Instance().SetDeviceId("device-1");
+        telemetry::NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
         connection_->Connect(socketId);
         connection_->Fire("sc_init_session", {{"code", 7}});
         connection_->emitted.clear();

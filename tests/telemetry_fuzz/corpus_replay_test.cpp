@@ -24,7 +24,7 @@ std::vector<std::filesystem::path> Seeds(const char* corpus = ROADHOLD_TELEMETRY
 }
 
 template <class... T>
-std::set<std::string> EventsOf(TypeList<T...>) {
+std::set<std::string> EventsOf(telemetry::TypeList<T...>) {
     return {T::kEvent...};
 }
 
@@ -61,7 +61,8 @@ TEST(ServerMessageCorpus, EveryServerMessageHasASeed) {
         std::getline(file, event);
         seeded.insert(event);
     }
-    for (const std::string& event : EventsOf(ServerMessageTypes{})) EXPECT_TRUE(seeded.count(event)) << event;
+    for (const std::string& event : EventsOf(telemetry::ServerMessageTypes{}))
+        EXPECT_TRUE(seeded.count(event)) << event;
 }
 
 }  // namespace

@@ -23,13 +23,14 @@ TEST(FloatFieldRange, NumbersBeyondTheFieldAreRefusedAndTheRecordIsLeftAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.dump());
-        RemoteConfigData data;
+        telemetry::RemoteConfigData data;
         data.coinUpdateLevelBase = 7.0f;
         if (c.accepted) {
-            DictionaryUtils::Decode(data, {{"coinUpdateLevelBase", c.value}});
+            telemetry::DictionaryUtils::Decode(data, {{"coinUpdateLevelBase", c.value}});
             EXPECT_FLOAT_EQ(data.coinUpdateLevelBase, static_cast<float>(c.value.get<double>()));
         } else {
-            EXPECT_THROW(DictionaryUtils::Decode(data, {{"coinUpdateLevelBase", c.value}}), telemetry::DecodeError);
+            EXPECT_THROW(telemetry::DictionaryUtils::Decode(data, {{"coinUpdateLevelBase", c.value}}),
+                         telemetry::DecodeError);
             EXPECT_EQ(data.coinUpdateLevelBase, 7.0f);
         }
     }

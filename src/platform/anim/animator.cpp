@@ -15,8 +15,6 @@ Animator::Animator(AnimatorControllerPtr controller) : controller_(std::move(con
     ResetToDefaults();
 }
 
-Animator::Animator(std::string_view controllerName) : Animator(FindAnimatorController(controllerName)) {}
-
 void Animator::SetController(AnimatorControllerPtr controller) {
     RestorePose();
     controller_ = std::move(controller);

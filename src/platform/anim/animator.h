@@ -38,7 +38,6 @@ struct AnimatorStateInfo {
 class Animator : public Component {
 public:
     explicit Animator(AnimatorControllerPtr controller = nullptr);
-    explicit Animator(std::string_view controllerName);  // FindAnimatorController
     ~Animator() override;
 
     const AnimatorController* controller() const { return controller_.get(); }

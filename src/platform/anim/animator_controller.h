@@ -2,6 +2,7 @@
 // What an animator can do, as data: its parameters, its states (a clip and a procedural bone
 // pose each) and the transitions between them. One definition is shared by every animator of a
 // model kind; build it once and hand it out as a shared pointer.
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,11 +82,26 @@ struct AnimatorController {
 
 using AnimatorControllerPtr = std::shared_ptr<const AnimatorController>;
 
-// Ready-made controllers of the game's model kinds, built once per process:
-//   "zombie":   bool "isAttack" (walk <-> attack), bool "isDead" (any -> dead, holds)
-//   "gunner":   bool "isShoot" (idle <-> shoot), float "shootSpeed" (rate of the shoot clip, 1)
-//   "showcase": bool "idle_2" (idle <-> idle2), bool "isLook" (either idle -> look and back)
-// Null (and a logged error) for an unknown name.
-AnimatorControllerPtr FindAnimatorController(std::string_view name);
+// Shorthands for writing controllers: a bool parameter, false at first, and a transition taken
+// while a bool parameter has a value.
+AnimatorParameter BoolParameter(std::string name);
+AnimatorTransition WhenBool(int from, int to, std::string parameter, bool value, float duration = 0.15f);
+
+class Engine;
+
+// The controllers an engine's models name, one of each per engine: the game registers its model
+// kinds at install, as it registers templates.
+class AnimatorControllers {
+public:
+    static AnimatorControllers& Get(Engine& engine);
+
+    // Under the controller's own name; a later one of the same name replaces it.
+    void Register(AnimatorControllerPtr controller);
+    // Null (and a logged error) for a name nobody registered.
+    AnimatorControllerPtr Find(std::string_view name) const;
+
+private:
+    std::map<std::string, AnimatorControllerPtr, std::less<>> byName_;
+};
 
 }  // namespace engine

@@ -1,9 +1,8 @@
 #pragma once
-// The game's sounds, synthesised when the library is first used (tones and noise with envelopes),
-// by name:
-//   effects: "button", "gold", "upgrade", "ak", "shotgun", "laser", "hit", "explode",
-//            "zombieAttack", "win", "lose"
-//   music loops (seamless when looped): "music_home", "music_battle"
+// The sounds an engine plays, by name, one library per engine. The game registers recipes (see
+// clip_synth.h); each is synthesised the first time its name is asked for, so start-up pays for
+// none and a run only for the sounds it plays.
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,21 +12,29 @@
 
 namespace engine {
 
+class Engine;
+
 class ClipLibrary {
 public:
-    static ClipLibrary& Global();  // main thread only
+    using Recipe = std::function<AudioClipPtr()>;
 
-    // Null and a logged warning for an unknown name.
-    AudioClipPtr Get(std::string_view name) const;
+    static ClipLibrary& Get(Engine& engine);  // main thread only
+
+    // Null and a logged warning for an unknown name (or a recipe that made nothing).
+    AudioClipPtr Get(std::string_view name);
     bool Has(std::string_view name) const;
     std::vector<std::string> names() const;
     // Adds or replaces a clip under its own name (tests, content that brings its own sounds).
     void Add(AudioClipPtr clip);
-
-    ClipLibrary();  // synthesises the game's clips
+    // Adds or replaces the recipe of a name; a clip already made under it is dropped.
+    void Register(std::string name, Recipe recipe);
 
 private:
-    std::map<std::string, AudioClipPtr, std::less<>> clips_;
+    struct Entry {
+        Recipe recipe;
+        AudioClipPtr clip;  // made on first use
+    };
+    std::map<std::string, Entry, std::less<>> clips_;
 };
 
 }  // namespace engine

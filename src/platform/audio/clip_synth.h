@@ -1,6 +1,6 @@
 #pragma once
 // Building blocks for the synthesised sounds: a float buffer that notes and noise are mixed
-// into, then normalised to 16-bit PCM. Internal to the clip library.
+// into, then normalised to 16-bit PCM. The game writes its sounds as recipes over these.
 #include <cstdint>
 #include <string>
 #include <vector>

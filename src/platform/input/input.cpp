@@ -5,9 +5,12 @@
 namespace engine {
 
 Input& Input::Get() {
-    Engine& e = Engine::Current();
-    if (Input* i = e.GetSystem<Input>()) return *i;
-    return e.AddSystem<Input>();
+    return Get(Engine::Current());
+}
+
+Input& Input::Get(Engine& engine) {
+    if (Input* i = engine.GetSystem<Input>()) return *i;
+    return engine.AddSystem<Input>();
 }
 
 void Input::Queue(Action action, glm::vec2 position) {

@@ -28,6 +28,7 @@ struct Touch {
 class Input : public System {
 public:
     static Input& Get();  // of the running engine (added on first use)
+    static Input& Get(Engine& engine);
 
     // --- What the game reads in the current frame ---
     bool GetMouseButtonDown(int button = 0) const { return button == 0 && downThisFrame_; }

@@ -1,15 +1,11 @@
 #pragma once
-// The WebSocket transport this build links, for the link's network strand. The desktop build
-// defines it over Boost.Beast (websocket_client.cpp); another build supplies its own definition.
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/strand.hpp>
-
+// The WebSocket transport this build links, on the link's loop: Boost.Beast on the desktop
+// (websocket_client.cpp), the page's WebSocket in the browser (websocket_transport_web.cpp).
+#include "platform/net/net_loop.h"
 #include "platform/net/websocket_transport.h"
 
 namespace engine {
 
-using NetStrand = boost::asio::strand<boost::asio::io_context::executor_type>;
-
-WebSocketTransportFactory DefaultWebSocketTransport(NetStrand strand);
+WebSocketTransportFactory DefaultWebSocketTransport(NetLoop& loop);
 
 }  // namespace engine

@@ -1,13 +1,11 @@
 #include "platform/net/socket_io_link.h"
 
-#include <boost/asio/dispatch.hpp>
-#include <boost/asio/post.hpp>
+#include <random>
 
+#include "platform/net/default_websocket_transport.h"
 #include "platform/net/socket_io_packet.h"
 
 namespace engine {
-
-namespace net = boost::asio;
 
 namespace {
 
@@ -45,42 +43,24 @@ std::string Cut(std::string text) {
 }  // namespace
 
 SocketIoLink::SocketIoLink(SocketIoOptions options, NoticeSink sink)
-    : strand_(net::make_strand(ioc_)),
-      work_(net::make_work_guard(ioc_)),
+    : loop_([this](const std::string& what) { LogLine(LogLevel::Error, "socket.io: network thread: " + what); }),
       options_(std::move(options)),
       sink_(std::move(sink)),
-      transport_(options_.transport ? options_.transport : DefaultWebSocketTransport(strand_)),
+      transport_(options_.transport ? options_.transport : DefaultWebSocketTransport(loop_)),
       query_(options_.query),
       url_(ParseSocketUrl(options_.url)),
       backoff_(options_.backoff, SeedOf(options_)),
-      pingTimer_(strand_),
-      connectTimer_(strand_),
-      reconnectTimer_(strand_) {
-    thread_ = std::thread([this] {
-        for (;;) {
-            try {
-                ioc_.run();
-                break;
-            } catch (const std::exception& e) {
-                LogLine(LogLevel::Error, std::string("socket.io: network thread: ") + e.what());
-            }
-        }
-        stopped_.set_value();
-    });
-}
+      pingTimer_(loop_),
+      connectTimer_(loop_),
+      reconnectTimer_(loop_) {}
 
 SocketIoLink::~SocketIoLink() {
-    auto stopped = stopped_.get_future();
-    net::post(strand_, [this] { CloseNow(); });
-    work_.reset();
-    // The run ends by itself once the close is done; a resolver stuck in the system is cut off.
-    const auto grace = options_.closeTimeout + std::chrono::milliseconds(500);
-    if (stopped.wait_for(grace) != std::future_status::ready) ioc_.stop();
-    thread_.join();
+    loop_.Post([this] { CloseNow(); });
+    loop_.Stop(options_.closeTimeout + std::chrono::milliseconds(500));
 }
 
 void SocketIoLink::Open() {
-    net::post(strand_, [this] {
+    loop_.Post([this] {
         if (state_ != State::Idle && state_ != State::Closed) return;
         if (!url_) {
             LogLine(LogLevel::Error, "socket.io: " + url_.error());
@@ -95,11 +75,11 @@ void SocketIoLink::Open() {
 }
 
 void SocketIoLink::Close() {
-    net::post(strand_, [this] { CloseNow(); });
+    loop_.Post([this] { CloseNow(); });
 }
 
 void SocketIoLink::SendEvent(std::uint64_t connection, std::string event, std::string frame) {
-    net::post(strand_, [this, connection, event = std::move(event), frame = std::move(frame)]() mutable {
+    loop_.Post([this, connection, event = std::move(event), frame = std::move(frame)]() mutable {
         if (state_ == State::Connected && connection == connections_) {
             Send(std::move(frame));
             return;
@@ -126,15 +106,15 @@ QueryParams SocketIoLink::Query() const {
 void SocketIoLink::StartAttempt() {
     state_ = State::Connecting;
     const std::uint64_t generation = ++generation_;
-    // Whatever thread the transport calls from, the state machine runs on the strand.
+    // Whatever thread the transport calls from, the state machine runs on the loop.
     WebSocketCallbacks callbacks;
     callbacks.onText = [this, generation](std::string text) {
-        net::dispatch(strand_, [this, generation, text = std::move(text)] {
+        loop_.Dispatch([this, generation, text = std::move(text)] {
             if (generation == generation_) OnFrame(text);
         });
     };
     callbacks.onClose = [this, generation](std::string reason, bool) {
-        net::dispatch(strand_, [this, generation, reason = std::move(reason)] {
+        loop_.Dispatch([this, generation, reason = std::move(reason)] {
             if (generation == generation_) OnTransportClosed(reason);
         });
     };
@@ -147,15 +127,14 @@ void SocketIoLink::StartAttempt() {
     if (!conn_) return AttemptFailed("no transport");
     conn_->Connect(url_->host, url_->port, HandshakeTarget(url_.value(), Query()));
 
-    connectTimer_.expires_after(options_.connectTimeout);
-    connectTimer_.async_wait([this, generation](boost::system::error_code error) {
-        if (error || generation != generation_) return;
+    connectTimer_.Start(options_.connectTimeout, [this, generation] {
+        if (generation != generation_) return;
         if (state_ == State::Connecting || state_ == State::EngineOpen) AttemptFailed("timeout");
     });
 }
 
 void SocketIoLink::OnFrame(const std::string& frame) {
-    // Nothing a server sends may unwind the network thread: a frame that trips anything is
+    // Nothing a server sends may unwind the loop: a frame that trips anything is
     // dropped with one line and the connection goes on.
     try {
         HandleFrame(frame);
@@ -216,7 +195,7 @@ void SocketIoLink::OnSocketPacket(const std::string& payload) {
             auto sid = data.find("sid");
             if (sid == data.end() || !sid->is_string()) return AttemptFailed("connect reply without sid");
             state_ = State::Connected;
-            connectTimer_.cancel();
+            connectTimer_.Cancel();
             if (reconnecting_) Lifecycle("reconnect", backoff_.Attempts());
             reconnecting_ = false;
             backoff_.Reset();
@@ -288,7 +267,7 @@ void SocketIoLink::Refused(const std::string& message) {
     state_ = State::Closed;
     skipReconnect_ = true;
     reconnecting_ = false;
-    reconnectTimer_.cancel();
+    reconnectTimer_.Cancel();
     const std::string text = "server refused: " + Cut(message);
     Lifecycle("connect_error", text);
     Lifecycle("error", text);
@@ -305,8 +284,8 @@ void SocketIoLink::Lost(const std::string& reason, bool reconnect) {
 
 void SocketIoLink::DropConnection() {
     ++generation_;
-    pingTimer_.cancel();
-    connectTimer_.cancel();
+    pingTimer_.Cancel();
+    connectTimer_.Cancel();
     if (conn_) conn_->Close();
     conn_.reset();
 }
@@ -320,9 +299,8 @@ void SocketIoLink::ScheduleReconnect() {
     }
     const auto delay = backoff_.Next();
     reconnecting_ = true;
-    reconnectTimer_.expires_after(delay);
-    reconnectTimer_.async_wait([this](boost::system::error_code error) {
-        if (error || skipReconnect_ || !reconnecting_) return;
+    reconnectTimer_.Start(delay, [this] {
+        if (skipReconnect_ || !reconnecting_) return;
         Lifecycle("reconnect_attempt", backoff_.Attempts());
         Lifecycle("reconnecting", backoff_.Attempts());
         StartAttempt();
@@ -331,9 +309,8 @@ void SocketIoLink::ScheduleReconnect() {
 
 void SocketIoLink::ResetPingTimer() {
     const std::uint64_t generation = generation_;
-    pingTimer_.expires_after(handshake_.pingInterval + handshake_.pingTimeout);
-    pingTimer_.async_wait([this, generation](boost::system::error_code error) {
-        if (error || generation != generation_) return;
+    pingTimer_.Start(handshake_.pingInterval + handshake_.pingTimeout, [this, generation] {
+        if (generation != generation_) return;
         if (state_ == State::Connected) {
             Lost("ping timeout", true);
         } else if (state_ == State::EngineOpen) {
@@ -345,7 +322,7 @@ void SocketIoLink::ResetPingTimer() {
 void SocketIoLink::CloseNow() {
     skipReconnect_ = true;
     reconnecting_ = false;
-    reconnectTimer_.cancel();
+    reconnectTimer_.Cancel();
     const bool wasConnected = state_ == State::Connected;
     if (wasConnected) {
         Send(SocketFrame(SocketPacketType::Disconnect));

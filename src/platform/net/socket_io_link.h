@@ -1,31 +1,22 @@
 #pragma once
-#ifdef __EMSCRIPTEN__
-// The browser's WebSocket and timers instead of Asio's thread.
-#include "platform/net/socket_io_link_web.h"
-#else
-// The network side of SocketIoClient: one Asio thread running the Engine.IO / Socket.IO state
-// machine over a WebSocket transport. It reports what happens as notices from that thread; the
-// client carries them to the game's thread.
+// The network side of SocketIoClient: the Engine.IO / Socket.IO state machine and its
+// reconnection, over a WebSocket transport, on a NetLoop (an Asio thread on the desktop, the
+// page's thread in the browser). It reports what happens as notices from that loop; the client
+// carries them to the game's thread.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 #include "platform/net/backoff.h"
-#include "platform/net/default_websocket_transport.h"
 #include "platform/net/engine_io_packet.h"
+#include "platform/net/net_loop.h"
 #include "platform/net/socket_io_options.h"
 #include "platform/net/socket_url.h"
 
@@ -48,11 +39,11 @@ public:
     using NoticeSink = std::function<void(SocketIoNotice)>;
 
     SocketIoLink(SocketIoOptions options, NoticeSink sink);
-    ~SocketIoLink();  // closes and joins within about closeTimeout + 0.5 s
+    ~SocketIoLink();  // closes and stops the loop within about closeTimeout + 0.5 s
     SocketIoLink(const SocketIoLink&) = delete;
     SocketIoLink& operator=(const SocketIoLink&) = delete;
 
-    // Thread-safe; each is carried onto the network strand.
+    // Thread-safe; each is carried onto the loop.
     void Open();
     void Close();
     // Sends the frame of `event` on connection number `connection` (as its Connected notice
@@ -87,17 +78,15 @@ private:
     void Lifecycle(std::string name, nlohmann::json data = nullptr);
     void LogLine(LogLevel level, std::string text);
 
-    // The context goes first so it is destroyed last, after everything bound to it.
-    boost::asio::io_context ioc_;
-    NetStrand strand_;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
+    // The loop goes first so it is destroyed last, after everything bound to it.
+    NetLoop loop_;
     SocketIoOptions options_;
     NoticeSink sink_;
     WebSocketTransportFactory transport_;
     mutable std::mutex queryMutex_;
     QueryParams query_;
 
-    // Strand-only state.
+    // Loop-only state.
     Decoded<SocketUrl> url_;
     State state_ = State::Idle;
     std::shared_ptr<WebSocketTransport> conn_;
@@ -107,13 +96,9 @@ private:
     Backoff backoff_;
     bool reconnecting_ = false;
     bool skipReconnect_ = false;
-    boost::asio::steady_timer pingTimer_;
-    boost::asio::steady_timer connectTimer_;
-    boost::asio::steady_timer reconnectTimer_;
-
-    std::promise<void> stopped_;
-    std::thread thread_;
+    NetTimer pingTimer_;
+    NetTimer connectTimer_;
+    NetTimer reconnectTimer_;
 };
 
 }  // namespace engine
-#endif

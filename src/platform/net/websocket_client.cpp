@@ -14,7 +14,8 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 
-WebSocketTransportFactory DefaultWebSocketTransport(NetStrand strand) {
+WebSocketTransportFactory DefaultWebSocketTransport(NetLoop& loop) {
+    NetStrand strand = loop.impl().strand;
     return
         [strand](WebSocketCallbacks callbacks, const WebSocketOptions& options) -> std::shared_ptr<WebSocketTransport> {
             return WebSocketClient::Create(strand, std::move(callbacks), options);

@@ -19,6 +19,7 @@
 #include <boost/beast/websocket/stream.hpp>
 
 #include "platform/net/default_websocket_transport.h"
+#include "platform/net/net_loop_asio.h"
 
 namespace engine {
 

@@ -1,10 +1,11 @@
 #pragma once
 // One WebSocket connection as the Engine.IO / Socket.IO layer needs it: connect, send text,
 // close, and callbacks for open, text received and closed. The build links one transport
-// (Boost.Beast on desktop); another one, or a test's, is given through a factory.
+// (Boost.Beast on the desktop, the page's WebSocket in the browser); another one, or a test's,
+// is given through a factory.
 //
 // A transport may call its callbacks from any thread, but never from inside one of its own
-// methods; the link carries them onto its network thread. After onClose nothing more comes.
+// methods; the link carries them onto its loop. After onClose nothing more comes.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

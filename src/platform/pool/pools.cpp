@@ -6,9 +6,12 @@
 namespace engine {
 
 Pools& Pools::Get() {
-    Engine& e = Engine::Current();
-    if (Pools* p = e.GetSystem<Pools>()) return *p;
-    return e.AddSystem<Pools>();
+    return Get(Engine::Current());
+}
+
+Pools& Pools::Get(Engine& engine) {
+    if (Pools* p = engine.GetSystem<Pools>()) return *p;
+    return engine.AddSystem<Pools>(engine);
 }
 
 Pools::Pool* Pools::Find(std::string_view pool) {
@@ -23,7 +26,7 @@ const Pools::Pool* Pools::Find(std::string_view pool) const {
 
 void Pools::Create(std::string_view name, bool persistent) {
     if (Find(name)) return;
-    Engine& e = Engine::Current();
+    Engine& e = engine_;
     SceneObject& holder = e.CreateObject("Pool_" + std::string(name));
     if (persistent) e.DontDestroyOnLoad(holder);
     Pool p;
@@ -43,7 +46,7 @@ SceneObject* Pools::Spawn(std::string_view poolName, const Template& tmpl, const
         Log::Error("no pool named " + std::string(poolName));
         return nullptr;
     }
-    Engine& e = Engine::Current();
+    Engine& e = engine_;
     if (auto it = pool->free.find(tmpl.path); it != pool->free.end()) {
         FreeList& free = it->second;
         while (!free.empty()) {

@@ -22,8 +22,10 @@ namespace engine {
 
 class Pools : public System {
 public:
-    // The pools of the running engine (added on first use).
+    // The pools of the running engine, or of `engine` (added on first use).
     static Pools& Get();
+    static Pools& Get(Engine& engine);
+    explicit Pools(Engine& engine) : engine_(engine) {}
 
     void Create(std::string_view pool, bool persistent = false);
     bool Exists(std::string_view pool) const;
@@ -40,6 +42,7 @@ public:
     void SceneUnloading(Engine& engine) override;
 
 private:
+    Engine& engine_;  // systems live as long as their engine
     struct Entry {
         ObjectRef object;
         std::string templatePath;

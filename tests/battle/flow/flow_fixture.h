@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/air_craft_controller.h"
+#include "battle/animator_controllers.h"
 #include "battle/battle_hud.h"
 #include "battle/canon_controller.h"
 #include "battle/in_game_manager.h"
@@ -58,9 +59,9 @@ public:
     battle::InGameSound* soundManager() override { return nullptr; }
 };
 
-inline waveSheet Wave(int waveid, std::vector<int> counts) {
+inline data::waveSheet Wave(int waveid, std::vector<int> counts) {
     counts.resize(8, 0);
-    waveSheet w;
+    data::waveSheet w;
     w.waveid = static_cast<int16_t>(waveid);
     int16_t* cols[8] = {&w.Farmer, &w.Businessman, &w.Clown, &w.RoadWorker,
                         &w.Police, &w.Butcher,     &w.Santa, &w.Soldier};
@@ -73,8 +74,9 @@ inline waveSheet Wave(int waveid, std::vector<int> counts) {
     return w;
 }
 
-// The game's own zombie templates, so colliders, bodies and agents are what the levels use.
-inline void RegisterTestZombies() {
+// The game's own zombie templates, so colliders, bodies, agents and animators are what the levels use.
+inline void RegisterTestZombies(engine::Engine& e) {
+    battle::RegisterAnimatorControllers(e);
     scenes::RegisterZombieTemplates();
 }
 
@@ -82,27 +84,27 @@ class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-flow", database_, folder_));
-        if (!Content::Global().loaded) {
+        if (!data::Content::Global().loaded) {
             std::string error;
-            ASSERT_TRUE(LoadContent(ROADHOLD_CONTENT_DIR, Content::Global(), error)) << error;
-            Content::Global().loaded = true;
+            ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, data::Content::Global(), error)) << error;
+            data::Content::Global().loaded = true;
         }
         RegisterTemplates();
     }
     // Templates belong to the engine: every new one is given the test's again.
-    virtual void RegisterTemplates() { RegisterTestZombies(); }
+    virtual void RegisterTemplates() { RegisterTestZombies(*engine_); }
     void TearDown() override { testsupport::CloseTempStore(database_, folder_); }
 
     static void SaveLevel(int level, int gold = 500, int hp = 200) {
-        UserData u = DataController::LoadUserData();
+        data::UserData u = data::DataController::LoadUserData();
         u.level = level;
         u.gold = gold;
         u.hp = hp;
-        DataController::SaveUserData(u);
+        data::DataController::SaveUserData(u);
     }
 
     // Ground, player, HUD, spawner and manager over `waves` as level `level`, then one frame so Start runs.
-    void BuildBattle(int level, std::vector<waveSheet> waves) {
+    void BuildBattle(int level, std::vector<data::waveSheet> waves) {
         SaveLevel(level);
         // Levels before the one played hold one filler wave each.
         table_.waves.clear();
@@ -174,7 +176,7 @@ protected:
     std::unique_ptr<engine::Engine> engine_ = std::make_unique<engine::Engine>();
     engine::Database database_;
     std::filesystem::path folder_;
-    SerializableSet table_;
+    data::SerializableSet table_;
     bool withSupport_ = false;  // two cannons and the plane, set before BuildBattle
     engine::SceneObject* canon1_ = nullptr;
     engine::SceneObject* canon2_ = nullptr;

@@ -15,10 +15,10 @@ TEST_F(FlowTest, TwoWavesWonSaveTheResultAndPayTheBonusOnce) {
     ClearLevel();
     ASSERT_TRUE(manager_->ending());
     EXPECT_EQ(hud_->stages, (std::vector<std::string>{"Stage 1", "Stage 2"}));
-    const GameResultData result = DataController::LoadGameResultData();
-    EXPECT_EQ(result, GameResultData(1, DataController::GetBonusGold(1), 13, true));
-    UserData u = DataController::LoadUserData();
-    EXPECT_EQ(u.gold, 500 + DataController::GetBonusGold(1));
+    const data::GameResultData result = data::DataController::LoadGameResultData();
+    EXPECT_EQ(result, data::GameResultData(1, data::DataController::GetBonusGold(1), 13, true));
+    data::UserData u = data::DataController::LoadUserData();
+    EXPECT_EQ(u.gold, 500 + data::DataController::GetBonusGold(1));
     EXPECT_EQ(u.level, 2);
     EXPECT_EQ(u.hp, 225);
     EXPECT_EQ(hud_->endPanels, 0);
@@ -26,7 +26,7 @@ TEST_F(FlowTest, TwoWavesWonSaveTheResultAndPayTheBonusOnce) {
     EXPECT_EQ(hud_->endPanels, 1);
     EXPECT_FLOAT_EQ(engine_->time().timeScale, 0.0f);
     RunFor(3.0f);
-    EXPECT_EQ(DataController::LoadUserData().gold, 500 + DataController::GetBonusGold(1));
+    EXPECT_EQ(data::DataController::LoadUserData().gold, 500 + data::DataController::GetBonusGold(1));
 }
 
 TEST_F(FlowTest, TheLevelEndsOnceWhicheverComesFirst) {
@@ -37,8 +37,8 @@ TEST_F(FlowTest, TheLevelEndsOnceWhicheverComesFirst) {
         manager_->PlayerDead(true);
         KillAll();
         RunFor(2.0f);
-        EXPECT_EQ(DataController::LoadGameResultData(), GameResultData(3, 0, 0, false));
-        const UserData u = DataController::LoadUserData();
+        EXPECT_EQ(data::DataController::LoadGameResultData(), data::GameResultData(3, 0, 0, false));
+        const data::UserData u = data::DataController::LoadUserData();
         EXPECT_EQ(u.level, 3);
         EXPECT_EQ(u.gold, 500);
         EXPECT_EQ(u.hp, 200);
@@ -54,8 +54,8 @@ TEST_F(FlowTest, DeathDuringTheWinSequenceKeepsTheWin) {
     manager_->PlayerDead(true);
     manager_->PlayerDead(true);
     RunFor(2.0f);
-    EXPECT_TRUE(DataController::LoadGameResultData().win);
-    EXPECT_EQ(DataController::LoadUserData().level, 4);
+    EXPECT_TRUE(data::DataController::LoadGameResultData().win);
+    EXPECT_EQ(data::DataController::LoadUserData().level, 4);
     EXPECT_EQ(hud_->endPanels, 1);
 }
 
@@ -67,7 +67,7 @@ TEST_F(FlowTest, TutorialsFollowTheSecondClearedWaveOfLevelsTwoAndThree) {
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", waves " + std::to_string(c.waves));
         NewEngine();
-        std::vector<waveSheet> waves;
+        std::vector<data::waveSheet> waves;
         for (int w = 0; w < c.waves; ++w) waves.push_back(Wave(w + 1, {1}));
         BuildBattle(c.level, waves);
         for (int k = 0; k < 2; ++k) {

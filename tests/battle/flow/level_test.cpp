@@ -24,6 +24,7 @@
 #include "platform/ui/rect_transform.h"
 #include "scenes/level_scene.h"
 #include "scenes/loading_scene.h"
+#include "screens/game_sounds.h"
 #include "screens/ui_in_game_manager.h"
 #include "support/temp_store.h"
 
@@ -36,11 +37,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-level", database_, folder_));
         std::string error;
-        if (!Content::Global().loaded) {
-            ASSERT_TRUE(LoadContent(ROADHOLD_CONTENT_DIR, error)) << error;
+        if (!data::Content::Global().loaded) {
+            ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, error)) << error;
         }
         // The catalogues wake in the loading scene and stay, as in the game.
         engine_.RegisterScene("Loading", [](engine::Engine& e) { scenes::BuildLoadingScene(e); });
+        screens::RegisterGameSounds(engine_);
         scenes::RegisterLevelScenes(engine_);
         engine_.LoadScene("Loading");
         engine_.Tick(kFrame);
@@ -127,7 +129,7 @@ TEST_F(LevelScene, ZombiesAtTheLineHitOnceASecondAndTheLastKilledClearsTheAlert)
 }
 
 TEST_F(LevelScene, AFreshProfileWinsLevelOneWithNoTaps) {
-    ASSERT_EQ(DataController::LoadUserData().level, 1);
+    ASSERT_EQ(data::DataController::LoadUserData().level, 1);
     Load("Level_" + std::to_string(1 % 4 + 1));
     battle::InGameManager* manager = battle::InGameManager::Recorded();
     ASSERT_NE(manager, nullptr);
@@ -135,11 +137,11 @@ TEST_F(LevelScene, AFreshProfileWinsLevelOneWithNoTaps) {
     for (int i = 0; i < 60 * 300 && !manager->ending(); ++i) engine_.Tick(kFrame);
     ASSERT_TRUE(manager->ending());
     for (int i = 0; i < 90; ++i) engine_.Tick(kFrame);
-    const GameResultData result = DataController::LoadGameResultData();
+    const data::GameResultData result = data::DataController::LoadGameResultData();
     EXPECT_TRUE(result.win);
     EXPECT_EQ(result.level, 1);
     EXPECT_EQ(result.numOfZombiesDead, total);
-    EXPECT_EQ(DataController::LoadUserData().level, 2);
+    EXPECT_EQ(data::DataController::LoadUserData().level, 2);
     EXPECT_EQ(battle::BattleState()["killed"], total);
 }
 
@@ -148,9 +150,9 @@ TEST_F(LevelScene, AFreshProfileWinsLevelOneWithNoTaps) {
 class Locks : public LevelScene {
 protected:
     void AtLevel(int level) {
-        UserData user = DataController::LoadUserData();
+        data::UserData user = data::DataController::LoadUserData();
         user.level = level;
-        DataController::SaveUserData(user);
+        data::DataController::SaveUserData(user);
         Load("Level_" + std::to_string(level % 4 + 1));
     }
     void Tap(glm::vec2 px) {
@@ -172,7 +174,7 @@ protected:
         if (canon) return obj->GetComponent<battle::CanonController>()->enabled();
         return obj->GetComponent<battle::AirCraftController>()->enabled();
     }
-    static UIInGameManager& Hud() { return UIInGameManager::Instance(); }
+    static screens::UIInGameManager& Hud() { return screens::UIInGameManager::Instance(); }
     bool CanonOn() { return On(battle::InGameManager::Instance().Canon1, true); }
     bool AirOn() { return On(battle::InGameManager::Instance().airCraft, false); }
 };

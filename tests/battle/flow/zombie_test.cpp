@@ -18,7 +18,7 @@ TEST(ZombieUpgrade, ScalesEveryTenLevelsWithTruncatedSteps) {
     engine::Engine e;
     for (const Case& c : cases) {
         battle::ZombieController z;
-        z.zombieData = ZombieData{"Farmer", ZombieType::Farmer, c.health, c.dame, c.speed};
+        z.zombieData = data::ZombieData{"Farmer", data::ZombieType::Farmer, c.health, c.dame, c.speed};
         z.UpgradeZombie(c.level);
         EXPECT_EQ(z.zombieUpgrade.health, c.wantHealth) << c.health << " at " << c.level;
         EXPECT_EQ(z.zombieUpgrade.dame, c.wantDame) << c.dame << " at " << c.level;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/animator_controllers.h"
 #include "battle/battle_hud.h"
 #include "battle/in_game_sound.h"
 #include "battle/player_controller.h"
@@ -53,18 +54,18 @@ public:
     battle::InGameSound* soundManager() override { return sound; }
 };
 
-inline GunData Gun(const char* name, int damage, float fireRate, int bulletCount, float range,
-                   ShootType type = ShootType::Bullet, bool bought = true) {
-    return GunData{.gunName = name,
-                   .level = 1,
-                   .damage = damage,
-                   .fireRate = fireRate,
-                   .fireCountDown = 0.0f,
-                   .bulletCount = bulletCount,
-                   .range = range,
-                   .shootType = type,
-                   .price = 0,
-                   .bought = bought};
+inline data::GunData Gun(const char* name, int damage, float fireRate, int bulletCount, float range,
+                         data::ShootType type = data::ShootType::Bullet, bool bought = true) {
+    return data::GunData{.gunName = name,
+                         .level = 1,
+                         .damage = damage,
+                         .fireRate = fireRate,
+                         .fireCountDown = 0.0f,
+                         .bulletCount = bulletCount,
+                         .range = range,
+                         .shootType = type,
+                         .price = 0,
+                         .bought = bought};
 }
 
 class GunnerTest : public ::testing::Test {
@@ -78,6 +79,7 @@ protected:
 
         for (const char* pool : {"Bullets", "FxPool", "GunPool", "CharacterPool", "Zombies"})
             engine::Pools::Get().Create(pool);
+        battle::RegisterAnimatorControllers(e_);
         scenes::RegisterProjectileTemplates();
         scenes::RegisterZombieTemplates();
 
@@ -102,19 +104,19 @@ protected:
     }
 
     // Saves the profile, fills both catalogues and builds the gunner at the origin facing +z.
-    battle::PlayerController& MakePlayer(std::vector<GunData> guns, int hp = 200, int skin = 0) {
-        UserData user;
+    battle::PlayerController& MakePlayer(std::vector<data::GunData> guns, int hp = 200, int skin = 0) {
+        data::UserData user;
         user.level = 1;
         user.hp = hp;
         user.listGun = guns;
         user.gunEquip = guns.back();  // the battle must ignore the equipped gun
         user.listSkin = {true, true};
         user.currentSkin = skin;
-        DataController::SaveUserData(user);
+        data::DataController::SaveUserData(user);
 
         engine::SceneObject& catalogue = e_.CreateObject("Catalogue");
-        catalogue.AddComponent<GunManager>().gunModels = scenes::GunModelList(guns);
-        catalogue.AddComponent<CharacterManager>().characterModels =
+        catalogue.AddComponent<data::GunManager>().gunModels = scenes::GunModelList(guns);
+        catalogue.AddComponent<data::CharacterManager>().characterModels =
             scenes::CharacterModelList({"Soldier_Default", "Soldier_Desert"});
 
         engine::SceneObject& player = scenes::BuildPlayer(e_);

@@ -7,9 +7,9 @@
 #include <glm/geometric.hpp>
 
 #include "battle/in_game_manager.h"
-#include "data/skinned_mesh.h"
 #include "gunner_fixture.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/state_report.h"
 
 using battle::PlayerController;
@@ -40,8 +40,8 @@ TEST_F(GunnerTest, LevelStartDressesTheGunnerWithTheFirstGunAndTheChosenSkin) {
     ASSERT_EQ(pc.initCharacterTrans->children().size(), 1u);
     engine::SceneObject& skin = *pc.initCharacterTrans->children().front();
     EXPECT_EQ(skin.name(), "Soldier_Desert");
-    SkinnedMesh* gunMesh = pc.currentGun()->GetComponent<SkinnedMesh>();
-    SkinnedMesh* skinMesh = skin.GetComponent<SkinnedMesh>();
+    engine::SkinnedMesh* gunMesh = pc.currentGun()->GetComponent<engine::SkinnedMesh>();
+    engine::SkinnedMesh* skinMesh = skin.GetComponent<engine::SkinnedMesh>();
     EXPECT_EQ(gunMesh->bones.front().get(), pc.rootTrans->FindDescendant("GunSocket"));
     EXPECT_EQ(skinMesh->rootBone.get(), pc.rootTrans.get());
     for (const engine::ObjectRef& bone : skinMesh->bones) {
@@ -143,10 +143,10 @@ TEST_F(GunnerTest, SwitchGunCyclesThroughBoughtGunsOnly) {
         {{true, true}, {1, 0}},
     };
     for (const Case& c : cases) {
-        std::vector<GunData> guns;
+        std::vector<data::GunData> guns;
         for (size_t i = 0; i < c.bought.size(); ++i)
             guns.push_back(Gun(("Gun" + std::to_string(i)).c_str(), 10, 1.0f, 1, 10.0f + static_cast<float>(i),
-                               ShootType::Bullet, c.bought[i]));
+                               data::ShootType::Bullet, c.bought[i]));
         PlayerController& pc = MakePlayer(guns);
         e_.Tick(kFrame);
         for (int expected : c.switches) {
@@ -169,12 +169,12 @@ TEST_F(GunnerTest, SwitchGunCyclesThroughBoughtGunsOnly) {
 
 TEST_F(GunnerTest, BeamStretchesToItsTargetAndDealsATenthOfTheFirstBeamGunsDamagePerStep) {
     PlayerController& pc =
-        MakePlayer({Gun("Ak-47", 20, 2.0f, 1, 14.0f), Gun("Laser", 30, 8.0f, 1, 14.0f, ShootType::Beam),
-                    Gun("Laser2", 50, 8.0f, 1, 14.0f, ShootType::Beam)});
+        MakePlayer({Gun("Ak-47", 20, 2.0f, 1, 14.0f), Gun("Laser", 30, 8.0f, 1, 14.0f, data::ShootType::Beam),
+                    Gun("Laser2", 50, 8.0f, 1, 14.0f, data::ShootType::Beam)});
     e_.Tick(kFrame);
     ASSERT_EQ(pc.SwitchGun(), 1);
     EXPECT_FLOAT_EQ(AnimatorOf(pc).GetFloat("shootSpeed"), 0.0f);
-    EXPECT_EQ(pc.GetShootType(), ShootType::Beam);
+    EXPECT_EQ(pc.GetShootType(), data::ShootType::Beam);
 
     battle::ZombieController& z = Zombie({0.0f, 0.0f, 12.0f}, 10000.0f);
     for (int i = 0; i < 5; ++i) e_.Tick(0.02f);  // one physics step per frame
@@ -224,7 +224,7 @@ TEST_F(GunnerTest, HitPointBarTurnsRedBelowHalf) {
 }
 
 TEST_F(GunnerTest, DeathEndsTheLevelOnceAndLaterHitsKeepZeroHitPoints) {
-    static const SerializableSet kNoWaves;
+    static const data::SerializableSet kNoWaves;
     PlayerController& pc = MakePlayer({Gun("Ak-47", 20, 2.0f, 1, 12.0f)}, 100);
     engine::SceneObject& flow = e_.CreateObject("InGameManager");
     flow.AddComponent<battle::InGameManager>().levelData = &kNoWaves;
@@ -245,7 +245,7 @@ TEST_F(GunnerTest, DeathEndsTheLevelOnceAndLaterHitsKeepZeroHitPoints) {
     EXPECT_EQ(pc.deadCount(), 2);
     Run(1.5f);
     EXPECT_EQ(hud_->endPanels, 1);
-    EXPECT_FALSE(DataController::LoadGameResultData().win);
+    EXPECT_FALSE(data::DataController::LoadGameResultData().win);
 
     // The end sequence wakes the gunner again; dead, he finds no target.
     EXPECT_TRUE(pc.enabled());

@@ -28,20 +28,20 @@ TEST(LevelOne, FreshProfileWinsWithoutTaps) {
         constexpr float kFrame = 1.0f / 60.0f;
         for (int i = 0; i < 600 && e.activeScene() != "MainHome"; ++i) e.Tick(kFrame);
         ASSERT_EQ(e.activeScene(), "MainHome");
-        ASSERT_EQ(DataController::GetLevel(), 1);
+        ASSERT_EQ(data::DataController::GetLevel(), 1);
 
         ASSERT_TRUE(e.LoadScene("Level_2"));  // level 1 plays in scene (1 mod 4) + 1
         nlohmann::json state;
         for (int i = 0; i < 60 * 400 && e.time().timeScale > 0.0f; ++i) e.Tick(kFrame);
         engine::StateReport::Get().Collect(state);
 
-        const GameResultData result = DataController::LoadGameResultData();
+        const data::GameResultData result = data::DataController::LoadGameResultData();
         EXPECT_TRUE(result.win);
         EXPECT_EQ(result.level, 1);
         EXPECT_EQ(result.numOfZombiesDead, 9);
         ASSERT_TRUE(state.contains("player"));
         EXPECT_FALSE(state["player"]["dead"].get<bool>());
-        EXPECT_EQ(DataController::GetLevel(), 2);
+        EXPECT_EQ(data::DataController::GetLevel(), 2);
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

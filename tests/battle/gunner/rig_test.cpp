@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "battle/rig_helper.h"
-#include "data/skinned_mesh.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -27,14 +27,14 @@ protected:
     }
 
     // A model with its own copy of the bones named `bones`, the first one its root bone.
-    SkinnedMesh& Mesh(SceneObject& on, const std::vector<std::string>& bones) {
-        SkinnedMesh& mesh = on.AddComponent<SkinnedMesh>();
+    engine::SkinnedMesh& Mesh(SceneObject& on, const std::vector<std::string>& bones) {
+        engine::SkinnedMesh& mesh = on.AddComponent<engine::SkinnedMesh>();
         for (const std::string& b : bones) mesh.bones.emplace_back(e_.CreateObject(b, &on));
         mesh.rootBone = mesh.bones.front();
         return mesh;
     }
 
-    static std::vector<SceneObject*> Bones(const SkinnedMesh& mesh) {
+    static std::vector<SceneObject*> Bones(const engine::SkinnedMesh& mesh) {
         std::vector<SceneObject*> out;
         for (const engine::ObjectRef& b : mesh.bones) out.push_back(b.get());
         return out;
@@ -46,8 +46,8 @@ protected:
 TEST_F(Rig, MeshesOnTheModelItselfAreBoundToTheSkeletonsBonesInOrder) {
     SceneObject& hips = Skeleton("");
     SceneObject& model = e_.CreateObject("Gun");
-    SkinnedMesh& body = Mesh(model, {"Chest", "Hand_R"});
-    SkinnedMesh& strap = Mesh(model, {"Hand_L", "Spine"});
+    engine::SkinnedMesh& body = Mesh(model, {"Chest", "Hand_R"});
+    engine::SkinnedMesh& strap = Mesh(model, {"Hand_L", "Spine"});
 
     RigHelper::ApplyRig(model, &hips, true);
 
@@ -61,7 +61,7 @@ TEST_F(Rig, MeshesOnlyOnDescendantsAreFoundAndTheRootBoneIsKeptWhenAsked) {
     SceneObject& hips = Skeleton("");
     SceneObject& model = e_.CreateObject("Character");
     SceneObject& inner = e_.CreateObject("Body", &e_.CreateObject("Geometry", &model));
-    SkinnedMesh& mesh = Mesh(inner, {"Hips", "Arm_L"});
+    engine::SkinnedMesh& mesh = Mesh(inner, {"Hips", "Arm_L"});
     SceneObject* ownRoot = mesh.rootBone.get();
 
     RigHelper::ApplyRig(model, &hips, false);
@@ -73,7 +73,7 @@ TEST_F(Rig, MeshesOnlyOnDescendantsAreFoundAndTheRootBoneIsKeptWhenAsked) {
 TEST_F(Rig, NameSpacedSkeletonMatchesPlainBoneNamesBelowTheStartNodeOnly) {
     SceneObject& hips = Skeleton("rig:");
     SceneObject& model = e_.CreateObject("Gun");
-    SkinnedMesh& mesh = Mesh(model, {"Hips", "Chest", "Hand_R"});
+    engine::SkinnedMesh& mesh = Mesh(model, {"Hips", "Chest", "Hand_R"});
 
     RigHelper::ApplyRig(model, &hips, true);
 

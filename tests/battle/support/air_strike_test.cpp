@@ -2,7 +2,7 @@
 
 #include "battle/air_craft_controller.h"
 #include "battle/rocket_controller.h"
-#include "data/skinned_mesh.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/fx/particle_effect.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -87,7 +87,7 @@ TEST_F(AirStrikeTest, ARocketExplodesSilentlyOnTheGroundAndGoesBackWholeASecondL
     RocketController& rocket = Rocket({0, 6, 0});
     auto exploding = [&] { return rocket.explodeFX->object().activeSelf(); };
     auto whole = [&] {
-        return rocket.GetComponent<SkinnedMesh>()->enabled() &&
+        return rocket.GetComponent<engine::SkinnedMesh>()->enabled() &&
                rocket.GetComponent<engine::SphereCollider>()->enabled();
     };
     for (int i = 0; i < 120 && !exploding(); ++i) e_.Tick(kFrame);

@@ -4,7 +4,7 @@
 
 #include "battle/canon_bullet_controller.h"
 #include "battle/canon_controller.h"
-#include "data/skinned_mesh.h"
+#include "platform/anim/skinned_mesh.h"
 #include "platform/fx/particle_effect.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -37,7 +37,8 @@ protected:
     }
 
     static bool BodyShown(const CanonBulletController& shell) {
-        return shell.GetComponent<SkinnedMesh>()->enabled() && shell.GetComponent<engine::SphereCollider>()->enabled();
+        return shell.GetComponent<engine::SkinnedMesh>()->enabled() &&
+               shell.GetComponent<engine::SphereCollider>()->enabled();
     }
     static bool Exploding(const CanonBulletController& shell) { return shell.explodeFX->object().activeSelf(); }
 };

@@ -18,6 +18,7 @@
 #include "platform/store/database.h"
 #include "scenes/level_scene.h"
 #include "scenes/level_support.h"
+#include "screens/game_sounds.h"
 #include "support/temp_store.h"
 
 namespace {
@@ -28,11 +29,12 @@ class LevelSupportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-support", database_, folder_));
-        if (!Content::Global().loaded) {
+        if (!data::Content::Global().loaded) {
             std::string error;
-            ASSERT_TRUE(LoadContent(ROADHOLD_CONTENT_DIR, Content::Global(), error)) << error;
-            Content::Global().loaded = true;
+            ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, data::Content::Global(), error)) << error;
+            data::Content::Global().loaded = true;
         }
+        screens::RegisterGameSounds(e_);
         scenes::RegisterLevelScenes(e_);
         ASSERT_TRUE(e_.LoadScene("Level_1"));
         e_.Tick(kFrame);

@@ -21,7 +21,7 @@ protected:
         server_ = std::make_unique<interop::DevServer>(folder_ / "events.jsonl");
         ASSERT_TRUE(server_->Start()) << "dev server did not start";
         // The real client, delivering on this engine's frame, with a short back-off.
-        NetManager::SetConnectionFactory([this](const ConnectionOptions& options) {
+        telemetry::NetManager::SetConnectionFactory([this](const telemetry::ConnectionOptions& options) {
             return MakeSocketIoConnection(options, engine_.mainThread(), [](engine::SocketIoOptions& o) {
                 o.backoff.min = 100ms;
                 o.backoff.max = 300ms;
@@ -32,7 +32,7 @@ protected:
         });
     }
     void TearDown() override {
-        NetManager::Destroy();
+        telemetry::NetManager::Destroy();
         server_.reset();
         TelemetryTest::TearDown();
     }
@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(TelemetryInterop, FirstRunOpensASessionAndRecordsReachTheServer) {
-    NetManager& net = NetManager::Instance();
+    telemetry::NetManager& net = telemetry::NetManager::Instance();
     net.Start(server_->Url());
     ASSERT_TRUE(RunUntil([&] { return net.manager && net.manager->SocketOpen(); }));
     // No device id yet: nothing asks for a session until the identifier arrives.
@@ -82,13 +82,14 @@ TEST_F(TelemetryInterop, FirstRunOpensASessionAndRecordsReachTheServer) {
     const json init = Received("cs_init_session").at(0)["data"];
     EXPECT_EQ(init["deviceId"], "ad-xyz");
     EXPECT_EQ(init["code"], -1);
-    EXPECT_EQ(AccountManager::Instance().Code(), 42);
+    EXPECT_EQ(telemetry::AccountManager::Instance().Code(), 42);
     EXPECT_TRUE(log_.Contains("<color=#779933>SCClientConfig</color>"));
     EXPECT_TRUE(log_.Contains("<color=#779933>SCRemoteConfig</color>"));
 
-    LogManager::LogLevel(3, LevelDifficulty::Hard, 60, PassLevelStatus::FailAfterPassed, "result");
-    LogManager::LogAds(AdsType::RewardedVideo, "ad-1", "sim", "video", "click_home", 3);
-    LogManager::UpdateLogAds(AdsStatus::Success);
+    telemetry::LogManager::LogLevel(3, data::LevelDifficulty::Hard, 60, data::PassLevelStatus::FailAfterPassed,
+                                    "result");
+    telemetry::LogManager::LogAds(telemetry::AdsType::RewardedVideo, "ad-1", "sim", "video", "click_home", 3);
+    telemetry::LogManager::UpdateLogAds(telemetry::AdsStatus::Success);
     ASSERT_TRUE(RunUntil([&] { return !Received("cs_update_ad_log").empty(); }));
     const json level = Received("cs_level_log").at(0)["data"];
     EXPECT_EQ(level, (json{{"clientTime", level["clientTime"]},
@@ -102,8 +103,8 @@ TEST_F(TelemetryInterop, FirstRunOpensASessionAndRecordsReachTheServer) {
 }
 
 TEST_F(TelemetryInterop, AfterALostServerTheClientReopensTheSessionNamingItsOldSocket) {
-    AccountManager::Instance().SetDeviceId("dev-1");
-    NetManager& net = NetManager::Instance();
+    telemetry::AccountManager::Instance().SetDeviceId("dev-1");
+    telemetry::NetManager& net = telemetry::NetManager::Instance();
     net.Start(server_->Url());
     ASSERT_TRUE(RunUntil([&] { return net.IsOnline(); }));
     const std::string firstId = net.manager->SocketId();
@@ -113,7 +114,7 @@ TEST_F(TelemetryInterop, AfterALostServerTheClientReopensTheSessionNamingItsOldS
     ASSERT_TRUE(RunUntil([&] { return log_.Contains("Reconnecting"); }));
     EXPECT_FALSE(net.IsOnline());
     log_.Take();
-    LogManager::LogTimeLoadGame(900, 1);  // dropped: no session
+    telemetry::LogManager::LogTimeLoadGame(900, 1);  // dropped: no session
     EXPECT_TRUE(log_.Contains("ZephraSDK: Not online"));
 
     ASSERT_TRUE(server_->Start(port));
@@ -126,8 +127,8 @@ TEST_F(TelemetryInterop, AfterALostServerTheClientReopensTheSessionNamingItsOldS
 }
 
 TEST_F(TelemetryInterop, ServerConfigAndForceCloseAct) {
-    AccountManager::Instance().SetDeviceId("dev-1");
-    NetManager& net = NetManager::Instance();
+    telemetry::AccountManager::Instance().SetDeviceId("dev-1");
+    telemetry::NetManager& net = telemetry::NetManager::Instance();
     net.Start(server_->Url());
     ASSERT_TRUE(RunUntil([&] { return net.IsOnline(); }));
 
@@ -140,9 +141,9 @@ TEST_F(TelemetryInterop, ServerConfigAndForceCloseAct) {
                 {{"remoteConfigData", json::object()}, {"mapKeyValue", {{"coinUpdateLevelBase", 1.5}}}}}}}})["ok"],
         true);
     ASSERT_EQ(server_->Control({{"action", "send_config"}})["ok"], true);
-    ASSERT_TRUE(RunUntil([&] { return !LogConfig::LogLevel; }));
-    ASSERT_TRUE(RunUntil([&] { return RemoteConfigManager::Config().coinUpdateLevelBase == 1.5f; }));
-    EXPECT_TRUE(LogConfig::LogAds);
+    ASSERT_TRUE(RunUntil([&] { return !telemetry::LogConfig::LogLevel; }));
+    ASSERT_TRUE(RunUntil([&] { return telemetry::RemoteConfigManager::Config().coinUpdateLevelBase == 1.5f; }));
+    EXPECT_TRUE(telemetry::LogConfig::LogAds);
 
     ASSERT_EQ(server_->Control({{"action", "force_close"}})["ok"], true);
     ASSERT_TRUE(RunUntil([&] { return engine_.quitRequested(); }));

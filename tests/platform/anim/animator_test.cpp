@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "battle/animator_controllers.h"
 #include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "screens/showcase_animator.h"
 
 using engine::Animator;
 using engine::Engine;
@@ -25,12 +27,15 @@ struct Model {
     SceneObject* bone(const char* name) const { return root->FindDescendant(name); }
 };
 
+// The game's model kinds exercise every part of the machinery, so the tests use theirs.
 Model MakeModel(Engine& e, const char* controller) {
     SceneObject& root = e.CreateObject("model");
     SceneObject& spine = e.CreateObject("Spine", &root);
     for (const char* b : {"Head", "Arm_L", "Arm_R"}) e.CreateObject(b, &spine);
     for (const char* b : {"Leg_L", "Leg_R"}) e.CreateObject(b, &root);
-    return {&root, &root.AddComponent<Animator>(controller)};
+    battle::RegisterAnimatorControllers(e);
+    screens::RegisterShowcaseAnimator(e);
+    return {&root, &root.AddComponent<Animator>(engine::AnimatorControllers::Get(e).Find(controller))};
 }
 
 float Signed(float degrees) {
@@ -239,4 +244,21 @@ TEST(Animator, TriggerIsConsumedByTheTransitionItFiresAndExitTimeWaits) {
     EXPECT_EQ(a.currentStateName(), "a");
     RunFor(e, 0.5f);
     EXPECT_EQ(a.currentStateName(), "a");  // the trigger went with the first transition
+}
+
+TEST(AnimatorControllers, AreFoundInTheEngineTheyWereRegisteredWithOnly) {
+    auto mine = std::make_shared<engine::AnimatorController>();
+    mine->name = "crate";
+    Engine a;
+    engine::AnimatorControllers::Get(a).Register(mine);
+    EXPECT_EQ(engine::AnimatorControllers::Get(a).Find("crate"), mine);
+
+    engine::LogCapture log;
+    Engine b;
+    EXPECT_EQ(engine::AnimatorControllers::Get(b).Find("crate"), nullptr);
+    EXPECT_EQ(log.Count("\"crate\""), 1u);
+
+    auto replacement = std::make_shared<engine::AnimatorController>(*mine);
+    engine::AnimatorControllers::Get(a).Register(replacement);
+    EXPECT_EQ(engine::AnimatorControllers::Get(a).Find("crate"), replacement);
 }

@@ -1,52 +1,50 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-
 #include "platform/audio/clip_library.h"
+#include "platform/audio/clip_synth.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 using engine::ClipLibrary;
 
-class GameClip : public testing::TestWithParam<const char*> {};
+namespace {
+engine::AudioClipPtr Beep(const char* name) {
+    engine::synth::Buffer b(22050, 0.1f);
+    b.Tone(0, 0.1f, 440, 440, engine::synth::Wave::Sine, 1.0f);
+    return b.Finish(name, 0.5f);
+}
+}  // namespace
 
-TEST_P(GameClip, IsSynthesisedAudibleAndUnclipped) {
-    engine::AudioClipPtr clip = ClipLibrary::Global().Get(GetParam());
-    ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->name, GetParam());
-    EXPECT_TRUE(clip->sampleRate == 22050 || clip->sampleRate == 44100);
-    EXPECT_GT(clip->length(), 0.05f);
-    double energy = 0;
-    int peak = 0;
-    for (int16_t s : clip->samples) {
-        energy += static_cast<double>(s) * s;
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    }
-    const double rms = std::sqrt(energy / static_cast<double>(clip->samples.size()));
-    EXPECT_GT(rms, 300.0);         // not silent
-    EXPECT_LT(peak, 32767 * 0.9);  // left headroom for mixing
+// Recipes are kept until their sound is first asked for, then made once for that engine.
+TEST(ClipLibrary, ARecipeRunsOnFirstUseOnceAndOnlyForItsEngine) {
+    int made = 0;
+    engine::Engine a;
+    ClipLibrary::Get(a).Register("beep", [&made] {
+        ++made;
+        return Beep("beep");
+    });
+    EXPECT_TRUE(ClipLibrary::Get(a).Has("beep"));
+    EXPECT_EQ(made, 0);
+    engine::AudioClipPtr first = ClipLibrary::Get(a).Get("beep");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ClipLibrary::Get(a).Get("beep"), first);
+    EXPECT_EQ(made, 1);
+
+    engine::LogCapture log;
+    engine::Engine b;
+    EXPECT_FALSE(ClipLibrary::Get(b).Has("beep"));
+    EXPECT_EQ(ClipLibrary::Get(b).Get("beep"), nullptr);
+    EXPECT_EQ(log.Count("\"beep\""), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, GameClip,
-                         testing::Values("button", "gold", "upgrade", "ak", "shotgun", "laser", "hit", "explode",
-                                         "zombieAttack", "win", "lose", "music_home", "music_battle"));
+TEST(ClipLibrary, UnknownNamesAndRecipesThatMakeNothingAnswerNull) {
+    engine::Engine e;
+    ClipLibrary& clips = ClipLibrary::Get(e);
+    clips.Register("broken", [] { return engine::AudioClipPtr(); });
+    EXPECT_EQ(clips.Get("trumpet"), nullptr);
+    EXPECT_FALSE(clips.Has("trumpet"));
+    EXPECT_EQ(clips.Get("broken"), nullptr);
 
-TEST(ClipLibrary, MusicLoopsAreLongAndJoinWithoutAClick) {
-    for (const char* name : {"music_home", "music_battle", "laser"}) {
-        auto clip = ClipLibrary::Global().Get(name);
-        ASSERT_NE(clip, nullptr);
-        if (std::string(name) != "laser") {
-            EXPECT_GE(clip->length(), 4.0f) << name;
-        }
-        // The step from the last sample back to the first is no bigger than a step inside the clip.
-        int jump = std::abs(clip->samples.back() - clip->samples.front());
-        int largest = 0;
-        for (size_t i = 1; i < clip->samples.size(); ++i)
-            largest = std::max(largest, std::abs(clip->samples[i] - clip->samples[i - 1]));
-        EXPECT_LE(jump, largest) << name;
-    }
-}
-
-TEST(ClipLibrary, UnknownNameAnswersNull) {
-    EXPECT_EQ(ClipLibrary::Global().Get("trumpet"), nullptr);
-    EXPECT_FALSE(ClipLibrary::Global().Has("trumpet"));
+    clips.Add(Beep("broken"));  // a ready clip replaces the recipe
+    EXPECT_NE(clips.Get("broken"), nullptr);
 }

@@ -2,11 +2,18 @@
 
 #include <cstdlib>
 
-#include "platform/audio/clip_library.h"
+#include "platform/audio/clip_synth.h"
 #include "platform/audio/sdl_mixer.h"
 
-using engine::ClipLibrary;
 using engine::SdlMixer;
+
+namespace {
+engine::AudioClipPtr Tone(const char* name, float seconds) {
+    engine::synth::Buffer b(22050, seconds);
+    b.Tone(0, seconds, 220, 220, engine::synth::Wave::Triangle, 1.0f);
+    return b.Finish(name, 0.5f);
+}
+}  // namespace
 
 // SDL's dummy driver mixes without a sound card, so the back end runs on any machine.
 TEST(SdlMixer, PlaysStopsAndIgnoresVoicesItDoesNotKnow) {
@@ -14,8 +21,8 @@ TEST(SdlMixer, PlaysStopsAndIgnoresVoicesItDoesNotKnow) {
     std::unique_ptr<SdlMixer> mixer = SdlMixer::Open(4);
     if (!mixer) GTEST_SKIP() << "SDL has no dummy audio driver here";
 
-    auto music = ClipLibrary::Global().Get("music_home");
-    auto shot = ClipLibrary::Global().Get("ak");
+    auto music = Tone("music", 2.0f);
+    auto shot = Tone("shot", 0.15f);
     mixer->Play(1, music, 0.5f, true, 0.0);
     mixer->Play(2, shot, 1.0f, false, 0.0);
     EXPECT_EQ(mixer->playingChannels(), 2);

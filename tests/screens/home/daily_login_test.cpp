@@ -13,14 +13,14 @@ protected:
         entered_ = true;
         Home().dailyLoginPanel->SetActive(true);
         Run(1);
-        popup_ = &UIDailyLogin::Instance();
+        popup_ = &screens::UIDailyLogin::Instance();
     }
-    UIDailyLogin* popup_ = nullptr;
+    screens::UIDailyLogin* popup_ = nullptr;
     bool entered_ = false;
 };
 
 TEST_F(DailyLogin, TheFirstDayPaysItsGoldOnceAndClosesThePopup) {
-    const int one = Content::Global().dailyGold.one;
+    const int one = data::Content::Global().dailyGold.one;
     OpenOnDay(0);
     EXPECT_EQ(TextOf(popup_->tGold), std::to_string(one));
     EXPECT_TRUE(Shown(popup_->bClaim));
@@ -43,9 +43,9 @@ TEST_F(DailyLogin, TheFirstDayPaysItsGoldOnceAndClosesThePopup) {
 TEST_F(DailyLogin, OnlyTheCurrentDayIsOffered) {
     OpenOnDay(3);
     EXPECT_EQ(popup_->day, 3);
-    EXPECT_EQ(TextOf(popup_->tGold), std::to_string(Content::Global().dailyGold.four));
+    EXPECT_EQ(TextOf(popup_->tGold), std::to_string(data::Content::Global().dailyGold.four));
     Press("UIDailyLogin.PressButtonClaim");
-    const RewardData reward = DataController::LoadRewardData();
+    const data::RewardData reward = data::DataController::LoadRewardData();
     EXPECT_EQ(reward.rewardReceived, (std::vector<bool>{false, false, false, true, false, false, false}));
 }
 

@@ -27,6 +27,8 @@
 #include "platform/ui/ui_system.h"
 #include "scenes/home_scene.h"
 #include "scenes/models.h"
+#include "screens/game_sounds.h"
+#include "screens/showcase_animator.h"
 #include "screens/toast_manager.h"
 #include "screens/ui_home_manager.h"
 #include "support/temp_store.h"
@@ -40,40 +42,42 @@ protected:
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-home", database_, folder_));
         engine::LocalClock::Get().Pin(kToday);
         engine::Device::Get().reachableOverride = false;
-        DataController::login = true;
-        DataController::aminIdle2 = true;
+        data::DataController::login = true;
+        data::DataController::aminIdle2 = true;
         std::string error;
-        ASSERT_TRUE(LoadContent(DefaultContentFolder(), error)) << error;
+        ASSERT_TRUE(data::LoadContent(data::DefaultContentFolder(), error)) << error;
 
         engine::Input::Get();
         engine::UiSystem::Of(engine_);
         engine::Pools::Get();
         engine_.RegisterScene("Boot", [](engine::Engine& e) {
-            const Content& content = Content::Global();
-            auto& guns = e.CreateObject("GunManager").AddComponent<GunManager>();
+            const data::Content& content = data::Content::Global();
+            auto& guns = e.CreateObject("GunManager").AddComponent<data::GunManager>();
             guns.gunDatas = content.guns;
             guns.gunModels = scenes::GunModelList(content.guns);
-            e.CreateObject("CharacterManager").AddComponent<CharacterManager>().characterModels =
+            e.CreateObject("CharacterManager").AddComponent<data::CharacterManager>().characterModels =
                 scenes::CharacterModelList(content.skinModels);
-            e.CreateObject("IronSourceManager").AddComponent<IronSourceManager>();
+            e.CreateObject("IronSourceManager").AddComponent<ads::IronSourceManager>();
         });
+        screens::RegisterShowcaseAnimator(engine_);
+        screens::RegisterGameSounds(engine_);
         engine_.RegisterScene("MainHome", scenes::BuildHomeScene);
         for (int n = 1; n <= 4; ++n) engine_.RegisterScene("Level_" + std::to_string(n), [](engine::Engine&) {});
         engine_.LoadScene("Boot");
         engine_.Tick(kFrame);
 
-        std::vector<GunData> catalogue = Content::Global().guns;
-        profile_ =
-            ProfileDefaults::FirstProfile(catalogue, static_cast<int>(Content::Global().skinModels.size()), "1.0.0");
-        reward_ = ProfileDefaults::FirstRewardData(kToday);
+        std::vector<data::GunData> catalogue = data::Content::Global().guns;
+        profile_ = data::ProfileDefaults::FirstProfile(
+            catalogue, static_cast<int>(data::Content::Global().skinModels.size()), "1.0.0");
+        reward_ = data::ProfileDefaults::FirstRewardData(kToday);
     }
 
     void TearDown() override { testsupport::CloseTempStore(database_, folder_); }
 
     // Stores profile_ and reward_, then loads the home scene and runs its first frames.
     void EnterHome() {
-        DataController::SaveUserData(profile_);
-        DataController::SaveRewardData(reward_);
+        data::DataController::SaveUserData(profile_);
+        data::DataController::SaveRewardData(reward_);
         engine_.LoadScene("MainHome");
         Run(2);
     }
@@ -86,7 +90,7 @@ protected:
     }
     bool Clickable(const std::string& handler) { return engine::UiSystem::Of(engine_).FindButton(handler) != nullptr; }
 
-    static UIHomeManager& Home() { return UIHomeManager::Instance(); }
+    static screens::UIHomeManager& Home() { return screens::UIHomeManager::Instance(); }
     static bool Shown(const engine::ObjectRef& o) { return o && o->activeInHierarchy(); }
     template <class T>
     static bool Shown(const engine::Ref<T>& w) {
@@ -97,14 +101,14 @@ protected:
         return w ? w->text : std::string("<none>");
     }
     static std::string Toast() {
-        ToastManager* toast = ToastManager::Recorded();
+        screens::ToastManager* toast = screens::ToastManager::Recorded();
         return toast && toast->m_Text ? toast->m_Text->text : std::string();
     }
-    static UserData Stored() { return DataController::LoadUserData(); }
+    static data::UserData Stored() { return data::DataController::LoadUserData(); }
 
     engine::Engine engine_;
     engine::Database database_;
     std::filesystem::path folder_;
-    UserData profile_;
-    RewardData reward_;
+    data::UserData profile_;
+    data::RewardData reward_;
 };

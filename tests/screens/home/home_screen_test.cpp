@@ -8,7 +8,7 @@ namespace {
 
 TEST_F(HomeTest, LevelOneShowsTheHandOnPlayKeepsTheLocksAndNeverOpensTheDailyPopup) {
     EnterHome();
-    UIHomeManager& home = Home();
+    screens::UIHomeManager& home = Home();
     EXPECT_TRUE(Shown(home.playTutorialPanel));
     EXPECT_TRUE(Shown(home.iHandPlay));
     EXPECT_FALSE(Shown(home.bEquipTutorial));
@@ -16,7 +16,7 @@ TEST_F(HomeTest, LevelOneShowsTheHandOnPlayKeepsTheLocksAndNeverOpensTheDailyPop
     EXPECT_TRUE(Shown(home.iLockEquip));
     EXPECT_TRUE(Shown(home.iLockSkin));
     EXPECT_FALSE(Shown(home.dailyLoginPanel));
-    EXPECT_TRUE(DataController::login);
+    EXPECT_TRUE(data::DataController::login);
     EXPECT_EQ(TextOf(home.tGold), "500");
     EXPECT_EQ(TextOf(home.tLevel), "Lv 1");
 
@@ -30,7 +30,7 @@ TEST_F(HomeTest, LevelOneShowsTheHandOnPlayKeepsTheLocksAndNeverOpensTheDailyPop
 TEST_F(HomeTest, LevelTwoBeforeTheFirstUpgradePointsAtTheGunShop) {
     profile_.level = 2;
     EnterHome();
-    UIHomeManager& home = Home();
+    screens::UIHomeManager& home = Home();
     EXPECT_TRUE(Shown(home.playTutorialPanel));
     EXPECT_FALSE(Shown(home.iHandPlay));
     EXPECT_TRUE(Shown(home.iBgTutorial));
@@ -50,7 +50,7 @@ TEST_F(HomeTest, TheDailyPopupOpensOnTheFirstVisitOfTheRunOnly) {
     EnterHome();
     EXPECT_TRUE(Shown(Home().dailyLoginPanel));
     EXPECT_FALSE(Shown(Home().player));
-    EXPECT_FALSE(DataController::login);
+    EXPECT_FALSE(data::DataController::login);
 
     engine_.LoadScene("MainHome");
     Run(2);
@@ -65,7 +65,7 @@ TEST_F(HomeTest, TheDailyPopupOpensOnlyWithinTheFirstWeekOrBeforeTheFirstStart) 
     };
     for (Case c : {Case{0, true}, Case{6, true}, Case{7, false}, Case{-3, true}}) {
         SCOPED_TRACE(c.daysSinceFirstStart);
-        DataController::login = true;
+        data::DataController::login = true;
         profile_.level = 2;
         profile_.listGun[0].level = 2;
         reward_.fisrtLogin = kToday.Date().AddDays(-c.daysSinceFirstStart).value();
@@ -84,10 +84,10 @@ TEST_F(HomeTest, PlayLoadsTheLevelsFourScenesInTurnAndStopsAfterTheLastLevel) {
         profile_.level = c.level;
         EnterHome();
         // A wave table of ten levels: the first wave of each opens it.
-        SerializableSet& table = Home().levelData;
+        data::SerializableSet& table = Home().levelData;
         table.waves.clear();
         for (int level = 0; level < 10; ++level)
-            for (int16_t wave = 1; wave <= 3; ++wave) table.waves.push_back(waveSheet{.waveid = wave});
+            for (int16_t wave = 1; wave <= 3; ++wave) table.waves.push_back(data::waveSheet{.waveid = wave});
         ASSERT_EQ(Home().GetMaxLevel(), 10);
 
         Press("UIHomeManager.PressButtonPlay");
@@ -100,7 +100,7 @@ TEST_F(HomeTest, PlayLoadsTheLevelsFourScenesInTurnAndStopsAfterTheLastLevel) {
 
 TEST_F(HomeTest, TheTabsSwapPanelsPicturesAndBackground) {
     EnterHome();
-    UIHomeManager& home = Home();
+    screens::UIHomeManager& home = Home();
     EXPECT_EQ(home.iBg->sprite, home.iHomeBg);
 
     Press("UIHomeManager.PressButtonSkin");
@@ -148,15 +148,15 @@ TEST_F(HomeTest, ANarrowScreenDropsTheShadowAndLightToTheirAnchors) {
 
 TEST_F(HomeTest, TheFirstVisitEverTurnsBothSwitchesOnBeforeApplyingThem) {
     EnterHome();
-    EXPECT_TRUE(DataController::LoadMusicIsOn());
-    EXPECT_TRUE(DataController::LoadSoundIsOn());
+    EXPECT_TRUE(data::DataController::LoadMusicIsOn());
+    EXPECT_TRUE(data::DataController::LoadSoundIsOn());
     EXPECT_FLOAT_EQ(Home().music->volume(), 0.5f);
     EXPECT_FLOAT_EQ(Home().sound->volume(), 0.75f);
 
-    DataController::SaveMusicIsOn(false);
+    data::DataController::SaveMusicIsOn(false);
     engine_.LoadScene("MainHome");
     Run(2);
-    EXPECT_FALSE(DataController::LoadMusicIsOn()) << "a later visit keeps the stored switch";
+    EXPECT_FALSE(data::DataController::LoadMusicIsOn()) << "a later visit keeps the stored switch";
     EXPECT_FLOAT_EQ(Home().music->volume(), 0.0f);
     EXPECT_FLOAT_EQ(Home().sound->volume(), 0.75f);
 }

@@ -9,10 +9,10 @@ namespace {
 
 class Settings : public HomeTest {
 protected:
-    UISettingManager& Open() {
+    screens::UISettingManager& Open() {
         EnterHome();
         Press("UIHomeManager.PressButtonSetting");
-        UISettingManager* settings = engine_.FindObjectOfType<UISettingManager>();
+        screens::UISettingManager* settings = engine_.FindObjectOfType<screens::UISettingManager>();
         EXPECT_NE(settings, nullptr);
         return *settings;
     }
@@ -22,17 +22,17 @@ protected:
 TEST_F(Settings, EachSwitchSavesFlipsItsPictureAndSetsItsSourceAtOnce) {
     struct Case {
         const char* handler;
-        engine::ObjectRef UISettingManager::*checkBox;
-        engine::Ref<engine::AudioSource> UISettingManager::*source;
+        engine::ObjectRef screens::UISettingManager::*checkBox;
+        engine::Ref<engine::AudioSource> screens::UISettingManager::*source;
         bool (*stored)();
         float onVolume;
     };
-    for (Case c : {Case{"UISettingManager.PressButtonMusic", &UISettingManager::musicCheckBox, &UISettingManager::music,
-                        &DataController::LoadMusicIsOn, 0.5f},
-                   Case{"UISettingManager.PressButtonSound", &UISettingManager::soundCheckBox, &UISettingManager::sound,
-                        &DataController::LoadSoundIsOn, 0.75f}}) {
+    for (Case c : {Case{"UISettingManager.PressButtonMusic", &screens::UISettingManager::musicCheckBox,
+                        &screens::UISettingManager::music, &data::DataController::LoadMusicIsOn, 0.5f},
+                   Case{"UISettingManager.PressButtonSound", &screens::UISettingManager::soundCheckBox,
+                        &screens::UISettingManager::sound, &data::DataController::LoadSoundIsOn, 0.75f}}) {
         SCOPED_TRACE(c.handler);
-        UISettingManager& settings = Open();
+        screens::UISettingManager& settings = Open();
         EXPECT_TRUE(SwitchShown(settings.*c.checkBox));
         Press(c.handler);
         EXPECT_FALSE(c.stored());
@@ -47,7 +47,7 @@ TEST_F(Settings, EachSwitchSavesFlipsItsPictureAndSetsItsSourceAtOnce) {
 
 TEST_F(Settings, ClosingClicksAndShowsTheHandEvenIfItWasHidden) {
     profile_.level = 2;  // the gun shop hint hides the hand on Play
-    UISettingManager& settings = Open();
+    screens::UISettingManager& settings = Open();
     EXPECT_FALSE(Shown(settings.iHandPlay));
     Press("UISettingManager.PressButtonCloseSetting");
     EXPECT_FALSE(Shown(settings.settingPanel));
@@ -69,7 +69,7 @@ TEST(FixUIBanner, MovesDownByTheBannerHeightOnlyWhenOnline) {
         engine::Device::Get().reachableOverride = c.online;
         engine::SceneObject& element = e.CreateObject("Element");
         element.SetLocalPosition({12.0f, 0.0f, 3.0f});
-        element.AddComponent<FixUIBanner>();
+        element.AddComponent<screens::FixUIBanner>();
         EXPECT_EQ(element.localPosition(), glm::vec3(12.0f, c.y, 3.0f));
     }
 }

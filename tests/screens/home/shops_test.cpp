@@ -13,13 +13,13 @@ protected:
         EnterHome();
         Press("UIHomeManager.PressButtonEquip");
     }
-    static UIEquipManager& Shop() { return UIEquipManager::Instance(); }
+    static screens::UIEquipManager& Shop() { return screens::UIEquipManager::Instance(); }
     static int LastGun() { return static_cast<int>(Shop().listGun.size()) - 1; }
 };
 
 TEST_F(GunShop, PagingWrapsAtBothEndsAndThePictureFollows) {
     Open();
-    UIEquipManager& shop = Shop();
+    screens::UIEquipManager& shop = Shop();
     ASSERT_GE(LastGun(), 1);
     Press("UIEquipManager.PressButtonBack");
     EXPECT_EQ(shop._currentGunIndex, LastGun());
@@ -45,7 +45,7 @@ TEST_F(GunShop, BuyingWithExactlyThePriceLeavesNoGoldAndOffersTheUpgrade) {
     profile_.gold = profile_.listGun[1].price;
     Open();
     Press("UIEquipManager.PressButtonNext");
-    UIEquipManager& shop = Shop();
+    screens::UIEquipManager& shop = Shop();
     EXPECT_TRUE(Shown(shop.bBuy));
     EXPECT_FALSE(Shown(shop.bUpgrade));
     EXPECT_EQ(TextOf(shop.tGunPrice), std::to_string(profile_.listGun[1].price));
@@ -78,10 +78,10 @@ TEST_F(GunShop, WithoutTheGoldNothingIsChargedAndTheDisplayStays) {
 
 TEST_F(GunShop, TheUpgradeToLevelFifteenEndsTheUpgrades) {
     profile_.listGun[0].level = 14;
-    const int cost = DataController::GetGoldUpdateGun(14, 0);
+    const int cost = data::DataController::GetGoldUpdateGun(14, 0);
     profile_.gold = cost + 7;
     Open();
-    UIEquipManager& shop = Shop();
+    screens::UIEquipManager& shop = Shop();
     EXPECT_EQ(TextOf(shop.tGoldUpgrade), std::to_string(cost));
     EXPECT_FALSE(Shown(shop.iHand)) << "the hand guides only the first upgrade";
 
@@ -121,7 +121,7 @@ TEST_F(GunShop, StatisticsReadInTheShortestFormAndFastGunsReadMax) {
         std::string rangeText;
     };
     for (Case c : {Case{1.2f, 20.0f, "1.2", "20"}, Case{9.99f, 12.5f, "9.99", "12.5"}, Case{10.0f, 0.1f, "MAX", "0.1"},
-                   Case{DataController::RoundTo2Decimals(1.0f + 0.1f + 0.1f + 0.1f), 13.3f, "1.3", "13.3"}}) {
+                   Case{data::DataController::RoundTo2Decimals(1.0f + 0.1f + 0.1f + 0.1f), 13.3f, "1.3", "13.3"}}) {
         SCOPED_TRACE(c.rate);
         profile_.listGun[0].fireRate = c.fireRate;
         profile_.listGun[0].range = c.range;
@@ -137,14 +137,14 @@ protected:
     void Open() {
         EnterHome();
         Press("UIHomeManager.PressButtonSkin");
-        shop_ = engine_.FindObjectOfType<UISkin>();
+        shop_ = engine_.FindObjectOfType<screens::UISkin>();
         ASSERT_NE(shop_, nullptr);
     }
     std::string ShowcaseSkin() const {
-        engine::SceneObject* worn = HomePlayerControler::Instance()._currentCharacter.get();
+        engine::SceneObject* worn = screens::HomePlayerControler::Instance()._currentCharacter.get();
         return worn ? worn->name() : std::string("<none>");
     }
-    UISkin* shop_ = nullptr;
+    screens::UISkin* shop_ = nullptr;
 };
 
 TEST_F(SkinShop, OpensOnTheSkinInUseWithNeitherButton) {
@@ -154,7 +154,7 @@ TEST_F(SkinShop, OpensOnTheSkinInUseWithNeitherButton) {
     EXPECT_EQ(shop_->_currentSkinIndex, 2);
     EXPECT_FALSE(Shown(shop_->bBuy));
     EXPECT_FALSE(Shown(shop_->bUse));
-    EXPECT_EQ(ShowcaseSkin(), Content::Global().skinModels[2]);
+    EXPECT_EQ(ShowcaseSkin(), data::Content::Global().skinModels[2]);
 }
 
 TEST_F(SkinShop, PagingWrapsAndOffersUseForOwnedSkinsAndBuyForTheRest) {
@@ -165,21 +165,21 @@ TEST_F(SkinShop, PagingWrapsAndOffersUseForOwnedSkinsAndBuyForTheRest) {
     EXPECT_EQ(shop_->_currentSkinIndex, last);
     EXPECT_TRUE(Shown(shop_->bUse));
     EXPECT_FALSE(Shown(shop_->bBuy));
-    EXPECT_EQ(ShowcaseSkin(), Content::Global().skinModels.back());
+    EXPECT_EQ(ShowcaseSkin(), data::Content::Global().skinModels.back());
 
     Press("UISkin.PressButtonNext");
     Press("UISkin.PressButtonNext");
     EXPECT_EQ(shop_->_currentSkinIndex, 1);
     EXPECT_FALSE(Shown(shop_->bUse));
     EXPECT_TRUE(Shown(shop_->bBuy));
-    EXPECT_EQ(TextOf(shop_->tPrice), std::to_string(Content::Global().tables.skinPrices[1].price));
-    EXPECT_EQ(ShowcaseSkin(), Content::Global().skinModels[1]);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount(HomePlayerControler::kCharacterPool), 1u)
+    EXPECT_EQ(TextOf(shop_->tPrice), std::to_string(data::Content::Global().tables.skinPrices[1].price));
+    EXPECT_EQ(ShowcaseSkin(), data::Content::Global().skinModels[1]);
+    EXPECT_EQ(engine::Pools::Get().SpawnedCount(screens::HomePlayerControler::kCharacterPool), 1u)
         << "the skin left behind goes back to its pool";
 }
 
 TEST_F(SkinShop, ABoughtSkinIsOwnedAtOnceButWornOnlyAfterUse) {
-    const int price = Content::Global().tables.skinPrices[1].price;
+    const int price = data::Content::Global().tables.skinPrices[1].price;
     profile_.gold = price + 10;
     Open();
     Press("UISkin.PressButtonNext");

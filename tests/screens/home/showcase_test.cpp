@@ -1,16 +1,16 @@
 #include "home_fixture.h"
 
-#include "data/skinned_mesh.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/skinned_mesh.h"
 #include "screens/home_player_controler.h"
 
 namespace {
 
 class Showcase : public HomeTest {
 protected:
-    static HomePlayerControler& Controler() { return HomePlayerControler::Instance(); }
+    static screens::HomePlayerControler& Controler() { return screens::HomePlayerControler::Instance(); }
     static bool BoundUnder(const engine::SceneObject& model, const engine::SceneObject* skeleton) {
-        const SkinnedMesh* mesh = model.GetComponentInChildren<SkinnedMesh>(true);
+        const engine::SkinnedMesh* mesh = model.GetComponentInChildren<engine::SkinnedMesh>(true);
         if (!mesh || mesh->bones.empty()) return false;
         for (const engine::ObjectRef& bone : mesh->bones) {
             const engine::SceneObject* node = bone.get();
@@ -25,20 +25,20 @@ TEST_F(Showcase, TwoEmptyModelsDressTheFirstGunAndTheFirstSkinOnTheShowcaseSkele
     profile_.listSkin[3] = true;
     profile_.currentSkin = 3;
     EnterHome();
-    HomePlayerControler& c = Controler();
+    screens::HomePlayerControler& c = Controler();
     ASSERT_TRUE(c._currentCharacter);
-    EXPECT_EQ(c._currentCharacter->name(), Content::Global().skinModels[3]);
+    EXPECT_EQ(c._currentCharacter->name(), data::Content::Global().skinModels[3]);
 
     c.ApplyRig(nullptr, nullptr);
     ASSERT_TRUE(c._currentGun);
     ASSERT_TRUE(c._currentCharacter);
-    EXPECT_EQ(c._currentGun->name(), Content::Global().guns[0].gunName);
-    EXPECT_EQ(c._currentCharacter->name(), Content::Global().skinModels[0]);
+    EXPECT_EQ(c._currentGun->name(), data::Content::Global().guns[0].gunName);
+    EXPECT_EQ(c._currentCharacter->name(), data::Content::Global().skinModels[0]);
     EXPECT_EQ(c._currentCharacter->parent(), c.initCharacterTrans.get());
     EXPECT_TRUE(BoundUnder(*c._currentGun, c.rootTrans.get()));
     EXPECT_TRUE(BoundUnder(*c._currentCharacter, c.rootTrans.get()));
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount(HomePlayerControler::kGunPool), 1u);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount(HomePlayerControler::kCharacterPool), 1u);
+    EXPECT_EQ(engine::Pools::Get().SpawnedCount(screens::HomePlayerControler::kGunPool), 1u);
+    EXPECT_EQ(engine::Pools::Get().SpawnedCount(screens::HomePlayerControler::kCharacterPool), 1u);
 }
 
 TEST_F(Showcase, OnlyAMostlyHorizontalSwipeTurnsIt) {
@@ -47,7 +47,7 @@ TEST_F(Showcase, OnlyAMostlyHorizontalSwipeTurnsIt) {
         float degrees;
     };
     EnterHome();
-    HomePlayerControler& c = Controler();
+    screens::HomePlayerControler& c = Controler();
     ASSERT_FLOAT_EQ(engine_.time().deltaTime, kFrame);
     for (Case k : {Case{{100, 10}, -33.333f}, Case{{-100, 10}, 33.333f}, Case{{10, 100}, 0.0f}, Case{{50, 50}, 0.0f}}) {
         SCOPED_TRACE(k.move.x);
@@ -95,11 +95,11 @@ TEST_F(Showcase, ItLooksAroundAfterFiveSecondsForTwiceTheClipsPlaying) {
 }
 
 TEST_F(Showcase, TheScreenShapeOffsetIsZeroAtNineBySixteen) {
-    EXPECT_EQ(HomePlayerControler::ScreenOffset(9.0f / 16.0f), glm::vec3(0.0f));
-    const glm::vec3 narrow = HomePlayerControler::ScreenOffset(9.0f / 19.5f);
+    EXPECT_EQ(screens::HomePlayerControler::ScreenOffset(9.0f / 16.0f), glm::vec3(0.0f));
+    const glm::vec3 narrow = screens::HomePlayerControler::ScreenOffset(9.0f / 19.5f);
     EXPECT_NEAR(narrow.y, 12.5f - 12.5f * 19.5f / 16.0f, 1e-3f);
     EXPECT_NEAR(narrow.z, 1680.0f - 1680.0f * 19.5f / 16.0f, 1e-2f);
-    const glm::vec3 wide = HomePlayerControler::ScreenOffset(3.0f / 4.0f);
+    const glm::vec3 wide = screens::HomePlayerControler::ScreenOffset(3.0f / 4.0f);
     EXPECT_GT(wide.y, 0.0f);
     EXPECT_GT(wide.z, 0.0f);
 

@@ -25,19 +25,19 @@ protected:
             e_.RegisterScene(name, [this, name](engine::Engine&) { loaded_.push_back(name); });
     }
 
-    UIEndGameManager& Show(const GameResultData& result, int levels = 40) {
-        DataController::SaveGameResultData(result);
-        UIInGameManager& hud = BuildHud(true);
+    screens::UIEndGameManager& Show(const data::GameResultData& result, int levels = 40) {
+        data::DataController::SaveGameResultData(result);
+        screens::UIInGameManager& hud = BuildHud(true);
         // 12 waves of 12 or 13 zombies for the level played: 150 in all.
         for (int level = 1; level <= levels; ++level)
             for (int wave = 0; wave < 12; ++wave) {
-                waveSheet row;
+                data::waveSheet row;
                 row.waveid = static_cast<int16_t>(wave + 1);
                 row.Farmer = row.total = static_cast<int16_t>(wave < 6 ? 12 : 13);
                 emptyTable_.waves.push_back(row);
             }
         Run(kFrame);
-        UIEndGameManager& end = *hud.endGamePanel->GetComponent<UIEndGameManager>();
+        screens::UIEndGameManager& end = *hud.endGamePanel->GetComponent<screens::UIEndGameManager>();
         end.levelData = emptyTable_;
         e_.SetTimeScale(0.0f);
         hud.ShowEndGamePanel();
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(EndGameTest, AVictoryOffersNextAndTheVideoAndStopsTheHomeNudge) {
     SetLevel(4);
-    UIEndGameManager& end = Show({3, 450, 150, true});
+    screens::UIEndGameManager& end = Show({3, 450, 150, true});
     EXPECT_TRUE(Active(end.bNext));
     EXPECT_TRUE(Active(end.bVideo));
     EXPECT_FALSE(Active(end.bReplay));
@@ -59,7 +59,7 @@ TEST_F(EndGameTest, AVictoryOffersNextAndTheVideoAndStopsTheHomeNudge) {
     EXPECT_EQ(TextOf(end.tLevel), "Level 3:");
     EXPECT_EQ(TextOf(end.tBonusGold), "450");
     EXPECT_EQ(TextOf(end.tZombiesDead), "150/150");
-    EXPECT_EQ(DataController::LoadUserData().loseCount, 0);
+    EXPECT_EQ(data::DataController::LoadUserData().loseCount, 0);
 }
 
 TEST_F(EndGameTest, OnlyTheFirstDefeatWithTheFirstGunUnupgradedPointsHome) {
@@ -69,13 +69,13 @@ TEST_F(EndGameTest, OnlyTheFirstDefeatWithTheFirstGunUnupgradedPointsHome) {
         bool hand;
     };
     for (Case c : {Case{0, 1, true}, Case{1, 1, false}, Case{0, 2, false}}) {
-        UserData user = DataController::LoadUserData();
+        data::UserData user = data::DataController::LoadUserData();
         user.loseCount = c.loseCountBefore;
         user.listGun.front().level = c.firstGunLevel;
-        DataController::SaveUserData(user);
-        UIEndGameManager& end = Show({2, 0, 17, false});
+        data::DataController::SaveUserData(user);
+        screens::UIEndGameManager& end = Show({2, 0, 17, false});
         EXPECT_EQ(Active(end.iHandHome), c.hand) << c.loseCountBefore << " " << c.firstGunLevel;
-        EXPECT_EQ(DataController::LoadUserData().loseCount, c.loseCountBefore + 1);
+        EXPECT_EQ(data::DataController::LoadUserData().loseCount, c.loseCountBefore + 1);
         EXPECT_TRUE(Active(end.bReplay));
         EXPECT_FALSE(Active(end.bNext));
         EXPECT_FALSE(Active(end.bVideo));
@@ -90,12 +90,12 @@ TEST_F(EndGameTest, OnlyTheFirstDefeatWithTheFirstGunUnupgradedPointsHome) {
 }
 
 TEST_F(EndGameTest, TheVideoPaysTheBonusOnceMore) {
-    UIEndGameManager& end = Show({3, 450, 150, true});
-    const int gold = DataController::GetGold();
+    screens::UIEndGameManager& end = Show({3, 450, 150, true});
+    const int gold = data::DataController::GetGold();
     int goldSounds = engine::AudioSystem::Get(e_).nullMixer()->PlayCount("gold");
     Press("UIEndGameManager.PressButtonVideo");
     Run(1.5f);
-    EXPECT_EQ(DataController::GetGold(), gold + 450);
+    EXPECT_EQ(data::DataController::GetGold(), gold + 450);
     EXPECT_TRUE(Active(end.pVideoBonus));
     EXPECT_EQ(TextOf(end.tVideoBonus), "450");
     EXPECT_FALSE(Active(end.bVideo));
@@ -105,21 +105,21 @@ TEST_F(EndGameTest, TheVideoPaysTheBonusOnceMore) {
 }
 
 TEST_F(EndGameTest, WithoutAVideoTheBonusStaysOffered) {
-    UIEndGameManager& end = Show({3, 450, 150, true});
+    screens::UIEndGameManager& end = Show({3, 450, 150, true});
     sdk_->Configure({.rewarded = false});
-    const int gold = DataController::GetGold();
+    const int gold = data::DataController::GetGold();
     int sounds = ButtonSounds();
     Press("UIEndGameManager.PressButtonVideo");
     Run(1.5f);
     EXPECT_EQ(Toast(), "Ads is not available!");
-    EXPECT_EQ(DataController::GetGold(), gold);
+    EXPECT_EQ(data::DataController::GetGold(), gold);
     EXPECT_TRUE(Active(end.bVideo));
     EXPECT_EQ(ButtonSounds(), sounds);
 }
 
 TEST_F(EndGameTest, ButtonsLeaveForTheRightSceneWithTimeRunning) {
     struct Case {
-        GameResultData result;
+        data::GameResultData result;
         const char* handler;
         const char* where;
         const char* scene;
@@ -163,7 +163,7 @@ TEST_F(EndGameTest, NextAfterTheLastLevelStaysOnTheScreen) {
 TEST_F(EndGameTest, TheHomeNudgeBouncesAfterADefeatOnlyWhileTheGameStandsStill) {
     for (bool win : {false, true}) {
         SCOPED_TRACE(win ? "victory" : "defeat");
-        UIEndGameManager& end = Show({2, win ? 200 : 0, 17, win});
+        screens::UIEndGameManager& end = Show({2, win ? 200 : 0, 17, win});
         const engine::RectTransform* rect = end.bHome->GetComponent<engine::RectTransform>();
         ASSERT_NE(rect, nullptr);
         const float rest = rect->anchoredPosition().y;
@@ -175,7 +175,7 @@ TEST_F(EndGameTest, TheHomeNudgeBouncesAfterADefeatOnlyWhileTheGameStandsStill) 
         if (win)
             EXPECT_EQ(highest, rest);
         else
-            EXPECT_GT(highest, rest + UINudge::kHeight * 0.9f);
+            EXPECT_GT(highest, rest + screens::UINudge::kHeight * 0.9f);
         e_.DestroyImmediate(e_.FindByName("HudCanvas"));
         e_.DestroyImmediate(e_.FindByName("InGameManager"));
         emptyTable_.waves.clear();

@@ -25,6 +25,7 @@
 #include "platform/store/database.h"
 #include "platform/ui/button.h"
 #include "scenes/level_hud.h"
+#include "screens/game_sounds.h"
 #include "screens/toast_manager.h"
 #include "screens/ui_end_game_manager.h"
 #include "screens/ui_in_game_manager.h"
@@ -36,36 +37,37 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-hud", database_, folder_));
-        if (!Content::Global().loaded) {
+        if (!data::Content::Global().loaded) {
             std::string error;
-            ASSERT_TRUE(LoadContent(ROADHOLD_CONTENT_DIR, error)) << error;
+            ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, error)) << error;
         }
         sdk_ = std::make_unique<engine::MediationSdk>(engine::MediationConfig{.seconds = 1.0f});
         engine::SceneObject& adsObject = e_.CreateObject("IronSourceManager");
-        adsObject.AddComponent<IronSourceManager>(*sdk_, attribution_, bridge_, database_);
+        adsObject.AddComponent<ads::IronSourceManager>(*sdk_, attribution_, bridge_, database_);
     }
 
     void TearDown() override {
         // The manager unsubscribes from the network when it goes, so it must go first.
-        if (auto* ads = e_.FindObjectOfType<IronSourceManager>(true)) e_.DestroyImmediate(&ads->object());
+        if (auto* ads = e_.FindObjectOfType<ads::IronSourceManager>(true)) e_.DestroyImmediate(&ads->object());
         testsupport::CloseTempStore(database_, folder_);
     }
 
     void SetLevel(int level, int hp = 100) {
-        UserData user = DataController::LoadUserData();
+        data::UserData user = data::DataController::LoadUserData();
         user.level = level;
         user.hp = hp;
-        DataController::SaveUserData(user);
+        data::DataController::SaveUserData(user);
     }
 
     // The HUD as a level scene builds it, woken once the build closes.
-    UIInGameManager& BuildHud(bool withFlow = false) {
+    screens::UIInGameManager& BuildHud(bool withFlow = false) {
         e_.BeginBuild();
         scenes::RegisterHudTemplates();
+        screens::RegisterGameSounds(e_);
         scenes::BuildBattleHud(e_);
         if (withFlow) BuildFlow();
         e_.EndBuild();
-        return UIInGameManager::Instance();
+        return screens::UIInGameManager::Instance();
     }
 
     void BuildFlow() {
@@ -106,12 +108,12 @@ protected:
     int ButtonSounds() { return engine::AudioSystem::Get(e_).nullMixer()->PlayCount("button"); }
 
     std::string Toast() const {
-        nlohmann::json t = ToastManager::Report();
+        nlohmann::json t = screens::ToastManager::Report();
         return t.is_null() ? std::string() : t["text"].get<std::string>();
     }
 
     // The ad manager's requests: [{type, where, level, result}].
-    nlohmann::json AdRequests() const { return IronSourceManager::Instance().ToJson()["requests"]; }
+    nlohmann::json AdRequests() const { return ads::IronSourceManager::Instance().ToJson()["requests"]; }
 
     engine::Engine e_;
     engine::Database database_;
@@ -119,6 +121,6 @@ protected:
     std::unique_ptr<engine::MediationSdk> sdk_;
     engine::AttributionSdk attribution_;
     engine::PlatformBridge bridge_;
-    SerializableSet emptyTable_;
+    data::SerializableSet emptyTable_;
     engine::LogCapture log_;
 };

@@ -17,7 +17,7 @@ std::string TextOf(const engine::Ref<engine::Text>& t) {
 
 TEST_F(HudTest, StartUpFillsTheStatusFromTheProfile) {
     SetLevel(7, 125);
-    UIInGameManager& hud = BuildHud();
+    screens::UIInGameManager& hud = BuildHud();
     EXPECT_EQ(TextOf(hud.tHp), "125/125");
     EXPECT_EQ(TextOf(hud.tLevel), "Lv 7");
     EXPECT_EQ(TextOf(hud.tGold), "0");
@@ -31,7 +31,7 @@ TEST_F(HudTest, StartUpFillsTheStatusFromTheProfile) {
 
 TEST_F(HudTest, DisplayStepsFormatTheirTexts) {
     SetLevel(1, 100);
-    UIInGameManager& hud = BuildHud();
+    screens::UIInGameManager& hud = BuildHud();
     hud.ChangeTextStage(0);
     EXPECT_EQ(TextOf(hud.tStage), "Stage 1");
     hud.ChangeTextStage(11);
@@ -45,7 +45,7 @@ TEST_F(HudTest, DisplayStepsFormatTheirTexts) {
 }
 
 TEST_F(HudTest, OnlyTheExactColourNamesChangeTheBar) {
-    UIInGameManager& hud = BuildHud();
+    screens::UIInGameManager& hud = BuildHud();
     const std::string layout = hud.iHpValue->sprite;
     EXPECT_EQ(layout, hud.iHpGreen);
     for (const char* other : {"Red", "RED", "blue", "", "red "}) {
@@ -61,7 +61,7 @@ TEST_F(HudTest, OnlyTheExactColourNamesChangeTheBar) {
 }
 
 TEST_F(HudTest, TheAlertShowsWhileTheGunnerIsAttacked) {
-    UIInGameManager& hud = BuildHud();
+    screens::UIInGameManager& hud = BuildHud();
     EXPECT_FALSE(Active(hud.iAlert));
     hud.SetAttacked(true);
     EXPECT_TRUE(Active(hud.iAlert));
@@ -75,9 +75,9 @@ TEST_F(HudTest, SavedSwitchesSetTheVolumes) {
         float music, sound;
     };
     for (Case c : {Case{true, true, 0.5f, 0.75f}, Case{false, true, 0.0f, 0.75f}, Case{true, false, 0.5f, 0.0f}}) {
-        DataController::SaveMusicIsOn(c.musicOn);
-        DataController::SaveSoundIsOn(c.soundOn);
-        UIInGameManager& hud = BuildHud();
+        data::DataController::SaveMusicIsOn(c.musicOn);
+        data::DataController::SaveSoundIsOn(c.soundOn);
+        screens::UIInGameManager& hud = BuildHud();
         EXPECT_FLOAT_EQ(hud.music->volume(), c.music);
         EXPECT_FLOAT_EQ(hud.sound->volume(), c.sound);
         // The sound player plays through the effects source, so its switch covers every effect.
@@ -98,7 +98,7 @@ TEST_F(HudTest, SupportButtonsAreGatedByTheLevel) {
                           {9, false, false, false, false}};
     for (const Case& c : cases) {
         SetLevel(c.level);
-        UIInGameManager& hud = BuildHud();
+        screens::UIInGameManager& hud = BuildHud();
         EXPECT_EQ(Active(hud.lockCanon), c.lockCanon) << "level " << c.level;
         EXPECT_EQ(Active(hud.lockAircraft), c.lockAircraft) << "level " << c.level;
         EXPECT_EQ(Active(hud.bVideoCanon), c.videoCanon) << "level " << c.level;
@@ -109,20 +109,20 @@ TEST_F(HudTest, SupportButtonsAreGatedByTheLevel) {
 
 TEST_F(HudTest, FromLevelFourTheAirStrikeVideoButtonKeepsItsLayoutState) {
     SetLevel(4);
-    UIInGameManager& hud = BuildHud();
+    screens::UIInGameManager& hud = BuildHud();
     hud.bVideoAircraft->SetActive(true);
     hud.bVideoCanon->SetActive(true);
     hud.lockItem();
     EXPECT_TRUE(Active(hud.bVideoAircraft));
     EXPECT_FALSE(Active(hud.bVideoCanon));
     SetLevel(3);
-    hud.userData = DataController::LoadUserData();
+    hud.userData = data::DataController::LoadUserData();
     hud.lockItem();
     EXPECT_FALSE(Active(hud.bVideoAircraft));
 }
 
 TEST_F(HudTest, TapEffectsStayOutOfTheButtonBandAndLeaveAfterAShortWhile) {
-    UIInGameManager& hud = BuildHud();
+    screens::UIInGameManager& hud = BuildHud();
     Run(kFrame);
     // The touch layer covers the 1080x1920 screen from its centre: local y = pixel y - 960.
     hud.spawnTouchFx({540.0f, 280.0f, 0.0f});
@@ -142,7 +142,7 @@ TEST_F(HudTest, TapEffectsStayOutOfTheButtonBandAndLeaveAfterAShortWhile) {
 }
 
 TEST_F(HudTest, TapEffectsWaitForGameTimeWhilePaused) {
-    UIInGameManager& hud = BuildHud();
+    screens::UIInGameManager& hud = BuildHud();
     Run(kFrame);
     e_.SetTimeScale(0.0f);
     hud.spawnTouchFx({540.0f, 1200.0f, 0.0f});
@@ -155,7 +155,7 @@ TEST_F(HudTest, TapEffectsWaitForGameTimeWhilePaused) {
 
 TEST_F(HudTest, ASecondCannonPressRunsItsOwnRoutineButNoSecondPeriod) {
     SetLevel(3);
-    UIInGameManager& hud = BuildHud(true);
+    screens::UIInGameManager& hud = BuildHud(true);
     Run(kFrame);
     auto* canon = battle::InGameManager::Instance().Canon1->GetComponent<battle::CanonController>();
     log_.Take();
@@ -183,7 +183,7 @@ TEST_F(HudTest, ASecondCannonPressRunsItsOwnRoutineButNoSecondPeriod) {
 
 TEST_F(HudTest, TheCannonTutorialUnlocksAndResumes) {
     SetLevel(2);
-    UIInGameManager& hud = BuildHud(true);
+    screens::UIInGameManager& hud = BuildHud(true);
     Run(kFrame);
     hud.ShowLv2Tutorial();
     e_.SetTimeScale(0.0f);
@@ -200,7 +200,7 @@ TEST_F(HudTest, TheCannonTutorialUnlocksAndResumes) {
 
 TEST_F(HudTest, AirStrikesEndLockedExceptAfterTheTutorial) {
     SetLevel(3);
-    UIInGameManager& hud = BuildHud(true);
+    screens::UIInGameManager& hud = BuildHud(true);
     Run(kFrame);
     hud.ShowLv3Tutorial();
     Press("UIInGameManager.PressButtonAirCraftTutorial");
@@ -224,7 +224,7 @@ TEST_F(HudTest, AirStrikesEndLockedExceptAfterTheTutorial) {
 
 TEST_F(HudTest, AWatchedCannonVideoPressesTheCannonAgain) {
     SetLevel(3);
-    UIInGameManager& hud = BuildHud(true);
+    screens::UIInGameManager& hud = BuildHud(true);
     Run(kFrame);
     Press("UIInGameManager.PressButtonCanon");
     Run(5.1f);
@@ -243,7 +243,7 @@ TEST_F(HudTest, AWatchedCannonVideoPressesTheCannonAgain) {
 
 TEST_F(HudTest, AVideoClosedEarlyOrMissingChangesNothing) {
     SetLevel(4);
-    UIInGameManager& hud = BuildHud(true);
+    screens::UIInGameManager& hud = BuildHud(true);
     Run(kFrame);
     hud.bVideoCanon->SetActive(true);
     sdk_->Configure({.watch = engine::WatchMode::CloseEarly});
@@ -261,7 +261,7 @@ TEST_F(HudTest, AVideoClosedEarlyOrMissingChangesNothing) {
 }
 
 TEST_F(HudTest, WithoutAnotherGunTheIconStaysAndANoticeSaysSo) {
-    UIInGameManager& hud = BuildHud();
+    screens::UIInGameManager& hud = BuildHud();
     Run(kFrame);
     const std::string icon = hud.iGun->sprite;
     int before = ButtonSounds();
@@ -273,7 +273,7 @@ TEST_F(HudTest, WithoutAnotherGunTheIconStaysAndANoticeSaysSo) {
 
 TEST_F(HudTest, PauseShowsItsPanelATenthOfASecondLater) {
     SetLevel(5);
-    UIInGameManager& hud = BuildHud();
+    screens::UIInGameManager& hud = BuildHud();
     Run(kFrame);
     Press("UIInGameManager.PressButtonPause");
     EXPECT_FALSE(Active(hud.pausePanel));
@@ -293,7 +293,7 @@ TEST_F(HudTest, PauseShowsItsPanelATenthOfASecondLater) {
 }
 
 TEST_F(HudTest, PauseDuringStoppedTimeWaitsForTimeToRun) {
-    UIInGameManager& hud = BuildHud();
+    screens::UIInGameManager& hud = BuildHud();
     Run(kFrame);
     e_.SetTimeScale(0.0f);
     int before = ButtonSounds();
@@ -310,7 +310,7 @@ TEST_F(HudTest, PauseDuringStoppedTimeWaitsForTimeToRun) {
 TEST_F(HudTest, LevelsTakeTurnsOverFourScenes) {
     const std::pair<int, const char*> cases[] = {{1, "Level_2"}, {2, "Level_3"}, {3, "Level_4"},
                                                  {4, "Level_1"}, {5, "Level_2"}, {40, "Level_1"}};
-    for (auto [level, scene] : cases) EXPECT_EQ(LevelSceneName(level), scene) << level;
+    for (auto [level, scene] : cases) EXPECT_EQ(screens::LevelSceneName(level), scene) << level;
 }
 
 TEST_F(HudTest, ReplayAndHomeLeaveWithTimeRunning) {
@@ -319,7 +319,7 @@ TEST_F(HudTest, ReplayAndHomeLeaveWithTimeRunning) {
         e_.RegisterScene(name, [&loaded, name](engine::Engine&) { loaded.push_back(name); });
     SetLevel(5);
     for (const char* handler : {"UIInGameManager.PressButtonReplay", "UIInGameManager.PressButtonHome"}) {
-        UIInGameManager& hud = BuildHud();
+        screens::UIInGameManager& hud = BuildHud();
         Run(kFrame);
         hud.pausePanel->SetActive(true);
         e_.SetTimeScale(0.0f);
@@ -336,7 +336,7 @@ TEST_F(HudTest, ReplayAndHomeLeaveWithTimeRunning) {
 // icon that fades back under the video offer that follows.
 TEST_F(HudTest, TheCannonButtonShowsItsCountdownThenItsVideoOffer) {
     SetLevel(3);
-    UIInGameManager& hud = BuildHud(true);
+    screens::UIInGameManager& hud = BuildHud(true);
     Run(kFrame);
     engine::SceneObject& button = hud.iBCanon->object();
     engine::SceneObject* ring = button.FindChild("iRing");

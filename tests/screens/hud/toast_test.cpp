@@ -1,6 +1,9 @@
 // The notice: it holds for a second, rises while it fades, in unscaled time, and a new notice
 // starts over.
 #include "hud_fixture.h"
+#include "platform/core/state_report.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 
 class ToastTest : public HudTest {
 protected:
@@ -9,12 +12,12 @@ protected:
         BuildHud();
         Run(kFrame);
     }
-    float Alpha() const { return ToastManager::Report()["alpha"].get<float>(); }
-    float Y() const { return ToastManager::Report()["y"].get<float>(); }
+    float Alpha() const { return screens::ToastManager::Report()["alpha"].get<float>(); }
+    float Y() const { return screens::ToastManager::Report()["y"].get<float>(); }
 };
 
 TEST_F(ToastTest, ANoticeHoldsThenRisesAndFades) {
-    ToastManager::Instance().ShowToast("Not Enough Money!");
+    screens::ToastManager::Instance().ShowToast("Not Enough Money!");
     EXPECT_EQ(Toast(), "Not Enough Money!");
     EXPECT_FLOAT_EQ(Alpha(), 1.0f);
     EXPECT_FLOAT_EQ(Y(), -240.0f);
@@ -29,16 +32,16 @@ TEST_F(ToastTest, ANoticeHoldsThenRisesAndFades) {
     EXPECT_FLOAT_EQ(Y(), -178.0f);
     EXPECT_FLOAT_EQ(Alpha(), 0.0f);
     // Still shown, only transparent; and its text keeps the background's colour.
-    ToastManager& toast = ToastManager::Instance();
+    screens::ToastManager& toast = screens::ToastManager::Instance();
     EXPECT_TRUE(toast.m_Background->object().activeInHierarchy());
     EXPECT_EQ(glm::vec3(toast.m_Text->color), glm::vec3(toast.m_Background->color));
 }
 
 TEST_F(ToastTest, ANewNoticeReplacesAMovingOne) {
-    ToastManager::Instance().ShowToast("first");
+    screens::ToastManager::Instance().ShowToast("first");
     Run(1.2f);
     ASSERT_LT(Alpha(), 1.0f);
-    ToastManager::Instance().ShowToast("second");
+    screens::ToastManager::Instance().ShowToast("second");
     EXPECT_EQ(Toast(), "second");
     EXPECT_FLOAT_EQ(Alpha(), 1.0f);
     EXPECT_FLOAT_EQ(Y(), -240.0f);
@@ -51,14 +54,26 @@ TEST_F(ToastTest, ANewNoticeReplacesAMovingOne) {
 
 TEST_F(ToastTest, NoticesMoveWhileTheGameIsPaused) {
     e_.SetTimeScale(0.0f);
-    ToastManager::Instance().ShowToast("Ads is not available!");
+    screens::ToastManager::Instance().ShowToast("Ads is not available!");
     Run(1.5f);
     EXPECT_FLOAT_EQ(Alpha(), 0.0f);
     EXPECT_FLOAT_EQ(Y(), -178.0f);
 }
 
 TEST_F(ToastTest, AFadedNoticeLetsTapsThrough) {
-    ToastManager& toast = ToastManager::Instance();
+    screens::ToastManager& toast = screens::ToastManager::Instance();
     EXPECT_FALSE(toast.m_Background->raycastTarget);
     EXPECT_FALSE(toast.m_Text->raycastTarget);
+}
+
+// Every engine of a run reports its own notice, not only the first one that showed one.
+TEST_F(ToastTest, ASecondEngineReportsItsNoticeToo) {
+    EXPECT_FALSE(engine::StateReport::Get(e_).Read("toast").is_null());
+    engine::Engine other;
+    engine::SceneObject& background = other.CreateObject("Background");
+    background.AddComponent<engine::RectTransform>();
+    engine::Image& image = background.AddComponent<engine::Image>();
+    other.CreateObject("Toast").AddComponent<screens::ToastManager>().m_Background = engine::Ref<engine::Image>(image);
+    other.Tick(kFrame);
+    EXPECT_FALSE(engine::StateReport::Get(other).Read("toast").is_null());
 }

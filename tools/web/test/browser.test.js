@@ -1,6 +1,6 @@
 // The browser build in headless Chromium: it loads to the home screen, a tap on the canvas plays,
-// the driver wins a level, saves outlive a reload, telemetry reaches the dev server, and the
-// picture shows the widgets where the layout puts them.
+// the driver wins a level, saves outlive a reload, telemetry reaches the dev server and survives a
+// peer that breaks the size limit, and the picture shows the widgets where the layout puts them.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -183,6 +183,79 @@ test('telemetry connects to the dev server and cs_init_session arrives', { skip:
   } finally {
     server.kill('SIGTERM');
   }
+});
+
+function openWithTelemetryAt(uri) {
+  const settings = JSON.stringify({ 'NetMonobehavior.uri': uri });
+  return h.openGame(browser, site.url, { query: 'settings=' + encodeURIComponent(settings) });
+}
+
+// A scripted Engine.IO peer, for what the dev server will not do: it answers each connection's
+// handshake as a server would, then runs `afterConnect(ws, n)` on connection n (from 1).
+async function scriptedPeer(afterConnect, host = '127.0.0.1') {
+  const { WebSocketServer } = require('ws');  // here, so a missing install skips instead of failing
+  const wss = new WebSocketServer({ host, port: 0, path: '/publish/' });
+  await new Promise((resolve) => wss.once('listening', resolve));
+  const connections = [];
+  wss.on('connection', (ws, req) => {
+    const n = connections.length + 1;
+    const conn = { query: Object.fromEntries(new URL(req.url, 'http://peer').searchParams), closed: false };
+    connections.push(conn);
+    ws.on('close', () => { conn.closed = true; });
+    ws.on('message', (data) => {
+      if (String(data) !== '40') return;
+      ws.send(`40{"sid":"socket-${n}"}`);
+      afterConnect(ws, n);
+    });
+    ws.send(`0{"sid":"engine-${n}","upgrades":[],"pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000}`);
+  });
+  return { wss, connections, port: wss.address().port };
+}
+
+test('a message above the size limit drops the connection and the link comes back with its session', { skip: !!skip }, async () => {
+  const big = '42["sc_remote_config",{"pad":"' + 'x'.repeat(2 << 20) + '"}]';
+  const peer = await scriptedPeer((ws, n) => { if (n === 1) ws.send(big); });
+  try {
+    const page = await openWithTelemetryAt(`http://127.0.0.1:${peer.port}/publish/`);
+    const log = [];
+    const end = Date.now() + 20000;
+    while (Date.now() < end && peer.connections.length < 2) {
+      log.push(...(await h.command(page, { cmd: 'state' })).log.map((l) => l.text));
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    log.push(...(await h.command(page, { cmd: 'state' })).log.map((l) => l.text));
+    const [first, second] = peer.connections;
+    assert.ok(second, `no second connection; log: ${JSON.stringify(log.filter((l) => l.includes('socket.io')))}`);
+    assert.equal(first.closed, true);
+    assert.ok(log.some((l) => l.includes('received message above 1048576 bytes')), JSON.stringify(log.filter((l) => l.includes('socket.io'))));
+    // The game saw the first connection and names its socket in the next handshake.
+    assert.equal(first.query.transport, 'websocket');
+    assert.equal(second.query.session, 'socket-1');
+    await page.close();
+  } finally {
+    peer.wss.close();
+  }
+});
+
+test('the page connects to an IPv6 peer, and an address it cannot parse only fails the attempt', { skip: !!skip }, async () => {
+  const peer = await scriptedPeer(() => {}, '::1');
+  try {
+    const page = await openWithTelemetryAt(`http://[::1]:${peer.port}/publish/`);
+    await untilState(page, (s) => s.telemetry && s.telemetry.connected, 10);
+    await page.close();
+  } finally {
+    peer.wss.close();
+  }
+  const page = await openWithTelemetryAt('http://bad|host:12244/publish/');
+  // The telemetry client's line for a failed attempt.
+  const log = [];
+  await untilState(page, (s) => {
+    log.push(...s.log.map((l) => l.text));
+    return log.includes('OnError');
+  }, 10);
+  assert.deepEqual(page.logs.filter((l) => l.startsWith('page error')), []);
+  await h.untilScene(page, 'MainHome', 30);
+  await page.close();
 });
 
 test('the picture shows the home widgets where their rectangles are', { skip: !!skip }, async () => {

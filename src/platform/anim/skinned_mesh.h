@@ -9,6 +9,8 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
+namespace engine {
+
 enum class MeshShape { Box, Capsule, Cylinder, Sphere };
 
 struct MeshPart {
@@ -22,17 +24,19 @@ struct MeshPart {
     glm::vec4 color{1.0f};     // RGBA [Limit: 0..1]
 };
 
-class SkinnedMesh : public engine::Component {
+class SkinnedMesh : public Component {
 public:
-    std::vector<engine::ObjectRef> bones;
-    engine::ObjectRef rootBone;
+    std::vector<ObjectRef> bones;
+    ObjectRef rootBone;
     std::vector<MeshPart> parts;
 
     // Names of the bones, in order ("" for a bone that is gone).
     std::vector<std::string> BoneNames() const;
     // The bone of that name in the bone list; null when it has none.
-    engine::SceneObject* BoneNamed(std::string_view name) const;
+    SceneObject* BoneNamed(std::string_view name) const;
 
     // "bones", "rootBone" and "parts" (count).
     void Describe(nlohmann::json& out) const override;
 };
+
+}  // namespace engine
