@@ -45,6 +45,7 @@ void Face(engine::SceneObject& o, const engine::SceneObject* target) {
 
 void InGameManager::Start() {
     userData = data::DataController::LoadUserData();
+    _profileRead = true;
     player.Reset(engine().FindWithTag("Player"));
     _currentWave = 0;
     _zombieSpawn = 0;

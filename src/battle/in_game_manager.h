@@ -40,6 +40,9 @@ public:
     engine::ObjectRef player;
     glm::vec3 airCraftPos{0.0f};
 
+    // The profile as the battle began, once it has (Start read it); null before.
+    const data::UserData* profileAtStart() const { return _profileRead ? &userData : nullptr; }
+
     // Called by the spawner once per zombie placed; answers the new count.
     int UpdateZombieSpawn();
     // Called by a zombie once when it dies.
@@ -91,6 +94,7 @@ private:
     float _timeActiveCanon = 7.5f;
     float _timeActiveAirCraft = 5.0f;
     bool _ending = false;
+    bool _profileRead = false;
 };
 
 }  // namespace battle

@@ -85,6 +85,7 @@ void PlayerController::Start() {
     shootType = gun ? gun->shootType : data::ShootType::Bullet;
     _dead = 0;
     hp = userData.hp;
+    _maxHp = userData.hp;
     bulletForce = 75.0f;
     fireAngle = 2.5f;
 }
@@ -255,7 +256,7 @@ float PlayerController::GetRange() const {
 void PlayerController::TakeDamage(int damage) {
     hp -= damage;
     BattleHud* hud = BattleHud::Instance();
-    const int maxHp = data::DataController::GetHP();
+    const int maxHp = _maxHp >= 0 ? _maxHp : data::DataController::GetHP();
     // A profile without hit points would divide by zero; show the bar as empty instead.
     const float share = maxHp > 0 ? static_cast<float>(hp) / static_cast<float>(maxHp) : 0.0f;
     if (hud) {

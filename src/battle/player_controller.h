@@ -81,6 +81,7 @@ private:
     void SetShootAnim(bool shooting);
 
     int _dead = 0;
+    int _maxHp = -1;  // the profile's hit points as the battle began (it keeps them till the end)
     int _currentGunIndex = 0;
     engine::ObjectRef _currentGun;
 };

@@ -25,7 +25,10 @@ void ZombieController::OnEnable() {
     _deadReported = false;
     takeDame = {};
     zombieUpgrade = data::ZombieData{};
-    UpgradeZombie(data::DataController::GetLevel());
+    // The battle read the profile as it began; reading it again for every zombie parses it each time.
+    const InGameManager* battle = InGameManager::Recorded();
+    const data::UserData* profile = battle ? battle->profileAtStart() : nullptr;
+    UpgradeZombie(profile ? profile->level : data::DataController::GetLevel());
     hp = static_cast<float>(zombieUpgrade.health);
 
     playerTarget.Reset(engine().FindWithTag("Player"));

@@ -26,11 +26,17 @@ nlohmann::json ZombiesState() {
         const ZombieController* z = o->GetComponent<ZombieController>();
         if (!z) continue;
         const glm::vec3 p = o->position();
-        out.push_back({{"kind", z->zombieData.zombieName},
-                       {"hp", z->hp},
-                       {"pos", {p.x, p.y, p.z}},
-                       {"attacking", z->attacking()},
-                       {"state", StateOf(*z)}});
+        // Filled in place: the demo bot reads this every few frames, and a nested initialiser
+        // list builds each value twice.
+        nlohmann::json& entry = out.emplace_back(nlohmann::json::object());
+        entry["kind"] = z->zombieData.zombieName;
+        entry["hp"] = z->hp;
+        nlohmann::json& pos = entry["pos"] = nlohmann::json::array();
+        pos.push_back(p.x);
+        pos.push_back(p.y);
+        pos.push_back(p.z);
+        entry["attacking"] = z->attacking();
+        entry["state"] = StateOf(*z);
     }
     return out;
 }

@@ -37,10 +37,7 @@ public:
     static constexpr size_t kSlots = 24;
     static constexpr float kLife = 0.7f;  // [Units: s of game time]
 
-    static DamageNumbers* In(engine::Engine& e) {
-        auto all = e.FindObjectsOfType<DamageNumbers>();
-        return all.empty() ? nullptr : all.front();
-    }
+    static DamageNumbers* In(engine::Engine& e) { return e.FindObjectOfType<DamageNumbers>(); }
 
     void Awake() override {
         for (size_t i = 0; i < kSlots; ++i) {
@@ -166,30 +163,32 @@ void PlayKillSound(engine::Engine& e) {
 void ZombieFeedback::Awake() {
     if (auto* z = GetComponent<battle::ZombieController>())
         z->onHit = [this](float damage, bool killed) { Hit(damage, killed); };
-    if (!GetComponent<Tint>()) object().AddComponent<Tint>();
+    tint_ = GetComponent<Tint>();
+    if (!tint_) tint_ = &object().AddComponent<Tint>();
 }
 
 void ZombieFeedback::OnEnable() {
     flash_ = 0.0f;
     last_ = object().position();
-    if (Tint* t = GetComponent<Tint>()) {
-        t->flash = 0.0f;
-        t->alpha = 1.0f;
-    }
+    tint_->flash = 0.0f;
+    tint_->alpha = 1.0f;
+    engine::Animator* a =
+        object().children().empty() ? nullptr : object().children().front()->GetComponent<engine::Animator>();
+    animator_.Reset(a);
+    moveSpeed_ = a ? a->FindParameter("moveSpeed") : -1;
 }
 
 void ZombieFeedback::Update() {
     const float dt = engine().time().deltaTime;
     if (flash_ > 0.0f) {
         flash_ = std::max(0.0f, flash_ - dt);
-        if (Tint* t = GetComponent<Tint>()) t->flash = flash_ / kFlashSeconds;
+        tint_->flash = flash_ / kFlashSeconds;
     }
     // Held up behind the front row, a zombie shuffles and pushes instead of walking on the spot.
     const vec3 here = object().position();
     const float speed = dt > 0.0f ? glm::length(vec3(here.x - last_.x, 0.0f, here.z - last_.z)) / dt : 1.0f;
     last_ = here;
-    if (!object().children().empty())
-        if (auto* a = object().children().front()->GetComponent<engine::Animator>()) a->SetFloat("moveSpeed", speed);
+    if (engine::Animator* a = animator_.get()) a->SetFloat(moveSpeed_, speed);
 }
 
 void ZombieFeedback::Hit(float damage, bool killed) {
@@ -198,7 +197,7 @@ void ZombieFeedback::Hit(float damage, bool killed) {
     const vec3 at = object().position() + vec3(e.random().Range(-0.3f, 0.3f), 1.5f * height, 0.0f);
     if (DamageNumbers* numbers = DamageNumbers::In(e)) numbers->Show(at, damage, killed);
     flash_ = kFlashSeconds;
-    if (Tint* t = GetComponent<Tint>()) t->flash = 1.0f;
+    tint_->flash = 1.0f;
     if (!killed) return;
     engine::Pools& pools = engine::Pools::Get(e);
     pools.Spawn("FxPool", engine::Template{std::string(kKillBurstTemplate)},

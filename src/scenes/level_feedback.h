@@ -8,8 +8,11 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/anim/animator.h"
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/core/routine.h"
+#include "scenes/art.h"
 #include "scenes/fx_burst.h"
 
 namespace engine {
@@ -36,6 +39,9 @@ private:
     void Hit(float damage, bool killed);
     float flash_ = 0.0f;
     glm::vec3 last_{0.0f};
+    Tint* tint_ = nullptr;  // on the same object, from Awake on
+    engine::Ref<engine::Animator> animator_;
+    int moveSpeed_ = -1;  // the animator's parameter
 };
 
 // On a body left by a kill: falls backwards, lies, sinks and fades, then goes back to "FxPool".

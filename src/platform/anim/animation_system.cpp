@@ -1,7 +1,5 @@
 #include "platform/anim/animation_system.h"
 
-#include <algorithm>
-
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 
@@ -17,15 +15,42 @@ AnimationSystem& AnimationSystem::Get(Engine& engine) {
 }
 
 void AnimationSystem::Add(Animator* animator) {
-    if (std::find(animators_.begin(), animators_.end(), animator) == animators_.end()) animators_.push_back(animator);
+    if (animator->registeredWith_ == this) return;
+    animator->registeredWith_ = this;
+    animator->systemSlot_ = animators_.size();
+    animators_.push_back(animator);
 }
 
 void AnimationSystem::Remove(Animator* animator) {
-    std::erase(animators_, animator);
+    if (animator->registeredWith_ != this) return;
+    animator->registeredWith_ = nullptr;
+    const size_t at = animator->systemSlot_;
+    if (at >= animators_.size() || animators_[at] != animator) return;
+    animators_[at] = nullptr;
+    ++holes_;
+}
+
+void AnimationSystem::ReadPoses() {
+    if (posesRead_) return;
+    posesRead_ = true;
+    for (Animator* a : animators_)
+        if (a) a->ApplyPose();
 }
 
 void AnimationSystem::AfterUpdate(Engine&, float dt) {
-    for (Animator* a : animators_) a->Advance(dt);
+    // Closing the holes keeps the order in which the animators were enabled.
+    if (holes_ > 0) {
+        size_t w = 0;
+        for (Animator* a : animators_) {
+            if (!a) continue;
+            a->systemSlot_ = w;
+            animators_[w++] = a;
+        }
+        animators_.resize(w);
+        holes_ = 0;
+    }
+    for (size_t i = 0; i < animators_.size(); ++i)
+        if (Animator* a = animators_[i]) a->Advance(dt, posesRead_);
 }
 
 }  // namespace engine

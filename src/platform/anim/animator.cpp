@@ -11,6 +11,7 @@
 namespace engine {
 
 Animator::Animator(AnimatorControllerPtr controller) : controller_(std::move(controller)) {
+    BindController();
     ResetToDefaults();
 }
 
@@ -18,7 +19,31 @@ void Animator::SetController(AnimatorControllerPtr controller) {
     RestorePose();
     controller_ = std::move(controller);
     bonesBound_ = false;
+    BindController();
     ResetToDefaults();
+}
+
+void Animator::BindController() {
+    conditionParameters_.clear();
+    speedParameters_.clear();
+    if (!controller_) return;
+    for (const AnimatorTransition& t : controller_->transitions) {
+        std::vector<int>& places = conditionParameters_.emplace_back();
+        for (const AnimatorCondition& c : t.conditions) places.push_back(controller_->FindParameter(c.parameter));
+    }
+    for (const AnimatorState& st : controller_->states)
+        speedParameters_.push_back(st.speedParameter.empty() ? -1 : controller_->FindParameter(st.speedParameter));
+    const auto& transitions = controller_->transitions;
+    const int states = static_cast<int>(controller_->states.size());
+    transitionsFrom_.assign(controller_->states.size(), {});
+    for (int state = 0; state < states; ++state)
+        for (int n = 0; n < static_cast<int>(transitions.size()); ++n) {
+            const AnimatorTransition& t = transitions[static_cast<size_t>(n)];
+            if (t.to < 0 || t.to >= states) continue;
+            // Re-entering the state already playing would restart it every frame.
+            if (t.from == kAnyState ? t.to != state : t.from == state)
+                transitionsFrom_[static_cast<size_t>(state)].push_back(n);
+        }
 }
 
 void Animator::ResetToDefaults() {
@@ -75,6 +100,22 @@ void Animator::SetFloat(std::string_view name, float value) {
     }
     if (int i = ParameterIndex(name, AnimatorParameterType::Float, "SetFloat"); i >= 0)
         values_[static_cast<size_t>(i)] = value;
+}
+
+int Animator::FindParameter(std::string_view name) const {
+    return controller_ ? controller_->FindParameter(name) : -1;
+}
+
+void Animator::SetFloat(int parameter, float value) {
+    if (parameter < 0 || static_cast<size_t>(parameter) >= values_.size() ||
+        controller_->parameters[static_cast<size_t>(parameter)].type != AnimatorParameterType::Float)
+        return;
+    if (!std::isfinite(value)) {
+        Log::Warning("Animator.SetFloat: \"" + controller_->parameters[static_cast<size_t>(parameter)].name +
+                     "\" given a value that is not finite");
+        return;
+    }
+    values_[static_cast<size_t>(parameter)] = value;
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -154,10 +195,7 @@ void Animator::SetSpeed(float speed) {
 float Animator::EffectiveSpeed(int state) const {
     const AnimatorState& s = controller_->states[static_cast<size_t>(state)];
     float k = s.speed * speed_;
-    if (!s.speedParameter.empty()) {
-        int i = controller_->FindParameter(s.speedParameter);
-        if (i >= 0) k *= values_[static_cast<size_t>(i)];
-    }
+    if (const int i = speedParameters_[static_cast<size_t>(state)]; i >= 0) k *= values_[static_cast<size_t>(i)];
     return std::max(k, 0.0f);
 }
 
@@ -166,10 +204,9 @@ float Animator::NormalizedTime(const Playing& p) const {
     return static_cast<float>(p.loops) + p.time / s.length;
 }
 
-bool Animator::ConditionHolds(const AnimatorCondition& c) const {
-    int i = controller_->FindParameter(c.parameter);
-    if (i < 0) return false;
-    float v = values_[static_cast<size_t>(i)];
+bool Animator::ConditionHolds(const AnimatorCondition& c, int parameter) const {
+    if (parameter < 0) return false;
+    float v = values_[static_cast<size_t>(parameter)];
     switch (c.mode) {
         case AnimatorConditionMode::If:
             return v != 0.0f;
@@ -188,20 +225,15 @@ bool Animator::ConditionHolds(const AnimatorCondition& c) const {
 }
 
 void Animator::TryTransition() {
-    for (const AnimatorTransition& t : controller_->transitions) {
-        if (t.to < 0 || t.to >= static_cast<int>(controller_->states.size())) continue;
-        if (t.from == kAnyState) {
-            // Re-entering the state already playing would restart it every frame.
-            if (t.to == current_.state) continue;
-        } else if (t.from != current_.state) {
-            continue;
-        }
+    const auto& transitions = controller_->transitions;
+    for (const int n : transitionsFrom_[static_cast<size_t>(current_.state)]) {
+        const AnimatorTransition& t = transitions[static_cast<size_t>(n)];
+        const std::vector<int>& places = conditionParameters_[static_cast<size_t>(n)];
         if (t.exitTime >= 0.0f && NormalizedTime(current_) < t.exitTime) continue;
-        if (!std::all_of(t.conditions.begin(), t.conditions.end(),
-                         [&](const AnimatorCondition& c) { return ConditionHolds(c); }))
-            continue;
-        for (const AnimatorCondition& c : t.conditions) {
-            int i = controller_->FindParameter(c.parameter);
+        bool hold = true;
+        for (size_t k = 0; hold && k < t.conditions.size(); ++k) hold = ConditionHolds(t.conditions[k], places[k]);
+        if (!hold) continue;
+        for (const int i : places) {
             if (controller_->parameters[static_cast<size_t>(i)].type == AnimatorParameterType::Trigger)
                 values_[static_cast<size_t>(i)] = 0.0f;
         }
@@ -227,7 +259,7 @@ void AdvanceClip(float& time, int& loops, float length, bool loop, float dt) {
 }
 }  // namespace
 
-void Animator::Advance(float dt) {
+void Animator::Advance(float dt, bool pose) {
     if (!controller_ || current_.state < 0 || !(dt >= 0.0f)) return;
     // A cross-fade runs to its end before the next transition is looked at.
     if (next_.state < 0) TryTransition();
@@ -244,7 +276,7 @@ void Animator::Advance(float dt) {
             fadeElapsed_ = fadeDuration_ = 0.0f;
         }
     }
-    ApplyPose();
+    if (pose) ApplyPose();
 }
 
 // --- Pose ---
@@ -285,13 +317,11 @@ void Animator::RestorePose() {
 }
 
 void Animator::ApplyPose() {
+    if (!controller_ || current_.state < 0) return;
     if (!bonesBound_) Rebind();
     if (bones_.empty()) return;
-    struct Offset {
-        glm::vec3 euler{0.0f};
-        glm::vec3 move{0.0f};
-    };
-    std::vector<Offset> offsets(bones_.size());
+    std::vector<Offset>& offsets = offsets_;
+    offsets.assign(bones_.size(), Offset{});
     auto addState = [&](const Playing& p, float weight) {
         if (weight <= 0.0f) return;
         const AnimatorState& s = controller_->states[static_cast<size_t>(p.state)];
@@ -320,10 +350,7 @@ void Animator::ApplyPose() {
 // --- Lifecycle ---
 
 void Animator::OnEnable() {
-    if (!registeredWith_) {
-        registeredWith_ = &AnimationSystem::Get(engine());
-        registeredWith_->Add(this);
-    }
+    if (!registeredWith_) AnimationSystem::Get(engine()).Add(this);
 }
 
 Animator::~Animator() {
@@ -332,7 +359,6 @@ Animator::~Animator() {
 
 void Animator::OnDisable() {
     if (registeredWith_) registeredWith_->Remove(this);
-    registeredWith_ = nullptr;
     RestorePose();
     if (!keepStateOnDisable) ResetToDefaults();
 }

@@ -54,6 +54,10 @@ public:
     int GetInteger(std::string_view name) const;
     void SetTrigger(std::string_view name);  // stays set until a transition consumes it
     void ResetTrigger(std::string_view name);
+    // A parameter's place, for code that sets one every frame: -1 for an unknown name. Good until
+    // the controller changes. SetFloat of -1 or of a parameter that is no float changes nothing.
+    int FindParameter(std::string_view name) const;
+    void SetFloat(int parameter, float value);
 
     // --- Layers and clips. The animator has one layer, index 0. ---
     int layerCount() const { return 1; }
@@ -78,8 +82,10 @@ public:
     void Rebind();
 
     // Advances the state machine by dt seconds of game time and writes the pose. Called by the
-    // AnimationSystem; tests may call it directly.
-    void Advance(float dt);
+    // AnimationSystem (which leaves the pose out while nothing reads it); tests may call it.
+    void Advance(float dt, bool pose = true);
+    // Writes the pose of the state machine as it stands.
+    void ApplyPose();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -101,12 +107,12 @@ private:
 
     void ResetToDefaults();
     int ParameterIndex(std::string_view name, AnimatorParameterType type, const char* op) const;
-    bool ConditionHolds(const AnimatorCondition& c) const;
+    bool ConditionHolds(const AnimatorCondition& c, int parameter) const;
     void TryTransition();
     float EffectiveSpeed(int state) const;
     float NormalizedTime(const Playing& p) const;
-    void ApplyPose();
     void RestorePose();
+    void BindController();
     void WarnOnce(std::string_view name, const char* op) const;
 
     AnimatorControllerPtr controller_;
@@ -118,9 +124,22 @@ private:
     float speed_ = 1.0f;
     std::vector<Bone> bones_;
     std::vector<std::vector<int>> trackBones_;  // per state, per track: index into bones_ or -1
+    struct Offset {
+        glm::vec3 euler{0.0f};
+        glm::vec3 move{0.0f};
+    };
+    std::vector<Offset> offsets_;  // per bone, scratch of ApplyPose
+    // Parameter places of the controller, looked up once: per transition, per condition; and
+    // per state, its speed parameter (-1 for none).
+    std::vector<std::vector<int>> conditionParameters_;
+    std::vector<int> speedParameters_;
+    // Per state, the transitions that can leave it, in the controller's order.
+    std::vector<std::vector<int>> transitionsFrom_;
     bool bonesBound_ = false;
     AnimationSystem* registeredWith_ = nullptr;  // systems outlive the objects of their engine
-    mutable std::vector<std::string> warned_;    // parameter names already complained about
+    size_t systemSlot_ = 0;                      // place in its list while registered
+    friend class AnimationSystem;
+    mutable std::vector<std::string> warned_;  // parameter names already complained about
 };
 
 }  // namespace engine

@@ -10,9 +10,13 @@ namespace engine {
 Camera* Camera::Main() {
     Engine* e = Engine::CurrentOrNull();
     if (!e) return nullptr;
-    for (SceneObject* o : e->FindObjectsWithTag("MainCamera"))
-        if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
-    return nullptr;
+    Camera* found = nullptr;
+    e->FindWithTag("MainCamera", [&](SceneObject& o) {
+        Camera* c = o.GetComponent<Camera>();
+        if (c && c->enabled()) found = c;
+        return found != nullptr;
+    });
+    return found;
 }
 
 float Camera::aspect() const {

@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -306,8 +307,15 @@ SceneObject* Engine::FindByName(std::string_view name) const {
     return nullptr;
 }
 
+size_t Engine::NextQueryId() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
 void Engine::IndexType(Component& c) {
-    TypeList& list = byType_[std::type_index(typeid(c))];
+    auto [it, added] = byType_.try_emplace(std::type_index(typeid(c)));
+    TypeList& list = it->second;
+    if (added) classOrder_.push_back(&list);
     c.typeSlot_ = static_cast<int32_t>(list.members.size());
     list.members.push_back(&c);
 }

@@ -93,6 +93,18 @@ public:
     // Active objects in creation order ("the engine's enumeration"). Tagged objects are indexed
     // by tag, so these cost what the tag has, not what the scene has.
     SceneObject* FindWithTag(std::string_view tag) const;
+    // The first of them that `match` accepts, gathering none of the others.
+    template <class F>
+    SceneObject* FindWithTag(std::string_view tag, F&& match) const {
+        if (tag == "Untagged") {
+            for (SceneObject* o : ordered_)
+                if (o && !o->destroyQueued_ && o->activeInHierarchy() && o->tag_ == tag && match(*o)) return o;
+        } else if (const TagList* list = FindTag(tag)) {
+            for (SceneObject* o : list->objects)
+                if (o && !o->destroyQueued_ && o->activeInHierarchy() && match(*o)) return o;
+        }
+        return nullptr;
+    }
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
     void FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     SceneObject* FindByName(std::string_view name) const;  // active root or any active object
@@ -134,14 +146,14 @@ public:
     T& AddSystem(Args&&... args) {
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *s;
-        systemIndex_[std::type_index(typeid(T))] = s.get();
+        IndexSlot<T>(systemIndex_) = s.get();
         systems_.push_back(std::move(s));
         return ref;
     }
     template <class T>
     T* GetSystem() const {
-        auto it = systemIndex_.find(std::type_index(typeid(T)));
-        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t id = QueryId<T>();
+        return id < systemIndex_.size() ? static_cast<T*>(systemIndex_[id]) : nullptr;
     }
 
     // --- Engine-wide state ---
@@ -149,14 +161,14 @@ public:
     // SDKs): one of each per engine, so a fresh engine starts clean; gone with it, newest first.
     template <class T>
     T* FindState() const {
-        auto it = stateIndex_.find(std::type_index(typeid(T)));
-        return it == stateIndex_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t id = QueryId<T>();
+        return id < stateIndex_.size() ? static_cast<T*>(stateIndex_[id]) : nullptr;
     }
     template <class T, class... Args>
     T& EmplaceState(Args&&... args) {
         auto holder = std::make_unique<StateHolder<T>>(std::forward<Args>(args)...);
         T& ref = holder->value;
-        stateIndex_[std::type_index(typeid(T))] = &ref;
+        IndexSlot<T>(stateIndex_) = &ref;
         states_.push_back(std::move(holder));
         return ref;
     }
@@ -204,12 +216,49 @@ private:
     static bool Findable(const Component& c, bool includeInactive);
     template <class T, class F>
     void ForEachOfType(bool includeInactive, F&& f) const {
-        for (const auto& [type, list] : byType_) {
-            if (list.members.empty() || !dynamic_cast<T*>(list.members.front())) continue;
-            for (Component* c : list.members)
+        for (const TypeList* list : ClassesOf<T>())
+            for (Component* c : list->members)
                 if (Findable(*c, includeInactive)) f(dynamic_cast<T*>(c));
-        }
     }
+    // Which classes are a T, remembered per T: a class is told apart by one of its members, so
+    // one with none alive waits undecided until it has one again.
+    struct ClassMatch {
+        std::vector<const TypeList*> matching;
+        std::vector<const TypeList*> undecided;
+        size_t seen = 0;  // classes of classOrder_ looked at
+    };
+    static size_t NextQueryId();
+    template <class T, class P>
+    static P& IndexSlot(std::vector<P>& index) {
+        const size_t id = QueryId<T>();
+        if (id >= index.size()) index.resize(id + 1, nullptr);
+        return index[id];
+    }
+    template <class T>
+    static size_t QueryId() {
+        static const size_t id = NextQueryId();
+        return id;
+    }
+    template <class T>
+    const std::vector<const TypeList*>& ClassesOf() const {
+        const size_t id = QueryId<T>();
+        if (id >= classMatches_.size()) classMatches_.resize(id + 1);
+        ClassMatch& m = classMatches_[id];
+        for (; m.seen < classOrder_.size(); ++m.seen) m.undecided.push_back(classOrder_[m.seen]);
+        for (size_t i = 0; i < m.undecided.size();) {
+            const TypeList* list = m.undecided[i];
+            if (list->members.empty()) {
+                ++i;
+                continue;
+            }
+            if (dynamic_cast<T*>(list->members.front())) m.matching.push_back(list);
+            m.undecided[i] = m.undecided.back();
+            m.undecided.pop_back();
+        }
+        return m.matching;
+    }
+    std::vector<const TypeList*> classOrder_;       // every class of byType_, in order of first sight
+    mutable std::vector<ClassMatch> classMatches_;  // by QueryId
     void IndexType(Component& c);
     void UnindexType(Component& c);
 
@@ -250,10 +299,10 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
 
-    std::vector<std::unique_ptr<System>> systems_;  // walked by index: a hook may add one
-    std::unordered_map<std::type_index, System*> systemIndex_;
+    std::vector<std::unique_ptr<System>> systems_;          // walked by index: a hook may add one
+    std::vector<System*> systemIndex_;                      // by QueryId, null where none
     std::vector<std::unique_ptr<StateHolderBase>> states_;  // in order of making
-    std::unordered_map<std::type_index, void*> stateIndex_;
+    std::vector<void*> stateIndex_;                         // by QueryId, null where none
 
     RoutineScheduler routines_;
     MainThreadQueue mainThread_;

@@ -60,7 +60,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     s.cancelled = false;
     Link(index);
     ++live_;
-    order_.push_back({index, s.serial});
+    order_.push_back({index, s.serial, nextSeq_++});
     RoutineHandle result{index, s.serial};
 
     // The first stretch runs now, as the caller expects of a started routine.
@@ -171,46 +171,79 @@ bool RoutineScheduler::Due(const Slot& s, double gameTime, double unscaledTime) 
     return true;
 }
 
+void RoutineScheduler::Park(const Entry& e, std::vector<Entry>& waiting) {
+    const Routine::promise_type& p = slots_[e.index].handle.promise();
+    if (p.wait == WaitKind::Seconds) {
+        sleepingGame_.push_back({p.wakeAt, e});
+        std::push_heap(sleepingGame_.begin(), sleepingGame_.end(), Later);
+    } else if (p.wait == WaitKind::RealSeconds) {
+        sleepingReal_.push_back({p.wakeAt, e});
+        std::push_heap(sleepingReal_.begin(), sleepingReal_.end(), Later);
+    } else {
+        waiting.push_back(e);
+    }
+}
+
+void RoutineScheduler::WakeSleepers(std::vector<Sleeper>& heap, double now) {
+    while (!heap.empty() && now >= heap.front().wakeAt) {
+        std::pop_heap(heap.begin(), heap.end(), Later);
+        due_.push_back(heap.back().entry);
+        heap.pop_back();
+    }
+}
+
 void RoutineScheduler::ResumeDue(double gameTime, double unscaledTime) {
     SetRoutineClock(gameTime, unscaledTime);
     if (live_ == 0) {
         order_.clear();
+        sleepingGame_.clear();
+        sleepingReal_.clear();
         return;
     }
+    due_.clear();
+    WakeSleepers(sleepingGame_, gameTime);
+    WakeSleepers(sleepingReal_, unscaledTime);
+    std::sort(due_.begin(), due_.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
     // Routines started during this pass wait for the next frame.
     const size_t count = order_.size();
-    size_t write = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const Entry e = order_[i];
+    kept_.clear();
+    size_t i = 0, d = 0;
+    while (i < count || d < due_.size()) {
+        const bool woken = d < due_.size() && (i == count || due_[d].seq < order_[i].seq);
+        const Entry e = woken ? due_[d++] : order_[i++];
         Slot& s = slots_[e.index];
         if (!s.handle || s.serial != e.serial) continue;  // ended earlier
         if (s.cancelled) {
             Finish(e.index);
             continue;
         }
-        if (Due(s, gameTime, unscaledTime)) {
-            s.running = true;
-            s.handle.promise().wait = WaitKind::None;
-            Routine::Handle h = s.handle;
-            h.resume();
-            Slot& after = slots_[e.index];  // slots_ may have grown during the resume
-            after.running = false;
-            if (after.cancelled || h.done()) {
-                Finish(e.index);
-                continue;
-            }
+        if (!woken && !Due(s, gameTime, unscaledTime)) {
+            Park(e, kept_);
+            continue;
         }
-        order_[write++] = e;
+        s.running = true;
+        s.handle.promise().wait = WaitKind::None;
+        Routine::Handle h = s.handle;
+        h.resume();
+        Slot& after = slots_[e.index];  // slots_ may have grown during the resume
+        after.running = false;
+        if (after.cancelled || h.done()) {
+            Finish(e.index);
+            continue;
+        }
+        Park(e, kept_);
     }
     // Routines started during the pass keep their place after the survivors.
-    for (size_t i = count; i < order_.size(); ++i) order_[write++] = order_[i];
-    order_.resize(write);
+    kept_.insert(kept_.end(), order_.begin() + static_cast<std::ptrdiff_t>(count), order_.end());
+    order_.swap(kept_);
 }
 
 void RoutineScheduler::Clear() {
     for (uint32_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].handle && !slots_[i].running) Finish(i);
     order_.clear();
+    sleepingGame_.clear();
+    sleepingReal_.clear();
 }
 
 }  // namespace engine

@@ -49,7 +49,23 @@ private:
     struct Entry {
         uint32_t index;
         uint32_t serial;  // an entry of a slot since reused is stale
+        uint64_t seq;     // start order
     };
+    // Routines waiting for a time sleep in a heap by their waking time, so a frame touches only
+    // those due; the others wait in `order_`. Both are resumed together in start order.
+    struct Sleeper {
+        double wakeAt;
+        Entry entry;
+    };
+    static bool Later(const Sleeper& a, const Sleeper& b) {
+        return a.wakeAt != b.wakeAt ? a.wakeAt > b.wakeAt : a.entry.seq > b.entry.seq;
+    }
+    // Puts a suspended routine where it waits: a heap for the timed waits, else `waiting`.
+    void Park(const Entry& e, std::vector<Entry>& waiting);
+    void WakeSleepers(std::vector<Sleeper>& heap, double now);
+    std::vector<Sleeper> sleepingGame_, sleepingReal_;
+    std::vector<Entry> due_, kept_;  // scratch of ResumeDue
+    uint64_t nextSeq_ = 0;
     std::vector<Entry> order_;        // in start order
     std::vector<uint32_t> stopping_;  // scratch of StopAllOf
     uint32_t nextSerial_ = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -31,16 +32,63 @@ ParticleSettings Checked(ParticleSettings s) {
 ParticleEffect::ParticleEffect(const ParticleSettings& settings) : settings_(Checked(settings)), rng_(0) {}
 
 void ParticleEffect::SetSettings(const ParticleSettings& settings) {
+    CatchUp();  // what is out was emitted under the old settings
     settings_ = Checked(settings);
+    Reschedule();
 }
 
-float ParticleEffect::NextRandom() {
+namespace {
+uint32_t Xorshift(uint32_t& s) {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+}
+float Unit(uint32_t& s) {  // 0..1
+    return static_cast<float>(Xorshift(s) >> 8) / static_cast<float>(1u << 24);
+}
+// Spreads a seed over all its bits; never 0, which would stall the generator.
+uint32_t Mix(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x | 1u;
+}
+uint32_t LifetimeStream(uint32_t seed) {
+    return Mix(seed ^ 0x9e3779b9u);
+}
+// Steps an effect nobody reads may fall behind before it is brought up to date anyway; well
+// inside the steps the simulation keeps.
+constexpr uint64_t kMaxPendingSteps = 240;
+static_assert(kMaxPendingSteps < ParticleSimulation::kStepsKept);
+// Frame times summed fall a hair short of the duration; allow for it.
+constexpr float kSlack = 1e-4f;
+}  // namespace
+
+double ParticleEffect::Clock() const {
+    return registeredWith_ ? registeredWith_->clock() : 0.0;
+}
+
+uint64_t ParticleEffect::Step() const {
+    return registeredWith_ ? registeredWith_->step() : caughtUp_;
+}
+
+float ParticleEffect::elapsed() const {
+    return playing_ ? static_cast<float>(Clock() - cycleStart_) : elapsed_;
+}
+
+uint32_t ParticleEffect::NextSeed() {
     // Its own generator: effects must not shift the game's seeded random sequence.
     if (rng_ == 0) rng_ = static_cast<uint32_t>(object().creationOrder() * 2654435761u) | 1u;
-    rng_ ^= rng_ << 13;
-    rng_ ^= rng_ >> 17;
-    rng_ ^= rng_ << 5;
-    return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+    return Mix(Xorshift(rng_));
+}
+
+float ParticleEffect::LifetimeOf(uint32_t& stream) const {
+    float life = settings_.lifetime;
+    if (settings_.spread > 0.0f) life *= 1.0f - 0.5f * settings_.spread * Unit(stream);
+    return life;
 }
 
 void ParticleEffect::Play() {
@@ -51,129 +99,172 @@ void ParticleEffect::Play() {
     }
     Register();
     playing_ = true;
+    cycleStart_ = Clock();
     elapsed_ = 0.0f;
     emitted_ = 0;
     Emit(settings_.burstCount);
+    Reschedule();
 }
 
 void ParticleEffect::Stop(bool clear) {
+    if (playing_) elapsed_ = elapsed();
     playing_ = false;
     if (clear) Clear();
+    Reschedule();
 }
 
 void ParticleEffect::Clear() {
     particles_.clear();
-    head_ = 0;
+    cohorts_.clear();
+    ungenerated_ = 0;
+    caughtUp_ = Step();
 }
 
 void ParticleEffect::Emit(int count) {
-    const glm::vec3 origin = object().position();
-    const glm::vec3 fwd = object().forward();
-    // Any two axes across the forward one.
-    const glm::vec3 helper = std::abs(fwd.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-    const glm::vec3 side = glm::normalize(glm::cross(helper, fwd));
-    const glm::vec3 up = glm::cross(fwd, side);
-    const float cosCone = std::cos(glm::radians(settings_.coneAngle));
     if (count <= 0) return;
-    const int room = settings_.maxParticles - static_cast<int>(particles_.size() - head_);
-    count = std::min(count, room);
-    if (count <= 0) return;
-    if (head_ > 0 && particles_.size() + static_cast<size_t>(count) > particles_.capacity()) Compact();
-    for (int i = 0; i < count; ++i) {
-        // Uniform over the spherical cap of the cone; the turn about the axis is a random point
-        // of the unit disc made unit, which spares a sine and a cosine per particle.
-        const float cosT = 1.0f - NextRandom() * (1.0f - cosCone);
-        const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
-        float cx, cy, r2;
-        do {
-            cx = 2.0f * NextRandom() - 1.0f;
-            cy = 2.0f * NextRandom() - 1.0f;
-            r2 = cx * cx + cy * cy;
-        } while (r2 > 1.0f || r2 < 1e-6f);
-        const float inv = 1.0f / std::sqrt(r2);
-        const glm::vec3 dir = fwd * cosT + (side * (cx * inv) + up * (cy * inv)) * sinT;
-        Particle& p = particles_.emplace_back();
-        p.position = origin;
-        p.velocity = dir * settings_.startSpeed;
-        p.lifetime = settings_.lifetime;
-        if (settings_.spread > 0.0f) {
-            p.velocity *= 1.0f - settings_.spread * NextRandom();
-            p.lifetime *= 1.0f - 0.5f * settings_.spread * NextRandom();
-        }
-        p.size = settings_.startSize;
-        p.color = settings_.startColor;
+    int out = 0;  // at most this many alive
+    for (const Cohort& c : cohorts_) out += c.count;
+    if (out + count > settings_.maxParticles) {
+        CatchUp();  // the cap is near: count exactly
+        out = static_cast<int>(particles_.size());
     }
+    count = std::min(count, settings_.maxParticles - out);
+    if (count <= 0) return;
+    Cohort c;
+    c.count = count;
+    c.birth = Clock();
+    c.seed = NextSeed();
+    c.origin = object().position();
+    c.forward = object().forward();
+    c.firstStep = Step() + 1;
+    uint32_t life = LifetimeStream(c.seed);
+    for (int i = 0; i < count; ++i) c.lastDeath = std::max(c.lastDeath, LifetimeOf(life));
+    cohorts_.push_back(c);
+    ++ungenerated_;
+}
+
+bool ParticleEffect::Replay(Particle& p, uint64_t fromStep, uint64_t toStep) const {
+    for (uint64_t k = fromStep; k <= toStep; ++k) {
+        const float dt = registeredWith_->StepTime(k);
+        p.age += dt;
+        if (p.age >= p.lifetime) return false;
+        const float keep = std::max(0.0f, 1.0f - settings_.drag * dt);
+        p.velocity *= keep;
+        p.velocity.y -= settings_.gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    return true;
+}
+
+void ParticleEffect::CatchUp() const {
+    const uint64_t now = Step();
+    if (now == caughtUp_ && ungenerated_ == 0) return;
+    size_t kept = 0;
+    for (Particle& p : particles_)
+        if (Replay(p, caughtUp_ + 1, now)) particles_[kept++] = p;
+    particles_.resize(kept);
+    const float cosCone = std::cos(glm::radians(settings_.coneAngle));
+    for (Cohort& c : cohorts_) {
+        if (c.generated) continue;
+        c.generated = true;
+        const glm::vec3 fwd = c.forward;
+        // Any two axes across the forward one.
+        const glm::vec3 helper = std::abs(fwd.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+        const glm::vec3 side = glm::normalize(glm::cross(helper, fwd));
+        const glm::vec3 up = glm::cross(fwd, side);
+        uint32_t dirs = c.seed, life = LifetimeStream(c.seed);
+        for (int i = 0; i < c.count; ++i) {
+            // Uniform over the spherical cap of the cone; the turn about the axis is a random
+            // point of the unit disc made unit, which spares a sine and a cosine per particle.
+            const float cosT = 1.0f - Unit(dirs) * (1.0f - cosCone);
+            const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
+            float cx, cy, r2;
+            do {
+                cx = 2.0f * Unit(dirs) - 1.0f;
+                cy = 2.0f * Unit(dirs) - 1.0f;
+                r2 = cx * cx + cy * cy;
+            } while (r2 > 1.0f || r2 < 1e-6f);
+            const float inv = 1.0f / std::sqrt(r2);
+            const glm::vec3 dir = fwd * cosT + (side * (cx * inv) + up * (cy * inv)) * sinT;
+            Particle p;
+            p.position = c.origin;
+            p.velocity = dir * settings_.startSpeed;
+            p.lifetime = LifetimeOf(life);
+            if (settings_.spread > 0.0f) p.velocity *= 1.0f - settings_.spread * Unit(dirs);
+            p.size = settings_.startSize;
+            p.color = settings_.startColor;
+            if (Replay(p, c.firstStep, now)) particles_.push_back(p);
+        }
+    }
+    ungenerated_ = 0;
+    caughtUp_ = now;
+    unshaded_ = !particles_.empty();
 }
 
 void ParticleEffect::Shade() const {
     unshaded_ = false;
     const float size0 = settings_.startSize, sizeSpan = settings_.endSize - settings_.startSize;
     const glm::vec4 color0 = settings_.startColor, colorSpan = settings_.endColor - settings_.startColor;
-    for (size_t i = head_, n = particles_.size(); i < n; ++i) {
-        Particle& p = particles_[i];
+    for (Particle& p : particles_) {
         const float t = std::min(p.age / p.lifetime, 1.0f);
         p.size = size0 + sizeSpan * t;
         p.color = color0 + colorSpan * t;
     }
 }
 
-void ParticleEffect::Compact() {
-    particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(head_));
-    head_ = 0;
-}
-
-void ParticleEffect::Simulate(float dt) {
-    if (!(dt > 0.0f)) return;
-    const float keep = std::max(0.0f, 1.0f - settings_.drag * dt);
-    const float fall = settings_.gravity * dt;
-    size_t dead = 0;
-    for (size_t i = head_, n = particles_.size(); i < n; ++i) {
-        Particle& p = particles_[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            ++dead;
+void ParticleEffect::Wake() {
+    const double now = Clock();
+    // An emission goes as a whole once its longest-lived particle has died.
+    size_t kept = 0;
+    for (const Cohort& c : cohorts_) {
+        if (now - c.birth >= static_cast<double>(c.lastDeath)) {
+            if (!c.generated) --ungenerated_;
             continue;
         }
-        p.velocity *= keep;
-        p.velocity.y -= fall;
-        p.position += p.velocity * dt;
+        cohorts_[kept++] = c;
     }
-    unshaded_ = head_ < particles_.size();
-    if (dead > 0) {
-        // The dead are a prefix unless the lifetime was changed under particles already out.
-        size_t k = head_;
-        while (k < particles_.size() && particles_[k].age >= particles_[k].lifetime) ++k;
-        if (k - head_ == dead) {
-            head_ = k;
-        } else {
-            Compact();
-            std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
-        }
-        if (head_ == particles_.size())
-            Clear();
-        else if (head_ * 2 > particles_.size())
-            Compact();
-    }
+    cohorts_.resize(kept);
+    if (cohorts_.empty())
+        Clear();
+    else if (Step() - caughtUp_ >= kMaxPendingSteps)
+        CatchUp();
 
-    if (!playing_) return;
-    elapsed_ += dt;
-    // Frame times summed in floats fall a hair short of the duration; allow for it.
-    constexpr float kSlack = 1e-4f;
-    if (elapsed_ + kSlack < settings_.duration) {
-        EmitUpTo(elapsed_);
-        return;
+    if (playing_) {
+        float elapsed = static_cast<float>(now - cycleStart_);
+        if (elapsed + kSlack < settings_.duration) {
+            EmitUpTo(elapsed);
+        } else {
+            EmitUpTo(settings_.duration);
+            if (!settings_.loop) {
+                playing_ = false;
+                elapsed_ = elapsed;
+            } else {
+                // Each cycle of a looping effect starts with its burst again.
+                elapsed = std::max(0.0f, elapsed - settings_.duration);
+                elapsed = std::fmod(elapsed, settings_.duration);
+                cycleStart_ = now - static_cast<double>(elapsed);
+                emitted_ = 0;
+                Emit(settings_.burstCount);
+                EmitUpTo(elapsed);
+            }
+        }
     }
-    EmitUpTo(settings_.duration);
-    if (!settings_.loop) {
-        playing_ = false;
-        return;
+    Reschedule();
+}
+
+void ParticleEffect::Reschedule() {
+    if (!registeredWith_) return;
+    double clock = std::numeric_limits<double>::infinity();
+    uint64_t step = std::numeric_limits<uint64_t>::max();
+    for (const Cohort& c : cohorts_) clock = std::min(clock, c.birth + static_cast<double>(c.lastDeath));
+    if (!cohorts_.empty()) step = caughtUp_ + kMaxPendingSteps;  // before the kept steps run out
+    if (playing_) {
+        if (settings_.emissionRate > 0.0f)
+            step = std::min(step, Step() + 1);  // emits as it goes
+        else
+            clock = std::min(clock, cycleStart_ + static_cast<double>(settings_.duration - kSlack));
     }
-    // Each cycle of a looping effect starts with its burst again.
-    elapsed_ = std::max(0.0f, elapsed_ - settings_.duration);
-    elapsed_ = std::fmod(elapsed_, settings_.duration);
-    emitted_ = 0;
-    Emit(settings_.burstCount);
-    EmitUpTo(elapsed_);
+    registeredWith_->WakeAt(this, clock, step);
 }
 
 // Counting from the cycle's start keeps the total at rate x duration, whatever the frame times.
@@ -210,7 +301,7 @@ void ParticleEffect::OnDisable() {
 
 void ParticleEffect::Describe(nlohmann::json& out) const {
     out["playing"] = playing_;
-    out["particles"] = particles_.size() - head_;
+    out["particles"] = particles().size();
 }
 
 }  // namespace engine

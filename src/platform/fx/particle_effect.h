@@ -2,7 +2,7 @@
 // A particle effect on a scene object: emits for `duration` seconds of game time (or for ever
 // when looping), each particle flying from the object's position inside a cone around its
 // forward axis, slowing and falling, growing or shrinking and changing colour over its life.
-// Simulated on the CPU after LateUpdate by the ParticleSimulation; a renderer reads particles().
+// Run on the CPU after LateUpdate by the ParticleSimulation; a renderer reads particles().
 //
 // Stop ends the emission; particles already out fly to the end of their lives unless cleared.
 // Deactivating the object clears everything; enabling it plays again when playOnAwake is set.
@@ -65,19 +65,17 @@ public:
 
     bool isPlaying() const { return playing_; }
     // Playing, or particles still flying.
-    bool isAlive() const { return playing_ || head_ < particles_.size(); }
-    float elapsed() const { return elapsed_; }  // [Units: s] since Play
+    bool isAlive() const { return playing_ || !cohorts_.empty(); }
+    float elapsed() const;  // [Units: s] since Play
     float duration() const { return settings_.duration; }
 
-    // The particles out, oldest first. Sizes and colours are worked out here, on reading: a
-    // headless game simulates its effects but never looks at them.
+    // The particles out, oldest first. They are made and moved here, on reading, from what was
+    // emitted and the steps since: a headless game plays its effects but never looks at them.
     std::span<const Particle> particles() const {
+        CatchUp();
         if (unshaded_) Shade();
-        return {particles_.data() + head_, particles_.size() - head_};
+        return {particles_.data(), particles_.size()};
     }
-
-    // Advances by dt seconds of game time. Called by the ParticleSimulation.
-    void Simulate(float dt);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -85,21 +83,42 @@ public:
     void Describe(nlohmann::json& out) const override;  // "playing", "particles"
 
 private:
+    // The particles of one emission share their birth, and their randoms come from a seed of
+    // their own, so an emission nobody looks at is kept as these few numbers until it dies.
+    struct Cohort {
+        int count = 0;
+        double birth = 0.0;       // the simulation's clock when emitted
+        float lastDeath = 0.0f;   // the longest lifetime among them [Units: s]
+        uint32_t seed = 1;        // of their directions, speeds and lifetimes
+        glm::vec3 origin{0.0f};   // where they were emitted
+        glm::vec3 forward{0.0f};  // the cone's axis then
+        uint64_t firstStep = 0;   // the first of the simulation's steps that moves them
+        bool generated = false;   // in particles_ already
+    };
+    // Called by the ParticleSimulation on a step at or past the time this effect asked for:
+    // emissions due, the end of a cycle, an emission dying out.
+    void Wake();
+    void Reschedule();  // tells the simulation when something next happens here
     void Emit(int count);
-    void Compact();  // drops the dead prefix
     void Shade() const;
+    void CatchUp() const;  // makes the cohorts' particles and moves every particle up to now
+    bool Replay(Particle& p, uint64_t fromStep, uint64_t toStep) const;  // false once it dies
     void EmitUpTo(float cycleTime);
-    float NextRandom();  // 0..1
+    uint32_t NextSeed();
+    float LifetimeOf(uint32_t& stream) const;
+    double Clock() const;
+    uint64_t Step() const;
 
     ParticleSettings settings_;
-    // Particles die in the order they were born (one lifetime for all), so the dead ones are a
-    // prefix: they are skipped by `head_` and dropped in one move once they are half the array.
-    mutable std::vector<Particle> particles_;
-    size_t head_ = 0;
-    mutable bool unshaded_ = false;  // sizes and colours lag behind the ages
+    mutable std::vector<Particle> particles_;  // made, oldest first, moved up to `caughtUp_`
+    mutable std::vector<Cohort> cohorts_;      // alive, oldest first
+    mutable uint64_t caughtUp_ = 0;            // the last of the simulation's steps applied to them
+    mutable int ungenerated_ = 0;              // cohorts not made yet
+    mutable bool unshaded_ = false;            // sizes and colours lag behind the ages
     bool playing_ = false;
-    float elapsed_ = 0.0f;
-    int emitted_ = 0;  // by the rate in this cycle (bursts not counted)
+    double cycleStart_ = 0.0;  // the clock when this cycle of playing began
+    float elapsed_ = 0.0f;     // where playing stopped
+    int emitted_ = 0;          // by the rate in this cycle (bursts not counted)
     uint32_t rng_;
     friend class ParticleSimulation;
     ParticleSimulation* registeredWith_ = nullptr;  // while listed as live

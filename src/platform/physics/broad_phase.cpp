@@ -107,6 +107,11 @@ void BroadPhase::Build() {
     std::vector<uint32_t>& fill = scratch_;
     fill.assign(bucketStart_.begin(), bucketStart_.end() - 1);
     for (uint32_t s : small_) eachCell(s, [&](const Cell& c) { items_[fill[Bucket(c)]++] = {s, c, flags_[s]}; });
+    // Each bucket's boxes grouped by flags; a crowd is mostly of one kind, so this is a pass.
+    for (uint32_t b = 0; b < buckets; ++b)
+        for (uint32_t i = bucketStart_[b] + 1; i < bucketStart_[b + 1]; ++i)
+            for (uint32_t j = i; j > bucketStart_[b] && items_[j].flags < items_[j - 1].flags; --j)
+                std::swap(items_[j], items_[j - 1]);
 }
 
 bool BroadPhase::SegmentCrosses(const Box& b, const glm::vec3& from, const glm::vec3& invDir, float length,

@@ -25,8 +25,9 @@ public:
     void SetFlags(uint32_t slot, uint8_t flags);
 
     // Calls fn(a, b), a < b, once for each pair of padded boxes that overlap and that
-    // wanted(flagsA, flagsB) lets through; the filter runs first, so a crowd of boxes that cannot
-    // pair with each other costs no overlap tests.
+    // wanted(flagsA, flagsB) lets through (a test that must not care for the order). Each cell
+    // keeps its boxes grouped by flags and the filter runs per pair of groups, so a crowd of boxes
+    // that cannot pair with each other costs nothing, however dense.
     template <class Fn, class Filter>
     void ForEachPair(Fn&& fn, Filter&& wanted);
     template <class Fn>
@@ -81,6 +82,7 @@ private:
     std::vector<uint32_t> bucketStart_;  // bucket b's items are [start[b], start[b + 1])
     std::vector<Item> items_;
     std::vector<uint32_t> scratch_;
+    std::vector<uint32_t> runs_;  // scratch of ForEachPair: where each group of a bucket starts
     uint32_t bucketMask_ = 0;
     Box gridBounds_;  // of the small boxes
 };
@@ -92,22 +94,32 @@ void BroadPhase::ForEachPair(Fn&& fn, Filter&& wanted) {
     if (dirty_) Build();
     const uint32_t buckets = bucketMask_ + 1;
     for (uint32_t b = 0; b < buckets; ++b) {
-        const uint32_t end = bucketStart_[b + 1];
-        for (uint32_t i = bucketStart_[b]; i < end; ++i) {
-            const Item& p = items_[i];
-            const Box& bp = boxes_[p.slot];
-            for (uint32_t j = i + 1; j < end; ++j) {
-                const Item& q = items_[j];
-                if (q.cell != p.cell || !wanted(p.flags, q.flags)) continue;
-                const Box& bq = boxes_[q.slot];
-                if (!Overlap(bp, bq)) continue;
-                // A pair shares every cell of its overlap; only the one holding the overlap's
-                // low corner reports it.
-                if (CellOf(glm::max(bp.min, bq.min)) != p.cell) continue;
-                if (p.slot < q.slot)
-                    fn(p.slot, q.slot);
-                else
-                    fn(q.slot, p.slot);
+        const uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
+        if (end - begin < 2) continue;
+        runs_.clear();
+        for (uint32_t i = begin; i < end; ++i)
+            if (i == begin || items_[i].flags != items_[i - 1].flags) runs_.push_back(i);
+        runs_.push_back(end);
+        for (size_t ra = 0; ra + 1 < runs_.size(); ++ra) {
+            for (size_t rb = ra; rb + 1 < runs_.size(); ++rb) {
+                if (!wanted(items_[runs_[ra]].flags, items_[runs_[rb]].flags)) continue;
+                for (uint32_t i = runs_[ra]; i < runs_[ra + 1]; ++i) {
+                    const Item& p = items_[i];
+                    const Box& bp = boxes_[p.slot];
+                    for (uint32_t j = ra == rb ? i + 1 : runs_[rb]; j < runs_[rb + 1]; ++j) {
+                        const Item& q = items_[j];
+                        if (q.cell != p.cell) continue;
+                        const Box& bq = boxes_[q.slot];
+                        if (!Overlap(bp, bq)) continue;
+                        // A pair shares every cell of its overlap; only the one holding the
+                        // overlap's low corner reports it.
+                        if (CellOf(glm::max(bp.min, bq.min)) != p.cell) continue;
+                        if (p.slot < q.slot)
+                            fn(p.slot, q.slot);
+                        else
+                            fn(q.slot, p.slot);
+                    }
+                }
             }
         }
     }

@@ -128,9 +128,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.owner = &c.object();
     e.serial = w.nextSerial++;
     if (w.nextSerial == 0) w.nextSerial = 1;
-    Rigidbody* body = c.attachedRigidbody();
-    e.body = body && body->slot_ >= 0 ? body : nullptr;
-    e.bodyObject = e.body ? &e.body->object() : nullptr;
+    w.Attach(slot, c.attachedRigidbody());
     e.kinematic = e.body && e.body->isKinematic;
     e.listens = Impl::Listeners(e);
     e.layer = c.object().layer();
@@ -160,20 +158,19 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     Impl& w = *impl_;
     if (b.slot_ >= 0) return;
     b.slot_ = static_cast<int32_t>(w.bodies.size());
-    w.bodies.push_back({&b, glm::vec3(0.0f), false});
-    w.attachmentsDirty = true;
+    w.bodies.push_back({&b, glm::vec3(0.0f), false, {}});
+    w.BodyAdded(b);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
     Impl& w = *impl_;
     if (b.slot_ < 0) return;
     const size_t slot = static_cast<size_t>(b.slot_);
-    w.bodies[slot] = w.bodies.back();
+    w.BodyRemoved(w.bodies[slot]);
+    w.bodies[slot] = std::move(w.bodies.back());
     w.bodies[slot].body->slot_ = static_cast<int32_t>(slot);
     w.bodies.pop_back();
     b.slot_ = -1;
-    // Colliders still point at it until the next step; Deliver checks the slot before use.
-    w.attachmentsDirty = true;
 }
 
 // --- Queries --------------------------------------------------------------------------------

@@ -62,6 +62,7 @@ struct BodyEntry {
     Rigidbody* body = nullptr;
     glm::vec3 delta{0.0f};  // integrated or MovePosition displacement of this step
     bool moved = false;
+    std::vector<uint32_t> colliders;  // slots attached to it; some may have left since
 };
 
 struct PhysicsWorld::Impl {
@@ -74,7 +75,6 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> freeSlots;
     uint32_t nextSerial = 1;
     std::vector<BodyEntry> bodies;
-    bool attachmentsDirty = false;
 
     std::vector<PairContact> previous;  // sorted by key
     std::vector<PairContact> current;
@@ -112,8 +112,15 @@ struct PhysicsWorld::Impl {
     // is never tested, and two kinematic bodies (both moved by code) never collide.
     bool CanPair(const ColliderEntry& a, const ColliderEntry& b, const uint32_t* layers) const;
 
+    // Bodies and colliders find each other as they come and go, at the cost of what the object
+    // has: a body's colliders are listed with it, and colliders without a body wait in
+    // `unattached` for one to appear above them.
+    void Attach(uint32_t slot, Rigidbody* body);
+    void BodyAdded(Rigidbody& b);
+    void BodyRemoved(BodyEntry& be);
+    std::vector<uint32_t> unattached;
+
     // One fixed step, in order.
-    void RefreshAttachments();
     void Integrate(const glm::vec3& gravity, float dt);
     void Sync(float dt);
     int Sweep(const uint32_t* layers);

@@ -30,14 +30,56 @@ PairContact MakePair(uint32_t a, const ColliderEntry& ea, uint32_t b, const Coll
 
 }  // namespace
 
-void PhysicsWorld::Impl::RefreshAttachments() {
-    attachmentsDirty = false;
-    for (ColliderEntry& e : entries) {
-        if (!e.collider) continue;
-        Rigidbody* body = e.collider->attachedRigidbody();
-        e.body = body && body->slot_ >= 0 ? body : nullptr;
-        e.bodyObject = e.body ? &e.body->object() : nullptr;
+void PhysicsWorld::Impl::Attach(uint32_t slot, Rigidbody* body) {
+    ColliderEntry& e = entries[slot];
+    e.body = body && body->slot_ >= 0 ? body : nullptr;
+    e.bodyObject = e.body ? &e.body->object() : nullptr;
+    if (!e.body) {
+        unattached.push_back(slot);
+        return;
     }
+    std::vector<uint32_t>& list = bodies[static_cast<size_t>(e.body->slot_)].colliders;
+    if (list.size() >= 16)  // drop those that left, so a long-lived body keeps a short list
+        std::erase_if(list, [&](uint32_t s) { return entries[s].body != e.body; });
+    list.push_back(slot);
+}
+
+void PhysicsWorld::Impl::BodyAdded(Rigidbody& b) {
+    const SceneObject* root = &b.object();
+    auto under = [&](const ColliderEntry& e) {
+        for (const SceneObject* o = e.owner; o; o = o->parent())
+            if (o == root) return true;
+        return false;
+    };
+    std::vector<uint32_t> waiting;
+    waiting.swap(unattached);
+    for (uint32_t slot : waiting) {
+        ColliderEntry& e = entries[slot];
+        if (!e.collider || e.body) continue;  // gone, or attached since
+        if (under(e) && e.collider->attachedRigidbody() == &b)
+            Attach(slot, &b);
+        else
+            unattached.push_back(slot);
+    }
+    // A body inside another takes over the colliders under it.
+    for (const SceneObject* o = root->parent(); o; o = o->parent()) {
+        Rigidbody* outer = o->GetComponent<Rigidbody>();
+        if (!outer || outer->slot_ < 0) continue;
+        std::vector<uint32_t> list = bodies[static_cast<size_t>(outer->slot_)].colliders;
+        for (uint32_t slot : list) {
+            ColliderEntry& e = entries[slot];
+            if (e.collider && e.body == outer && under(e) && e.collider->attachedRigidbody() == &b) Attach(slot, &b);
+        }
+        break;
+    }
+}
+
+void PhysicsWorld::Impl::BodyRemoved(BodyEntry& be) {
+    for (uint32_t slot : be.colliders) {
+        ColliderEntry& e = entries[slot];
+        if (e.collider && e.body == be.body) Attach(slot, nullptr);
+    }
+    be.colliders.clear();
 }
 
 void PhysicsWorld::Impl::Integrate(const glm::vec3& gravity, float dt) {
@@ -75,7 +117,6 @@ void PhysicsWorld::Impl::Integrate(const glm::vec3& gravity, float dt) {
 }
 
 void PhysicsWorld::Impl::Sync(float dt) {
-    if (attachmentsDirty) RefreshAttachments();
     for (ColliderEntry& e : entries) {
         if (!e.collider) continue;
         Collider& c = *e.collider;

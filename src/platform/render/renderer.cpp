@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/anim/animation_system.h"
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
 #include "platform/render/ad_overlay.h"
@@ -768,6 +769,8 @@ bool Renderer::Init(std::string& error) {
 void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     Impl& r = *impl_;
     if (pixels.width <= 0 || pixels.height <= 0) return;
+    // The models' bones are drawn: the animators write their poses from now on.
+    if (AnimationSystem* animation = engine.GetSystem<AnimationSystem>()) animation->ReadPoses();
     r.EnsureTarget(pixels);
     r.drawCalls = r.triangles = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, r.fbo);

@@ -168,7 +168,7 @@ TEST(Animator, ShootSpeedParameterSetsThePaceOfTheShootClipAndTimeScaleZeroFreez
     EXPECT_FLOAT_EQ(a.GetCurrentAnimatorStateInfo(0).normalizedTime, t0);
 }
 
-TEST(Animator, PoseMovesTheNamedBonesAndDisablingRestoresTheRestPose) {
+TEST(Animator, PoseMovesTheNamedBonesOnceReadAndDisablingRestoresTheRestPose) {
     Engine e;
     Model m = MakeModel(e, "zombie");
     SceneObject* legL = m.bone("Leg_L");
@@ -178,11 +178,18 @@ TEST(Animator, PoseMovesTheNamedBonesAndDisablingRestoresTheRestPose) {
     arm->SetLocalRotation(rest);
 
     RunFor(e, 0.25f);  // a quarter of the walk cycle: the legs at opposite extremes
+    // Nothing reads the bones yet: the walk runs on, the bones stay where they were.
+    EXPECT_GT(m.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f);
+    EXPECT_LT(AngleDegrees(arm->localRotation(), rest), 0.01f);
+    EXPECT_LT(AngleDegrees(legL->localRotation(), glm::quat(1, 0, 0, 0)), 0.01f);
+    engine::AnimationSystem::Get(e).ReadPoses();  // as the renderer does when it draws
     float l = Signed(engine::QuatToEuler(legL->localRotation()).x);
     float r = Signed(engine::QuatToEuler(legR->localRotation()).x);
     EXPECT_GT(std::abs(l), 20.0f);
     EXPECT_NEAR(l, -r, 1.0f);
     EXPECT_GT(AngleDegrees(arm->localRotation(), rest), 50.0f);  // arms held out, on top of the rest pose
+    RunFor(e, 0.5f);  // and from then on every frame: half a cycle on, the legs have swapped
+    EXPECT_NEAR(Signed(engine::QuatToEuler(legL->localRotation()).x), r, 2.0f);
 
     m.root->SetActive(false);
     EXPECT_LT(AngleDegrees(arm->localRotation(), rest), 0.01f);

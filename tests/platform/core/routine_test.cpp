@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/engine.h"
 
 using engine::Engine;
@@ -47,6 +49,41 @@ TEST_F(RoutineFixture, ScaledWaitResumesAfterOneSecondOfGameTime) {
     EXPECT_LT(w.resumedAt, 0.0);
     Run(1);
     EXPECT_NEAR(w.resumedAt, 1.0, 1e-4);
+}
+
+// Timed waits of different lengths, frame waits and a stopped one, all due in the same frame:
+// they resume in the order they were started, whatever they waited for.
+TEST_F(RoutineFixture, RoutinesDueTogetherResumeInStartOrder) {
+    std::vector<int> log;
+    struct Logger : engine::Component {
+        std::vector<int>* log = nullptr;
+        Routine Timed(int id, float first, float second, bool real) {
+            if (real)
+                co_await engine::RealSeconds(first);
+            else
+                co_await engine::Seconds(first);
+            if (second > 0.0f) co_await engine::Seconds(second);
+            log->push_back(id);
+        }
+        Routine AfterFrames(int id, int frames) {
+            for (int i = 0; i < frames; ++i) co_await engine::NextFrame{};
+            log->push_back(id);
+        }
+    };
+    auto& a = e.CreateObject("a").AddComponent<Logger>();
+    a.log = &log;
+    // Each falls due between frames 29 and 30, by the game clock, the real clock or frames.
+    a.StartRoutine(a.Timed(0, 0.49f, 0.0f, false));
+    a.StartRoutine(a.AfterFrames(1, 30));
+    const engine::RoutineHandle stopped = a.StartRoutine(a.Timed(2, 0.49f, 0.0f, false));
+    a.StartRoutine(a.Timed(3, 0.488f, 0.0f, true));
+    a.StartRoutine(a.Timed(4, 0.06f, 0.42f, false));  // woken once on the way
+    Run(10);
+    a.StopRoutine(stopped);
+    Run(19);
+    EXPECT_TRUE(log.empty());
+    Run(1);
+    EXPECT_EQ(log, (std::vector<int>{0, 1, 3, 4}));
 }
 
 TEST_F(RoutineFixture, ScaledWaitStandsStillAtTimeScaleZeroWhileUnscaledRuns) {

@@ -174,3 +174,35 @@ TEST(ParticleSimulation, ListsOnlyEffectsWithWorkAndKeepsTheRestGoingWhenOneLeav
     fx[0]->Play();
     EXPECT_EQ(sim.effects().size(), 5u);
 }
+
+// Particles are made and moved when read: an effect read only at the end shows what one read
+// every frame shows, through emissions, deaths, drag and gravity and a paused stretch.
+TEST(ParticleEffect, ReadingLateGivesWhatReadingEveryFrameGives) {
+    const ParticleSettings s{.duration = 0.4f,
+                             .loop = true,
+                             .emissionRate = 25,
+                             .burstCount = 6,
+                             .lifetime = 0.3f,
+                             .startSpeed = 4,
+                             .gravity = 9.8f,
+                             .drag = 0.8f,
+                             .spread = 0.6f};
+    Engine watched, unwatched;
+    ParticleEffect& a = Effect(watched, s);
+    ParticleEffect& b = Effect(unwatched, s);
+    for (int i = 0; i < 150; ++i) {
+        const float dt = i == 40 ? 0.0f : kFrame * (1.0f + 0.3f * static_cast<float>(i % 3));
+        watched.Tick(dt);
+        unwatched.Tick(dt);
+        a.particles();  // read every frame, as a renderer does
+    }
+    const auto pa = a.particles(), pb = b.particles();
+    ASSERT_EQ(pa.size(), pb.size());
+    ASSERT_FALSE(pa.empty());
+    for (size_t i = 0; i < pa.size(); ++i) {
+        EXPECT_EQ(pa[i].position, pb[i].position) << i;
+        EXPECT_EQ(pa[i].age, pb[i].age) << i;
+        EXPECT_EQ(pa[i].color, pb[i].color) << i;
+    }
+    EXPECT_EQ(a.elapsed(), b.elapsed());
+}

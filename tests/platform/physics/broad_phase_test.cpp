@@ -55,6 +55,23 @@ TEST(BroadPhase, ReportsEachOverlappingPairOnceAndNoOther) {
     }
 }
 
+TEST(BroadPhase, PairFilterOnFlagsLeavesOutExactlyThePairsItRefuses) {
+    Crowd crowd(5);
+    // Three kinds mixed through the cells; kind 2 pairs with nothing of its own kind.
+    auto kind = [](uint32_t i) { return static_cast<uint8_t>(i % 3 == 0 ? 2 : i % 3); };
+    for (uint32_t i = 0; i < crowd.lo.size(); ++i) crowd.grid.SetFlags(i, kind(i));
+    auto wanted = [](uint8_t a, uint8_t b) { return !(a == 2 && b == 2); };
+    std::set<std::pair<uint32_t, uint32_t>> expected;
+    for (uint32_t a = 0; a < crowd.lo.size(); ++a)
+        for (uint32_t b = a + 1; b < crowd.lo.size(); ++b)
+            if (crowd.Live(a) && crowd.Live(b) && crowd.Near(a, b) && wanted(kind(a), kind(b))) expected.insert({a, b});
+    std::vector<std::pair<uint32_t, uint32_t>> found;
+    crowd.grid.ForEachPair([&](uint32_t a, uint32_t b) { found.push_back({a, b}); }, wanted);
+    std::set<std::pair<uint32_t, uint32_t>> unique(found.begin(), found.end());
+    EXPECT_EQ(unique.size(), found.size()) << "a pair reported twice";
+    EXPECT_EQ(unique, expected);
+}
+
 TEST(BroadPhase, RaysAndBoxesFindEveryBoxTheyCross) {
     Crowd crowd(7);
     uint32_t seed = 99;
