@@ -730,7 +730,10 @@ void NavCrowd::Settle(Agent& a, float dt) {
             blocked = Length(moved) < kSeekingShare * a.speed * dt;
             a.seekTime -= dt;
         } else {
-            blocked = (moved.x * a.desired.x + moved.y * a.desired.y) / tried < kBlockedShare * a.speed * dt;
+            // Progress counts no further than its own step: being shoved forward out of an overlap is
+            // not a free step, or two resting neighbours would keep waking each other.
+            const float progress = std::min((moved.x * a.desired.x + moved.y * a.desired.y) / tried, tried * dt);
+            blocked = progress < kBlockedShare * a.speed * dt;
         }
     }
     a.blockedTime = blocked ? a.blockedTime + dt : 0.0f;
