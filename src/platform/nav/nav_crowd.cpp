@@ -174,25 +174,54 @@ NavCrowd::NavCrowd(std::shared_ptr<const NavGrid> grid, const NavCrowdSettings& 
         Log::Error("NavCrowd: no walkable grid; every agent will be refused");
         return;
     }
-    // Cells whose eight neighbours are open ground at one height: a move of under a cell from one
-    // of them needs no wall test, which spares the test for nearly every move on an open road.
+    // A cell is rough when a neighbour is closed or a climb away; the clearance of a cell is one less
+    // than its chessboard distance to the nearest rough cell, so every cell of the square of that
+    // radius around it is open ground, and a move that stays inside the square needs no wall test.
     const NavGrid& g = *grid_;
-    interior_.assign(static_cast<size_t>(g.Columns()) * static_cast<size_t>(g.Rows()), 0);
+    const int columns = g.Columns();
+    const int rows = g.Rows();
     const float climb = g.Settings().agentMaxClimb;
-    for (int r = 0; r < g.Rows(); ++r) {
-        for (int c = 0; c < g.Columns(); ++c) {
-            if (!g.Walkable(c, r)) continue;
-            const float ground = g.Height(g.CellIndex(c, r));
-            bool open = true;
-            for (int dr = -1; dr <= 1 && open; ++dr) {
-                for (int dc = -1; dc <= 1 && open; ++dc) {
-                    open = g.Walkable(c + dc, r + dr) &&
-                           std::fabs(g.Height(g.CellIndex(c + dc, r + dr)) - ground) <= climb;
+    constexpr int kFar = 255;
+    std::vector<int> distance(static_cast<size_t>(columns) * static_cast<size_t>(rows), kFar);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            bool smooth = g.Walkable(c, r);
+            const float ground = smooth ? g.Height(g.CellIndex(c, r)) : 0.0f;
+            for (int dr = -1; dr <= 1 && smooth; ++dr) {
+                for (int dc = -1; dc <= 1 && smooth; ++dc) {
+                    smooth = g.Walkable(c + dc, r + dr) &&
+                             std::fabs(g.Height(g.CellIndex(c + dc, r + dr)) - ground) <= climb;
                 }
             }
-            interior_[static_cast<size_t>(g.CellIndex(c, r))] = open ? 1 : 0;
+            if (!smooth) distance[static_cast<size_t>(g.CellIndex(c, r))] = 0;
         }
     }
+    const auto relax = [&](int c, int r, int dc, int dr) {
+        const int nc = c + dc;
+        const int nr = r + dr;
+        if (nc < 0 || nr < 0 || nc >= columns || nr >= rows) return;
+        int& here = distance[static_cast<size_t>(g.CellIndex(c, r))];
+        here = std::min(here, distance[static_cast<size_t>(g.CellIndex(nc, nr))] + 1);
+    };
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            relax(c, r, -1, 0);
+            relax(c, r, -1, -1);
+            relax(c, r, 0, -1);
+            relax(c, r, 1, -1);
+        }
+    }
+    for (int r = rows - 1; r >= 0; --r) {
+        for (int c = columns - 1; c >= 0; --c) {
+            relax(c, r, 1, 0);
+            relax(c, r, 1, 1);
+            relax(c, r, 0, 1);
+            relax(c, r, -1, 1);
+        }
+    }
+    clearance_.assign(distance.size(), 0);
+    for (size_t i = 0; i < distance.size(); ++i)
+        clearance_[i] = static_cast<std::uint8_t>(std::max(0, distance[i] - 1));
     for (float z : settings_.lines) PrepareLine(z);
 }
 
@@ -312,6 +341,7 @@ void NavCrowd::Aim(Agent& a) {
     a.arrived = false;
     a.pressing = false;
     a.seeking = false;
+    a.missedPlace = false;
     a.blockedTime = 0.0f;
     Wake(a);
     if (!a.hasDestination) return;
@@ -465,7 +495,7 @@ int NavCrowd::AwakeCount() const {
 }
 
 // The velocity the agent wants: down its line's field, bent toward its own point while the way is open.
-glm::vec2 NavCrowd::Steer(const Agent& a) const {
+glm::vec2 NavCrowd::Steer(const Agent& a, glm::vec2 push) const {
     if (!a.hasDestination || a.field < 0) return {0.0f, 0.0f};
     if (a.seeking) {
         const glm::vec2 way = a.place - a.position;
@@ -487,9 +517,9 @@ glm::vec2 NavCrowd::Steer(const Agent& a) const {
         const float lateral = std::clamp(kAimGain * (a.aimX - a.position.x) / std::max(remaining, 0.25f), -1.0f, 1.0f);
         heading.x += lateral * open * fade;
         // Neighbours only nudge it sideways; what holds it back is the separation itself.
-        const float along = a.push.x * heading.x + a.push.y * heading.y;
+        const float along = push.x * heading.x + push.y * heading.y;
         const float squared = heading.x * heading.x + heading.y * heading.y;
-        heading += a.push - heading * (along / squared);
+        heading += push - heading * (along / squared);
     } else {
         heading.x += a.aimX >= a.position.x ? kLean : -kLean;
     }
@@ -543,23 +573,38 @@ glm::vec2 NavCrowd::Confine(glm::vec2 from, glm::vec2 to) const {
     return at;
 }
 
-// A move that never takes the agent past its line, nor off the walkable ground.
-glm::vec2 NavCrowd::Move(const Agent& a, glm::vec2 from, glm::vec2 to) const {
-    if (a.field >= 0) {
-        if (a.side > 0 && to.y < a.lineZ) to.y = a.lineZ;
-        if (a.side < 0 && to.y > a.lineZ) to.y = a.lineZ;
-    }
+// The line a mover may not cross and the box of open ground around where it starts the step.
+void NavCrowd::Enclose(const Agent& a, Mover& m) const {
+    constexpr float kOpen = std::numeric_limits<float>::infinity();
+    m.zLow = -kOpen;
+    m.zHigh = kOpen;
+    if (a.field >= 0 && a.side > 0) m.zLow = a.lineZ;
+    if (a.field >= 0 && a.side < 0) m.zHigh = a.lineZ;
     const NavGrid& g = *grid_;
-    const float cs = g.CellSize();
-    if (std::fabs(to.x - from.x) < cs && std::fabs(to.y - from.y) < cs) {
-        const int c = g.ColumnOf(from.x);
-        const int r = g.RowOf(from.y);
-        if (c >= 0 && r >= 0 && c < g.Columns() && r < g.Rows() && interior_[static_cast<size_t>(g.CellIndex(c, r))])
-            return to;
+    const int c = g.ColumnOf(a.position.x);
+    const int r = g.RowOf(a.position.y);
+    if (!g.Walkable(c, r)) {
+        m.lo = glm::vec2(kOpen);  // an empty box: every move is tested
+        m.hi = glm::vec2(-kOpen);
+        return;
     }
+    // Kept a hair inside the square, so a point in the box never rounds into a cell beyond it.
+    constexpr float kInset = 1e-3f;
+    const float k = static_cast<float>(clearance_[static_cast<size_t>(g.CellIndex(c, r))]);
+    const float cs = g.CellSize();
+    const glm::vec2 corner = g.Origin() + glm::vec2(static_cast<float>(c), static_cast<float>(r)) * cs;
+    m.lo = corner - glm::vec2(k * cs - kInset);
+    m.hi = corner + glm::vec2((k + 1.0f) * cs - kInset);
+}
+
+// A move that never takes the agent past its line, nor off the walkable ground.
+glm::vec2 NavCrowd::Shift(const Mover& m, glm::vec2 from, glm::vec2 to) const {
+    to.y = std::clamp(to.y, m.zLow, m.zHigh);
+    if (to.x >= m.lo.x && to.x <= m.hi.x && to.y >= m.lo.y && to.y <= m.hi.y) return to;
     return Confine(from, to);
 }
 
+// Sorts every active agent into buckets, keeping slot order within a bucket.
 void NavCrowd::BuildHash(float dt) {
     const NavGrid& g = *grid_;
     float largest = 0.0f;
@@ -575,35 +620,55 @@ void NavCrowd::BuildHash(float dt) {
     const float width = static_cast<float>(g.Columns()) * g.CellSize();
     const float depth = static_cast<float>(g.Rows()) * g.CellSize();
     bucketSize_ = size;
+    inverseBucket_ = 1.0f / size;
     bucketColumns_ = std::max(1, static_cast<int>(std::ceil(width / size)));
     bucketRows_ = std::max(1, static_cast<int>(std::ceil(depth / size)));
     const auto buckets = static_cast<size_t>(bucketColumns_) * static_cast<size_t>(bucketRows_);
     bucketStart_.assign(buckets + 1, 0);
-    bucketed_.resize(agents_.size());
+    keys_.resize(agents_.size());
     const glm::vec2 origin = g.Origin();
-    const float inverse = 1.0f / size;
-    const auto bucketOf = [&](glm::vec2 p) {
-        const int c = std::clamp(static_cast<int>((p.x - origin.x) * inverse), 0, bucketColumns_ - 1);
-        const int r = std::clamp(static_cast<int>((p.y - origin.y) * inverse), 0, bucketRows_ - 1);
-        return static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_) + static_cast<size_t>(c);
-    };
-    for (const Agent& a : agents_) {
-        if (a.active) ++bucketStart_[bucketOf(a.position) + 1];
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        const Agent& a = agents_[i];
+        if (!a.active) {
+            keys_[i] = kNoBucket;
+            continue;
+        }
+        const int c = std::clamp(static_cast<int>((a.position.x - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
+        const int r = std::clamp(static_cast<int>((a.position.y - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
+        const auto bucket = static_cast<std::uint32_t>(r * bucketColumns_ + c);
+        ++bucketStart_[bucket + 1];
+        keys_[i] = bucket;
     }
     for (size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (std::uint32_t i = 0; i < agents_.size(); ++i) {
-        if (agents_[i].active) bucketed_[cursor_[bucketOf(agents_[i].position)]++] = i;
+    const std::uint32_t count = bucketStart_[buckets];
+    bodies_.resize(count);
+    bodySlot_.resize(count);
+    // Filled back to front from each bucket's end, which leaves bucketStart_ at the starts.
+    for (size_t i = agents_.size(); i-- > 0;) {
+        const std::uint32_t key = keys_[i];
+        if (key == kNoBucket) continue;
+        const std::uint32_t k = --bucketStart_[key + 1];
+        bodySlot_[k] = static_cast<std::uint32_t>(i);
+        bodies_[k] = {agents_[i].position, agents_[i].radius, kStill};
     }
-    // What the neighbour search reads, side by side in bucket order.
-    near_.resize(static_cast<size_t>(bucketStart_[buckets]));
-    for (size_t k = 0; k < near_.size(); ++k) {
-        const Agent& a = agents_[bucketed_[k]];
-        near_[k] = {a.position, a.radius, bucketed_[k], Moves(a), Moves(a) && !a.pressing && a.separationWeight > 0.0f};
-    }
+    // Each bucket's start now sits where its end was: move them back one place.
+    for (size_t b = 0; b < buckets; ++b) bucketStart_[b] = bucketStart_[b + 1];
+    bucketStart_[buckets] = count;
+}
+
+void NavCrowd::ListMovers() {
     movers_.clear();
-    for (std::uint32_t i = 0; i < agents_.size(); ++i) {
-        if (Moves(agents_[i])) movers_.push_back(i);
+    for (std::uint32_t k = 0; k < bodies_.size(); ++k) {
+        const std::uint32_t slot = bodySlot_[k];
+        if (!Moves(agents_[slot])) continue;
+        const Agent& a = agents_[slot];
+        Mover m{};
+        m.body = k;
+        m.slot = slot;
+        m.separationWeight = a.separationWeight;
+        const bool soft = !a.pressing && a.separationWeight > 0.0f;
+        bodies_[k].mover = static_cast<std::uint32_t>(movers_.size()) | (soft ? kSoft : 0u);
+        movers_.push_back(m);
     }
 }
 
@@ -615,12 +680,11 @@ void NavCrowd::WakeAround(glm::vec2 point) {
     const int r0 = std::clamp(static_cast<int>((point.y - reach - origin.y) / bucketSize_), 0, bucketRows_ - 1);
     const int r1 = std::clamp(static_cast<int>((point.y + reach - origin.y) / bucketSize_), 0, bucketRows_ - 1);
     for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) {
-            const size_t b = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_) + static_cast<size_t>(c);
-            for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
-                Agent& a = agents_[bucketed_[k]];
-                if (a.asleep && Length(a.position - point) <= reach) Wake(a);
-            }
+        const size_t row = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
+        for (std::uint32_t k = bucketStart_[row + static_cast<size_t>(c0)];
+             k < bucketStart_[row + static_cast<size_t>(c1) + 1]; ++k) {
+            Agent& a = agents_[bodySlot_[k]];
+            if (a.asleep && Length(a.position - point) <= reach) Wake(a);
         }
     }
 }
@@ -629,29 +693,33 @@ void NavCrowd::WakeAround(glm::vec2 point) {
 void NavCrowd::CollectPairs() {
     pairs_.clear();
     const glm::vec2 origin = grid_->Origin();
-    for (std::uint32_t i : movers_) agents_[i].push = {0.0f, 0.0f};
-    for (std::uint32_t i : movers_) {
-        Agent& a = agents_[i];
-        const bool aSoft = !a.pressing && a.separationWeight > 0.0f;
-        const int bc = std::clamp(static_cast<int>((a.position.x - origin.x) / bucketSize_), 0, bucketColumns_ - 1);
-        const int br = std::clamp(static_cast<int>((a.position.y - origin.y) / bucketSize_), 0, bucketRows_ - 1);
+    const float margin = pairMargin_;
+    for (std::uint32_t mi = 0; mi < movers_.size(); ++mi) {
+        const std::uint32_t i = movers_[mi].body;
+        const Body a = bodies_[i];
+        const bool aSoft = (a.mover & kSoft) != 0;
+        const float aWeight = movers_[mi].separationWeight;
+        glm::vec2 aPush{0.0f};
+        const int bc = std::clamp(static_cast<int>((a.position.x - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
+        const int br = std::clamp(static_cast<int>((a.position.y - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
+        const size_t c0 = static_cast<size_t>(std::max(0, bc - 1));
+        const size_t c1 = static_cast<size_t>(std::min(bucketColumns_ - 1, bc + 1)) + 1;
         for (int r = std::max(0, br - 1); r <= std::min(bucketRows_ - 1, br + 1); ++r) {
             const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
-            const size_t first = bucketStart_[rowStart + static_cast<size_t>(std::max(0, bc - 1))];
-            const size_t last = bucketStart_[rowStart + static_cast<size_t>(std::min(bucketColumns_ - 1, bc + 1)) + 1];
-            for (size_t k = first; k < last; ++k) {
-                const Near& b = near_[k];
-                const std::uint32_t j = b.index;
-                if (j == i) continue;
-                const bool bMoves = b.moves;
-                if (bMoves && j < i) continue;  // that pair is listed from b's side
+            const std::uint32_t last = bucketStart_[rowStart + c1];
+            for (std::uint32_t j = bucketStart_[rowStart + c0]; j < last; ++j) {
+                const Body& b = bodies_[j];
+                // A pair of movers is listed from the first of them in bucket order.
+                if (j == i || ((b.mover & kStill) != kStill && j < i)) continue;
                 const glm::vec2 d = a.position - b.position;
                 const float touch = a.radius + b.radius;
                 const float d2 = d.x * d.x + d.y * d.y;
-                const float pairReach = touch + pairMargin_;
-                if (d2 < pairReach * pairReach) pairs_.push_back({i, j});
+                const float pairReach = touch + margin;
+                if (d2 >= pairReach * pairReach) continue;
+                pairs_.push_back({i, j});
                 // A pressing agent ignores the sideways push, so the press costs no square roots.
-                if (!aSoft && !b.soft) continue;
+                const bool bSoft = (b.mover & kSoft) != 0;
+                if (!aSoft && !bSoft) continue;
                 const float sideReach = touch * (1.0f + kSeparationRange);
                 if (d2 >= sideReach * sideReach) continue;
                 const float distance = std::sqrt(d2);
@@ -659,32 +727,39 @@ void NavCrowd::CollectPairs() {
                 if (gap >= kSeparationRange * touch || distance < 1e-6f) continue;
                 const float strength = 1.0f - std::max(gap, 0.0f) / (kSeparationRange * touch);
                 const glm::vec2 n = d / distance;
-                if (aSoft) a.push += n * (strength * a.separationWeight);
-                if (b.soft) agents_[j].push -= n * (strength * agents_[j].separationWeight);
+                if (aSoft) aPush += n * (strength * aWeight);
+                if (bSoft) {
+                    Mover& other = movers_[b.mover & kStill];
+                    other.push -= n * (strength * other.separationWeight);
+                }
             }
         }
+        movers_[mi].push += aPush;
     }
 }
 
 // Pushes touching pairs apart; resting and standing agents do not give way, walkers take it all.
 void NavCrowd::Separate() {
+    // Overlaps below this are rounding left by the pass before, not worth another pass.
+    constexpr float kSlack = 1e-4f;
     for (int pass = 0; pass < kSeparationPasses; ++pass) {
         bool moved = false;
         for (const Pair& p : pairs_) {
-            Agent& a = agents_[p.a];
-            Agent& b = agents_[p.b];
+            Body& a = bodies_[p.a];
+            Body& b = bodies_[p.b];
             const glm::vec2 d = a.position - b.position;
             const float touch = a.radius + b.radius;
             const float d2 = d.x * d.x + d.y * d.y;
-            if (d2 >= touch * touch) continue;
+            const float inside = touch - kSlack;
+            if (d2 >= inside * inside) continue;
             const float distance = std::sqrt(d2);
-            // Two at the same spot part along x, the lower slot to the right: any fixed choice keeps runs repeatable.
+            // Two at the same spot part along x, the lower body to the right: any fixed choice keeps runs repeatable.
             const glm::vec2 n = distance > 1e-6f ? d / distance : glm::vec2(p.a < p.b ? 1.0f : -1.0f, 0.0f);
             const float overlap = touch - distance;
-            const bool bGives = Moves(b);
+            const bool bGives = (b.mover & kStill) != kStill;
             const float share = bGives ? 0.5f : 1.0f;
-            a.position = Move(a, a.position, a.position + n * (overlap * share));
-            if (bGives) b.position = Move(b, b.position, b.position - n * (overlap * share));
+            a.position = Shift(movers_[a.mover & kStill], a.position, a.position + n * (overlap * share));
+            if (bGives) b.position = Shift(movers_[b.mover & kStill], b.position, b.position - n * (overlap * share));
             moved = true;
         }
         if (!moved) break;
@@ -741,13 +816,24 @@ void NavCrowd::Settle(Agent& a, float dt) {
     if (!blocked && Length(moved) > kWakeStep) a.movedTick = tick_;
     if (a.seeking && (a.blockedTime >= kPressTime || a.seekTime <= 0.0f || Length(a.place - a.position) < 0.05f)) {
         a.seeking = false;
+        a.missedPlace = Length(a.place - a.position) >= 0.05f;
         a.lookAfter = clock_ + kLookAgain;
     }
     a.pressing = a.hasDestination && a.blockedTime >= kPressTime;
-    // Held back: a free place one body further on, beside those in front, is worth a sidestep.
-    if (a.pressing && clock_ >= a.lookAfter) {
+    // Held back for long enough, it rests even while the press around it still jostles it a little.
+    const bool pressedOut = a.blockedTime >= kPressTime + kRestTime;
+    // Held back: a free place one body further on, beside those in front, is worth a sidestep. It
+    // looks once more before it rests, as the rows around it may have settled since it last looked;
+    // the place it has just failed to reach does not count then, or it would go for it for ever.
+    if (a.pressing && (clock_ >= a.lookAfter || pressedOut)) {
+        const bool due = clock_ >= a.lookAfter;
+        const glm::vec2 missed = a.place;
+        const bool wasMissed = a.missedPlace;
         a.lookAfter = clock_ + kLookAgain;
-        if (FreePlace(a, a.place)) {
+        a.missedPlace = false;
+        glm::vec2 place{0.0f};
+        if (FreePlace(a, place) && (due || !wasMissed || Length(place - missed) > a.radius)) {
+            a.place = place;
             a.seeking = true;
             // Time enough to get round those in the way; past it the place was not to be had.
             a.seekTime = kSeekPatience + 2.0f * Length(a.place - a.position) / std::max(a.speed, 0.1f);
@@ -759,8 +845,7 @@ void NavCrowd::Settle(Agent& a, float dt) {
     }
     a.stillTime = Length(moved) < kStillSpeed * dt ? a.stillTime + dt : 0.0f;
     const bool idle = tried <= 1e-6f;
-    // Held back for long enough, it rests even while the press around it still jostles it a little.
-    if (a.blockedTime >= kPressTime + kRestTime || (idle && a.stillTime >= kRestTime)) {
+    if (pressedOut || (idle && a.stillTime >= kRestTime)) {
         a.asleep = true;
         a.velocity = {0.0f, 0.0f};
     }
@@ -768,17 +853,18 @@ void NavCrowd::Settle(Agent& a, float dt) {
 
 bool NavCrowd::IsFree(std::uint32_t self, glm::vec2 p, float radius) const {
     const glm::vec2 origin = grid_->Origin();
-    const int bc = std::clamp(static_cast<int>((p.x - origin.x) / bucketSize_), 0, bucketColumns_ - 1);
-    const int br = std::clamp(static_cast<int>((p.y - origin.y) / bucketSize_), 0, bucketRows_ - 1);
+    const int bc = std::clamp(static_cast<int>((p.x - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
+    const int br = std::clamp(static_cast<int>((p.y - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
+    const size_t c0 = static_cast<size_t>(std::max(0, bc - 1));
+    const size_t c1 = static_cast<size_t>(std::min(bucketColumns_ - 1, bc + 1)) + 1;
     for (int r = std::max(0, br - 1); r <= std::min(bucketRows_ - 1, br + 1); ++r) {
-        for (int c = std::max(0, bc - 1); c <= std::min(bucketColumns_ - 1, bc + 1); ++c) {
-            const size_t b = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_) + static_cast<size_t>(c);
-            for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
-                const std::uint32_t j = bucketed_[k];
-                if (j == self) continue;
-                const Agent& other = agents_[j];
-                if (other.active && Length(other.position - p) < radius + other.radius) return false;
-            }
+        const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
+        for (std::uint32_t k = bucketStart_[rowStart + c0]; k < bucketStart_[rowStart + c1]; ++k) {
+            if (bodySlot_[k] == self) continue;
+            const Body& other = bodies_[k];
+            const glm::vec2 d = other.position - p;
+            const float reach = radius + other.radius;
+            if (d.x * d.x + d.y * d.y < reach * reach) return false;
         }
     }
     return true;
@@ -813,21 +899,17 @@ void NavCrowd::Update(float dt) {
     ++tick_;
     clock_ += dt;
     BuildHash(dt);
-    if (!wakePoints_.empty()) {
-        for (glm::vec2 p : wakePoints_) WakeAround(p);
-        wakePoints_.clear();
-        movers_.clear();
-        for (std::uint32_t i = 0; i < agents_.size(); ++i) {
-            if (Moves(agents_[i])) movers_.push_back(i);
-        }
-    }
+    for (glm::vec2 p : wakePoints_) WakeAround(p);
+    wakePoints_.clear();
+    ListMovers();
     if (movers_.empty()) return;
     CollectPairs();
 
-    for (std::uint32_t i : movers_) {
-        Agent& a = agents_[i];
+    for (Mover& m : movers_) {
+        Agent& a = agents_[m.slot];
         a.stepStart = a.position;
-        const glm::vec2 want = Steer(a);
+        Enclose(a, m);
+        const glm::vec2 want = Steer(a, m.push);
         glm::vec2 change = want - a.velocity;
         const float limit = a.acceleration * dt;
         const float size = Length(change);
@@ -835,10 +917,11 @@ void NavCrowd::Update(float dt) {
         a.velocity += change;
         // What it tries this step, to judge afterwards whether others held it back.
         a.desired = Length(want) > 1e-6f ? a.velocity : glm::vec2(0.0f);
-        a.position = Move(a, a.position, a.position + a.velocity * dt);
+        bodies_[m.body].position = Shift(m, a.position, a.position + a.velocity * dt);
     }
     Separate();
-    for (std::uint32_t i : movers_) Settle(agents_[i], dt);
+    for (const Mover& m : movers_) agents_[m.slot].position = bodies_[m.body].position;
+    for (const Mover& m : movers_) Settle(agents_[m.slot], dt);
 
     // A neighbour stepping away from a resting agent opens a gap beside it: it looks again next
     // step. One stepping up to it (the next row arriving) leaves it resting.
@@ -846,8 +929,8 @@ void NavCrowd::Update(float dt) {
         return Length(mover.position - resting.position) > Length(mover.stepStart - resting.position) + kWakeStep;
     };
     for (const Pair& p : pairs_) {
-        Agent& a = agents_[p.a];
-        Agent& b = agents_[p.b];
+        Agent& a = agents_[bodySlot_[p.a]];
+        Agent& b = agents_[bodySlot_[p.b]];
         if (b.asleep && a.movedTick == tick_ && opened(a, b)) Wake(b);
         if (a.asleep && b.movedTick == tick_ && opened(b, a)) Wake(a);
     }
