@@ -319,6 +319,10 @@ std::int32_t NavCrowd::FieldFor(float z) {
             }
         }
     }
+    if (slot >= static_cast<size_t>(std::numeric_limits<std::int16_t>::max())) {
+        Log::Error("NavCrowd: too many lines in use at once; an agent will stand where it is");
+        return -1;
+    }
     auto field = std::make_unique<Field>(*grid_, row);
     field->users = 1;
     field->lastUse = ++fieldClock_;
@@ -354,7 +358,7 @@ void NavCrowd::Aim(Agent& a) {
     a.lineZ = goal.y;
     a.aimX = goal.x;
     a.side = a.position.y > a.lineZ ? 1 : (a.position.y < a.lineZ ? -1 : 0);
-    a.field = FieldFor(a.lineZ);
+    a.field = static_cast<std::int16_t>(FieldFor(a.lineZ));
     if (a.side == 0) {
         a.arrived = true;  // already on its line, somewhere along it
         a.velocity = {0.0f, 0.0f};
@@ -440,15 +444,15 @@ std::optional<glm::vec3> NavCrowd::Destination(NavAgentId id) const {
 
 float NavCrowd::Remaining(const Agent& a) const {
     if (!a.hasDestination) return 0.0f;
-    const glm::vec2 goal{a.destination.x, a.destination.z};
-    if (a.field < 0) return Length(goal - a.position);
+    const auto straightToGoal = [&] { return Length(glm::vec2(a.destination.x, a.destination.z) - a.position); };
+    if (a.field < 0) return straightToGoal();
     const float straight = std::fabs(a.position.y - a.lineZ);
     const Field& f = *fields_[static_cast<size_t>(a.field)];
     const int c = grid_->ColumnOf(a.position.x);
     const int r = grid_->RowOf(a.position.y);
     if (r == f.row || !grid_->Walkable(c, r)) return straight;
     const Field::Cell& cell = f.cells[static_cast<size_t>(grid_->CellIndex(c, r))];
-    if (!std::isfinite(cell.distance)) return Length(goal - a.position);
+    if (!std::isfinite(cell.distance)) return straightToGoal();
     const glm::vec2 offset = a.position - grid_->CellCentre(c, r);
     // The field counts to the middle of the line's row; the line itself may lie either side of it.
     const float along = cell.distance - (cell.dx * offset.x + cell.dz * offset.y) +
@@ -609,10 +613,17 @@ void NavCrowd::BuildHash(float dt) {
     const NavGrid& g = *grid_;
     float largest = 0.0f;
     float fastest = 0.0f;
-    for (const Agent& a : agents_) {
-        if (!a.active) continue;
+    spots_.resize(agents_.size());
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        const Agent& a = agents_[i];
+        Spot& spot = spots_[i];
+        if (!a.active) {
+            spot.bucket = kNoBucket;
+            continue;
+        }
+        spot = {a.position, a.radius, a.separationWeight, 0, SpotFlags(a)};
         largest = std::max(largest, a.radius);
-        if (Moves(a)) fastest = std::max(fastest, a.speed);
+        if (spot.flags & kSpotMoves) fastest = std::max(fastest, a.speed);
     }
     // Pairs are found once per step; the margin covers what two agents can close in one step.
     pairMargin_ = 0.05f + 2.0f * fastest * dt;
@@ -625,49 +636,51 @@ void NavCrowd::BuildHash(float dt) {
     bucketRows_ = std::max(1, static_cast<int>(std::ceil(depth / size)));
     const auto buckets = static_cast<size_t>(bucketColumns_) * static_cast<size_t>(bucketRows_);
     bucketStart_.assign(buckets + 1, 0);
-    keys_.resize(agents_.size());
     const glm::vec2 origin = g.Origin();
-    for (size_t i = 0; i < agents_.size(); ++i) {
-        const Agent& a = agents_[i];
-        if (!a.active) {
-            keys_[i] = kNoBucket;
-            continue;
-        }
-        const int c = std::clamp(static_cast<int>((a.position.x - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
-        const int r = std::clamp(static_cast<int>((a.position.y - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
-        const auto bucket = static_cast<std::uint32_t>(r * bucketColumns_ + c);
-        ++bucketStart_[bucket + 1];
-        keys_[i] = bucket;
+    for (Spot& spot : spots_) {
+        if (spot.bucket == kNoBucket) continue;
+        const int c =
+            std::clamp(static_cast<int>((spot.position.x - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
+        const int r = std::clamp(static_cast<int>((spot.position.y - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
+        spot.bucket = static_cast<std::uint32_t>(r * bucketColumns_ + c);
+        ++bucketStart_[spot.bucket + 1];
     }
     for (size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
     const std::uint32_t count = bucketStart_[buckets];
     bodies_.resize(count);
     bodySlot_.resize(count);
     // Filled back to front from each bucket's end, which leaves bucketStart_ at the starts.
-    for (size_t i = agents_.size(); i-- > 0;) {
-        const std::uint32_t key = keys_[i];
-        if (key == kNoBucket) continue;
-        const std::uint32_t k = --bucketStart_[key + 1];
+    for (size_t i = spots_.size(); i-- > 0;) {
+        const Spot& spot = spots_[i];
+        if (spot.bucket == kNoBucket) continue;
+        const std::uint32_t k = --bucketStart_[spot.bucket + 1];
         bodySlot_[k] = static_cast<std::uint32_t>(i);
-        bodies_[k] = {agents_[i].position, agents_[i].radius, kStill};
+        bodies_[k] = {spot.position, spot.radius, kStill};
     }
     // Each bucket's start now sits where its end was: move them back one place.
     for (size_t b = 0; b < buckets; ++b) bucketStart_[b] = bucketStart_[b + 1];
     bucketStart_[buckets] = count;
 }
 
+std::uint32_t NavCrowd::SpotFlags(const Agent& a) const {
+    if (!Moves(a)) return a.asleep ? kSpotResting : 0u;
+    return kSpotMoves | (!a.pressing && a.separationWeight > 0.0f ? kSpotSoft : 0u);
+}
+
 void NavCrowd::ListMovers() {
     movers_.clear();
     for (std::uint32_t k = 0; k < bodies_.size(); ++k) {
         const std::uint32_t slot = bodySlot_[k];
-        if (!Moves(agents_[slot])) continue;
-        const Agent& a = agents_[slot];
+        const Spot& spot = spots_[slot];
+        if (!(spot.flags & kSpotMoves)) {
+            bodies_[k].mover = kStill | (spot.flags & kSpotResting ? kResting : 0u);
+            continue;
+        }
         Mover m{};
         m.body = k;
         m.slot = slot;
-        m.separationWeight = a.separationWeight;
-        const bool soft = !a.pressing && a.separationWeight > 0.0f;
-        bodies_[k].mover = static_cast<std::uint32_t>(movers_.size()) | (soft ? kSoft : 0u);
+        m.separationWeight = spot.separationWeight;
+        bodies_[k].mover = static_cast<std::uint32_t>(movers_.size()) | (spot.flags & kSpotSoft ? kSoft : 0u);
         movers_.push_back(m);
     }
 }
@@ -684,58 +697,77 @@ void NavCrowd::WakeAround(glm::vec2 point) {
         for (std::uint32_t k = bucketStart_[row + static_cast<size_t>(c0)];
              k < bucketStart_[row + static_cast<size_t>(c1) + 1]; ++k) {
             Agent& a = agents_[bodySlot_[k]];
-            if (a.asleep && Length(a.position - point) <= reach) Wake(a);
+            if (a.asleep && Length(a.position - point) <= reach) {
+                Wake(a);
+                spots_[bodySlot_[k]].flags = SpotFlags(a);
+            }
         }
     }
 }
 
 // Every pair that may touch within the step, each once, with the walkers' sideways push.
 void NavCrowd::CollectPairs() {
-    pairs_.clear();
     const glm::vec2 origin = grid_->Origin();
     const float margin = pairMargin_;
+    size_t count = 0;
     for (std::uint32_t mi = 0; mi < movers_.size(); ++mi) {
         const std::uint32_t i = movers_[mi].body;
         const Body a = bodies_[i];
-        const bool aSoft = (a.mover & kSoft) != 0;
-        const float aWeight = movers_[mi].separationWeight;
-        glm::vec2 aPush{0.0f};
         const int bc = std::clamp(static_cast<int>((a.position.x - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
         const int br = std::clamp(static_cast<int>((a.position.y - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
         const size_t c0 = static_cast<size_t>(std::max(0, bc - 1));
         const size_t c1 = static_cast<size_t>(std::min(bucketColumns_ - 1, bc + 1)) + 1;
-        for (int r = std::max(0, br - 1); r <= std::min(bucketRows_ - 1, br + 1); ++r) {
+        const int r0 = std::max(0, br - 1);
+        const int r1 = std::min(bucketRows_ - 1, br + 1);
+        size_t candidates = 0;
+        for (int r = r0; r <= r1; ++r) {
+            const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
+            candidates += bucketStart_[rowStart + c1] - bucketStart_[rowStart + c0];
+        }
+        // Room for every candidate, so that the scan appends without a branch to mispredict.
+        if (pairs_.size() < count + candidates) pairs_.resize(2 * (count + candidates));
+        const size_t first = count;
+        for (int r = r0; r <= r1; ++r) {
             const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
             const std::uint32_t last = bucketStart_[rowStart + c1];
             for (std::uint32_t j = bucketStart_[rowStart + c0]; j < last; ++j) {
                 const Body& b = bodies_[j];
-                // A pair of movers is listed from the first of them in bucket order.
-                if (j == i || ((b.mover & kStill) != kStill && j < i)) continue;
                 const glm::vec2 d = a.position - b.position;
-                const float touch = a.radius + b.radius;
-                const float d2 = d.x * d.x + d.y * d.y;
-                const float pairReach = touch + margin;
-                if (d2 >= pairReach * pairReach) continue;
-                pairs_.push_back({i, j});
-                // A pressing agent ignores the sideways push, so the press costs no square roots.
-                const bool bSoft = (b.mover & kSoft) != 0;
-                if (!aSoft && !bSoft) continue;
-                const float sideReach = touch * (1.0f + kSeparationRange);
-                if (d2 >= sideReach * sideReach) continue;
-                const float distance = std::sqrt(d2);
-                const float gap = distance - touch;
-                if (gap >= kSeparationRange * touch || distance < 1e-6f) continue;
-                const float strength = 1.0f - std::max(gap, 0.0f) / (kSeparationRange * touch);
-                const glm::vec2 n = d / distance;
-                if (aSoft) aPush += n * (strength * aWeight);
-                if (bSoft) {
-                    Mover& other = movers_[b.mover & kStill];
-                    other.push -= n * (strength * other.separationWeight);
-                }
+                const float reach = a.radius + b.radius + margin;
+                // A pair of movers is listed from the first of them in bucket order.
+                const bool listed = (j > i) | ((b.mover & kIndex) == kStill);
+                pairs_[count] = {i, j};
+                count += static_cast<size_t>(listed & (j != i) & (d.x * d.x + d.y * d.y < reach * reach));
+            }
+        }
+        // The sideways push between walkers about to touch; a pressing agent ignores it, so the
+        // press costs no square roots.
+        const bool aSoft = (a.mover & kSoft) != 0;
+        const float aWeight = movers_[mi].separationWeight;
+        glm::vec2 aPush{0.0f};
+        for (size_t k = first; k < count; ++k) {
+            const Body& b = bodies_[pairs_[k].b];
+            const bool bSoft = (b.mover & kSoft) != 0;
+            if (!aSoft && !bSoft) continue;
+            const glm::vec2 d = a.position - b.position;
+            const float touch = a.radius + b.radius;
+            const float d2 = d.x * d.x + d.y * d.y;
+            const float sideReach = touch * (1.0f + kSeparationRange);
+            if (d2 >= sideReach * sideReach) continue;
+            const float distance = std::sqrt(d2);
+            const float gap = distance - touch;
+            if (gap >= kSeparationRange * touch || distance < 1e-6f) continue;
+            const float strength = 1.0f - std::max(gap, 0.0f) / (kSeparationRange * touch);
+            const glm::vec2 n = d / distance;
+            if (aSoft) aPush += n * (strength * aWeight);
+            if (bSoft) {
+                Mover& other = movers_[b.mover & kIndex];
+                other.push -= n * (strength * other.separationWeight);
             }
         }
         movers_[mi].push += aPush;
     }
+    pairs_.resize(count);
 }
 
 // Pushes touching pairs apart; resting and standing agents do not give way, walkers take it all.
@@ -756,10 +788,10 @@ void NavCrowd::Separate() {
             // Two at the same spot part along x, the lower body to the right: any fixed choice keeps runs repeatable.
             const glm::vec2 n = distance > 1e-6f ? d / distance : glm::vec2(p.a < p.b ? 1.0f : -1.0f, 0.0f);
             const float overlap = touch - distance;
-            const bool bGives = (b.mover & kStill) != kStill;
+            const bool bGives = (b.mover & kIndex) != kStill;
             const float share = bGives ? 0.5f : 1.0f;
-            a.position = Shift(movers_[a.mover & kStill], a.position, a.position + n * (overlap * share));
-            if (bGives) b.position = Shift(movers_[b.mover & kStill], b.position, b.position - n * (overlap * share));
+            a.position = Shift(movers_[a.mover & kIndex], a.position, a.position + n * (overlap * share));
+            if (bGives) b.position = Shift(movers_[b.mover & kIndex], b.position, b.position - n * (overlap * share));
             moved = true;
         }
         if (!moved) break;
@@ -920,19 +952,35 @@ void NavCrowd::Update(float dt) {
         bodies_[m.body].position = Shift(m, a.position, a.position + a.velocity * dt);
     }
     Separate();
-    for (const Mover& m : movers_) agents_[m.slot].position = bodies_[m.body].position;
-    for (const Mover& m : movers_) Settle(agents_[m.slot], dt);
+    for (Mover& m : movers_) {
+        Agent& a = agents_[m.slot];
+        a.position = bodies_[m.body].position;
+        Settle(a, dt);
+        m.stepStart = a.stepStart;
+        m.freeStep = a.movedTick == tick_;
+        m.resting = a.asleep;
+    }
 
     // A neighbour stepping away from a resting agent opens a gap beside it: it looks again next
     // step. One stepping up to it (the next row arriving) leaves it resting.
-    const auto opened = [](const Agent& mover, const Agent& resting) {
-        return Length(mover.position - resting.position) > Length(mover.stepStart - resting.position) + kWakeStep;
+    const auto opened = [](const Mover& mover, glm::vec2 now, glm::vec2 resting) {
+        return Length(now - resting) > Length(mover.stepStart - resting) + kWakeStep;
     };
     for (const Pair& p : pairs_) {
-        Agent& a = agents_[bodySlot_[p.a]];
-        Agent& b = agents_[bodySlot_[p.b]];
-        if (b.asleep && a.movedTick == tick_ && opened(a, b)) Wake(b);
-        if (a.asleep && b.movedTick == tick_ && opened(b, a)) Wake(a);
+        Body& a = bodies_[p.a];
+        Body& b = bodies_[p.b];
+        Mover& am = movers_[a.mover & kIndex];
+        Mover* bm = (b.mover & kIndex) != kStill ? &movers_[b.mover & kIndex] : nullptr;
+        const bool bRests = bm ? bm->resting : (b.mover & kResting) != 0;
+        if (bRests && am.freeStep && opened(am, a.position, b.position)) {
+            Wake(agents_[bodySlot_[p.b]]);
+            if (bm) bm->resting = false;
+            b.mover &= ~kResting;
+        }
+        if (am.resting && bm && bm->freeStep && opened(*bm, b.position, a.position)) {
+            Wake(agents_[bodySlot_[p.a]]);
+            am.resting = false;
+        }
     }
 }
 

@@ -101,8 +101,9 @@ public:
 
 private:
     struct Field;
-    struct Agent {
-        // Read by the pass over every agent that starts a step, kept in one cache line.
+    // Two cache lines: the first is all that the pass over every agent reads, and with the second
+    // all that a step reads of one that moves.
+    struct alignas(64) Agent {
         glm::vec2 position{0.0f};
         float radius = 0.4f;
         float speed = 0.0f;
@@ -114,35 +115,43 @@ private:
         bool pressing = false;
         bool seeking = false;  // heading for a free place beside the ones holding it back
         bool hasDestination = false;
-        std::int8_t side = 0;     // which side of the line it walks from: +1 above, -1 below
-        std::int32_t field = -1;  // index in fields_; -1: standing at its point, or no destination
-        // Read by those that move.
+        bool missedPlace = false;  // its last sidestep did not reach the place it went for
+        std::int8_t side = 0;      // which side of the line it walks from: +1 above, -1 below
+        std::int16_t field = -1;   // index in fields_; -1: standing at its point, or no destination
         glm::vec2 velocity{0.0f};
         glm::vec2 stepStart{0.0f};
         glm::vec2 desired{0.0f};  // velocity the agent wanted this step
-        float y = 0.0f;
         float acceleration = 0.0f;
-        float stoppingDistance = 0.0f;
         float lineZ = 0.0f;  // the z of its line
-        float aimX = 0.0f;   // where on the line it heads while the way is open
+
+        float aimX = 0.0f;  // where on the line it heads while the way is open
         float blockedTime = 0.0f;
         float stillTime = 0.0f;
-        bool missedPlace = false;  // its last sidestep did not reach the place it went for
-        glm::vec2 place{0.0f};
-        float seekTime = 0.0f;   // left to reach the place
+        float stoppingDistance = 0.0f;
+        float y = 0.0f;
         float lookAfter = 0.0f;  // crowd time before which it does not look for a place again
-        // Rarely read.
-        std::uint32_t generation = 1;
+        float seekTime = 0.0f;   // left to reach the place
+        glm::vec2 place{0.0f};
         std::uint32_t movedTick = 0;  // the last step it moved enough to wake those resting against it
+        std::uint32_t generation = 1;
         float height = 1.8f;
         glm::vec3 destination{0.0f};
+    };
+    static_assert(sizeof(Agent) == 128);
+    // What the hash needs of an agent, gathered in the one pass over all of them that starts a step.
+    struct Spot {
+        glm::vec2 position;
+        float radius;
+        float separationWeight;
+        std::uint32_t bucket;  // kNoBucket when inactive
+        std::uint32_t flags;   // kSpotMoves, kSpotSoft, kSpotResting
     };
     // One agent in the spatial hash: the step works on these, in bucket order, so that
     // neighbours sit side by side in memory however the slots were handed out.
     struct Body {
         glm::vec2 position;
         float radius;
-        std::uint32_t mover;  // index in movers_ (kStill for one that does not move), kSoft bit or'ed in
+        std::uint32_t mover;  // index in movers_ (kStill for one that does not move) | kSoft | kResting
     };
     // What a moving body needs beyond its Body during the step.
     struct Mover {
@@ -152,15 +161,24 @@ private:
         glm::vec2 lo, hi;   // open flat ground around where it stood: a move inside needs no wall test
         float zLow, zHigh;  // its line, which it never crosses
         float separationWeight;
+        glm::vec2 stepStart;
+        bool freeStep;  // it moved on of its own accord, and so may wake those it left
+        bool resting;   // it went to rest at the end of the step
     };
-    static constexpr std::uint32_t kSoft = 0x80000000u;  // walking freely, so nudged aside by those it nears
-    static constexpr std::uint32_t kStill = 0x7fffffffu;
+    static constexpr std::uint32_t kSoft = 0x80000000u;     // walking freely, so nudged aside by those it nears
+    static constexpr std::uint32_t kResting = 0x40000000u;  // a body that does not move because it rests
+    static constexpr std::uint32_t kIndex = 0x3fffffffu;
+    static constexpr std::uint32_t kStill = kIndex;
     static constexpr std::uint32_t kNoBucket = 0xffffffffu;
+    static constexpr std::uint32_t kSpotMoves = 1u;
+    static constexpr std::uint32_t kSpotSoft = 2u;
+    static constexpr std::uint32_t kSpotResting = 4u;
 
     Agent* Find(NavAgentId id);
     const Agent* Find(NavAgentId id) const;
     bool Moves(const Agent& a) const { return a.active && !a.arrived && !a.stopped && !a.asleep; }
     void Wake(Agent& a);
+    std::uint32_t SpotFlags(const Agent& a) const;
     void WakeAround(glm::vec2 point);
     std::int32_t FieldFor(float z);
     void Release(Agent& a);
@@ -197,7 +215,7 @@ private:
     int bucketColumns_ = 0;
     int bucketRows_ = 0;
     std::vector<std::uint32_t> bucketStart_;
-    std::vector<std::uint32_t> keys_;  // per slot: its bucket, kNoBucket when inactive
+    std::vector<Spot> spots_;  // per slot
     std::vector<Body> bodies_;
     std::vector<std::uint32_t> bodySlot_;
     std::vector<Mover> movers_;
