@@ -43,6 +43,8 @@ constexpr float kWakeStep = 0.004f;
 constexpr int kPlaceSearch = 10;
 // Passes over the touching pairs per step; more leaves less overlap in a tight press.
 constexpr int kSeparationPasses = 3;
+constexpr int kMinPasses = 3;
+constexpr float kSettledOverlap = 0.01f;
 // Lines whose fields stay baked once no agent heads for them any more.
 constexpr size_t kKeptFields = 8;
 
@@ -608,7 +610,8 @@ glm::vec2 NavCrowd::Shift(const Mover& m, glm::vec2 from, glm::vec2 to) const {
     return Confine(from, to);
 }
 
-// Sorts every active agent into buckets, keeping slot order within a bucket.
+// Sorts every active agent into buckets, keeping slot order within a bucket: first the movers, then
+// the others, so that a mover's body is its index in movers_ and a pair of movers is found once.
 void NavCrowd::BuildHash(float dt) {
     const NavGrid& g = *grid_;
     float largest = 0.0f;
@@ -634,19 +637,22 @@ void NavCrowd::BuildHash(float dt) {
     inverseBucket_ = 1.0f / size;
     bucketColumns_ = std::max(1, static_cast<int>(std::ceil(width / size)));
     bucketRows_ = std::max(1, static_cast<int>(std::ceil(depth / size)));
-    const auto buckets = static_cast<size_t>(bucketColumns_) * static_cast<size_t>(bucketRows_);
-    bucketStart_.assign(buckets + 1, 0);
+    const auto buckets = static_cast<std::uint32_t>(bucketColumns_ * bucketRows_);
+    stillBuckets_ = buckets;
+    bucketStart_.assign(2 * static_cast<size_t>(buckets) + 1, 0);
     const glm::vec2 origin = g.Origin();
     for (Spot& spot : spots_) {
         if (spot.bucket == kNoBucket) continue;
         const int c =
             std::clamp(static_cast<int>((spot.position.x - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
         const int r = std::clamp(static_cast<int>((spot.position.y - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
-        spot.bucket = static_cast<std::uint32_t>(r * bucketColumns_ + c);
+        spot.bucket = static_cast<std::uint32_t>(r * bucketColumns_ + c) + (spot.flags & kSpotMoves ? 0u : buckets);
         ++bucketStart_[spot.bucket + 1];
     }
-    for (size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    const std::uint32_t count = bucketStart_[buckets];
+    const size_t keys = 2 * static_cast<size_t>(buckets);
+    for (size_t b = 0; b < keys; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    const std::uint32_t count = bucketStart_[keys];
+    moverCount_ = bucketStart_[buckets];
     bodies_.resize(count);
     bodySlot_.resize(count);
     // Filled back to front from each bucket's end, which leaves bucketStart_ at the starts.
@@ -655,11 +661,11 @@ void NavCrowd::BuildHash(float dt) {
         if (spot.bucket == kNoBucket) continue;
         const std::uint32_t k = --bucketStart_[spot.bucket + 1];
         bodySlot_[k] = static_cast<std::uint32_t>(i);
-        bodies_[k] = {spot.position, spot.radius, kStill};
+        bodies_[k] = {spot.position, spot.radius, 0};
     }
     // Each bucket's start now sits where its end was: move them back one place.
-    for (size_t b = 0; b < buckets; ++b) bucketStart_[b] = bucketStart_[b + 1];
-    bucketStart_[buckets] = count;
+    for (size_t b = 0; b < keys; ++b) bucketStart_[b] = bucketStart_[b + 1];
+    bucketStart_[keys] = count;
 }
 
 std::uint32_t NavCrowd::SpotFlags(const Agent& a) const {
@@ -668,50 +674,63 @@ std::uint32_t NavCrowd::SpotFlags(const Agent& a) const {
 }
 
 void NavCrowd::ListMovers() {
-    movers_.clear();
+    movers_.resize(moverCount_);
     for (std::uint32_t k = 0; k < bodies_.size(); ++k) {
         const std::uint32_t slot = bodySlot_[k];
         const Spot& spot = spots_[slot];
-        if (!(spot.flags & kSpotMoves)) {
-            bodies_[k].mover = kStill | (spot.flags & kSpotResting ? kResting : 0u);
+        if (k >= moverCount_) {
+            bodies_[k].flags = spot.flags & kSpotResting ? kResting : 0u;
             continue;
         }
-        Mover m{};
-        m.body = k;
+        Mover& m = movers_[k];
+        m = Mover{};
         m.slot = slot;
         m.separationWeight = spot.separationWeight;
-        bodies_[k].mover = static_cast<std::uint32_t>(movers_.size()) | (spot.flags & kSpotSoft ? kSoft : 0u);
-        movers_.push_back(m);
+        bodies_[k].flags = spot.flags & kSpotSoft ? kSoft : 0u;
     }
 }
 
-void NavCrowd::WakeAround(glm::vec2 point) {
+// Wakes those resting around a point an agent left; true when any woke.
+bool NavCrowd::WakeAround(glm::vec2 point) {
     const glm::vec2 origin = grid_->Origin();
     const float reach = bucketSize_;
-    const int c0 = std::clamp(static_cast<int>((point.x - reach - origin.x) / bucketSize_), 0, bucketColumns_ - 1);
-    const int c1 = std::clamp(static_cast<int>((point.x + reach - origin.x) / bucketSize_), 0, bucketColumns_ - 1);
-    const int r0 = std::clamp(static_cast<int>((point.y - reach - origin.y) / bucketSize_), 0, bucketRows_ - 1);
-    const int r1 = std::clamp(static_cast<int>((point.y + reach - origin.y) / bucketSize_), 0, bucketRows_ - 1);
+    const int c0 = std::clamp(static_cast<int>((point.x - reach - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
+    const int c1 = std::clamp(static_cast<int>((point.x + reach - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
+    const int r0 = std::clamp(static_cast<int>((point.y - reach - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
+    const int r1 = std::clamp(static_cast<int>((point.y + reach - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
+    bool woke = false;
     for (int r = r0; r <= r1; ++r) {
-        const size_t row = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
+        // Only those that do not move can be resting.
+        const size_t row = stillBuckets_ + static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
         for (std::uint32_t k = bucketStart_[row + static_cast<size_t>(c0)];
              k < bucketStart_[row + static_cast<size_t>(c1) + 1]; ++k) {
             Agent& a = agents_[bodySlot_[k]];
             if (a.asleep && Length(a.position - point) <= reach) {
                 Wake(a);
-                spots_[bodySlot_[k]].flags = SpotFlags(a);
+                woke = true;
             }
         }
     }
+    return woke;
 }
 
 // Every pair that may touch within the step, each once, with the walkers' sideways push.
 void NavCrowd::CollectPairs() {
     const glm::vec2 origin = grid_->Origin();
     const float margin = pairMargin_;
+    const auto columns = static_cast<size_t>(bucketColumns_);
     size_t count = 0;
-    for (std::uint32_t mi = 0; mi < movers_.size(); ++mi) {
-        const std::uint32_t i = movers_[mi].body;
+    // Appends the bodies of [first, last) that come near body i, without a branch to mispredict.
+    const auto scan = [&](std::uint32_t i, const Body& a, std::uint32_t first, std::uint32_t last) {
+        for (std::uint32_t j = first; j < last; ++j) {
+            const Body& b = bodies_[j];
+            const glm::vec2 d = a.position - b.position;
+            const float reach = a.radius + b.radius + margin;
+            pairs_[count] = {i, j};
+            count += static_cast<size_t>(d.x * d.x + d.y * d.y < reach * reach);
+        }
+    };
+    for (std::uint32_t i = 0; i < moverCount_; ++i) {
         const Body a = bodies_[i];
         const int bc = std::clamp(static_cast<int>((a.position.x - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
         const int br = std::clamp(static_cast<int>((a.position.y - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
@@ -719,35 +738,36 @@ void NavCrowd::CollectPairs() {
         const size_t c1 = static_cast<size_t>(std::min(bucketColumns_ - 1, bc + 1)) + 1;
         const int r0 = std::max(0, br - 1);
         const int r1 = std::min(bucketRows_ - 1, br + 1);
-        size_t candidates = 0;
+        const size_t row = static_cast<size_t>(br) * columns;
+        // Other movers only ahead of it in bucket order: the rest of its bucket, the one to its
+        // right and the row below. Those behind list the pair themselves.
+        const std::uint32_t aheadEnd = bucketStart_[row + c1];
+        const size_t below = row + columns;
+        const bool hasBelow = br + 1 < bucketRows_;
+        size_t candidates = aheadEnd - (i + 1);
+        if (hasBelow) candidates += bucketStart_[below + c1] - bucketStart_[below + c0];
         for (int r = r0; r <= r1; ++r) {
-            const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
-            candidates += bucketStart_[rowStart + c1] - bucketStart_[rowStart + c0];
+            const size_t still = stillBuckets_ + static_cast<size_t>(r) * columns;
+            candidates += bucketStart_[still + c1] - bucketStart_[still + c0];
         }
-        // Room for every candidate, so that the scan appends without a branch to mispredict.
         if (pairs_.size() < count + candidates) pairs_.resize(2 * (count + candidates));
         const size_t first = count;
+        // Listed row by row, as the separation passes settle a press best in that order.
         for (int r = r0; r <= r1; ++r) {
-            const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
-            const std::uint32_t last = bucketStart_[rowStart + c1];
-            for (std::uint32_t j = bucketStart_[rowStart + c0]; j < last; ++j) {
-                const Body& b = bodies_[j];
-                const glm::vec2 d = a.position - b.position;
-                const float reach = a.radius + b.radius + margin;
-                // A pair of movers is listed from the first of them in bucket order.
-                const bool listed = (j > i) | ((b.mover & kIndex) == kStill);
-                pairs_[count] = {i, j};
-                count += static_cast<size_t>(listed & (j != i) & (d.x * d.x + d.y * d.y < reach * reach));
-            }
+            const size_t still = stillBuckets_ + static_cast<size_t>(r) * columns;
+            scan(i, a, bucketStart_[still + c0], bucketStart_[still + c1]);
+            if (r == br) scan(i, a, i + 1, aheadEnd);
+            if (r == br + 1) scan(i, a, bucketStart_[below + c0], bucketStart_[below + c1]);
         }
         // The sideways push between walkers about to touch; a pressing agent ignores it, so the
         // press costs no square roots.
-        const bool aSoft = (a.mover & kSoft) != 0;
-        const float aWeight = movers_[mi].separationWeight;
+        const bool aSoft = (a.flags & kSoft) != 0;
+        const float aWeight = movers_[i].separationWeight;
         glm::vec2 aPush{0.0f};
         for (size_t k = first; k < count; ++k) {
-            const Body& b = bodies_[pairs_[k].b];
-            const bool bSoft = (b.mover & kSoft) != 0;
+            const std::uint32_t j = pairs_[k].b;
+            const Body& b = bodies_[j];
+            const bool bSoft = (b.flags & kSoft) != 0;
             if (!aSoft && !bSoft) continue;
             const glm::vec2 d = a.position - b.position;
             const float touch = a.radius + b.radius;
@@ -760,12 +780,9 @@ void NavCrowd::CollectPairs() {
             const float strength = 1.0f - std::max(gap, 0.0f) / (kSeparationRange * touch);
             const glm::vec2 n = d / distance;
             if (aSoft) aPush += n * (strength * aWeight);
-            if (bSoft) {
-                Mover& other = movers_[b.mover & kIndex];
-                other.push -= n * (strength * other.separationWeight);
-            }
+            if (bSoft) movers_[j].push -= n * (strength * movers_[j].separationWeight);
         }
-        movers_[mi].push += aPush;
+        movers_[i].push += aPush;
     }
     pairs_.resize(count);
 }
@@ -788,10 +805,10 @@ void NavCrowd::Separate() {
             // Two at the same spot part along x, the lower body to the right: any fixed choice keeps runs repeatable.
             const glm::vec2 n = distance > 1e-6f ? d / distance : glm::vec2(p.a < p.b ? 1.0f : -1.0f, 0.0f);
             const float overlap = touch - distance;
-            const bool bGives = (b.mover & kIndex) != kStill;
+            const bool bGives = p.b < moverCount_;
             const float share = bGives ? 0.5f : 1.0f;
-            a.position = Shift(movers_[a.mover & kIndex], a.position, a.position + n * (overlap * share));
-            if (bGives) b.position = Shift(movers_[b.mover & kIndex], b.position, b.position - n * (overlap * share));
+            a.position = Shift(movers_[p.a], a.position, a.position + n * (overlap * share));
+            if (bGives) b.position = Shift(movers_[p.b], b.position, b.position - n * (overlap * share));
             moved = true;
         }
         if (!moved) break;
@@ -889,14 +906,16 @@ bool NavCrowd::IsFree(std::uint32_t self, glm::vec2 p, float radius) const {
     const int br = std::clamp(static_cast<int>((p.y - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
     const size_t c0 = static_cast<size_t>(std::max(0, bc - 1));
     const size_t c1 = static_cast<size_t>(std::min(bucketColumns_ - 1, bc + 1)) + 1;
-    for (int r = std::max(0, br - 1); r <= std::min(bucketRows_ - 1, br + 1); ++r) {
-        const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
-        for (std::uint32_t k = bucketStart_[rowStart + c0]; k < bucketStart_[rowStart + c1]; ++k) {
-            if (bodySlot_[k] == self) continue;
-            const Body& other = bodies_[k];
-            const glm::vec2 d = other.position - p;
-            const float reach = radius + other.radius;
-            if (d.x * d.x + d.y * d.y < reach * reach) return false;
+    for (size_t half : {size_t{0}, static_cast<size_t>(stillBuckets_)}) {
+        for (int r = std::max(0, br - 1); r <= std::min(bucketRows_ - 1, br + 1); ++r) {
+            const size_t rowStart = half + static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
+            for (std::uint32_t k = bucketStart_[rowStart + c0]; k < bucketStart_[rowStart + c1]; ++k) {
+                if (bodySlot_[k] == self) continue;
+                const Body& other = bodies_[k];
+                const glm::vec2 d = other.position - p;
+                const float reach = radius + other.radius;
+                if (d.x * d.x + d.y * d.y < reach * reach) return false;
+            }
         }
     }
     return true;
@@ -931,13 +950,16 @@ void NavCrowd::Update(float dt) {
     ++tick_;
     clock_ += dt;
     BuildHash(dt);
-    for (glm::vec2 p : wakePoints_) WakeAround(p);
+    bool woke = false;
+    for (glm::vec2 p : wakePoints_) woke = WakeAround(p) || woke;
     wakePoints_.clear();
+    if (woke) BuildHash(dt);  // those woken move this step
     ListMovers();
     if (movers_.empty()) return;
     CollectPairs();
 
-    for (Mover& m : movers_) {
+    for (std::uint32_t i = 0; i < moverCount_; ++i) {
+        Mover& m = movers_[i];
         Agent& a = agents_[m.slot];
         a.stepStart = a.position;
         Enclose(a, m);
@@ -949,12 +971,13 @@ void NavCrowd::Update(float dt) {
         a.velocity += change;
         // What it tries this step, to judge afterwards whether others held it back.
         a.desired = Length(want) > 1e-6f ? a.velocity : glm::vec2(0.0f);
-        bodies_[m.body].position = Shift(m, a.position, a.position + a.velocity * dt);
+        bodies_[i].position = Shift(m, a.position, a.position + a.velocity * dt);
     }
     Separate();
-    for (Mover& m : movers_) {
+    for (std::uint32_t i = 0; i < moverCount_; ++i) {
+        Mover& m = movers_[i];
         Agent& a = agents_[m.slot];
-        a.position = bodies_[m.body].position;
+        a.position = bodies_[i].position;
         Settle(a, dt);
         m.stepStart = a.stepStart;
         m.freeStep = a.movedTick == tick_;
@@ -969,13 +992,13 @@ void NavCrowd::Update(float dt) {
     for (const Pair& p : pairs_) {
         Body& a = bodies_[p.a];
         Body& b = bodies_[p.b];
-        Mover& am = movers_[a.mover & kIndex];
-        Mover* bm = (b.mover & kIndex) != kStill ? &movers_[b.mover & kIndex] : nullptr;
-        const bool bRests = bm ? bm->resting : (b.mover & kResting) != 0;
+        Mover& am = movers_[p.a];
+        Mover* bm = p.b < moverCount_ ? &movers_[p.b] : nullptr;
+        const bool bRests = bm ? bm->resting : (b.flags & kResting) != 0;
         if (bRests && am.freeStep && opened(am, a.position, b.position)) {
             Wake(agents_[bodySlot_[p.b]]);
             if (bm) bm->resting = false;
-            b.mover &= ~kResting;
+            b.flags &= ~kResting;
         }
         if (am.resting && bm && bm->freeStep && opened(*bm, b.position, a.position)) {
             Wake(agents_[bodySlot_[p.a]]);

@@ -151,24 +151,22 @@ private:
     struct Body {
         glm::vec2 position;
         float radius;
-        std::uint32_t mover;  // index in movers_ (kStill for one that does not move) | kSoft | kResting
+        std::uint32_t flags;  // kSoft, kResting
     };
-    // What a moving body needs beyond its Body during the step.
+    // What a moving body needs beyond its Body during the step; the first moverCount_ bodies move,
+    // each with the Mover of the same index.
     struct Mover {
-        std::uint32_t body;
         std::uint32_t slot;
+        float separationWeight;
         glm::vec2 push;     // sideways push away from neighbours
         glm::vec2 lo, hi;   // open flat ground around where it stood: a move inside needs no wall test
         float zLow, zHigh;  // its line, which it never crosses
-        float separationWeight;
         glm::vec2 stepStart;
         bool freeStep;  // it moved on of its own accord, and so may wake those it left
         bool resting;   // it went to rest at the end of the step
     };
-    static constexpr std::uint32_t kSoft = 0x80000000u;     // walking freely, so nudged aside by those it nears
-    static constexpr std::uint32_t kResting = 0x40000000u;  // a body that does not move because it rests
-    static constexpr std::uint32_t kIndex = 0x3fffffffu;
-    static constexpr std::uint32_t kStill = kIndex;
+    static constexpr std::uint32_t kSoft = 1u;     // walking freely, so nudged aside by those it nears
+    static constexpr std::uint32_t kResting = 2u;  // a body that does not move because it rests
     static constexpr std::uint32_t kNoBucket = 0xffffffffu;
     static constexpr std::uint32_t kSpotMoves = 1u;
     static constexpr std::uint32_t kSpotSoft = 2u;
@@ -179,7 +177,7 @@ private:
     bool Moves(const Agent& a) const { return a.active && !a.arrived && !a.stopped && !a.asleep; }
     void Wake(Agent& a);
     std::uint32_t SpotFlags(const Agent& a) const;
-    void WakeAround(glm::vec2 point);
+    bool WakeAround(glm::vec2 point);
     std::int32_t FieldFor(float z);
     void Release(Agent& a);
     void Aim(Agent& a);
@@ -214,7 +212,9 @@ private:
     float inverseBucket_ = 1.0f;
     int bucketColumns_ = 0;
     int bucketRows_ = 0;
-    std::vector<std::uint32_t> bucketStart_;
+    std::vector<std::uint32_t> bucketStart_;  // the movers' buckets, then from stillBuckets_ the others'
+    std::uint32_t stillBuckets_ = 0;
+    std::uint32_t moverCount_ = 0;
     std::vector<Spot> spots_;  // per slot
     std::vector<Body> bodies_;
     std::vector<std::uint32_t> bodySlot_;
