@@ -932,7 +932,8 @@ bool NavCrowd::FreePlace(const Agent& a, glm::vec2& place) const {
     for (int k = 1; k <= kPlaceSearch; ++k) {
         for (float side : {first, -first}) {
             const glm::vec2 p{a.position.x + side * static_cast<float>(k) * a.radius, z};
-            if (grid_->WalkableAt(p) && IsFree(self, p, a.radius)) {
+            // Only a place it can walk straight to: one beyond a wreck would be sought for ever.
+            if (grid_->WalkableAt(p) && IsFree(self, p, a.radius) && Length(Confine(a.position, p) - p) < 1e-3f) {
                 place = p;
                 return true;
             }

@@ -193,6 +193,33 @@ TEST_F(NavCrowdTest, ADenseWaveOfThreeHundredFormsRowsAtTheLine) {
     EXPECT_LT(deepest, 16.0f);
 }
 
+// A thousand packed from the line back past the wreck: with none left to move, the crowd costs
+// nothing, so none may keep itself or its neighbours awake for ever.
+TEST(NavCrowdRows, AThousandGatheredAtTheLineAllComeToRest) {
+    NavGeometry geometry = test::RoadGeometry();
+    geometry.obstacles.push_back({{-4.0f, 1.0f, -45.0f}, {1.0f, 1.0f, 2.0f}});
+    const std::shared_ptr<const NavGrid> grid = BakeOrDie(geometry);
+    ASSERT_TRUE(grid);
+    NavCrowd crowd(grid);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> aim(-3.5f, 3.5f);
+    std::vector<NavAgentId> ids;
+    for (int i = 0; i < 1000; ++i) {
+        const glm::vec3 at{-6.0f + 0.85f * static_cast<float>(i % 15), 0.0f,
+                           -68.0f + 0.85f * static_cast<float>(i / 15)};
+        ids.push_back(crowd.AddAgent(at, {.radius = 0.4f, .speed = 2.0f}));
+        ASSERT_TRUE(crowd.SetDestination(ids.back(), {aim(random), 0.0f, kLineZ}));
+    }
+    int frames = 0;
+    for (; frames < 60 * 90 && (frames < 60 || crowd.AwakeCount() > 0); ++frames) crowd.Update(kFrame);
+    EXPECT_EQ(crowd.AwakeCount(), 0) << "still awake after " << frames / 60 << " s";
+    Watch watch;
+    watch.Look(crowd, ids, std::vector<float>(ids.size(), 0.4f));
+    EXPECT_LT(watch.worstOverlap, 0.15f) << "a press sixty rows deep squeezes bodies a little, never through";
+    EXPECT_LE(watch.worstPast, 0.0f);
+    EXPECT_EQ(watch.offGround, 0);
+}
+
 TEST(NavCrowdRows, ThoseBehindTakeAPlaceOnTheLineWhenOneOpens) {
     NavGeometry lane;  // three bodies wide once its edges are kept clear
     lane.AddRectangle(-1.5f, 1.5f, -30.0f, 5.0f);
