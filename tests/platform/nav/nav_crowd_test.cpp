@@ -47,6 +47,22 @@ struct Watch {
     }
 };
 
+// A wave in rows of 15 from the far end of the road, each aiming for its own spot on the line;
+// stops at the first agent refused.
+std::vector<NavAgentId> AddWave(NavCrowd& crowd, int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> aim(-3.5f, 3.5f);
+    std::vector<NavAgentId> ids;
+    for (int i = 0; i < count; ++i) {
+        const glm::vec3 at{-6.0f + 0.85f * static_cast<float>(i % 15), 0.0f,
+                           -68.0f + 0.85f * static_cast<float>(i / 15)};
+        const NavAgentId id = crowd.AddAgent(at, {.radius = 0.4f, .speed = 2.0f});
+        if (id.IsNull() || !crowd.SetDestination(id, {aim(random), 0.0f, kLineZ})) break;
+        ids.push_back(id);
+    }
+    return ids;
+}
+
 class NavCrowdTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { road_ = BakeOrDie(test::RoadGeometry()); }
@@ -146,15 +162,8 @@ TEST(NavCrowdObstacles, AgentsWalkAroundWhatStandsOnTheRoadNeverThroughIt) {
 // A whole wave at once, each aiming for its own spot in front of the gunner: the front fills the
 // line from edge to edge, the rest stand in rows behind it pressing forward, and nobody overlaps.
 TEST_F(NavCrowdTest, ADenseWaveOfThreeHundredFormsRowsAtTheLine) {
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> aim(-3.5f, 3.5f);
-    std::vector<NavAgentId> ids;
-    for (int i = 0; i < 300; ++i) {
-        const glm::vec3 at{-6.0f + 0.85f * static_cast<float>(i % 15), 0.0f,
-                           -68.0f + 0.85f * static_cast<float>(i / 15)};
-        ids.push_back(crowd_.AddAgent(at, {.radius = 0.4f, .speed = 2.0f}));
-        ASSERT_TRUE(crowd_.SetDestination(ids.back(), {aim(random), 0.0f, kLineZ}));
-    }
+    const std::vector<NavAgentId> ids = AddWave(crowd_, 300, 11);
+    ASSERT_EQ(ids.size(), 300u);
     Watch watch;
     const std::vector<float> radii(ids.size(), 0.4f);
     int frame = 0;
@@ -201,15 +210,8 @@ TEST(NavCrowdRows, AThousandGatheredAtTheLineAllComeToRest) {
     const std::shared_ptr<const NavGrid> grid = BakeOrDie(geometry);
     ASSERT_TRUE(grid);
     NavCrowd crowd(grid);
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> aim(-3.5f, 3.5f);
-    std::vector<NavAgentId> ids;
-    for (int i = 0; i < 1000; ++i) {
-        const glm::vec3 at{-6.0f + 0.85f * static_cast<float>(i % 15), 0.0f,
-                           -68.0f + 0.85f * static_cast<float>(i / 15)};
-        ids.push_back(crowd.AddAgent(at, {.radius = 0.4f, .speed = 2.0f}));
-        ASSERT_TRUE(crowd.SetDestination(ids.back(), {aim(random), 0.0f, kLineZ}));
-    }
+    const std::vector<NavAgentId> ids = AddWave(crowd, 1000, 7);
+    ASSERT_EQ(ids.size(), 1000u);
     int frames = 0;
     for (; frames < 60 * 90 && (frames < 60 || crowd.AwakeCount() > 0); ++frames) crowd.Update(kFrame);
     EXPECT_EQ(crowd.AwakeCount(), 0) << "still awake after " << frames / 60 << " s";
