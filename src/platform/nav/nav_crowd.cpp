@@ -639,7 +639,10 @@ void NavCrowd::BuildHash(float dt) {
     bucketRows_ = std::max(1, static_cast<int>(std::ceil(depth / size)));
     const auto buckets = static_cast<std::uint32_t>(bucketColumns_ * bucketRows_);
     stillBuckets_ = buckets;
-    bucketStart_.assign(2 * static_cast<size_t>(buckets) + 1, 0);
+    // Counted two places up and summed, so that filling each bucket from its start leaves
+    // bucketStart_[b] at the start of bucket b and bucketStart_[b + 1] at its end.
+    const size_t keys = 2 * static_cast<size_t>(buckets);
+    bucketStart_.assign(keys + 2, 0);
     const glm::vec2 origin = g.Origin();
     for (Spot& spot : spots_) {
         if (spot.bucket == kNoBucket) continue;
@@ -647,25 +650,20 @@ void NavCrowd::BuildHash(float dt) {
             std::clamp(static_cast<int>((spot.position.x - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
         const int r = std::clamp(static_cast<int>((spot.position.y - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
         spot.bucket = static_cast<std::uint32_t>(r * bucketColumns_ + c) + (spot.flags & kSpotMoves ? 0u : buckets);
-        ++bucketStart_[spot.bucket + 1];
+        ++bucketStart_[spot.bucket + 2];
     }
-    const size_t keys = 2 * static_cast<size_t>(buckets);
-    for (size_t b = 0; b < keys; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    const std::uint32_t count = bucketStart_[keys];
-    moverCount_ = bucketStart_[buckets];
+    for (size_t b = 2; b < keys + 2; ++b) bucketStart_[b] += bucketStart_[b - 1];
+    const std::uint32_t count = bucketStart_[keys + 1];
+    moverCount_ = bucketStart_[buckets + 1];
     bodies_.resize(count);
     bodySlot_.resize(count);
-    // Filled back to front from each bucket's end, which leaves bucketStart_ at the starts.
-    for (size_t i = spots_.size(); i-- > 0;) {
+    for (size_t i = 0; i < spots_.size(); ++i) {
         const Spot& spot = spots_[i];
         if (spot.bucket == kNoBucket) continue;
-        const std::uint32_t k = --bucketStart_[spot.bucket + 1];
+        const std::uint32_t k = bucketStart_[spot.bucket + 1]++;
         bodySlot_[k] = static_cast<std::uint32_t>(i);
         bodies_[k] = {spot.position, spot.radius, 0};
     }
-    // Each bucket's start now sits where its end was: move them back one place.
-    for (size_t b = 0; b < keys; ++b) bucketStart_[b] = bucketStart_[b + 1];
-    bucketStart_[keys] = count;
 }
 
 std::uint32_t NavCrowd::SpotFlags(const Agent& a) const {
