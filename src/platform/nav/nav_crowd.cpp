@@ -444,18 +444,26 @@ std::optional<glm::vec3> NavCrowd::Destination(NavAgentId id) const {
     return a->destination;
 }
 
+NavCrowd::Ground NavCrowd::GroundAt(glm::vec2 p) const {
+    const int c = grid_->ColumnOf(p.x);
+    const int r = grid_->RowOf(p.y);
+    return {c, r, grid_->Walkable(c, r) ? grid_->CellIndex(c, r) : -1};
+}
+
 float NavCrowd::Remaining(const Agent& a) const {
+    return Remaining(a, GroundAt(a.position));
+}
+
+float NavCrowd::Remaining(const Agent& a, Ground ground) const {
     if (!a.hasDestination) return 0.0f;
     const auto straightToGoal = [&] { return Length(glm::vec2(a.destination.x, a.destination.z) - a.position); };
     if (a.field < 0) return straightToGoal();
     const float straight = std::fabs(a.position.y - a.lineZ);
     const Field& f = *fields_[static_cast<size_t>(a.field)];
-    const int c = grid_->ColumnOf(a.position.x);
-    const int r = grid_->RowOf(a.position.y);
-    if (r == f.row || !grid_->Walkable(c, r)) return straight;
-    const Field::Cell& cell = f.cells[static_cast<size_t>(grid_->CellIndex(c, r))];
+    if (ground.row == f.row || ground.cell < 0) return straight;
+    const Field::Cell& cell = f.cells[static_cast<size_t>(ground.cell)];
     if (!std::isfinite(cell.distance)) return straightToGoal();
-    const glm::vec2 offset = a.position - grid_->CellCentre(c, r);
+    const glm::vec2 offset = a.position - grid_->CellCentre(ground.column, ground.row);
     // The field counts to the middle of the line's row; the line itself may lie either side of it.
     const float along = cell.distance - (cell.dx * offset.x + cell.dz * offset.y) +
                         static_cast<float>(a.side) * (f.rowCentreZ - a.lineZ);
@@ -501,7 +509,7 @@ int NavCrowd::AwakeCount() const {
 }
 
 // The velocity the agent wants: down its line's field, bent toward its own point while the way is open.
-glm::vec2 NavCrowd::Steer(const Agent& a, glm::vec2 push) const {
+glm::vec2 NavCrowd::Steer(const Agent& a, glm::vec2 push, Ground ground) const {
     if (!a.hasDestination || a.field < 0) return {0.0f, 0.0f};
     if (a.seeking) {
         const glm::vec2 way = a.place - a.position;
@@ -509,16 +517,14 @@ glm::vec2 NavCrowd::Steer(const Agent& a, glm::vec2 push) const {
         return length > 1e-6f ? way * (a.speed / length) : glm::vec2(0.0f);
     }
     const Field& f = *fields_[static_cast<size_t>(a.field)];
-    const int c = grid_->ColumnOf(a.position.x);
-    const int r = grid_->RowOf(a.position.y);
-    if (!grid_->Walkable(c, r)) return {0.0f, 0.0f};
-    const Field::Cell& cell = f.cells[static_cast<size_t>(grid_->CellIndex(c, r))];
+    if (ground.cell < 0) return {0.0f, 0.0f};
+    const Field::Cell& cell = f.cells[static_cast<size_t>(ground.cell)];
     if (!std::isfinite(cell.distance)) return {0.0f, 0.0f};  // its line cannot be reached from here
-    glm::vec2 heading = r == f.row ? glm::vec2(0.0f, a.side > 0 ? -1.0f : 1.0f) : glm::vec2(cell.dx, cell.dz);
+    glm::vec2 heading = ground.row == f.row ? glm::vec2(0.0f, a.side > 0 ? -1.0f : 1.0f) : glm::vec2(cell.dx, cell.dz);
     if (!a.pressing) {
         // Only where the field runs straight down the road: beside an obstacle the field knows best.
         const float open = std::clamp((std::fabs(heading.y) - 0.8f) / 0.2f, 0.0f, 1.0f);
-        const float remaining = Remaining(a);
+        const float remaining = Remaining(a, ground);
         const float fade = std::clamp((remaining - kAimEnd) / (kAimStart - kAimEnd), 0.0f, 1.0f);
         const float lateral = std::clamp(kAimGain * (a.aimX - a.position.x) / std::max(remaining, 0.25f), -1.0f, 1.0f);
         heading.x += lateral * open * fade;
@@ -580,25 +586,23 @@ glm::vec2 NavCrowd::Confine(glm::vec2 from, glm::vec2 to) const {
 }
 
 // The line a mover may not cross and the box of open ground around where it starts the step.
-void NavCrowd::Enclose(const Agent& a, Mover& m) const {
+void NavCrowd::Enclose(const Agent& a, Mover& m, Ground ground) const {
     constexpr float kOpen = std::numeric_limits<float>::infinity();
     m.zLow = -kOpen;
     m.zHigh = kOpen;
     if (a.field >= 0 && a.side > 0) m.zLow = a.lineZ;
     if (a.field >= 0 && a.side < 0) m.zHigh = a.lineZ;
-    const NavGrid& g = *grid_;
-    const int c = g.ColumnOf(a.position.x);
-    const int r = g.RowOf(a.position.y);
-    if (!g.Walkable(c, r)) {
+    if (ground.cell < 0) {
         m.lo = glm::vec2(kOpen);  // an empty box: every move is tested
         m.hi = glm::vec2(-kOpen);
         return;
     }
     // Kept a hair inside the square, so a point in the box never rounds into a cell beyond it.
     constexpr float kInset = 1e-3f;
-    const float k = static_cast<float>(clearance_[static_cast<size_t>(g.CellIndex(c, r))]);
-    const float cs = g.CellSize();
-    const glm::vec2 corner = g.Origin() + glm::vec2(static_cast<float>(c), static_cast<float>(r)) * cs;
+    const float k = static_cast<float>(clearance_[static_cast<size_t>(ground.cell)]);
+    const float cs = grid_->CellSize();
+    const glm::vec2 corner =
+        grid_->Origin() + glm::vec2(static_cast<float>(ground.column), static_cast<float>(ground.row)) * cs;
     m.lo = corner - glm::vec2(k * cs - kInset);
     m.hi = corner + glm::vec2((k + 1.0f) * cs - kInset);
 }
@@ -830,13 +834,12 @@ void NavCrowd::Settle(Agent& a, float dt) {
         velocity = {0.0f, 0.0f};
     }
     a.velocity = velocity;
-    const int c = grid_->ColumnOf(a.position.x);
-    const int r = grid_->RowOf(a.position.y);
-    if (grid_->Walkable(c, r)) a.y = grid_->Height(grid_->CellIndex(c, r));
+    const Ground ground = GroundAt(a.position);
+    if (ground.cell >= 0) a.y = grid_->Height(ground.cell);
     const float arrive = std::max(a.stoppingDistance, kArriveDistance);
     // The way left is never shorter than the straight distance to the line, which is cheap to test first.
     const bool near = a.field < 0 || std::fabs(a.position.y - a.lineZ) <= arrive;
-    if (a.hasDestination && near && Remaining(a) <= arrive) {
+    if (a.hasDestination && near && Remaining(a, ground) <= arrive) {
         a.arrived = true;
         a.pressing = false;
         a.blockedTime = 0.0f;
@@ -961,8 +964,9 @@ void NavCrowd::Update(float dt) {
         Mover& m = movers_[i];
         Agent& a = agents_[m.slot];
         a.stepStart = a.position;
-        Enclose(a, m);
-        const glm::vec2 want = Steer(a, m.push);
+        const Ground ground = GroundAt(a.position);
+        Enclose(a, m, ground);
+        const glm::vec2 want = Steer(a, m.push, ground);
         glm::vec2 change = want - a.velocity;
         const float limit = a.acceleration * dt;
         const float size = Length(change);

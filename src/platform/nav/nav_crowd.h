@@ -181,10 +181,16 @@ private:
     std::int32_t FieldFor(float z);
     void Release(Agent& a);
     void Aim(Agent& a);
+    // The grid cell under a point: cell is -1 where the ground is not walkable.
+    struct Ground {
+        int column, row, cell;
+    };
+    Ground GroundAt(glm::vec2 p) const;
     float Remaining(const Agent& a) const;
-    glm::vec2 Steer(const Agent& a, glm::vec2 push) const;
+    float Remaining(const Agent& a, Ground ground) const;
+    glm::vec2 Steer(const Agent& a, glm::vec2 push, Ground ground) const;
     glm::vec2 Confine(glm::vec2 from, glm::vec2 to) const;
-    void Enclose(const Agent& a, Mover& m) const;
+    void Enclose(const Agent& a, Mover& m, Ground ground) const;
     glm::vec2 Shift(const Mover& m, glm::vec2 from, glm::vec2 to) const;
     void BuildHash(float dt);
     void ListMovers();
