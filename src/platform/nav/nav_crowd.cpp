@@ -586,7 +586,7 @@ glm::vec2 NavCrowd::Confine(glm::vec2 from, glm::vec2 to) const {
 }
 
 // The line a mover may not cross and the box of open ground around where it starts the step.
-void NavCrowd::Enclose(const Agent& a, Mover& m, Ground ground) const {
+void NavCrowd::Enclose(const Agent& a, Limits& m, Ground ground) const {
     constexpr float kOpen = std::numeric_limits<float>::infinity();
     m.zLow = -kOpen;
     m.zHigh = kOpen;
@@ -608,7 +608,7 @@ void NavCrowd::Enclose(const Agent& a, Mover& m, Ground ground) const {
 }
 
 // A move that never takes the agent past its line, nor off the walkable ground.
-glm::vec2 NavCrowd::Shift(const Mover& m, glm::vec2 from, glm::vec2 to) const {
+glm::vec2 NavCrowd::Shift(const Limits& m, glm::vec2 from, glm::vec2 to) const {
     to.y = std::clamp(to.y, m.zLow, m.zHigh);
     if (to.x >= m.lo.x && to.x <= m.hi.x && to.y >= m.lo.y && to.y <= m.hi.y) return to;
     return Confine(from, to);
@@ -677,6 +677,7 @@ std::uint32_t NavCrowd::SpotFlags(const Agent& a) const {
 
 void NavCrowd::ListMovers() {
     movers_.resize(moverCount_);
+    limits_.resize(moverCount_);
     for (std::uint32_t k = 0; k < bodies_.size(); ++k) {
         const std::uint32_t slot = bodySlot_[k];
         const Spot& spot = spots_[slot];
@@ -809,8 +810,8 @@ void NavCrowd::Separate() {
             const float overlap = touch - distance;
             const bool bGives = p.b < moverCount_;
             const float share = bGives ? 0.5f : 1.0f;
-            a.position = Shift(movers_[p.a], a.position, a.position + n * (overlap * share));
-            if (bGives) b.position = Shift(movers_[p.b], b.position, b.position - n * (overlap * share));
+            a.position = Shift(limits_[p.a], a.position, a.position + n * (overlap * share));
+            if (bGives) b.position = Shift(limits_[p.b], b.position, b.position - n * (overlap * share));
             moved = true;
         }
         if (!moved) break;
@@ -965,7 +966,7 @@ void NavCrowd::Update(float dt) {
         Agent& a = agents_[m.slot];
         a.stepStart = a.position;
         const Ground ground = GroundAt(a.position);
-        Enclose(a, m, ground);
+        Enclose(a, limits_[i], ground);
         const glm::vec2 want = Steer(a, m.push, ground);
         glm::vec2 change = want - a.velocity;
         const float limit = a.acceleration * dt;
@@ -974,7 +975,7 @@ void NavCrowd::Update(float dt) {
         a.velocity += change;
         // What it tries this step, to judge afterwards whether others held it back.
         a.desired = Length(want) > 1e-6f ? a.velocity : glm::vec2(0.0f);
-        bodies_[i].position = Shift(m, a.position, a.position + a.velocity * dt);
+        bodies_[i].position = Shift(limits_[i], a.position, a.position + a.velocity * dt);
     }
     Separate();
     for (std::uint32_t i = 0; i < moverCount_; ++i) {

@@ -158,12 +158,15 @@ private:
     struct Mover {
         std::uint32_t slot;
         float separationWeight;
-        glm::vec2 push;     // sideways push away from neighbours
-        glm::vec2 lo, hi;   // open flat ground around where it stood: a move inside needs no wall test
-        float zLow, zHigh;  // its line, which it never crosses
+        glm::vec2 push;  // sideways push away from neighbours
         glm::vec2 stepStart;
         bool freeStep;  // it moved on of its own accord, and so may wake those it left
         bool resting;   // it went to rest at the end of the step
+    };
+    // Where a mover may go this step, read by every push the separation gives it.
+    struct Limits {
+        glm::vec2 lo, hi;   // open flat ground around where it stood: a move inside needs no wall test
+        float zLow, zHigh;  // its line, which it never crosses
     };
     static constexpr std::uint32_t kSoft = 1u;     // walking freely, so nudged aside by those it nears
     static constexpr std::uint32_t kResting = 2u;  // a body that does not move because it rests
@@ -190,8 +193,8 @@ private:
     float Remaining(const Agent& a, Ground ground) const;
     glm::vec2 Steer(const Agent& a, glm::vec2 push, Ground ground) const;
     glm::vec2 Confine(glm::vec2 from, glm::vec2 to) const;
-    void Enclose(const Agent& a, Mover& m, Ground ground) const;
-    glm::vec2 Shift(const Mover& m, glm::vec2 from, glm::vec2 to) const;
+    void Enclose(const Agent& a, Limits& m, Ground ground) const;
+    glm::vec2 Shift(const Limits& m, glm::vec2 from, glm::vec2 to) const;
     void BuildHash(float dt);
     void ListMovers();
     void CollectPairs();
@@ -225,6 +228,7 @@ private:
     std::vector<Body> bodies_;
     std::vector<std::uint32_t> bodySlot_;
     std::vector<Mover> movers_;
+    std::vector<Limits> limits_;  // one per mover
     struct Pair {
         std::uint32_t a, b;  // bodies; a moves
     };
