@@ -43,6 +43,8 @@ constexpr float kWakeStep = 0.004f;
 constexpr int kPlaceSearch = 10;
 // Passes over the touching pairs per step; more leaves less overlap in a tight press.
 constexpr int kSeparationPasses = 3;
+constexpr int kMinPasses = 3;
+constexpr float kSettledOverlap = 0.01f;
 // Lines whose fields stay baked once no agent heads for them any more.
 constexpr size_t kKeptFields = 8;
 
@@ -174,25 +176,54 @@ NavCrowd::NavCrowd(std::shared_ptr<const NavGrid> grid, const NavCrowdSettings& 
         Log::Error("NavCrowd: no walkable grid; every agent will be refused");
         return;
     }
-    // Cells whose eight neighbours are open ground at one height: a move of under a cell from one
-    // of them needs no wall test, which spares the test for nearly every move on an open road.
+    // A cell is rough when a neighbour is closed or a climb away; the clearance of a cell is one less
+    // than its chessboard distance to the nearest rough cell, so every cell of the square of that
+    // radius around it is open ground, and a move that stays inside the square needs no wall test.
     const NavGrid& g = *grid_;
-    interior_.assign(static_cast<size_t>(g.Columns()) * static_cast<size_t>(g.Rows()), 0);
+    const int columns = g.Columns();
+    const int rows = g.Rows();
     const float climb = g.Settings().agentMaxClimb;
-    for (int r = 0; r < g.Rows(); ++r) {
-        for (int c = 0; c < g.Columns(); ++c) {
-            if (!g.Walkable(c, r)) continue;
-            const float ground = g.Height(g.CellIndex(c, r));
-            bool open = true;
-            for (int dr = -1; dr <= 1 && open; ++dr) {
-                for (int dc = -1; dc <= 1 && open; ++dc) {
-                    open = g.Walkable(c + dc, r + dr) &&
-                           std::fabs(g.Height(g.CellIndex(c + dc, r + dr)) - ground) <= climb;
+    constexpr int kFar = 255;
+    std::vector<int> distance(static_cast<size_t>(columns) * static_cast<size_t>(rows), kFar);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            bool smooth = g.Walkable(c, r);
+            const float ground = smooth ? g.Height(g.CellIndex(c, r)) : 0.0f;
+            for (int dr = -1; dr <= 1 && smooth; ++dr) {
+                for (int dc = -1; dc <= 1 && smooth; ++dc) {
+                    smooth = g.Walkable(c + dc, r + dr) &&
+                             std::fabs(g.Height(g.CellIndex(c + dc, r + dr)) - ground) <= climb;
                 }
             }
-            interior_[static_cast<size_t>(g.CellIndex(c, r))] = open ? 1 : 0;
+            if (!smooth) distance[static_cast<size_t>(g.CellIndex(c, r))] = 0;
         }
     }
+    const auto relax = [&](int c, int r, int dc, int dr) {
+        const int nc = c + dc;
+        const int nr = r + dr;
+        if (nc < 0 || nr < 0 || nc >= columns || nr >= rows) return;
+        int& here = distance[static_cast<size_t>(g.CellIndex(c, r))];
+        here = std::min(here, distance[static_cast<size_t>(g.CellIndex(nc, nr))] + 1);
+    };
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            relax(c, r, -1, 0);
+            relax(c, r, -1, -1);
+            relax(c, r, 0, -1);
+            relax(c, r, 1, -1);
+        }
+    }
+    for (int r = rows - 1; r >= 0; --r) {
+        for (int c = columns - 1; c >= 0; --c) {
+            relax(c, r, 1, 0);
+            relax(c, r, 1, 1);
+            relax(c, r, 0, 1);
+            relax(c, r, -1, 1);
+        }
+    }
+    clearance_.assign(distance.size(), 0);
+    for (size_t i = 0; i < distance.size(); ++i)
+        clearance_[i] = static_cast<std::uint8_t>(std::max(0, distance[i] - 1));
     for (float z : settings_.lines) PrepareLine(z);
 }
 
@@ -290,6 +321,10 @@ std::int32_t NavCrowd::FieldFor(float z) {
             }
         }
     }
+    if (slot >= static_cast<size_t>(std::numeric_limits<std::int16_t>::max())) {
+        Log::Error("NavCrowd: too many lines in use at once; an agent will stand where it is");
+        return -1;
+    }
     auto field = std::make_unique<Field>(*grid_, row);
     field->users = 1;
     field->lastUse = ++fieldClock_;
@@ -312,6 +347,7 @@ void NavCrowd::Aim(Agent& a) {
     a.arrived = false;
     a.pressing = false;
     a.seeking = false;
+    a.missedPlace = false;
     a.blockedTime = 0.0f;
     Wake(a);
     if (!a.hasDestination) return;
@@ -324,7 +360,7 @@ void NavCrowd::Aim(Agent& a) {
     a.lineZ = goal.y;
     a.aimX = goal.x;
     a.side = a.position.y > a.lineZ ? 1 : (a.position.y < a.lineZ ? -1 : 0);
-    a.field = FieldFor(a.lineZ);
+    a.field = static_cast<std::int16_t>(FieldFor(a.lineZ));
     if (a.side == 0) {
         a.arrived = true;  // already on its line, somewhere along it
         a.velocity = {0.0f, 0.0f};
@@ -408,18 +444,26 @@ std::optional<glm::vec3> NavCrowd::Destination(NavAgentId id) const {
     return a->destination;
 }
 
+NavCrowd::Ground NavCrowd::GroundAt(glm::vec2 p) const {
+    const int c = grid_->ColumnOf(p.x);
+    const int r = grid_->RowOf(p.y);
+    return {c, r, grid_->Walkable(c, r) ? grid_->CellIndex(c, r) : -1};
+}
+
 float NavCrowd::Remaining(const Agent& a) const {
+    return Remaining(a, GroundAt(a.position));
+}
+
+float NavCrowd::Remaining(const Agent& a, Ground ground) const {
     if (!a.hasDestination) return 0.0f;
-    const glm::vec2 goal{a.destination.x, a.destination.z};
-    if (a.field < 0) return Length(goal - a.position);
+    const auto straightToGoal = [&] { return Length(glm::vec2(a.destination.x, a.destination.z) - a.position); };
+    if (a.field < 0) return straightToGoal();
     const float straight = std::fabs(a.position.y - a.lineZ);
     const Field& f = *fields_[static_cast<size_t>(a.field)];
-    const int c = grid_->ColumnOf(a.position.x);
-    const int r = grid_->RowOf(a.position.y);
-    if (r == f.row || !grid_->Walkable(c, r)) return straight;
-    const Field::Cell& cell = f.cells[static_cast<size_t>(grid_->CellIndex(c, r))];
-    if (!std::isfinite(cell.distance)) return Length(goal - a.position);
-    const glm::vec2 offset = a.position - grid_->CellCentre(c, r);
+    if (ground.row == f.row || ground.cell < 0) return straight;
+    const Field::Cell& cell = f.cells[static_cast<size_t>(ground.cell)];
+    if (!std::isfinite(cell.distance)) return straightToGoal();
+    const glm::vec2 offset = a.position - grid_->CellCentre(ground.column, ground.row);
     // The field counts to the middle of the line's row; the line itself may lie either side of it.
     const float along = cell.distance - (cell.dx * offset.x + cell.dz * offset.y) +
                         static_cast<float>(a.side) * (f.rowCentreZ - a.lineZ);
@@ -465,7 +509,7 @@ int NavCrowd::AwakeCount() const {
 }
 
 // The velocity the agent wants: down its line's field, bent toward its own point while the way is open.
-glm::vec2 NavCrowd::Steer(const Agent& a) const {
+glm::vec2 NavCrowd::Steer(const Agent& a, glm::vec2 push, Ground ground) const {
     if (!a.hasDestination || a.field < 0) return {0.0f, 0.0f};
     if (a.seeking) {
         const glm::vec2 way = a.place - a.position;
@@ -473,23 +517,21 @@ glm::vec2 NavCrowd::Steer(const Agent& a) const {
         return length > 1e-6f ? way * (a.speed / length) : glm::vec2(0.0f);
     }
     const Field& f = *fields_[static_cast<size_t>(a.field)];
-    const int c = grid_->ColumnOf(a.position.x);
-    const int r = grid_->RowOf(a.position.y);
-    if (!grid_->Walkable(c, r)) return {0.0f, 0.0f};
-    const Field::Cell& cell = f.cells[static_cast<size_t>(grid_->CellIndex(c, r))];
+    if (ground.cell < 0) return {0.0f, 0.0f};
+    const Field::Cell& cell = f.cells[static_cast<size_t>(ground.cell)];
     if (!std::isfinite(cell.distance)) return {0.0f, 0.0f};  // its line cannot be reached from here
-    glm::vec2 heading = r == f.row ? glm::vec2(0.0f, a.side > 0 ? -1.0f : 1.0f) : glm::vec2(cell.dx, cell.dz);
+    glm::vec2 heading = ground.row == f.row ? glm::vec2(0.0f, a.side > 0 ? -1.0f : 1.0f) : glm::vec2(cell.dx, cell.dz);
     if (!a.pressing) {
         // Only where the field runs straight down the road: beside an obstacle the field knows best.
         const float open = std::clamp((std::fabs(heading.y) - 0.8f) / 0.2f, 0.0f, 1.0f);
-        const float remaining = Remaining(a);
+        const float remaining = Remaining(a, ground);
         const float fade = std::clamp((remaining - kAimEnd) / (kAimStart - kAimEnd), 0.0f, 1.0f);
         const float lateral = std::clamp(kAimGain * (a.aimX - a.position.x) / std::max(remaining, 0.25f), -1.0f, 1.0f);
         heading.x += lateral * open * fade;
         // Neighbours only nudge it sideways; what holds it back is the separation itself.
-        const float along = a.push.x * heading.x + a.push.y * heading.y;
+        const float along = push.x * heading.x + push.y * heading.y;
         const float squared = heading.x * heading.x + heading.y * heading.y;
-        heading += a.push - heading * (along / squared);
+        heading += push - heading * (along / squared);
     } else {
         heading.x += a.aimX >= a.position.x ? kLean : -kLean;
     }
@@ -543,31 +585,52 @@ glm::vec2 NavCrowd::Confine(glm::vec2 from, glm::vec2 to) const {
     return at;
 }
 
+// The line a mover may not cross and the box of open ground around where it starts the step.
+void NavCrowd::Enclose(const Agent& a, Limits& m, Ground ground) const {
+    constexpr float kOpen = std::numeric_limits<float>::infinity();
+    m.zLow = -kOpen;
+    m.zHigh = kOpen;
+    if (a.field >= 0 && a.side > 0) m.zLow = a.lineZ;
+    if (a.field >= 0 && a.side < 0) m.zHigh = a.lineZ;
+    if (ground.cell < 0) {
+        m.lo = glm::vec2(kOpen);  // an empty box: every move is tested
+        m.hi = glm::vec2(-kOpen);
+        return;
+    }
+    // Kept a hair inside the square, so a point in the box never rounds into a cell beyond it.
+    constexpr float kInset = 1e-3f;
+    const float k = static_cast<float>(clearance_[static_cast<size_t>(ground.cell)]);
+    const float cs = grid_->CellSize();
+    const glm::vec2 corner =
+        grid_->Origin() + glm::vec2(static_cast<float>(ground.column), static_cast<float>(ground.row)) * cs;
+    m.lo = corner - glm::vec2(k * cs - kInset);
+    m.hi = corner + glm::vec2((k + 1.0f) * cs - kInset);
+}
+
 // A move that never takes the agent past its line, nor off the walkable ground.
-glm::vec2 NavCrowd::Move(const Agent& a, glm::vec2 from, glm::vec2 to) const {
-    if (a.field >= 0) {
-        if (a.side > 0 && to.y < a.lineZ) to.y = a.lineZ;
-        if (a.side < 0 && to.y > a.lineZ) to.y = a.lineZ;
-    }
-    const NavGrid& g = *grid_;
-    const float cs = g.CellSize();
-    if (std::fabs(to.x - from.x) < cs && std::fabs(to.y - from.y) < cs) {
-        const int c = g.ColumnOf(from.x);
-        const int r = g.RowOf(from.y);
-        if (c >= 0 && r >= 0 && c < g.Columns() && r < g.Rows() && interior_[static_cast<size_t>(g.CellIndex(c, r))])
-            return to;
-    }
+glm::vec2 NavCrowd::Shift(const Limits& m, glm::vec2 from, glm::vec2 to) const {
+    to.y = std::clamp(to.y, m.zLow, m.zHigh);
+    if (to.x >= m.lo.x && to.x <= m.hi.x && to.y >= m.lo.y && to.y <= m.hi.y) return to;
     return Confine(from, to);
 }
 
+// Sorts every active agent into buckets, keeping slot order within a bucket: first the movers, then
+// the others, so that a mover's body is its index in movers_ and a pair of movers is found once.
 void NavCrowd::BuildHash(float dt) {
     const NavGrid& g = *grid_;
     float largest = 0.0f;
     float fastest = 0.0f;
-    for (const Agent& a : agents_) {
-        if (!a.active) continue;
+    spots_.resize(agents_.size());
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        const Agent& a = agents_[i];
+        Spot& spot = spots_[i];
+        if (!a.active) {
+            spot.bucket = kNoBucket;
+            continue;
+        }
+        spot = {a.position, a.radius, a.separationWeight, 0, SpotFlags(a)};
         largest = std::max(largest, a.radius);
-        if (Moves(a)) fastest = std::max(fastest, a.speed);
+        if (spot.flags & kSpotMoves) fastest = std::max(fastest, a.speed);
     }
     // Pairs are found once per step; the margin covers what two agents can close in one step.
     pairMargin_ = 0.05f + 2.0f * fastest * dt;
@@ -575,116 +638,180 @@ void NavCrowd::BuildHash(float dt) {
     const float width = static_cast<float>(g.Columns()) * g.CellSize();
     const float depth = static_cast<float>(g.Rows()) * g.CellSize();
     bucketSize_ = size;
+    inverseBucket_ = 1.0f / size;
     bucketColumns_ = std::max(1, static_cast<int>(std::ceil(width / size)));
     bucketRows_ = std::max(1, static_cast<int>(std::ceil(depth / size)));
-    const auto buckets = static_cast<size_t>(bucketColumns_) * static_cast<size_t>(bucketRows_);
-    bucketStart_.assign(buckets + 1, 0);
-    bucketed_.resize(agents_.size());
+    const auto buckets = static_cast<std::uint32_t>(bucketColumns_ * bucketRows_);
+    stillBuckets_ = buckets;
+    // Counted two places up and summed, so that filling each bucket from its start leaves
+    // bucketStart_[b] at the start of bucket b and bucketStart_[b + 1] at its end.
+    const size_t keys = 2 * static_cast<size_t>(buckets);
+    bucketStart_.assign(keys + 2, 0);
     const glm::vec2 origin = g.Origin();
-    const float inverse = 1.0f / size;
-    const auto bucketOf = [&](glm::vec2 p) {
-        const int c = std::clamp(static_cast<int>((p.x - origin.x) * inverse), 0, bucketColumns_ - 1);
-        const int r = std::clamp(static_cast<int>((p.y - origin.y) * inverse), 0, bucketRows_ - 1);
-        return static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_) + static_cast<size_t>(c);
-    };
-    for (const Agent& a : agents_) {
-        if (a.active) ++bucketStart_[bucketOf(a.position) + 1];
+    for (Spot& spot : spots_) {
+        if (spot.bucket == kNoBucket) continue;
+        const int c =
+            std::clamp(static_cast<int>((spot.position.x - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
+        const int r = std::clamp(static_cast<int>((spot.position.y - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
+        spot.bucket = static_cast<std::uint32_t>(r * bucketColumns_ + c) + (spot.flags & kSpotMoves ? 0u : buckets);
+        ++bucketStart_[spot.bucket + 2];
     }
-    for (size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (std::uint32_t i = 0; i < agents_.size(); ++i) {
-        if (agents_[i].active) bucketed_[cursor_[bucketOf(agents_[i].position)]++] = i;
-    }
-    // What the neighbour search reads, side by side in bucket order.
-    near_.resize(static_cast<size_t>(bucketStart_[buckets]));
-    for (size_t k = 0; k < near_.size(); ++k) {
-        const Agent& a = agents_[bucketed_[k]];
-        near_[k] = {a.position, a.radius, bucketed_[k], Moves(a), Moves(a) && !a.pressing && a.separationWeight > 0.0f};
-    }
-    movers_.clear();
-    for (std::uint32_t i = 0; i < agents_.size(); ++i) {
-        if (Moves(agents_[i])) movers_.push_back(i);
+    for (size_t b = 2; b < keys + 2; ++b) bucketStart_[b] += bucketStart_[b - 1];
+    const std::uint32_t count = bucketStart_[keys + 1];
+    moverCount_ = bucketStart_[buckets + 1];
+    bodies_.resize(count);
+    bodySlot_.resize(count);
+    for (size_t i = 0; i < spots_.size(); ++i) {
+        const Spot& spot = spots_[i];
+        if (spot.bucket == kNoBucket) continue;
+        const std::uint32_t k = bucketStart_[spot.bucket + 1]++;
+        bodySlot_[k] = static_cast<std::uint32_t>(i);
+        bodies_[k] = {spot.position, spot.radius, 0};
     }
 }
 
-void NavCrowd::WakeAround(glm::vec2 point) {
+std::uint32_t NavCrowd::SpotFlags(const Agent& a) const {
+    if (!Moves(a)) return a.asleep ? kSpotResting : 0u;
+    return kSpotMoves | (!a.pressing && a.separationWeight > 0.0f ? kSpotSoft : 0u);
+}
+
+void NavCrowd::ListMovers() {
+    movers_.resize(moverCount_);
+    limits_.resize(moverCount_);
+    for (std::uint32_t k = 0; k < bodies_.size(); ++k) {
+        const std::uint32_t slot = bodySlot_[k];
+        const Spot& spot = spots_[slot];
+        if (k >= moverCount_) {
+            bodies_[k].flags = spot.flags & kSpotResting ? kResting : 0u;
+            continue;
+        }
+        Mover& m = movers_[k];
+        m = Mover{};
+        m.slot = slot;
+        m.separationWeight = spot.separationWeight;
+        bodies_[k].flags = spot.flags & kSpotSoft ? kSoft : 0u;
+    }
+}
+
+// Wakes those resting around a point an agent left; true when any woke.
+bool NavCrowd::WakeAround(glm::vec2 point) {
     const glm::vec2 origin = grid_->Origin();
     const float reach = bucketSize_;
-    const int c0 = std::clamp(static_cast<int>((point.x - reach - origin.x) / bucketSize_), 0, bucketColumns_ - 1);
-    const int c1 = std::clamp(static_cast<int>((point.x + reach - origin.x) / bucketSize_), 0, bucketColumns_ - 1);
-    const int r0 = std::clamp(static_cast<int>((point.y - reach - origin.y) / bucketSize_), 0, bucketRows_ - 1);
-    const int r1 = std::clamp(static_cast<int>((point.y + reach - origin.y) / bucketSize_), 0, bucketRows_ - 1);
+    const int c0 = std::clamp(static_cast<int>((point.x - reach - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
+    const int c1 = std::clamp(static_cast<int>((point.x + reach - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
+    const int r0 = std::clamp(static_cast<int>((point.y - reach - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
+    const int r1 = std::clamp(static_cast<int>((point.y + reach - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
+    bool woke = false;
     for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) {
-            const size_t b = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_) + static_cast<size_t>(c);
-            for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
-                Agent& a = agents_[bucketed_[k]];
-                if (a.asleep && Length(a.position - point) <= reach) Wake(a);
+        // Only those that do not move can be resting.
+        const size_t row = stillBuckets_ + static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
+        for (std::uint32_t k = bucketStart_[row + static_cast<size_t>(c0)];
+             k < bucketStart_[row + static_cast<size_t>(c1) + 1]; ++k) {
+            Agent& a = agents_[bodySlot_[k]];
+            if (a.asleep && Length(a.position - point) <= reach) {
+                Wake(a);
+                woke = true;
             }
         }
     }
+    return woke;
 }
 
 // Every pair that may touch within the step, each once, with the walkers' sideways push.
 void NavCrowd::CollectPairs() {
-    pairs_.clear();
     const glm::vec2 origin = grid_->Origin();
-    for (std::uint32_t i : movers_) agents_[i].push = {0.0f, 0.0f};
-    for (std::uint32_t i : movers_) {
-        Agent& a = agents_[i];
-        const bool aSoft = !a.pressing && a.separationWeight > 0.0f;
-        const int bc = std::clamp(static_cast<int>((a.position.x - origin.x) / bucketSize_), 0, bucketColumns_ - 1);
-        const int br = std::clamp(static_cast<int>((a.position.y - origin.y) / bucketSize_), 0, bucketRows_ - 1);
-        for (int r = std::max(0, br - 1); r <= std::min(bucketRows_ - 1, br + 1); ++r) {
-            const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
-            const size_t first = bucketStart_[rowStart + static_cast<size_t>(std::max(0, bc - 1))];
-            const size_t last = bucketStart_[rowStart + static_cast<size_t>(std::min(bucketColumns_ - 1, bc + 1)) + 1];
-            for (size_t k = first; k < last; ++k) {
-                const Near& b = near_[k];
-                const std::uint32_t j = b.index;
-                if (j == i) continue;
-                const bool bMoves = b.moves;
-                if (bMoves && j < i) continue;  // that pair is listed from b's side
-                const glm::vec2 d = a.position - b.position;
-                const float touch = a.radius + b.radius;
-                const float d2 = d.x * d.x + d.y * d.y;
-                const float pairReach = touch + pairMargin_;
-                if (d2 < pairReach * pairReach) pairs_.push_back({i, j});
-                // A pressing agent ignores the sideways push, so the press costs no square roots.
-                if (!aSoft && !b.soft) continue;
-                const float sideReach = touch * (1.0f + kSeparationRange);
-                if (d2 >= sideReach * sideReach) continue;
-                const float distance = std::sqrt(d2);
-                const float gap = distance - touch;
-                if (gap >= kSeparationRange * touch || distance < 1e-6f) continue;
-                const float strength = 1.0f - std::max(gap, 0.0f) / (kSeparationRange * touch);
-                const glm::vec2 n = d / distance;
-                if (aSoft) a.push += n * (strength * a.separationWeight);
-                if (b.soft) agents_[j].push -= n * (strength * agents_[j].separationWeight);
-            }
+    const float margin = pairMargin_;
+    const auto columns = static_cast<size_t>(bucketColumns_);
+    size_t count = 0;
+    // Appends the bodies of [first, last) that come near body i, without a branch to mispredict.
+    const auto scan = [&](std::uint32_t i, const Body& a, std::uint32_t first, std::uint32_t last) {
+        for (std::uint32_t j = first; j < last; ++j) {
+            const Body& b = bodies_[j];
+            const glm::vec2 d = a.position - b.position;
+            const float reach = a.radius + b.radius + margin;
+            pairs_[count] = {i, j};
+            count += static_cast<size_t>(d.x * d.x + d.y * d.y < reach * reach);
         }
+    };
+    for (std::uint32_t i = 0; i < moverCount_; ++i) {
+        const Body a = bodies_[i];
+        const int bc = std::clamp(static_cast<int>((a.position.x - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
+        const int br = std::clamp(static_cast<int>((a.position.y - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
+        const size_t c0 = static_cast<size_t>(std::max(0, bc - 1));
+        const size_t c1 = static_cast<size_t>(std::min(bucketColumns_ - 1, bc + 1)) + 1;
+        const int r0 = std::max(0, br - 1);
+        const int r1 = std::min(bucketRows_ - 1, br + 1);
+        const size_t row = static_cast<size_t>(br) * columns;
+        // Other movers only ahead of it in bucket order: the rest of its bucket, the one to its
+        // right and the row below. Those behind list the pair themselves.
+        const std::uint32_t aheadEnd = bucketStart_[row + c1];
+        const size_t below = row + columns;
+        const bool hasBelow = br + 1 < bucketRows_;
+        size_t candidates = aheadEnd - (i + 1);
+        if (hasBelow) candidates += bucketStart_[below + c1] - bucketStart_[below + c0];
+        for (int r = r0; r <= r1; ++r) {
+            const size_t still = stillBuckets_ + static_cast<size_t>(r) * columns;
+            candidates += bucketStart_[still + c1] - bucketStart_[still + c0];
+        }
+        if (pairs_.size() < count + candidates) pairs_.resize(2 * (count + candidates));
+        const size_t first = count;
+        // Listed row by row, as the separation passes settle a press best in that order.
+        for (int r = r0; r <= r1; ++r) {
+            const size_t still = stillBuckets_ + static_cast<size_t>(r) * columns;
+            scan(i, a, bucketStart_[still + c0], bucketStart_[still + c1]);
+            if (r == br) scan(i, a, i + 1, aheadEnd);
+            if (r == br + 1) scan(i, a, bucketStart_[below + c0], bucketStart_[below + c1]);
+        }
+        // The sideways push between walkers about to touch; a pressing agent ignores it, so the
+        // press costs no square roots.
+        const bool aSoft = (a.flags & kSoft) != 0;
+        const float aWeight = movers_[i].separationWeight;
+        glm::vec2 aPush{0.0f};
+        for (size_t k = first; k < count; ++k) {
+            const std::uint32_t j = pairs_[k].b;
+            const Body& b = bodies_[j];
+            const bool bSoft = (b.flags & kSoft) != 0;
+            if (!aSoft && !bSoft) continue;
+            const glm::vec2 d = a.position - b.position;
+            const float touch = a.radius + b.radius;
+            const float d2 = d.x * d.x + d.y * d.y;
+            const float sideReach = touch * (1.0f + kSeparationRange);
+            if (d2 >= sideReach * sideReach) continue;
+            const float distance = std::sqrt(d2);
+            const float gap = distance - touch;
+            if (gap >= kSeparationRange * touch || distance < 1e-6f) continue;
+            const float strength = 1.0f - std::max(gap, 0.0f) / (kSeparationRange * touch);
+            const glm::vec2 n = d / distance;
+            if (aSoft) aPush += n * (strength * aWeight);
+            if (bSoft) movers_[j].push -= n * (strength * movers_[j].separationWeight);
+        }
+        movers_[i].push += aPush;
     }
+    pairs_.resize(count);
 }
 
 // Pushes touching pairs apart; resting and standing agents do not give way, walkers take it all.
 void NavCrowd::Separate() {
+    // Overlaps below this are rounding left by the pass before, not worth another pass.
+    constexpr float kSlack = 1e-4f;
     for (int pass = 0; pass < kSeparationPasses; ++pass) {
         bool moved = false;
         for (const Pair& p : pairs_) {
-            Agent& a = agents_[p.a];
-            Agent& b = agents_[p.b];
+            Body& a = bodies_[p.a];
+            Body& b = bodies_[p.b];
             const glm::vec2 d = a.position - b.position;
             const float touch = a.radius + b.radius;
             const float d2 = d.x * d.x + d.y * d.y;
-            if (d2 >= touch * touch) continue;
+            const float inside = touch - kSlack;
+            if (d2 >= inside * inside) continue;
             const float distance = std::sqrt(d2);
-            // Two at the same spot part along x, the lower slot to the right: any fixed choice keeps runs repeatable.
+            // Two at the same spot part along x, the lower body to the right: any fixed choice keeps runs repeatable.
             const glm::vec2 n = distance > 1e-6f ? d / distance : glm::vec2(p.a < p.b ? 1.0f : -1.0f, 0.0f);
             const float overlap = touch - distance;
-            const bool bGives = Moves(b);
+            const bool bGives = p.b < moverCount_;
             const float share = bGives ? 0.5f : 1.0f;
-            a.position = Move(a, a.position, a.position + n * (overlap * share));
-            if (bGives) b.position = Move(b, b.position, b.position - n * (overlap * share));
+            a.position = Shift(limits_[p.a], a.position, a.position + n * (overlap * share));
+            if (bGives) b.position = Shift(limits_[p.b], b.position, b.position - n * (overlap * share));
             moved = true;
         }
         if (!moved) break;
@@ -708,13 +835,12 @@ void NavCrowd::Settle(Agent& a, float dt) {
         velocity = {0.0f, 0.0f};
     }
     a.velocity = velocity;
-    const int c = grid_->ColumnOf(a.position.x);
-    const int r = grid_->RowOf(a.position.y);
-    if (grid_->Walkable(c, r)) a.y = grid_->Height(grid_->CellIndex(c, r));
+    const Ground ground = GroundAt(a.position);
+    if (ground.cell >= 0) a.y = grid_->Height(ground.cell);
     const float arrive = std::max(a.stoppingDistance, kArriveDistance);
     // The way left is never shorter than the straight distance to the line, which is cheap to test first.
     const bool near = a.field < 0 || std::fabs(a.position.y - a.lineZ) <= arrive;
-    if (a.hasDestination && near && Remaining(a) <= arrive) {
+    if (a.hasDestination && near && Remaining(a, ground) <= arrive) {
         a.arrived = true;
         a.pressing = false;
         a.blockedTime = 0.0f;
@@ -730,7 +856,10 @@ void NavCrowd::Settle(Agent& a, float dt) {
             blocked = Length(moved) < kSeekingShare * a.speed * dt;
             a.seekTime -= dt;
         } else {
-            blocked = (moved.x * a.desired.x + moved.y * a.desired.y) / tried < kBlockedShare * a.speed * dt;
+            // Progress counts no further than its own step: being shoved forward out of an overlap is
+            // not a free step, or two resting neighbours would keep waking each other.
+            const float progress = std::min((moved.x * a.desired.x + moved.y * a.desired.y) / tried, tried * dt);
+            blocked = progress < kBlockedShare * a.speed * dt;
         }
     }
     a.blockedTime = blocked ? a.blockedTime + dt : 0.0f;
@@ -738,13 +867,24 @@ void NavCrowd::Settle(Agent& a, float dt) {
     if (!blocked && Length(moved) > kWakeStep) a.movedTick = tick_;
     if (a.seeking && (a.blockedTime >= kPressTime || a.seekTime <= 0.0f || Length(a.place - a.position) < 0.05f)) {
         a.seeking = false;
+        a.missedPlace = Length(a.place - a.position) >= 0.05f;
         a.lookAfter = clock_ + kLookAgain;
     }
     a.pressing = a.hasDestination && a.blockedTime >= kPressTime;
-    // Held back: a free place one body further on, beside those in front, is worth a sidestep.
-    if (a.pressing && clock_ >= a.lookAfter) {
+    // Held back for long enough, it rests even while the press around it still jostles it a little.
+    const bool pressedOut = a.blockedTime >= kPressTime + kRestTime;
+    // Held back: a free place one body further on, beside those in front, is worth a sidestep. It
+    // looks once more before it rests, as the rows around it may have settled since it last looked;
+    // the place it has just failed to reach does not count then, or it would go for it for ever.
+    if (a.pressing && (clock_ >= a.lookAfter || pressedOut)) {
+        const bool due = clock_ >= a.lookAfter;
+        const glm::vec2 missed = a.place;
+        const bool wasMissed = a.missedPlace;
         a.lookAfter = clock_ + kLookAgain;
-        if (FreePlace(a, a.place)) {
+        a.missedPlace = false;
+        glm::vec2 place{0.0f};
+        if (FreePlace(a, place) && (due || !wasMissed || Length(place - missed) > a.radius)) {
+            a.place = place;
             a.seeking = true;
             // Time enough to get round those in the way; past it the place was not to be had.
             a.seekTime = kSeekPatience + 2.0f * Length(a.place - a.position) / std::max(a.speed, 0.1f);
@@ -756,8 +896,7 @@ void NavCrowd::Settle(Agent& a, float dt) {
     }
     a.stillTime = Length(moved) < kStillSpeed * dt ? a.stillTime + dt : 0.0f;
     const bool idle = tried <= 1e-6f;
-    // Held back for long enough, it rests even while the press around it still jostles it a little.
-    if (a.blockedTime >= kPressTime + kRestTime || (idle && a.stillTime >= kRestTime)) {
+    if (pressedOut || (idle && a.stillTime >= kRestTime)) {
         a.asleep = true;
         a.velocity = {0.0f, 0.0f};
     }
@@ -765,16 +904,19 @@ void NavCrowd::Settle(Agent& a, float dt) {
 
 bool NavCrowd::IsFree(std::uint32_t self, glm::vec2 p, float radius) const {
     const glm::vec2 origin = grid_->Origin();
-    const int bc = std::clamp(static_cast<int>((p.x - origin.x) / bucketSize_), 0, bucketColumns_ - 1);
-    const int br = std::clamp(static_cast<int>((p.y - origin.y) / bucketSize_), 0, bucketRows_ - 1);
-    for (int r = std::max(0, br - 1); r <= std::min(bucketRows_ - 1, br + 1); ++r) {
-        for (int c = std::max(0, bc - 1); c <= std::min(bucketColumns_ - 1, bc + 1); ++c) {
-            const size_t b = static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_) + static_cast<size_t>(c);
-            for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
-                const std::uint32_t j = bucketed_[k];
-                if (j == self) continue;
-                const Agent& other = agents_[j];
-                if (other.active && Length(other.position - p) < radius + other.radius) return false;
+    const int bc = std::clamp(static_cast<int>((p.x - origin.x) * inverseBucket_), 0, bucketColumns_ - 1);
+    const int br = std::clamp(static_cast<int>((p.y - origin.y) * inverseBucket_), 0, bucketRows_ - 1);
+    const size_t c0 = static_cast<size_t>(std::max(0, bc - 1));
+    const size_t c1 = static_cast<size_t>(std::min(bucketColumns_ - 1, bc + 1)) + 1;
+    for (size_t half : {size_t{0}, static_cast<size_t>(stillBuckets_)}) {
+        for (int r = std::max(0, br - 1); r <= std::min(bucketRows_ - 1, br + 1); ++r) {
+            const size_t rowStart = half + static_cast<size_t>(r) * static_cast<size_t>(bucketColumns_);
+            for (std::uint32_t k = bucketStart_[rowStart + c0]; k < bucketStart_[rowStart + c1]; ++k) {
+                if (bodySlot_[k] == self) continue;
+                const Body& other = bodies_[k];
+                const glm::vec2 d = other.position - p;
+                const float reach = radius + other.radius;
+                if (d.x * d.x + d.y * d.y < reach * reach) return false;
             }
         }
     }
@@ -792,7 +934,8 @@ bool NavCrowd::FreePlace(const Agent& a, glm::vec2& place) const {
     for (int k = 1; k <= kPlaceSearch; ++k) {
         for (float side : {first, -first}) {
             const glm::vec2 p{a.position.x + side * static_cast<float>(k) * a.radius, z};
-            if (grid_->WalkableAt(p) && IsFree(self, p, a.radius)) {
+            // Only a place it can walk straight to: one beyond a wreck would be sought for ever.
+            if (grid_->WalkableAt(p) && IsFree(self, p, a.radius) && Length(Confine(a.position, p) - p) < 1e-3f) {
                 place = p;
                 return true;
             }
@@ -810,21 +953,21 @@ void NavCrowd::Update(float dt) {
     ++tick_;
     clock_ += dt;
     BuildHash(dt);
-    if (!wakePoints_.empty()) {
-        for (glm::vec2 p : wakePoints_) WakeAround(p);
-        wakePoints_.clear();
-        movers_.clear();
-        for (std::uint32_t i = 0; i < agents_.size(); ++i) {
-            if (Moves(agents_[i])) movers_.push_back(i);
-        }
-    }
+    bool woke = false;
+    for (glm::vec2 p : wakePoints_) woke = WakeAround(p) || woke;
+    wakePoints_.clear();
+    if (woke) BuildHash(dt);  // those woken move this step
+    ListMovers();
     if (movers_.empty()) return;
     CollectPairs();
 
-    for (std::uint32_t i : movers_) {
-        Agent& a = agents_[i];
+    for (std::uint32_t i = 0; i < moverCount_; ++i) {
+        Mover& m = movers_[i];
+        Agent& a = agents_[m.slot];
         a.stepStart = a.position;
-        const glm::vec2 want = Steer(a);
+        const Ground ground = GroundAt(a.position);
+        Enclose(a, limits_[i], ground);
+        const glm::vec2 want = Steer(a, m.push, ground);
         glm::vec2 change = want - a.velocity;
         const float limit = a.acceleration * dt;
         const float size = Length(change);
@@ -832,21 +975,39 @@ void NavCrowd::Update(float dt) {
         a.velocity += change;
         // What it tries this step, to judge afterwards whether others held it back.
         a.desired = Length(want) > 1e-6f ? a.velocity : glm::vec2(0.0f);
-        a.position = Move(a, a.position, a.position + a.velocity * dt);
+        bodies_[i].position = Shift(limits_[i], a.position, a.position + a.velocity * dt);
     }
     Separate();
-    for (std::uint32_t i : movers_) Settle(agents_[i], dt);
+    for (std::uint32_t i = 0; i < moverCount_; ++i) {
+        Mover& m = movers_[i];
+        Agent& a = agents_[m.slot];
+        a.position = bodies_[i].position;
+        Settle(a, dt);
+        m.stepStart = a.stepStart;
+        m.freeStep = a.movedTick == tick_;
+        m.resting = a.asleep;
+    }
 
     // A neighbour stepping away from a resting agent opens a gap beside it: it looks again next
     // step. One stepping up to it (the next row arriving) leaves it resting.
-    const auto opened = [](const Agent& mover, const Agent& resting) {
-        return Length(mover.position - resting.position) > Length(mover.stepStart - resting.position) + kWakeStep;
+    const auto opened = [](const Mover& mover, glm::vec2 now, glm::vec2 resting) {
+        return Length(now - resting) > Length(mover.stepStart - resting) + kWakeStep;
     };
     for (const Pair& p : pairs_) {
-        Agent& a = agents_[p.a];
-        Agent& b = agents_[p.b];
-        if (b.asleep && a.movedTick == tick_ && opened(a, b)) Wake(b);
-        if (a.asleep && b.movedTick == tick_ && opened(b, a)) Wake(a);
+        Body& a = bodies_[p.a];
+        Body& b = bodies_[p.b];
+        Mover& am = movers_[p.a];
+        Mover* bm = p.b < moverCount_ ? &movers_[p.b] : nullptr;
+        const bool bRests = bm ? bm->resting : (b.flags & kResting) != 0;
+        if (bRests && am.freeStep && opened(am, a.position, b.position)) {
+            Wake(agents_[bodySlot_[p.b]]);
+            if (bm) bm->resting = false;
+            b.flags &= ~kResting;
+        }
+        if (am.resting && bm && bm->freeStep && opened(*bm, b.position, a.position)) {
+            Wake(agents_[bodySlot_[p.a]]);
+            am.resting = false;
+        }
     }
 }
 

@@ -101,55 +101,102 @@ public:
 
 private:
     struct Field;
-    struct Agent {
-        // Read every step, kept together.
+    // Two cache lines: the first is all that the pass over every agent reads, and with the second
+    // all that a step reads of one that moves.
+    struct alignas(64) Agent {
         glm::vec2 position{0.0f};
-        glm::vec2 velocity{0.0f};
-        glm::vec2 stepStart{0.0f};
-        glm::vec2 desired{0.0f};  // velocity the agent wanted this step
-        glm::vec2 push{0.0f};     // sideways push away from neighbours
-        float y = 0.0f;
         float radius = 0.4f;
         float speed = 0.0f;
-        float acceleration = 0.0f;
-        float stoppingDistance = 0.0f;
         float separationWeight = 0.0f;
-        float lineZ = 0.0f;  // the z of its line
-        float aimX = 0.0f;   // where on the line it heads while the way is open
-        float blockedTime = 0.0f;
-        float stillTime = 0.0f;
-        std::int32_t field = -1;  // index in fields_; -1: standing at its point, or no destination
-        std::int8_t side = 0;     // which side of the line it walks from: +1 above, -1 below
         bool active = false;
-        bool hasDestination = false;
         bool arrived = false;
         bool stopped = false;
         bool asleep = false;
         bool pressing = false;
         bool seeking = false;  // heading for a free place beside the ones holding it back
-        glm::vec2 place{0.0f};
-        float seekTime = 0.0f;   // left to reach the place
+        bool hasDestination = false;
+        bool missedPlace = false;  // its last sidestep did not reach the place it went for
+        std::int8_t side = 0;      // which side of the line it walks from: +1 above, -1 below
+        std::int16_t field = -1;   // index in fields_; -1: standing at its point, or no destination
+        glm::vec2 velocity{0.0f};
+        glm::vec2 stepStart{0.0f};
+        glm::vec2 desired{0.0f};  // velocity the agent wanted this step
+        float acceleration = 0.0f;
+        float lineZ = 0.0f;  // the z of its line
+
+        float aimX = 0.0f;  // where on the line it heads while the way is open
+        float blockedTime = 0.0f;
+        float stillTime = 0.0f;
+        float stoppingDistance = 0.0f;
+        float y = 0.0f;
         float lookAfter = 0.0f;  // crowd time before which it does not look for a place again
-        // Rarely read.
-        std::uint32_t generation = 1;
+        float seekTime = 0.0f;   // left to reach the place
+        glm::vec2 place{0.0f};
         std::uint32_t movedTick = 0;  // the last step it moved enough to wake those resting against it
+        std::uint32_t generation = 1;
         float height = 1.8f;
         glm::vec3 destination{0.0f};
     };
+    static_assert(sizeof(Agent) == 128);
+    // What the hash needs of an agent, gathered in the one pass over all of them that starts a step.
+    struct Spot {
+        glm::vec2 position;
+        float radius;
+        float separationWeight;
+        std::uint32_t bucket;  // kNoBucket when inactive
+        std::uint32_t flags;   // kSpotMoves, kSpotSoft, kSpotResting
+    };
+    // One agent in the spatial hash: the step works on these, in bucket order, so that
+    // neighbours sit side by side in memory however the slots were handed out.
+    struct Body {
+        glm::vec2 position;
+        float radius;
+        std::uint32_t flags;  // kSoft, kResting
+    };
+    // What a moving body needs beyond its Body during the step; the first moverCount_ bodies move,
+    // each with the Mover of the same index.
+    struct Mover {
+        std::uint32_t slot;
+        float separationWeight;
+        glm::vec2 push;  // sideways push away from neighbours
+        glm::vec2 stepStart;
+        bool freeStep;  // it moved on of its own accord, and so may wake those it left
+        bool resting;   // it went to rest at the end of the step
+    };
+    // Where a mover may go this step, read by every push the separation gives it.
+    struct Limits {
+        glm::vec2 lo, hi;   // open flat ground around where it stood: a move inside needs no wall test
+        float zLow, zHigh;  // its line, which it never crosses
+    };
+    static constexpr std::uint32_t kSoft = 1u;     // walking freely, so nudged aside by those it nears
+    static constexpr std::uint32_t kResting = 2u;  // a body that does not move because it rests
+    static constexpr std::uint32_t kNoBucket = 0xffffffffu;
+    static constexpr std::uint32_t kSpotMoves = 1u;
+    static constexpr std::uint32_t kSpotSoft = 2u;
+    static constexpr std::uint32_t kSpotResting = 4u;
 
     Agent* Find(NavAgentId id);
     const Agent* Find(NavAgentId id) const;
     bool Moves(const Agent& a) const { return a.active && !a.arrived && !a.stopped && !a.asleep; }
     void Wake(Agent& a);
-    void WakeAround(glm::vec2 point);
+    std::uint32_t SpotFlags(const Agent& a) const;
+    bool WakeAround(glm::vec2 point);
     std::int32_t FieldFor(float z);
     void Release(Agent& a);
     void Aim(Agent& a);
+    // The grid cell under a point: cell is -1 where the ground is not walkable.
+    struct Ground {
+        int column, row, cell;
+    };
+    Ground GroundAt(glm::vec2 p) const;
     float Remaining(const Agent& a) const;
-    glm::vec2 Steer(const Agent& a) const;
+    float Remaining(const Agent& a, Ground ground) const;
+    glm::vec2 Steer(const Agent& a, glm::vec2 push, Ground ground) const;
     glm::vec2 Confine(glm::vec2 from, glm::vec2 to) const;
-    glm::vec2 Move(const Agent& a, glm::vec2 from, glm::vec2 to) const;
+    void Enclose(const Agent& a, Limits& m, Ground ground) const;
+    glm::vec2 Shift(const Limits& m, glm::vec2 from, glm::vec2 to) const;
     void BuildHash(float dt);
+    void ListMovers();
     void CollectPairs();
     void Separate();
     void Settle(Agent& a, float dt);
@@ -161,31 +208,29 @@ private:
     std::vector<Agent> agents_;
     std::vector<std::uint32_t> free_;  // removed slots, reused last-in first-out
     std::vector<std::unique_ptr<Field>> fields_;
-    std::vector<std::uint8_t> interior_;  // per grid cell: open ground all round
+    // Per grid cell: how many cells all round are open ground at one height (0 at an edge).
+    std::vector<std::uint8_t> clearance_;
     int agentCount_ = 0;
     std::uint64_t fieldClock_ = 0;
     std::uint32_t tick_ = 0;
     float clock_ = 0.0f;                 // seconds stepped
     std::vector<glm::vec2> wakePoints_;  // where an agent left, so that those resting around it look again
 
-    // Spatial hash, rebuilt each step anything moves: agents sorted by bucket.
+    // Spatial hash, rebuilt each step anything moves: every active agent, sorted by bucket.
     float bucketSize_ = 1.0f;
+    float inverseBucket_ = 1.0f;
     int bucketColumns_ = 0;
     int bucketRows_ = 0;
-    std::vector<std::uint32_t> bucketStart_;
-    std::vector<std::uint32_t> bucketed_;
-    std::vector<std::uint32_t> cursor_;
-    struct Near {
-        glm::vec2 position;
-        float radius;
-        std::uint32_t index;
-        bool moves;
-        bool soft;  // walking freely, so nudged aside by those it nears
-    };
-    std::vector<Near> near_;
-    std::vector<std::uint32_t> movers_;
+    std::vector<std::uint32_t> bucketStart_;  // the movers' buckets, then from stillBuckets_ the others'
+    std::uint32_t stillBuckets_ = 0;
+    std::uint32_t moverCount_ = 0;
+    std::vector<Spot> spots_;  // per slot
+    std::vector<Body> bodies_;
+    std::vector<std::uint32_t> bodySlot_;
+    std::vector<Mover> movers_;
+    std::vector<Limits> limits_;  // one per mover
     struct Pair {
-        std::uint32_t a, b;
+        std::uint32_t a, b;  // bodies; a moves
     };
     std::vector<Pair> pairs_;
     float pairMargin_ = 0.0f;

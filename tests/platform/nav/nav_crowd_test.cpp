@@ -47,6 +47,22 @@ struct Watch {
     }
 };
 
+// A wave in rows of 15 from the far end of the road, each aiming for its own spot on the line;
+// stops at the first agent refused.
+std::vector<NavAgentId> AddWave(NavCrowd& crowd, int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> aim(-3.5f, 3.5f);
+    std::vector<NavAgentId> ids;
+    for (int i = 0; i < count; ++i) {
+        const glm::vec3 at{-6.0f + 0.85f * static_cast<float>(i % 15), 0.0f,
+                           -68.0f + 0.85f * static_cast<float>(i / 15)};
+        const NavAgentId id = crowd.AddAgent(at, {.radius = 0.4f, .speed = 2.0f});
+        if (id.IsNull() || !crowd.SetDestination(id, {aim(random), 0.0f, kLineZ})) break;
+        ids.push_back(id);
+    }
+    return ids;
+}
+
 class NavCrowdTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { road_ = BakeOrDie(test::RoadGeometry()); }
@@ -146,15 +162,8 @@ TEST(NavCrowdObstacles, AgentsWalkAroundWhatStandsOnTheRoadNeverThroughIt) {
 // A whole wave at once, each aiming for its own spot in front of the gunner: the front fills the
 // line from edge to edge, the rest stand in rows behind it pressing forward, and nobody overlaps.
 TEST_F(NavCrowdTest, ADenseWaveOfThreeHundredFormsRowsAtTheLine) {
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> aim(-3.5f, 3.5f);
-    std::vector<NavAgentId> ids;
-    for (int i = 0; i < 300; ++i) {
-        const glm::vec3 at{-6.0f + 0.85f * static_cast<float>(i % 15), 0.0f,
-                           -68.0f + 0.85f * static_cast<float>(i / 15)};
-        ids.push_back(crowd_.AddAgent(at, {.radius = 0.4f, .speed = 2.0f}));
-        ASSERT_TRUE(crowd_.SetDestination(ids.back(), {aim(random), 0.0f, kLineZ}));
-    }
+    const std::vector<NavAgentId> ids = AddWave(crowd_, 300, 11);
+    ASSERT_EQ(ids.size(), 300u);
     Watch watch;
     const std::vector<float> radii(ids.size(), 0.4f);
     int frame = 0;
@@ -191,6 +200,26 @@ TEST_F(NavCrowdTest, ADenseWaveOfThreeHundredFormsRowsAtTheLine) {
     EXPECT_EQ(waiting, 300 - static_cast<int>(front.size())) << "everyone behind the front waits, pressing";
     // Rows about 0.7 apart: 300 bodies of 16 a row pack within 14 of the line; stragglers would not.
     EXPECT_LT(deepest, 16.0f);
+}
+
+// A thousand packed from the line back past the wreck: with none left to move, the crowd costs
+// nothing, so none may keep itself or its neighbours awake for ever.
+TEST(NavCrowdRows, AThousandGatheredAtTheLineAllComeToRest) {
+    NavGeometry geometry = test::RoadGeometry();
+    geometry.obstacles.push_back({{-4.0f, 1.0f, -45.0f}, {1.0f, 1.0f, 2.0f}});
+    const std::shared_ptr<const NavGrid> grid = BakeOrDie(geometry);
+    ASSERT_TRUE(grid);
+    NavCrowd crowd(grid);
+    const std::vector<NavAgentId> ids = AddWave(crowd, 1000, 7);
+    ASSERT_EQ(ids.size(), 1000u);
+    int frames = 0;
+    for (; frames < 60 * 90 && (frames < 60 || crowd.AwakeCount() > 0); ++frames) crowd.Update(kFrame);
+    EXPECT_EQ(crowd.AwakeCount(), 0) << "still awake after " << frames / 60 << " s";
+    Watch watch;
+    watch.Look(crowd, ids, std::vector<float>(ids.size(), 0.4f));
+    EXPECT_LT(watch.worstOverlap, 0.15f) << "a press sixty rows deep squeezes bodies a little, never through";
+    EXPECT_LE(watch.worstPast, 0.0f);
+    EXPECT_EQ(watch.offGround, 0);
 }
 
 TEST(NavCrowdRows, ThoseBehindTakeAPlaceOnTheLineWhenOneOpens) {
