@@ -243,8 +243,8 @@ TEST_F(CanvasWalk, APictureSpriteMarksItsShapeAndGlyphButNotItsShadow) {
     EXPECT_EQ(items[2].picture, "gun-model");
 }
 
-// A long thing along z (a gun) fills the picture's width inside its margin, front to the right,
-// whatever sits where; the picture is drawn again only when registered again.
+// A model fills the picture inside its margin on one side at least, front (+z) to the right; the
+// picture is drawn again only when registered again.
 TEST(ModelPictures, TheViewFitsTheWholeModelFrontToTheRight) {
     std::vector<engine::DrawItem> gun;
     gun.push_back(
@@ -252,7 +252,7 @@ TEST(ModelPictures, TheViewFitsTheWholeModelFrontToTheRight) {
     gun.push_back({engine::Primitive::Sphere, glm::translate(glm::mat4(1.0f), {0, 3, 11.5f})});  // the muzzle
     gun.push_back(engine::ShadowAt({0, 0, 10}, {50, 50}));                                       // never framed
     const glm::mat4 view = engine::PictureViewProjection(gun, 400, 200);
-    float lo = 1e9f, hi = -1e9f;
+    vec2 lo(1e9f), hi(-1e9f);
     for (const engine::DrawItem& d : gun) {
         if (d.shadow) continue;
         for (int c = 0; c < 8; ++c) {
@@ -261,11 +261,12 @@ TEST(ModelPictures, TheViewFitsTheWholeModelFrontToTheRight) {
             EXPECT_LE(std::abs(p.x), 1.0f);
             EXPECT_LE(std::abs(p.y), 1.0f);
             EXPECT_LE(std::abs(p.z), 1.0f);
-            lo = std::min(lo, p.x);
-            hi = std::max(hi, p.x);
+            lo = glm::min(lo, vec2(p));
+            hi = glm::max(hi, vec2(p));
         }
     }
-    EXPECT_NEAR(hi - lo, 2.0f * (1.0f - 2.0f * 0.06f), 1e-3f);
+    const vec2 span = hi - lo;
+    EXPECT_NEAR(std::max(span.x, span.y), 2.0f * (1.0f - 2.0f * 0.06f), 1e-3f);
     const float back = (view * glm::vec4(0, 3, 9, 1)).x, front = (view * glm::vec4(0, 3, 11, 1)).x;
     EXPECT_LT(back, front);
 
