@@ -1066,12 +1066,16 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     const glm::vec4 sky = camera ? camera->background : glm::vec4(0.05f, 0.05f, 0.06f, 1.0f);
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     r.canvas.clear();
     ArtLibrary* art = engine.GetSystem<ArtLibrary>();
     CollectCanvas(engine, r.canvas, art ? art->backdrop() : std::function<bool(const SceneObject&)>());
     CollectAds(MediationSdk::Get(engine), engine.screen(), r.canvas);
+    // The 3D view is drawn smaller only where nothing is under it (a backdrop needs the full
+    // picture); stretched over the whole picture, it leaves nothing there to clear.
+    const bool backdrop = std::any_of(r.canvas.begin(), r.canvas.end(), [](const CanvasItem& c) { return c.backdrop; });
+    const bool smaller = camera && !backdrop && kSceneScale < 1.0f;
+    if (!smaller) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     r.DrawCanvas(engine.screen(), pixels, stats_.frames, true);
 
@@ -1080,11 +1084,8 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     if (camera) {
         CollectScene(engine, r.shapes);
         CollectParticles(engine, r.particles);
-        // Drawn smaller only where nothing is under the view (a backdrop needs the full picture).
-        const bool backdrop =
-            std::any_of(r.canvas.begin(), r.canvas.end(), [](const CanvasItem& c) { return c.backdrop; });
         const ScreenSize scene =
-            backdrop ? pixels
+            !smaller ? pixels
                      : ScreenSize{std::max(1, static_cast<int>(std::lround(pixels.width * kSceneScale))),
                                   std::max(1, static_cast<int>(std::lround(pixels.height * kSceneScale)))};
         const bool scaled = scene.width != pixels.width || scene.height != pixels.height;
