@@ -8,9 +8,10 @@
 
 namespace scenes {
 
-// For every gun whose model template exists: its model's parts seen from the side, registered
-// as the picture of `spriteOf(index)`; that sprite then draws nothing itself, so the gun's name
-// no longer stands in for it. Guns without a model keep their sprite.
+// For every gun whose model template exists: its model's shapes handed to the renderer as the
+// picture of `spriteOf(index)`, drawn once off screen the first time a frame is drawn. The sprite
+// keeps the gun's name on a slate card as the stand-in where no picture is drawn (headless).
+// Guns without a model keep their sprite.
 void RegisterGunPictures(const std::vector<data::GunData>& guns, const std::function<std::string(size_t)>& spriteOf);
 
 }  // namespace scenes

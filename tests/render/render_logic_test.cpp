@@ -9,6 +9,7 @@
 #include "platform/render/ad_overlay.h"
 #include "platform/render/canvas_draw.h"
 #include "platform/render/meshes.h"
+#include "platform/render/model_pictures.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/scene_draw.h"
 #include "platform/render/window.h"
@@ -223,6 +224,60 @@ TEST_F(CanvasWalk, HigherSortOrderDrawsLaterAndBackdropsAreMarked) {
     EXPECT_TRUE(items[0].backdrop);
     EXPECT_TRUE(items[1].backdrop);
     EXPECT_FALSE(items[2].backdrop);
+}
+
+// A made picture replaces its sprite's shape and glyph where the renderer has it, so both carry
+// its name; the shadow under the card is the card's alone.
+TEST_F(CanvasWalk, APictureSpriteMarksItsShapeAndGlyphButNotItsShadow) {
+    engine::SpriteLibrary::Get().Register(
+        "gun", {.fill = {0.3f, 0.3f, 0.3f, 1.0f}, .glyph = "AK", .shadow = {0, 0, 0, 0.5f}, .picture = "gun-model"});
+    engine::SceneObject& canvas = engine::ui::MakeCanvas(e);
+    engine::ui::MakeImage(e, canvas, "gun", engine::ui::Centered({0, 0}, {200, 100}), "gun", {1, 1, 1, 0.5f});
+    std::vector<engine::CanvasItem> items;
+    engine::CollectCanvas(e, items);
+    ASSERT_EQ(items.size(), 3u);  // shadow, card, glyph
+    EXPECT_TRUE(items[0].picture.empty());
+    EXPECT_EQ(items[1].picture, "gun-model");
+    EXPECT_EQ(items[1].tint, vec4(1, 1, 1, 0.5f));
+    EXPECT_EQ(items[2].kind, engine::CanvasItem::Kind::Text);
+    EXPECT_EQ(items[2].picture, "gun-model");
+}
+
+// A model fills the picture inside its margin on one side at least, front (+z) to the right; the
+// picture is drawn again only when registered again.
+TEST(ModelPictures, TheViewFitsTheWholeModelFrontToTheRight) {
+    std::vector<engine::DrawItem> gun;
+    gun.push_back(
+        {engine::Primitive::Box, glm::scale(glm::translate(glm::mat4(1.0f), {0, 3, 10}), {0.2f, 0.3f, 2.0f})});
+    gun.push_back({engine::Primitive::Sphere, glm::translate(glm::mat4(1.0f), {0, 3, 11.5f})});  // the muzzle
+    gun.push_back(engine::ShadowAt({0, 0, 10}, {50, 50}));                                       // never framed
+    const glm::mat4 view = engine::PictureViewProjection(gun, 400, 200);
+    vec2 lo(1e9f), hi(-1e9f);
+    for (const engine::DrawItem& d : gun) {
+        if (d.shadow) continue;
+        for (int c = 0; c < 8; ++c) {
+            const vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 4) ? 0.5f : -0.5f);
+            const glm::vec4 p = view * d.world * glm::vec4(corner, 1.0f);
+            EXPECT_LE(std::abs(p.x), 1.0f);
+            EXPECT_LE(std::abs(p.y), 1.0f);
+            EXPECT_LE(std::abs(p.z), 1.0f);
+            lo = glm::min(lo, vec2(p));
+            hi = glm::max(hi, vec2(p));
+        }
+    }
+    const vec2 span = hi - lo;
+    EXPECT_NEAR(std::max(span.x, span.y), 2.0f * (1.0f - 2.0f * 0.06f), 1e-3f);
+    const float back = (view * glm::vec4(0, 3, 9, 1)).x, front = (view * glm::vec4(0, 3, 11, 1)).x;
+    EXPECT_LT(back, front);
+
+    engine::Engine e;
+    engine::ModelPictures& pictures = engine::ModelPictures::Get(e);
+    pictures.Register("gun", gun);
+    const uint64_t first = pictures.Find("gun")->serial;
+    pictures.Register("gun", gun, 64, 32);
+    EXPECT_NE(pictures.Find("gun")->serial, first);
+    EXPECT_EQ(pictures.Find("gun")->width, 64);
+    EXPECT_EQ(pictures.Find("nothing"), nullptr);
 }
 
 TEST(SceneWalk, PartsFollowTheirObjectAndCapsulesKeepRoundEnds) {

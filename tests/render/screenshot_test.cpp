@@ -3,6 +3,7 @@
 // point of an object's bone, and must have that thing's colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "platform/core/engine.h"
 #include "platform/pool/pools.h"
 #include "platform/render/ad_overlay.h"
+#include "platform/render/model_pictures.h"
 #include "platform/render/png_writer.h"
 #include "platform/sdk/mediation_sdk.h"
 #include "platform/ui/button.h"
@@ -154,32 +156,38 @@ TEST_F(Screens, GunShopShowsTheGunPictureAndItsButton) {
     Run(R"({"cmd":"press","button":"UIHomeManager.PressButtonEquip"})");
     Run(R"({"cmd":"wait","seconds":0.3})");
     Capture();
-    // The picture is the gun's model, not its name: parts of the model's own colours.
+    // The picture is the gun's model drawn off screen, not its name: its rectangle shows several
+    // of the model's own colours (shaded, so compared by tint), over the card behind it.
     const engine::Image* display = Find("equipPanel/gunDisplay")->GetComponent<engine::Image>();
-    EXPECT_TRUE(engine::SpriteLibrary::Get().Find(display->sprite).glyph.empty()) << display->sprite;
-    engine::SceneObject* picture = Find("equipPanel/gunDisplay/Picture");
-    ASSERT_NE(picture, nullptr);
+    const std::string made = engine::SpriteLibrary::Get().Find(display->sprite).picture;
+    ASSERT_FALSE(made.empty()) << display->sprite;
+    const engine::ModelPicture* model = engine::ModelPictures::Get(engine()).Find(made);
+    ASSERT_NE(model, nullptr) << made;
     std::vector<vec3> colours;
-    for (engine::SceneObject* part : picture->children()) {
-        if (part->name().rfind("Part", 0) != 0) continue;  // far sides lie partly under near ones
-        const engine::Rect r = part->GetComponent<engine::RectTransform>()->screenRect();
-        if (r.size.x < 12.0f || r.size.y < 12.0f) continue;
-        const vec3 colour = vec3(part->GetComponent<engine::Image>()->color);
-        EXPECT_PIXEL(r.center(), colour, 0.06f);
+    for (const engine::DrawItem& d : model->shapes) {
         bool seen = false;
-        for (const vec3& c : colours) seen = seen || Near(c, colour, 0.02f);
-        if (!seen) colours.push_back(colour);
+        for (const vec3& c : colours) seen = seen || Near(c, vec3(d.color), 0.02f);
+        if (!seen && !d.shadow) colours.push_back(vec3(d.color));
     }
-    EXPECT_GE(colours.size(), 2u) << "metal and wood";
+    const engine::Rect r = Find("equipPanel/gunDisplay")->GetComponent<engine::RectTransform>()->screenRect();
+    const vec3 card = Pixel(r.min + r.size * vec2(0.02f, 0.5f));
+    std::vector<int> found(colours.size(), 0);
+    for (float y = r.min.y; y < r.max().y; y += 2.0f)
+        for (float x = r.min.x; x < r.max().x; x += 2.0f) {
+            const vec3 p = Pixel({x, y});
+            if (Near(p, card, 0.04f)) continue;
+            for (size_t i = 0; i < colours.size(); ++i) found[i] += SameTint(p, colours[i], 0.1f) ? 1 : 0;
+        }
+    EXPECT_GE(std::count_if(found.begin(), found.end(), [](int n) { return n >= 20; }), 2) << "metal and wood";
     EXPECT_PIXEL(InWidget("TabBar/bEquip", {0.1f, 0.5f}), vec3(0.95f, 0.65f, 0.15f), 0.04f);
     EXPECT_PIXEL(InWidget("TabBar/bHome", {0.1f, 0.5f}), vec3(0.25f, 0.28f, 0.33f), 0.04f);
     engine::SceneObject* buy = Find("equipPanel/bUpgrade") ? Find("equipPanel/bUpgrade") : Find("equipPanel/bBuy");
     ASSERT_NE(buy, nullptr);
-    const engine::Rect r = buy->GetComponent<engine::RectTransform>()->screenRect();
+    const engine::Rect button = buy->GetComponent<engine::RectTransform>()->screenRect();
     const engine::Image* look = buy->GetComponent<engine::Image>();
     const vec3 fill = vec3(engine::SpriteLibrary::Get().Find(look->sprite).fill * look->color);
     EXPECT_LT(fill.r + fill.g + fill.b, 2.4f) << "a white button hides its white label";
-    EXPECT_PIXEL(r.min + r.size * vec2(0.05f, 0.5f), fill, 0.05f);
+    EXPECT_PIXEL(button.min + button.size * vec2(0.05f, 0.5f), fill, 0.05f);
 }
 
 TEST_F(Screens, SkinShopShowsItsPanelAndTheSkin) {

@@ -38,10 +38,13 @@ void AddImage(const Image& image, const Rect& r, float scale, float alpha, float
     item.color = {glm::vec3(item.color) * shade, item.color.a * alpha};
     // A rim fades with its widget, not with the fill: a ring is a clear fill with a rim.
     item.sprite.outline = {glm::vec3(item.sprite.outline) * shade, item.sprite.outline.a * image.color.a * alpha};
+    item.picture = item.sprite.picture;
+    item.tint = {glm::vec3(image.color) * shade, image.color.a * alpha};
     item.fillMethod = image.fillMethod;
     item.fill = image.fillAmount();
     item.scale = scale;
-    if (item.color.a <= 0.0f && item.sprite.outline.a <= 0.0f && item.sprite.glyph.empty()) return;
+    if (item.color.a <= 0.0f && item.sprite.outline.a <= 0.0f && item.sprite.glyph.empty() && item.picture.empty())
+        return;
     if (item.fill <= 0.0f) return;
     if (item.sprite.shadow.a > 0.0f && item.fill >= 1.0f) {
         // The shadow falls a little down and right, the way the key light throws it.
@@ -51,6 +54,7 @@ void AddImage(const Image& image, const Rect& r, float scale, float alpha, float
         shadow.color = {glm::vec3(item.sprite.shadow), item.sprite.shadow.a * image.color.a * alpha};
         shadow.sprite.outline = glm::vec4(0.0f);
         shadow.sprite.glyph.clear();
+        shadow.picture.clear();
         out.push_back(shadow);
     }
     out.push_back(item);
@@ -131,6 +135,7 @@ void AddGlyph(const CanvasItem& sprite, std::vector<CanvasItem>& out) {
     g.fontPixels = std::min(sprite.rect.size.x, sprite.rect.size.y) * 0.5f;
     g.alignment = TextAlignment::Center;
     g.bold = true;
+    g.picture = sprite.picture;
     out.push_back(g);
 }
 

@@ -27,6 +27,10 @@ struct CanvasItem {
     FillMethod fillMethod = FillMethod::Horizontal;
     float fill = 1.0f;
     float scale = 1.0f;  // canvas units to pixels, for outlines and corners
+    // The sprite's made picture (see SpriteDesc::picture), on its sprite and on its glyph, and
+    // the widget's own colour and fade the picture takes.
+    std::string picture;
+    glm::vec4 tint{1.0f};
     // Text
     std::string text;
     float fontPixels = 0.0f;  // line height [Units: screen pixels]

@@ -16,6 +16,7 @@
 #include "platform/render/canvas_draw.h"
 #include "platform/render/light.h"
 #include "platform/render/meshes.h"
+#include "platform/render/model_pictures.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/scene_draw.h"
 #include "platform/render/text_cache.h"
@@ -27,13 +28,8 @@ namespace {
 // Shapes are drawn instanced: each instance brings its own model and normal matrices, colour and
 // light switch, so a crowd costs a handful of draws. The light is worked out per corner, not per
 // pixel: the figures are smooth rounded shapes, and in software rendering the pixels are the cost.
-constexpr const char* kMeshVertex = ROADHOLD_GLSL R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 iModel;
-layout(location = 6) in vec4 iColor;
-layout(location = 7) in float iUnlit;
-uniform mat4 uViewProj;
+// The light itself is shared with the small round parts, which work it out per pixel.
+constexpr const char* kLight = R"(
 uniform vec3 uKeyDir;
 uniform vec3 uKey;
 uniform vec3 uSkyFill;
@@ -42,10 +38,40 @@ uniform vec3 uRim;
 uniform vec3 uEye;
 uniform vec3 uFog;
 uniform vec3 uFogRange;
-uniform int uTwoSided;
 uniform int uLights;
 uniform vec4 uLightPos[8];
 uniform vec3 uLightColor[8];
+// `n` the unit normal, `v` the unit way to the eye, `facing` their dot, `w` the world point.
+vec3 Lit(vec3 c, vec3 n, float facing, vec3 w) {
+    vec3 light = mix(uGroundFill, uSkyFill, n.y * 0.5 + 0.5) + uKey * max(dot(n, -uKeyDir), 0.0);
+    for (int i = 0; i < uLights; ++i) {
+        vec3 d = uLightPos[i].xyz - w;
+        float dist = length(d);
+        float fall = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
+        light += uLightColor[i] * fall * fall * (0.35 + 0.65 * max(dot(n, d / max(dist, 1e-4)), 0.0));
+    }
+    // A thin light rim where the form turns away, kept off faces that look up (the road).
+    float edge = 1.0 - max(facing, 0.0);
+    return c * light + uRim * (edge * edge * edge * (1.0 - max(n.y, 0.0)));
+}
+// Far things fade into the sky, so the end of the road reads as distance.
+float Fog(float eyeDistance) {
+    return clamp((eyeDistance - uFogRange.x) / uFogRange.y, 0.0, uFogRange.z);
+}
+)";
+
+// What every instanced shape brings (see Instance), for both shape programs.
+constexpr const char* kInstance = R"(
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in float iUnlit;
+uniform mat4 uViewProj;
+)";
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform int uTwoSided;
 out vec4 vColor;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
@@ -61,25 +87,85 @@ void main() {
         vec3 v = toEye / max(eyeDistance, 1e-4);
         float facing = dot(n, v);
         if (uTwoSided == 1 && facing < 0.0) { n = -n; facing = -facing; }
-        vec3 light = mix(uGroundFill, uSkyFill, n.y * 0.5 + 0.5) + uKey * max(dot(n, -uKeyDir), 0.0);
-        for (int i = 0; i < uLights; ++i) {
-            vec3 d = uLightPos[i].xyz - w.xyz;
-            float dist = length(d);
-            float fall = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
-            light += uLightColor[i] * fall * fall * (0.35 + 0.65 * max(dot(n, d / max(dist, 1e-4)), 0.0));
-        }
-        // A thin light rim where the form turns away, kept off faces that look up (the road).
-        float edge = 1.0 - max(facing, 0.0);
-        c = c * light + uRim * (edge * edge * edge * (1.0 - max(n.y, 0.0)));
+        c = Lit(c, n, facing, w.xyz);
     }
-    // Far things fade into the sky, so the end of the road reads as distance.
-    float fog = clamp((eyeDistance - uFogRange.x) / uFogRange.y, 0.0, uFogRange.z);
-    vColor = vec4(mix(c, uFog, fog), iColor.a);
+    vColor = vec4(mix(c, uFog, Fog(eyeDistance)), iColor.a);
     gl_Position = uViewProj * w;
 }
 )";
 
-constexpr const char* kMeshFragment = ROADHOLD_GLSL R"(
+// Round parts a few pixels across are drawn as a flat card facing the eye, cut to the outline of
+// the ball and lit per pixel from the ball's normal there: two triangles instead of dozens, which
+// is what the software rasteriser pays for, and rounder than the small meshes were.
+constexpr const char* kBallVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform vec3 uUp;
+out vec2 vDisc;
+out vec3 vAcross;
+out vec3 vUpward;
+out vec3 vToEye;
+out vec3 vWorld;
+out vec4 vColor;
+out float vUnlit;
+out float vFog;
+void main() {
+    vec3 centre = iModel[3].xyz;
+    vec3 toEye = uEye - centre;
+    float eyeDistance = max(length(toEye), 1e-4);
+    vec3 v = toEye / eyeDistance;
+    vec3 r = normalize(cross(uUp, v));
+    vec3 u = cross(v, r);
+    // The ball's outline seen along v: the ellipse its three radii make on the card's plane.
+    mat3 radii = mat3(iModel) * 0.5;
+    vec3 pr = vec3(dot(radii[0], r), dot(radii[1], r), dot(radii[2], r));
+    vec3 pu = vec3(dot(radii[0], u), dot(radii[1], u), dot(radii[2], u));
+    float a = dot(pr, pr), b = dot(pr, pu), d = dot(pu, pu);
+    float h = 0.5 * (a - d);
+    float s = sqrt(h * h + b * b);
+    float turn = s > 1e-12 ? 0.5 * atan(2.0 * b, a - d) : 0.0;
+    vec2 e = vec2(cos(turn), sin(turn));
+    vec3 across = r * e.x + u * e.y;
+    vec3 upward = u * e.x - r * e.y;
+    float big = sqrt(max(0.5 * (a + d) + s, 0.0)), small = sqrt(max(0.5 * (a + d) - s, 0.0));
+    // The card stands halfway out of the ball towards the eye, so a cap on a limb shows its
+    // outer half and a ball on a larger one stays in front of it.
+    vec3 pv = vec3(dot(radii[0], v), dot(radii[1], v), dot(radii[2], v));
+    vec3 w = centre + across * (aCorner.x * big) + upward * (aCorner.y * small) + v * (0.5 * length(pv));
+    vDisc = aCorner;
+    vAcross = across;
+    vUpward = upward;
+    vToEye = v;
+    vWorld = w;
+    vColor = iColor;
+    vUnlit = iUnlit;
+    vFog = Fog(eyeDistance);
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+constexpr const char* kBallFragment = R"(
+in vec2 vDisc;
+in vec3 vAcross;
+in vec3 vUpward;
+in vec3 vToEye;
+in vec3 vWorld;
+in vec4 vColor;
+in float vUnlit;
+in float vFog;
+out vec4 frag;
+void main() {
+    float r2 = dot(vDisc, vDisc);
+    if (r2 > 1.0) discard;
+    float facing = sqrt(1.0 - r2);
+    vec3 n = normalize(vAcross * vDisc.x + vUpward * vDisc.y + vToEye * facing);
+    // The rim reaches further in than a ball's true edge, as it did on the small meshes, whose
+    // outer ring of corners spread it over the whole part; at night that keeps a limb readable.
+    vec3 c = mix(Lit(vColor.rgb, n, facing * facing, vWorld), vColor.rgb, vUnlit);
+    frag = vec4(mix(c, uFog, vFog), vColor.a);
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
 in vec4 vColor;
 out vec4 frag;
 void main() { frag = vColor; }
@@ -124,12 +210,24 @@ void main() {
 }
 )";
 
-constexpr const char* kUiFragment = ROADHOLD_GLSL R"(
+// One small program per kind of canvas item rather than one with branches: the software
+// rasteriser runs every branch of a shader for every pixel, so the general one cost the price of
+// all its shapes at once.
+enum class UiKind { Text, Picture, Rect, Round, Circle, RectFill, RoundFill, CircleFill };
+constexpr size_t kUiKinds = 8;
+constexpr std::array<const char*, kUiKinds> kUiDefines = {"#define TEXT 1\n",
+                                                          "#define PICTURE 1\n",
+                                                          "#define SHAPE 1\n",
+                                                          "#define SHAPE 2\n",
+                                                          "#define SHAPE 3\n",
+                                                          "#define SHAPE 1\n#define FILL 1\n",
+                                                          "#define SHAPE 2\n#define FILL 1\n",
+                                                          "#define SHAPE 3\n#define FILL 1\n"};
+
+constexpr const char* kUiFragment = R"(
 in vec2 vLocal;
 in vec2 vUv;
 uniform vec4 uRect;
-uniform int uMode;
-uniform int uShape;
 uniform vec4 uColor;
 uniform vec4 uOutline;
 uniform float uRadius;
@@ -140,44 +238,47 @@ uniform float uPixel;
 uniform sampler2D uTex;
 out vec4 frag;
 void main() {
-    if (uMode == 1) {
-        frag = vec4(uColor.rgb, uColor.a * texture(uTex, vUv).a);
-        return;
-    }
+#if defined(TEXT)
+    frag = vec4(uColor.rgb, uColor.a * texture(uTex, vUv).a);
+#elif defined(PICTURE)
+    // Drawn by the device, so its bottom row comes first.
+    frag = uColor * texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
+#else
     vec2 size = uRect.zw;
     vec2 halfSize = size * 0.5;
     vec2 q = vLocal - halfSize;
-    float d;
-    if (uShape == 2) {
-        d = (length(q / halfSize) - 1.0) * min(halfSize.x, halfSize.y);
-    } else if (uShape == 1) {
-        vec2 b = abs(q) - halfSize;
-        d = max(b.x, b.y);
-    } else {
-        float r = min(uRadius, min(halfSize.x, halfSize.y));
-        vec2 b = abs(q) - (halfSize - r);
-        d = length(max(b, 0.0)) + min(max(b.x, b.y), 0.0) - r;
+#if SHAPE == 1
+    vec2 b = abs(q) - halfSize;
+    float d = max(b.x, b.y);
+#elif SHAPE == 2
+    float r = min(uRadius, min(halfSize.x, halfSize.y));
+    vec2 b = abs(q) - (halfSize - r);
+    float d = length(max(b, 0.0)) + min(max(b.x, b.y), 0.0) - r;
+#else
+    float d = (length(q / halfSize) - 1.0) * min(halfSize.x, halfSize.y);
+#endif
+#if defined(FILL)
+    float f;
+    if (uFillMethod == 0) f = vLocal.x / size.x;
+    else if (uFillMethod == 1) f = vLocal.y / size.y;
+    else {
+        float a = atan(q.x, q.y);
+        if (a < 0.0) a += 6.2831853;
+        f = a / 6.2831853;
     }
-    if (uFill < 1.0) {
-        float f;
-        if (uFillMethod == 0) f = vLocal.x / size.x;
-        else if (uFillMethod == 1) f = vLocal.y / size.y;
-        else {
-            float a = atan(q.x, q.y);
-            if (a < 0.0) a += 6.2831853;
-            f = a / 6.2831853;
-        }
-        if (f > uFill) discard;
-    }
+    if (f > uFill) discard;
+#endif
     float cover = clamp(0.5 - d / uPixel, 0.0, 1.0);
-    vec4 c = uColor;
-    if (uOutlineWidth > 0.0) c = mix(uOutline, uColor, clamp(0.5 - (d + uOutlineWidth) / uPixel, 0.0, 1.0));
+    // Without a rim the outline colour is the fill's, so no branch is needed.
+    vec4 c = mix(uOutline, uColor, clamp(0.5 - (d + uOutlineWidth) / uPixel, 0.0, 1.0));
     frag = vec4(c.rgb, c.a * cover);
+#endif
 }
 )";
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
+GLuint Compile(GLenum type, const std::string& text, std::string& error) {
     GLuint s = glCreateShader(type);
+    const char* source = text.c_str();
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -192,7 +293,7 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
     return s;
 }
 
-GLuint Program(const char* vertex, const char* fragment, std::string& error) {
+GLuint Program(const std::string& vertex, const std::string& fragment, std::string& error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
     if (!vs) return 0;
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
@@ -239,6 +340,8 @@ constexpr float kMicroBelowPixels = 4.0f;
 // cost a whole mesh's corners for less than a pixel.
 constexpr float kDropBelowPixels = 1.0f;
 constexpr size_t kDropped = ~size_t{0};
+// Balls drawn at this detail or finer on screen become flat cards lit per pixel (see kBallVertex).
+constexpr size_t kBallDetail = 2;
 constexpr size_t kMaxLights = 8;     // as many as the shape shader takes
 constexpr float kSceneScale = 0.7f;  // of the picture's size, for the 3D view
 
@@ -311,7 +414,17 @@ int Row(TextAlignment a) {
 }  // namespace
 
 struct Renderer::Impl {
-    GLuint meshProgram = 0, particleProgram = 0, uiProgram = 0;
+    GLuint meshProgram = 0, ballProgram = 0, particleProgram = 0;
+    Mesh ballCard;  // the four corners of a ball's card, in a vertex array of its own
+    std::vector<Instance> balls;
+    struct UiProgram {
+        GLuint id = 0;
+        GLint rect = -1, screen = -1, color = -1, outline = -1, radius = -1, outlineWidth = -1, fillMethod = -1,
+              fill = -1, pixel = -1, tex = -1;
+    };
+    std::array<UiProgram, kUiKinds> ui{};
+    const UiProgram* usedUi = nullptr;  // the program in use while the canvas is drawn
+    glm::vec2 uiScreen{1.0f};
     std::vector<ParticleItem> shadows;                        // flat on the ground, drawn as soft particles
     std::vector<std::pair<glm::vec3, glm::vec3>> shadowAxes;  // each shadow's two radii, world
     std::vector<LightItem> lights;
@@ -325,6 +438,12 @@ struct Renderer::Impl {
     GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
     ScreenSize target{0, 0};
     TextCache text;
+    struct PictureTexture {
+        GLuint texture = 0;
+        int width = 0, height = 0;
+        uint64_t serial = 0;
+    };
+    std::map<std::string, PictureTexture, std::less<>> pictures;
     std::vector<DrawItem> shapes;
     std::vector<ParticleItem> particles;
     std::vector<ParticleVertex> particleVertices;
@@ -348,9 +467,13 @@ struct Renderer::Impl {
         glDeleteRenderbuffers(1, &sceneDepth);
         glDeleteRenderbuffers(1, &colorBuffer);
         glDeleteRenderbuffers(1, &depthBuffer);
+        glDeleteBuffers(1, &ballCard.vbo);
+        glDeleteVertexArrays(1, &ballCard.vao);
         glDeleteProgram(meshProgram);
+        glDeleteProgram(ballProgram);
         glDeleteProgram(particleProgram);
-        glDeleteProgram(uiProgram);
+        for (const UiProgram& p : ui) glDeleteProgram(p.id);
+        for (auto& [name, p] : pictures) glDeleteTextures(1, &p.texture);
     }
 
     GLint U(GLuint program, const char* name) const { return glGetUniformLocation(program, name); }
@@ -421,6 +544,15 @@ struct Renderer::Impl {
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
                               reinterpret_cast<const void*>(offsetof(ParticleVertex, color)));
 
+        const float card[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        glGenVertexArrays(1, &ballCard.vao);
+        glGenBuffers(1, &ballCard.vbo);
+        glBindVertexArray(ballCard.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, ballCard.vbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(card), card, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+
         const float quad[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
         glGenVertexArrays(1, &quadVao);
         glGenBuffers(1, &quadVbo);
@@ -461,33 +593,40 @@ struct Renderer::Impl {
     ScreenSize sceneTarget{0, 0};
     void EnsureScene(ScreenSize pixels) { EnsurePicture(sceneFbo, sceneColor, sceneDepth, sceneTarget, pixels); }
 
-    void DrawShapes(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& sky,
-                    const LightSettings& lighting, float pixelsPerRadian) {
-        glUseProgram(meshProgram);
-        glUniformMatrix4fv(U(meshProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(U(meshProgram, "uKeyDir"), 1, glm::value_ptr(glm::normalize(lighting.keyDirection)));
-        glUniform3fv(U(meshProgram, "uKey"), 1, glm::value_ptr(lighting.key));
-        glUniform3fv(U(meshProgram, "uSkyFill"), 1, glm::value_ptr(lighting.skyFill));
-        glUniform3fv(U(meshProgram, "uGroundFill"), 1, glm::value_ptr(lighting.groundFill));
-        glUniform3fv(U(meshProgram, "uRim"), 1, glm::value_ptr(lighting.rim));
-        glUniform3fv(U(meshProgram, "uEye"), 1, glm::value_ptr(eye));
-        glUniform3fv(U(meshProgram, "uFog"), 1, glm::value_ptr(sky));
-        glUniform3f(U(meshProgram, "uFogRange"), lighting.fogStart, std::max(lighting.fogLength, 1e-3f),
-                    lighting.fogMax);
-        glUniform1i(U(meshProgram, "uTwoSided"), 0);
+    void SetLighting(GLuint program, const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& sky,
+                     const LightSettings& lighting) const {
+        glUseProgram(program);
+        glUniformMatrix4fv(U(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(U(program, "uKeyDir"), 1, glm::value_ptr(glm::normalize(lighting.keyDirection)));
+        glUniform3fv(U(program, "uKey"), 1, glm::value_ptr(lighting.key));
+        glUniform3fv(U(program, "uSkyFill"), 1, glm::value_ptr(lighting.skyFill));
+        glUniform3fv(U(program, "uGroundFill"), 1, glm::value_ptr(lighting.groundFill));
+        glUniform3fv(U(program, "uRim"), 1, glm::value_ptr(lighting.rim));
+        glUniform3fv(U(program, "uEye"), 1, glm::value_ptr(eye));
+        glUniform3fv(U(program, "uFog"), 1, glm::value_ptr(sky));
+        glUniform3f(U(program, "uFogRange"), lighting.fogStart, std::max(lighting.fogLength, 1e-3f), lighting.fogMax);
         std::array<glm::vec4, kMaxLights> lightPos{};
         std::array<glm::vec3, kMaxLights> lightColor{};
         for (size_t i = 0; i < lights.size(); ++i) {
             lightPos[i] = glm::vec4(lights[i].position, std::max(lights[i].range, 1e-3f));
             lightColor[i] = lights[i].color;
         }
-        glUniform1i(U(meshProgram, "uLights"), static_cast<GLint>(lights.size()));
-        glUniform4fv(U(meshProgram, "uLightPos"), kMaxLights, glm::value_ptr(lightPos[0]));
-        glUniform3fv(U(meshProgram, "uLightColor"), kMaxLights, glm::value_ptr(lightColor[0]));
+        glUniform1i(U(program, "uLights"), static_cast<GLint>(lights.size()));
+        glUniform4fv(U(program, "uLightPos"), kMaxLights, glm::value_ptr(lightPos[0]));
+        glUniform3fv(U(program, "uLightColor"), kMaxLights, glm::value_ptr(lightColor[0]));
+    }
+
+    void DrawShapes(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& up, const glm::vec3& sky,
+                    const LightSettings& lighting, float pixelsPerRadian) {
+        SetLighting(ballProgram, viewProj, eye, sky, lighting);
+        glUniform3fv(U(ballProgram, "uUp"), 1, glm::value_ptr(up));
+        SetLighting(meshProgram, viewProj, eye, sky, lighting);
+        glUniform1i(U(meshProgram, "uTwoSided"), 0);
 
         // Opaque ones by mesh, one draw per mesh; then the see-through ones from far to near
         // without writing depth, one by one.
         for (auto& b : buckets) b.clear();
+        balls.clear();
         std::vector<std::pair<const DrawItem*, size_t>> clear;
         // Shapes wholly outside the view are left out before they reach the device: the software
         // rasteriser shades every corner of a draw, seen or not. Planes point inward.
@@ -535,6 +674,8 @@ struct Renderer::Impl {
             if (bucket == kDropped) continue;
             if (item.color.a < 1.0f)
                 clear.emplace_back(&item, bucket);
+            else if (item.shape == Primitive::Sphere && bucket / 2 % kMeshDetails >= kBallDetail)
+                balls.push_back(instanceOf(item));
             else
                 buckets[bucket].push_back(instanceOf(item));
         }
@@ -543,6 +684,8 @@ struct Renderer::Impl {
         });
         instances.clear();
         for (const auto& b : buckets) instances.insert(instances.end(), b.begin(), b.end());
+        const size_t firstBall = instances.size();
+        instances.insert(instances.end(), balls.begin(), balls.end());
         const size_t firstClear = instances.size();
         for (const auto& [item, bucket] : clear) instances.push_back(instanceOf(*item));
         if (instances.empty()) {
@@ -578,6 +721,15 @@ struct Renderer::Impl {
             ++drawCalls;
             triangles += static_cast<size_t>(mesh.count / 3) * buckets[b].size();
             first += buckets[b].size();
+        }
+        if (!balls.empty()) {
+            glUseProgram(ballProgram);
+            PointInstances(ballCard, firstBall);
+            glDisable(GL_CULL_FACE);
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(balls.size()));
+            ++drawCalls;
+            triangles += 2 * balls.size();
+            glUseProgram(meshProgram);
         }
         DrawShadows(viewProj);
         glUseProgram(meshProgram);
@@ -653,8 +805,18 @@ struct Renderer::Impl {
         glDepthMask(GL_TRUE);
     }
 
+    const UiProgram& UseUi(UiKind kind) {
+        const UiProgram& p = ui[static_cast<size_t>(kind)];
+        if (usedUi != &p) {
+            glUseProgram(p.id);
+            glUniform2f(p.screen, uiScreen.x, uiScreen.y);
+            usedUi = &p;
+        }
+        return p;
+    }
+
     void UiRect(const Rect& r) {
-        glUniform4f(U(uiProgram, "uRect"), r.min.x, r.min.y, r.size.x, r.size.y);
+        glUniform4f(usedUi->rect, r.min.x, r.min.y, r.size.x, r.size.y);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++drawCalls;
     }
@@ -662,17 +824,19 @@ struct Renderer::Impl {
     void DrawSprite(const CanvasItem& item, float pixel) {
         if (item.sprite.shape == SpriteShape::Glyph) return;  // the glyph item draws it
         const float shorter = std::min(item.rect.size.x, item.rect.size.y);
-        glUniform1i(U(uiProgram, "uMode"), 0);
-        const int shape = item.sprite.shape == SpriteShape::Rect ? 1 : item.sprite.shape == SpriteShape::Circle ? 2 : 0;
-        glUniform1i(U(uiProgram, "uShape"), shape);
-        glUniform4fv(U(uiProgram, "uColor"), 1, glm::value_ptr(item.color));
-        glUniform4fv(U(uiProgram, "uOutline"), 1, glm::value_ptr(item.sprite.outline));
-        glUniform1f(U(uiProgram, "uRadius"), std::clamp(item.sprite.cornerRadius, 0.0f, 0.5f) * shorter);
-        glUniform1f(U(uiProgram, "uOutlineWidth"),
-                    item.sprite.outline.a > 0.0f ? std::clamp(item.sprite.outlineWidth, 0.0f, 0.5f) * shorter : 0.0f);
-        glUniform1i(U(uiProgram, "uFillMethod"), static_cast<int>(item.fillMethod));
-        glUniform1f(U(uiProgram, "uFill"), item.fill);
-        glUniform1f(U(uiProgram, "uPixel"), pixel);
+        const bool cut = item.fill < 1.0f;
+        const UiKind kind = item.sprite.shape == SpriteShape::Rect     ? (cut ? UiKind::RectFill : UiKind::Rect)
+                            : item.sprite.shape == SpriteShape::Circle ? (cut ? UiKind::CircleFill : UiKind::Circle)
+                                                                       : (cut ? UiKind::RoundFill : UiKind::Round);
+        const UiProgram& p = UseUi(kind);
+        const bool rim = item.sprite.outline.a > 0.0f;
+        glUniform4fv(p.color, 1, glm::value_ptr(item.color));
+        glUniform4fv(p.outline, 1, glm::value_ptr(rim ? item.sprite.outline : item.color));
+        glUniform1f(p.radius, std::clamp(item.sprite.cornerRadius, 0.0f, 0.5f) * shorter);
+        glUniform1f(p.outlineWidth, rim ? std::clamp(item.sprite.outlineWidth, 0.0f, 0.5f) * shorter : 0.0f);
+        glUniform1i(p.fillMethod, static_cast<int>(item.fillMethod));
+        glUniform1f(p.fill, item.fill);
+        glUniform1f(p.pixel, pixel);
         UiRect(item.rect);
     }
 
@@ -697,8 +861,8 @@ struct Renderer::Impl {
         float y = row == 0   ? item.rect.max().y
                   : row == 2 ? item.rect.min.y + total * scale
                              : item.rect.center().y + total * scale * 0.5f;
-        glUniform1i(U(uiProgram, "uMode"), 1);
-        glUniform4fv(U(uiProgram, "uColor"), 1, glm::value_ptr(item.color));
+        const UiProgram& p = UseUi(UiKind::Text);
+        glUniform4fv(p.color, 1, glm::value_ptr(item.color));
         const bool outline = glm::dot(glm::vec3(item.color), glm::vec3(0.3f, 0.59f, 0.11f)) > 0.6f;
         for (const TextTexture* t : lines) {
             const float h = (t ? static_cast<float>(t->height) : static_cast<float>(px)) * scale;
@@ -715,19 +879,117 @@ struct Renderer::Impl {
             if (outline) {
                 // Light letters get a dark rim, so they read on light buttons too.
                 const float o = std::max(1.0f, h * pixelsPerUnit / 18.0f) / pixelsPerUnit;
-                glUniform4f(U(uiProgram, "uColor"), 0.05f, 0.05f, 0.08f, item.color.a * 0.8f);
+                glUniform4f(p.color, 0.05f, 0.05f, 0.08f, item.color.a * 0.8f);
                 for (const glm::vec2 d : {glm::vec2(-o, 0), glm::vec2(o, 0), glm::vec2(0, -o), glm::vec2(0, o)})
                     UiRect({{sx + d.x, sy + d.y}, {w, h}});
-                glUniform4fv(U(uiProgram, "uColor"), 1, glm::value_ptr(item.color));
+                glUniform4fv(p.color, 1, glm::value_ptr(item.color));
             }
             UiRect({{sx, sy}, {w, h}});
         }
     }
 
+    // Each model picture not drawn yet (or registered again) is drawn into its texture once: the
+    // model's shapes at full detail, lit by the clear day, on a clear background.
+    void MakePictures(Engine& engine) {
+        for (const auto& [name, model] : ModelPictures::Get(engine).all()) {
+            PictureTexture& p = pictures[name];
+            if (p.serial == model.serial) continue;
+            p.serial = model.serial;
+            if (!p.texture) glGenTextures(1, &p.texture);
+            p.width = model.width;
+            p.height = model.height;
+            glBindTexture(GL_TEXTURE_2D, p.texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            GLuint frame = 0, depth = 0;
+            glGenFramebuffers(1, &frame);
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, p.width, p.height);
+            glBindFramebuffer(GL_FRAMEBUFFER, frame);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.texture, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+                glViewport(0, 0, p.width, p.height);
+                glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LESS);
+                // Straight alpha: the parts are opaque, so the clear background is all that is see-through.
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                DrawModel(model.shapes, PictureViewProjection(model.shapes, p.width, p.height));
+                glDisable(GL_DEPTH_TEST);
+            } else {
+                Log::Error("Renderer: the picture " + name + " cannot be drawn off screen");
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteRenderbuffers(1, &depth);
+            glDeleteFramebuffers(1, &frame);
+            // Shown smaller than drawn: the smaller levels keep its edges smooth.
+            glBindTexture(GL_TEXTURE_2D, p.texture);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        }
+    }
+
+    // A model at full detail, one draw per shape, both sides (its winding under this view is
+    // not the scene camera's); drawn once per picture, so plainness beats speed here.
+    void DrawModel(const std::vector<DrawItem>& model, const glm::mat4& viewProj) {
+        static const LightSettings kClearDay;
+        LightSettings light = kClearDay;
+        light.fogMax = 0.0f;
+        // A little brighter than the road's day: dark metal must read on a dark card.
+        light.key *= 1.35f;
+        light.skyFill *= 1.25f;
+        lights.clear();
+        // The eye on the near plane, for the rim and the facing sides.
+        const glm::vec3 eye = glm::vec3(glm::inverse(viewProj) * glm::vec4(0, 0, -1, 1));
+        SetLighting(meshProgram, viewProj, eye, glm::vec3(0.0f), light);
+        glUniform1i(U(meshProgram, "uTwoSided"), 0);
+        glDisable(GL_CULL_FACE);
+        instances.clear();
+        std::vector<const Mesh*> drawn;
+        for (const DrawItem& item : model) {
+            if (item.shadow || item.color.a <= 0.0f) continue;
+            instances.push_back({item.world, glm::vec4(glm::vec3(item.color), 1.0f), item.unlit ? 1.0f : 0.0f});
+            drawn.push_back(&meshes[MeshIndex(item.shape) * kMeshDetails]);
+        }
+        if (instances.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                     GL_STREAM_DRAW);
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            PointInstances(*drawn[i], i);
+            glDrawElementsInstanced(GL_TRIANGLES, drawn[i]->count, GL_UNSIGNED_SHORT, nullptr, 1);
+        }
+    }
+
+    // A made picture fitted into the item's rectangle, its own shape kept; false when there is none.
+    bool DrawPicture(const CanvasItem& item) {
+        auto it = pictures.find(item.picture);
+        if (it == pictures.end() || !it->second.texture) return false;
+        const PictureTexture& p = it->second;
+        const float scale =
+            std::min(item.rect.size.x / static_cast<float>(p.width), item.rect.size.y / static_cast<float>(p.height));
+        const glm::vec2 size = glm::vec2(p.width, p.height) * scale;
+        const UiProgram& program = UseUi(UiKind::Picture);
+        glUniform4fv(program.color, 1, glm::value_ptr(item.tint));
+        glBindTexture(GL_TEXTURE_2D, p.texture);
+        UiRect({item.rect.center() - size * 0.5f, size});
+        return true;
+    }
+
+    bool HasPicture(const CanvasItem& item) const {
+        if (item.picture.empty()) return false;
+        auto it = pictures.find(item.picture);
+        return it != pictures.end() && it->second.texture;
+    }
+
     void DrawCanvas(ScreenSize screen, ScreenSize pixels, int64_t frame, bool backdrop) {
-        glUseProgram(uiProgram);
-        glUniform2f(U(uiProgram, "uScreen"), static_cast<float>(screen.width), static_cast<float>(screen.height));
-        glUniform1i(U(uiProgram, "uTex"), 0);
+        uiScreen = {static_cast<float>(screen.width), static_cast<float>(screen.height)};
+        usedUi = nullptr;
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(quadVao);
         const float pixelsPerUnit =
@@ -735,10 +997,14 @@ struct Renderer::Impl {
         const float pixel = 1.0f / std::max(pixelsPerUnit, 1e-3f);
         for (const CanvasItem& item : canvas) {
             if (item.backdrop != backdrop) continue;
-            if (item.kind == CanvasItem::Kind::Sprite)
+            if (!item.picture.empty() && HasPicture(item)) {
+                // The picture takes the place of its sprite's shape and glyph.
+                if (item.kind == CanvasItem::Kind::Sprite) DrawPicture(item);
+            } else if (item.kind == CanvasItem::Kind::Sprite) {
                 DrawSprite(item, pixel);
-            else
+            } else {
                 DrawText(item, pixelsPerUnit, frame);
+            }
         }
         if (!backdrop) text.Trim(frame);
     }
@@ -756,12 +1022,30 @@ bool Renderer::Init(std::string& error) {
     }
 #endif
     Impl& r = *impl_;
-    r.meshProgram = Program(kMeshVertex, kMeshFragment, error);
+    const std::string glsl = ROADHOLD_GLSL;
+    r.meshProgram = Program(glsl + kLight + kInstance + kMeshVertex, glsl + kMeshFragment, error);
     if (!r.meshProgram) return false;
+    r.ballProgram = Program(glsl + kLight + kInstance + kBallVertex, glsl + kLight + kBallFragment, error);
+    if (!r.ballProgram) return false;
     r.particleProgram = Program(kParticleVertex, kParticleFragment, error);
     if (!r.particleProgram) return false;
-    r.uiProgram = Program(kUiVertex, kUiFragment, error);
-    if (!r.uiProgram) return false;
+    for (size_t k = 0; k < kUiKinds; ++k) {
+        Impl::UiProgram& p = r.ui[k];
+        p.id = Program(kUiVertex, std::string(ROADHOLD_GLSL) + kUiDefines[k] + kUiFragment, error);
+        if (!p.id) return false;
+        p.rect = r.U(p.id, "uRect");
+        p.screen = r.U(p.id, "uScreen");
+        p.color = r.U(p.id, "uColor");
+        p.outline = r.U(p.id, "uOutline");
+        p.radius = r.U(p.id, "uRadius");
+        p.outlineWidth = r.U(p.id, "uOutlineWidth");
+        p.fillMethod = r.U(p.id, "uFillMethod");
+        p.fill = r.U(p.id, "uFill");
+        p.pixel = r.U(p.id, "uPixel");
+        p.tex = r.U(p.id, "uTex");
+        glUseProgram(p.id);
+        glUniform1i(p.tex, 0);
+    }
     r.BuildMeshes();
     return r.text.Init(error);
 }
@@ -771,6 +1055,7 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     if (pixels.width <= 0 || pixels.height <= 0) return;
     // The models' bones are drawn: the animators write their poses from now on.
     if (AnimationSystem* animation = engine.GetSystem<AnimationSystem>()) animation->ReadPoses();
+    r.MakePictures(engine);
     r.EnsureTarget(pixels);
     r.drawCalls = r.triangles = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, r.fbo);
@@ -784,12 +1069,16 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     const glm::vec4 sky = camera ? camera->background : glm::vec4(0.05f, 0.05f, 0.06f, 1.0f);
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     r.canvas.clear();
     ArtLibrary* art = engine.GetSystem<ArtLibrary>();
     CollectCanvas(engine, r.canvas, art ? art->backdrop() : std::function<bool(const SceneObject&)>());
     CollectAds(MediationSdk::Get(engine), engine.screen(), r.canvas);
+    // The 3D view is drawn smaller only where nothing is under it (a backdrop needs the full
+    // picture); stretched over the whole picture, it leaves nothing there to clear.
+    const bool backdrop = std::any_of(r.canvas.begin(), r.canvas.end(), [](const CanvasItem& c) { return c.backdrop; });
+    const bool smaller = camera && !backdrop && kSceneScale < 1.0f;
+    if (!smaller) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     r.DrawCanvas(engine.screen(), pixels, stats_.frames, true);
 
@@ -798,11 +1087,8 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     if (camera) {
         CollectScene(engine, r.shapes);
         CollectParticles(engine, r.particles);
-        // Drawn smaller only where nothing is under the view (a backdrop needs the full picture).
-        const bool backdrop =
-            std::any_of(r.canvas.begin(), r.canvas.end(), [](const CanvasItem& c) { return c.backdrop; });
         const ScreenSize scene =
-            backdrop ? pixels
+            !smaller ? pixels
                      : ScreenSize{std::max(1, static_cast<int>(std::lround(pixels.width * kSceneScale))),
                                   std::max(1, static_cast<int>(std::lround(pixels.height * kSceneScale)))};
         const bool scaled = scene.width != pixels.width || scene.height != pixels.height;
@@ -821,8 +1107,8 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
         // Pixels per radian of view, to tell how large a shape stands on screen.
         const float pixelsPerRadian =
             static_cast<float>(scene.height) * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-        r.DrawShapes(viewProj, camera->object().position(), glm::vec3(sky), lighting ? lighting->settings : kClearDay,
-                     pixelsPerRadian);
+        r.DrawShapes(viewProj, camera->object().position(), camera->object().rotation() * glm::vec3(0, 1, 0),
+                     glm::vec3(sky), lighting ? lighting->settings : kClearDay, pixelsPerRadian);
         r.DrawParticles(viewProj, camera->object().rotation());
         if (scaled) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFbo);

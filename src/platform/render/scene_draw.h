@@ -56,6 +56,7 @@ public:
 
     void SetResolver(Resolver resolver);
     bool hasResolver() const { return static_cast<bool>(resolver_); }
+    const Resolver& resolver() const { return resolver_; }
     // The resolver is asked once per object; later calls answer from the cache.
     ArtPtr ArtFor(const SceneObject& object);
 

@@ -1,12 +1,14 @@
 #pragma once
-// Lines of text rendered once with SDL2_ttf (DejaVu Sans) into textures and kept while they are
-// drawn; a line unused for a while is released. Needs a current OpenGL context. The browser build
-// composes the lines from a glyph atlas baked from the same font instead (text_cache_web.cpp).
+// Lines of text rendered once into textures and kept while they are drawn; a line unused for a
+// while is released. Needs a current OpenGL context. The cache is shared; only the rasteriser
+// differs: SDL2_ttf with DejaVu Sans on the desktop (text_cache_ttf.cpp), and in the browser
+// lines composed from a glyph atlas baked from the same font (text_cache_web.cpp).
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 struct _TTF_Font;
 
@@ -29,7 +31,7 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // False with a line in `error` when the font library or the regular font is missing.
+    // False with a line in `error` when the rasteriser or its font is missing.
     bool Init(std::string& error);
     // The texture of one line at a line height of `pixels`; null for an empty line or when
     // rendering fails. Characters the font lacks are left out rather than drawn as boxes.
@@ -39,6 +41,16 @@ public:
     size_t size() const { return lines_.size(); }
 
 private:
+    // One line as the rasteriser draws it: white letters, their coverage in alpha, rows of
+    // `width` pixels top first.
+    struct Pixels {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgba;
+    };
+    bool Rasterise(const std::string& text, int pixels, bool bold, Pixels& out);
+    void CloseRasteriser();
+
 #ifdef __EMSCRIPTEN__
     struct Atlas;
     std::shared_ptr<const Atlas> atlas_;  // shared: the type stays unknown to the renderer

@@ -20,6 +20,9 @@ struct SpriteDesc {
     std::string glyph{};        // icon text drawn centred over the shape (UTF-8), may be empty
     glm::vec4 glyphColor{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec4 shadow{0.0f, 0.0f, 0.0f, 0.0f};  // a drop shadow of the shape below it; alpha 0: none
+    // A picture the renderer made (a model rendered off screen), fitted into the widget in place
+    // of the shape and glyph; where it has not been made (no window) the shape and glyph stand in.
+    std::string picture{};
 };
 
 class Engine;
