@@ -43,8 +43,6 @@ constexpr float kWakeStep = 0.004f;
 constexpr int kPlaceSearch = 10;
 // Passes over the touching pairs per step; more leaves less overlap in a tight press.
 constexpr int kSeparationPasses = 3;
-constexpr int kMinPasses = 3;
-constexpr float kSettledOverlap = 0.01f;
 // Lines whose fields stay baked once no agent heads for them any more.
 constexpr size_t kKeptFields = 8;
 
