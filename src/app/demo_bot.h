@@ -17,8 +17,9 @@
 #include <glm/glm.hpp>
 
 namespace engine {
+class Button;
 class Engine;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -65,10 +66,15 @@ private:
 
     // A point of the button's screen rectangle where it is the topmost thing under a finger.
     std::optional<glm::vec2> ButtonPoint(const std::string& handler) const;
+    // The frame's buttons, found once per Step: several buttons are looked for each frame.
+    const std::vector<engine::Button*>& Buttons() const;
     bool CanTap(const std::string& handler) const { return ButtonPoint(handler).has_value(); }
     // Taps the button where it can be seen; false when it cannot be tapped now.
     bool TapButton(const std::string& handler);
     void Tap(glm::vec2 screenPixel);
+    // Where the zombies out on the road stand, and how many bite the gunner, as the scene shows them.
+    std::vector<glm::vec3> ZombiesOnRoad() const;
+    size_t ZombiesAttacking() const;
     bool Busy() const;
     double GameTime() const;
     int RewardedRequests() const;
@@ -88,6 +94,8 @@ private:
     std::string stopReason_;
     int settleFrames_ = 0;  // frames left for the last tap to take effect
     int shopTaps_ = 0;
+    mutable std::vector<engine::Button*> buttons_;
+    mutable bool buttonsFresh_ = false;
 
     // One level in progress.
     int level_ = 0;
@@ -99,6 +107,8 @@ private:
     bool shopped_ = false;
     bool reported_ = false;
     int goldBefore_ = 0;
+    int maxHp_ = 0;     // the profile's hit points as the level began
+    int bestGun_ = -1;  // the best gun owned as the level began
     int videosBefore_ = 0;
     // What the finger has seen: zombie positions over the last moments, for the reaction delay.
     struct Sight {
