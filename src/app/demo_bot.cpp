@@ -41,6 +41,7 @@ constexpr int kSettleFrames = 3;         // a tap's press, release and the frame
 constexpr double kResultLinger = 1.0;    // [Units: s, unscaled] reads the result screen first
 constexpr double kMaxMenuSeconds = 120;  // [Units: s, unscaled] a menu the bot cannot leave
 constexpr int kMaxShopTaps = 120;        // a shop visit that goes nowhere ends
+constexpr float kCoverMargin = 1.0f;     // [Units: px] screen and canvas rectangles round apart
 
 bool IsLevelScene(const std::string& scene) {
     return scene.rfind("Level_", 0) == 0;
@@ -100,13 +101,28 @@ std::optional<glm::vec2> DemoBot::ButtonPoint(const std::string& handler) const 
         const auto* rect = b->object().GetComponent<engine::RectTransform>();
         if (!rect) continue;
         const engine::Rect r = rect->screenRect();
+        // What was found on top at a point covers every point well inside it too (a lock over the
+        // whole button), so those need no hit test of their own.
+        std::vector<engine::Rect> covers;
+        auto covered = [&covers](glm::vec2 p) {
+            return std::any_of(covers.begin(), covers.end(), [p](const engine::Rect& c) {
+                return p.x > c.min.x + kCoverMargin && p.y > c.min.y + kCoverMargin && p.x < c.max().x - kCoverMargin &&
+                       p.y < c.max().y - kCoverMargin;
+            });
+        };
         // The middle first, then around it: a badge may cover part of a button.
         for (glm::vec2 f : {glm::vec2(0.5f), glm::vec2(0.3f, 0.5f), glm::vec2(0.7f, 0.5f), glm::vec2(0.5f, 0.3f),
                             glm::vec2(0.5f, 0.7f)}) {
             const glm::vec2 p = r.min + r.size * f;
             if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(size.width) || p.y >= static_cast<float>(size.height))
                 continue;
-            if (engine::ButtonAt(engine_, p) == b) return p;
+            if (covered(p)) continue;
+            const engine::SceneObject* top = engine::RaycastTargetAt(engine_, p);
+            if (top == &b->object()) {
+                if (engine::ButtonAt(engine_, p) == b) return p;
+            } else if (top) {
+                if (const auto* over = top->GetComponent<engine::RectTransform>()) covers.push_back(over->screenRect());
+            }
         }
     }
     return std::nullopt;
