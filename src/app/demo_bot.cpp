@@ -118,8 +118,9 @@ std::optional<glm::vec2> DemoBot::ButtonPoint(const std::string& handler) const 
                 continue;
             if (covered(p)) continue;
             const engine::SceneObject* top = engine::RaycastTargetAt(engine_, p);
+            // What a press there reaches: the top object's button, b being clickable.
             if (top == &b->object()) {
-                if (engine::ButtonAt(engine_, p) == b) return p;
+                if (top->GetComponent<engine::Button>() == b) return p;
             } else if (top) {
                 if (const auto* over = top->GetComponent<engine::RectTransform>()) covers.push_back(over->screenRect());
             }
@@ -194,7 +195,8 @@ bool DemoBot::Step() {
     if (scene == "MainHome") {
         OnHome();
     } else if (IsLevelScene(scene)) {
-        if (CanTap("UIEndGameManager.PressButtonHome")) phase_ = Phase::Result;
+        // The result screen stays until the scene changes: looked for only until it shows.
+        if (phase_ != Phase::Result && CanTap("UIEndGameManager.PressButtonHome")) phase_ = Phase::Result;
         if (phase_ == Phase::Result) {
             OnResult();
         } else {
