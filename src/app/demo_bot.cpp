@@ -1,11 +1,11 @@
 #include "app/demo_bot.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <ostream>
 
+#include "app/tap_point.h"
 #include "battle/air_craft_controller.h"
 #include "battle/canon_controller.h"
 #include "battle/in_game_manager.h"
@@ -21,7 +21,6 @@
 #include "platform/sdk/mediation_sdk.h"
 #include "platform/ui/button.h"
 #include "platform/ui/hit_test.h"
-#include "platform/ui/rect_transform.h"
 #include "screens/ui_equip_manager.h"
 #include "screens/ui_in_game_manager.h"
 
@@ -41,7 +40,6 @@ constexpr int kSettleFrames = 3;         // a tap's press, release and the frame
 constexpr double kResultLinger = 1.0;    // [Units: s, unscaled] reads the result screen first
 constexpr double kMaxMenuSeconds = 120;  // [Units: s, unscaled] a menu the bot cannot leave
 constexpr int kMaxShopTaps = 120;        // a shop visit that goes nowhere ends
-constexpr float kCoverMargin = 1.0f;     // [Units: px] screen and canvas rectangles round apart
 
 bool IsLevelScene(const std::string& scene) {
     return scene.rfind("Level_", 0) == 0;
@@ -95,36 +93,9 @@ size_t DemoBot::ZombiesAttacking() const {
 }
 
 std::optional<glm::vec2> DemoBot::ButtonPoint(const std::string& handler) const {
-    const engine::ScreenSize size = engine_.screen();
     for (engine::Button* b : Buttons()) {
-        if (b->handlerName() != handler || !b->bound() || !b->IsClickable()) continue;
-        const auto* rect = b->object().GetComponent<engine::RectTransform>();
-        if (!rect) continue;
-        const engine::Rect r = rect->screenRect();
-        // What was found on top at a point covers every point well inside it too (a lock over the
-        // whole button), so those need no hit test of their own.
-        std::vector<engine::Rect> covers;
-        auto covered = [&covers](glm::vec2 p) {
-            return std::any_of(covers.begin(), covers.end(), [p](const engine::Rect& c) {
-                return p.x > c.min.x + kCoverMargin && p.y > c.min.y + kCoverMargin && p.x < c.max().x - kCoverMargin &&
-                       p.y < c.max().y - kCoverMargin;
-            });
-        };
-        // The middle first, then around it: a badge may cover part of a button.
-        for (glm::vec2 f : {glm::vec2(0.5f), glm::vec2(0.3f, 0.5f), glm::vec2(0.7f, 0.5f), glm::vec2(0.5f, 0.3f),
-                            glm::vec2(0.5f, 0.7f)}) {
-            const glm::vec2 p = r.min + r.size * f;
-            if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(size.width) || p.y >= static_cast<float>(size.height))
-                continue;
-            if (covered(p)) continue;
-            const engine::SceneObject* top = engine::RaycastTargetAt(engine_, p);
-            // What a press there reaches: the top object's button, b being clickable.
-            if (top == &b->object()) {
-                if (top->GetComponent<engine::Button>() == b) return p;
-            } else if (top) {
-                if (const auto* over = top->GetComponent<engine::RectTransform>()) covers.push_back(over->screenRect());
-            }
-        }
+        if (b->handlerName() != handler || !b->bound()) continue;
+        if (std::optional<glm::vec2> p = TapPointOf(engine_, *b)) return p;
     }
     return std::nullopt;
 }
