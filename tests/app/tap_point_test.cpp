@@ -12,6 +12,7 @@
 #include "platform/ui/widgets.h"
 
 using namespace engine;
+using app::TapPointOf;
 
 namespace {
 
