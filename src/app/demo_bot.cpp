@@ -92,7 +92,7 @@ size_t DemoBot::ZombiesAttacking() const {
     return n;
 }
 
-std::optional<glm::vec2> DemoBot::ButtonPoint(const std::string& handler) const {
+std::optional<glm::vec2> DemoBot::ButtonPoint(std::string_view handler) const {
     for (engine::Button* b : Buttons()) {
         if (b->handlerName() != handler || !b->bound()) continue;
         if (std::optional<glm::vec2> p = TapPointOf(engine_, *b)) return p;
@@ -105,7 +105,7 @@ void DemoBot::Tap(glm::vec2 screenPixel) {
     settleFrames_ = kSettleFrames;
 }
 
-bool DemoBot::TapButton(const std::string& handler) {
+bool DemoBot::TapButton(std::string_view handler) {
     if (Busy()) return false;
     const std::optional<glm::vec2> p = ButtonPoint(handler);
     if (!p) return false;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -65,12 +66,12 @@ private:
     void ReportLevel(bool win, int killed);
 
     // A point of the button's screen rectangle where it is the topmost thing under a finger.
-    std::optional<glm::vec2> ButtonPoint(const std::string& handler) const;
+    std::optional<glm::vec2> ButtonPoint(std::string_view handler) const;
     // The frame's buttons, found once per Step: several buttons are looked for each frame.
     const std::vector<engine::Button*>& Buttons() const;
-    bool CanTap(const std::string& handler) const { return ButtonPoint(handler).has_value(); }
+    bool CanTap(std::string_view handler) const { return ButtonPoint(handler).has_value(); }
     // Taps the button where it can be seen; false when it cannot be tapped now.
-    bool TapButton(const std::string& handler);
+    bool TapButton(std::string_view handler);
     void Tap(glm::vec2 screenPixel);
     // Where the zombies out on the road stand, and how many bite the gunner, as the scene shows them.
     std::vector<glm::vec3> ZombiesOnRoad() const;
