@@ -3,9 +3,10 @@
 // data folder as a player would, and prints one line per level played.
 //
 // It acts only as a finger can: it taps the screen where a button is drawn and on top (a lock or
-// panel over a button keeps it from that button), and taps the road near zombies. It reads the
-// screen through the same state the automation driver reports. Its skill is a tap rate with a
-// reaction delay and a few pixels of aiming error; it may refuse every rewarded video.
+// panel over a button keeps it from that button), and taps the road near zombies. It reads what a
+// player sees straight from the scene: the zombies on the road, the gunner's hit points and gun.
+// Its skill is a tap rate with a reaction delay and a few pixels of aiming error; it may refuse
+// every rewarded video.
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
