@@ -1,25 +1,26 @@
 #include "app/demo_bot.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <ostream>
 
+#include "app/tap_point.h"
 #include "battle/air_craft_controller.h"
 #include "battle/canon_controller.h"
 #include "battle/in_game_manager.h"
-#include "battle/zombies_report.h"
+#include "battle/player_controller.h"
+#include "battle/zombie_controller.h"
 #include "data/content.h"
 #include "data/data_controller.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_report.h"
 #include "platform/input/input.h"
+#include "platform/pool/pools.h"
 #include "platform/sdk/mediation_sdk.h"
 #include "platform/ui/button.h"
 #include "platform/ui/hit_test.h"
-#include "platform/ui/rect_transform.h"
 #include "screens/ui_equip_manager.h"
 #include "screens/ui_in_game_manager.h"
 
@@ -65,21 +66,36 @@ double DemoBot::GameTime() const {
     return engine_.time().time;
 }
 
-std::optional<glm::vec2> DemoBot::ButtonPoint(const std::string& handler) const {
-    const engine::ScreenSize size = engine_.screen();
-    for (engine::Button* b : engine_.FindObjectsOfType<engine::Button>()) {
-        if (b->handlerName() != handler || !b->bound() || !b->IsClickable()) continue;
-        const auto* rect = b->object().GetComponent<engine::RectTransform>();
-        if (!rect) continue;
-        const engine::Rect r = rect->screenRect();
-        // The middle first, then around it: a badge may cover part of a button.
-        for (glm::vec2 f : {glm::vec2(0.5f), glm::vec2(0.3f, 0.5f), glm::vec2(0.7f, 0.5f), glm::vec2(0.5f, 0.3f),
-                            glm::vec2(0.5f, 0.7f)}) {
-            const glm::vec2 p = r.min + r.size * f;
-            if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(size.width) || p.y >= static_cast<float>(size.height))
-                continue;
-            if (engine::ButtonAt(engine_, p) == b) return p;
-        }
+const std::vector<engine::Button*>& DemoBot::Buttons() const {
+    if (!buttonsFresh_) {
+        buttons_ = engine_.FindObjectsOfType<engine::Button>();
+        buttonsFresh_ = true;
+    }
+    return buttons_;
+}
+
+std::vector<glm::vec3> DemoBot::ZombiesOnRoad() const {
+    std::vector<glm::vec3> out;
+    if (!engine_.GetSystem<engine::Pools>()) return out;
+    for (engine::SceneObject* o : engine::Pools::Get(engine_).Spawned("Zombies"))
+        if (o->GetComponent<battle::ZombieController>()) out.push_back(o->position());
+    return out;
+}
+
+size_t DemoBot::ZombiesAttacking() const {
+    size_t n = 0;
+    if (!engine_.GetSystem<engine::Pools>()) return n;
+    for (engine::SceneObject* o : engine::Pools::Get(engine_).Spawned("Zombies")) {
+        const auto* z = o->GetComponent<battle::ZombieController>();
+        n += z && z->attacking() ? 1 : 0;
+    }
+    return n;
+}
+
+std::optional<glm::vec2> DemoBot::ButtonPoint(std::string_view handler) const {
+    for (engine::Button* b : Buttons()) {
+        if (b->handlerName() != handler || !b->bound()) continue;
+        if (std::optional<glm::vec2> p = TapPointOf(engine_, *b)) return p;
     }
     return std::nullopt;
 }
@@ -89,7 +105,7 @@ void DemoBot::Tap(glm::vec2 screenPixel) {
     settleFrames_ = kSettleFrames;
 }
 
-bool DemoBot::TapButton(const std::string& handler) {
+bool DemoBot::TapButton(std::string_view handler) {
     if (Busy()) return false;
     const std::optional<glm::vec2> p = ButtonPoint(handler);
     if (!p) return false;
@@ -111,6 +127,7 @@ int DemoBot::RewardedRequests() const {
 bool DemoBot::Step() {
     if (!stopReason_.empty()) return false;
     if (settleFrames_ > 0) --settleFrames_;
+    buttonsFresh_ = false;
     if (engine_.sceneLoadPending()) return true;
     const std::string& scene = engine_.activeScene();
     if (scene != scene_) {
@@ -118,8 +135,14 @@ bool DemoBot::Step() {
         sceneSince_ = engine_.time().unscaledTime;
         if (IsLevelScene(scene)) {
             phase_ = Phase::Battle;
-            level_ = data::DataController::GetLevel();
-            goldBefore_ = data::DataController::GetGold();
+            // Nothing is bought and the hit points stay put until the level ends.
+            const data::UserData user = data::DataController::LoadUserData();
+            level_ = user.level;
+            goldBefore_ = user.gold;
+            maxHp_ = user.hp;
+            bestGun_ = -1;
+            for (size_t i = 0; i < user.listGun.size(); ++i)
+                if (user.listGun[i].bought) bestGun_ = static_cast<int>(i);
             videosBefore_ = RewardedRequests();
             levelStart_ = GameTime();
             nextTap_ = nextSupport_ = levelStart_;
@@ -143,7 +166,8 @@ bool DemoBot::Step() {
     if (scene == "MainHome") {
         OnHome();
     } else if (IsLevelScene(scene)) {
-        if (CanTap("UIEndGameManager.PressButtonHome")) phase_ = Phase::Result;
+        // The result screen stays until the scene changes: looked for only until it shows.
+        if (phase_ != Phase::Result && CanTap("UIEndGameManager.PressButtonHome")) phase_ = Phase::Result;
         if (phase_ == Phase::Result) {
             OnResult();
         } else {
@@ -239,10 +263,7 @@ void DemoBot::WatchSupport() {
 void DemoBot::OnBattle() {
     const double now = GameTime();
     if (seen_.empty() || now - seen_.back().time >= kLookEvery) {
-        Sight sight{now, {}};
-        for (const nlohmann::json& z : battle::ZombiesState())
-            sight.zombies.emplace_back(z["pos"][0].get<float>(), z["pos"][1].get<float>(), z["pos"][2].get<float>());
-        seen_.push_back(std::move(sight));
+        seen_.push_back(Sight{now, ZombiesOnRoad()});
         while (seen_.size() > 2 && seen_[1].time <= now - kReaction) seen_.pop_front();
     }
     if (Busy()) return;
@@ -266,14 +287,10 @@ void DemoBot::OnBattle() {
 
 void DemoBot::UseSupport(size_t zombies) {
     // The best gun owned goes in the gunner's hands first.
-    const nlohmann::json player = engine::StateReport::Get().Read("player");
-    if (player.is_object() && player.contains("gun")) {
-        const data::UserData user = data::DataController::LoadUserData();
-        int bestGun = -1;
-        for (size_t i = 0; i < user.listGun.size(); ++i)
-            if (user.listGun[i].bought) bestGun = static_cast<int>(i);
-        if (bestGun >= 0 && player["gun"] != bestGun && TapButton("UIInGameManager.PressButtonSwitchGun")) return;
-    }
+    const battle::PlayerController* player = battle::PlayerController::Existing();
+    if (player && bestGun_ >= 0 && player->currentGunIndex() != bestGun_ &&
+        TapButton("UIInGameManager.PressButtonSwitchGun"))
+        return;
     const battle::InGameManager* battleFlow = battle::InGameManager::Recorded();
     if (!battleFlow) return;
     const bool canonOn = Running<battle::CanonController>(battleFlow->Canon1);
@@ -282,11 +299,9 @@ void DemoBot::UseSupport(size_t zombies) {
     if (TapButton("UIInGameManager.PressButtonCanon") || TapButton("UIInGameManager.PressButtonAirCraft")) return;
     // A video only when the gunner is in trouble: a crowd at the line, or hurt with more coming.
     if (!options_.videos) return;
-    size_t attacking = 0;
-    for (const nlohmann::json& z : battle::ZombiesState()) attacking += z.value("attacking", false) ? 1 : 0;
-    const int hp = player.is_object() ? player.value("hp", 0) : 0;
-    const bool hurt = static_cast<float>(hp) < kHurtForVideo * static_cast<float>(data::DataController::GetHP());
-    if (attacking < kCrowdForVideo && !hurt) return;
+    const int hp = player ? player->hp : 0;
+    const bool hurt = static_cast<float>(hp) < kHurtForVideo * static_cast<float>(maxHp_);
+    if (ZombiesAttacking() < kCrowdForVideo && !hurt) return;
     if (!engine::MediationSdk::Get().IsRewardedVideoAvailable()) return;
     if (TapButton("UIInGameManager.PressButtonVideoCanon")) return;
     TapButton("UIInGameManager.PressButtonVideoAirCraft");

@@ -3,22 +3,25 @@
 // data folder as a player would, and prints one line per level played.
 //
 // It acts only as a finger can: it taps the screen where a button is drawn and on top (a lock or
-// panel over a button keeps it from that button), and taps the road near zombies. It reads the
-// screen through the same state the automation driver reports. Its skill is a tap rate with a
-// reaction delay and a few pixels of aiming error; it may refuse every rewarded video.
+// panel over a button keeps it from that button), and taps the road near zombies. It reads what a
+// player sees straight from the scene: the zombies on the road, the gunner's hit points and gun.
+// Its skill is a tap rate with a reaction delay and a few pixels of aiming error; it may refuse
+// every rewarded video.
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 namespace engine {
+class Button;
 class Engine;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -64,11 +67,16 @@ private:
     void ReportLevel(bool win, int killed);
 
     // A point of the button's screen rectangle where it is the topmost thing under a finger.
-    std::optional<glm::vec2> ButtonPoint(const std::string& handler) const;
-    bool CanTap(const std::string& handler) const { return ButtonPoint(handler).has_value(); }
+    std::optional<glm::vec2> ButtonPoint(std::string_view handler) const;
+    // The frame's buttons, found once per Step: several buttons are looked for each frame.
+    const std::vector<engine::Button*>& Buttons() const;
+    bool CanTap(std::string_view handler) const { return ButtonPoint(handler).has_value(); }
     // Taps the button where it can be seen; false when it cannot be tapped now.
-    bool TapButton(const std::string& handler);
+    bool TapButton(std::string_view handler);
     void Tap(glm::vec2 screenPixel);
+    // Where the zombies out on the road stand, and how many bite the gunner, as the scene shows them.
+    std::vector<glm::vec3> ZombiesOnRoad() const;
+    size_t ZombiesAttacking() const;
     bool Busy() const;
     double GameTime() const;
     int RewardedRequests() const;
@@ -88,6 +96,8 @@ private:
     std::string stopReason_;
     int settleFrames_ = 0;  // frames left for the last tap to take effect
     int shopTaps_ = 0;
+    mutable std::vector<engine::Button*> buttons_;
+    mutable bool buttonsFresh_ = false;
 
     // One level in progress.
     int level_ = 0;
@@ -99,6 +109,8 @@ private:
     bool shopped_ = false;
     bool reported_ = false;
     int goldBefore_ = 0;
+    int maxHp_ = 0;     // the profile's hit points as the level began
+    int bestGun_ = -1;  // the best gun owned as the level began
     int videosBefore_ = 0;
     // What the finger has seen: zombie positions over the last moments, for the reaction delay.
     struct Sight {

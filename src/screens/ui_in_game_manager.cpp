@@ -70,8 +70,10 @@ void UIInGameManager::ChangeHpValue(float percent) {
     if (engine::Image* bar = iHpValue.get()) bar->SetFillAmount(percent);
 }
 
+// The maximum is the profile's as the level began (kept from OnEnable): the gunner's own maximum
+// holds till the end of the battle, and a profile read on every bite is a full parse.
 void UIInGameManager::ChangeTextHp(int hp) {
-    SetText(tHp, std::to_string(hp) + "/" + std::to_string(data::DataController::GetHP()));
+    SetText(tHp, std::to_string(hp) + "/" + std::to_string(userData.hp));
 }
 
 void UIInGameManager::ChangeTextGold(int gold) {
@@ -157,7 +159,7 @@ void UIInGameManager::lockItem() {
 }
 
 void UIInGameManager::RefreshUI() {
-    ChangeTextHp(data::DataController::GetHP());
+    ChangeTextHp(userData.hp);
     ChangeHpValue(1.0f);
     ChangeTextGold(0);
     ChangeTextLevel(userData.level);
