@@ -34,7 +34,8 @@ void CanonController::UpdateTarget() {
     const glm::vec3 here = object().position();
     engine::SceneObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (engine::SceneObject* zombie : engine().FindObjectsWithTag(zombieTag)) {
+    engine().FindObjectsWithTag(zombieTag, zombies_);
+    for (engine::SceneObject* zombie : zombies_) {
         const float d = glm::distance(here, zombie->position());
         if (d > kMinDistance && d < bestDistance) {
             best = zombie;

@@ -2,6 +2,7 @@
 // One of the two cannons: while enabled it turns toward the nearest zombie between 17.5 and
 // `range` and lobs shells at it along a 45-degree arc, with a muzzle flash per shot.
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -41,6 +42,7 @@ public:
     std::string TypeName() const override { return "CanonController"; }
 
 private:
+    std::vector<engine::SceneObject*> zombies_;  // scratch of UpdateTarget, kept to spare an allocation a frame
     void TurnToTarget(const engine::SceneObject& aim);
 };
 

@@ -224,7 +224,8 @@ void InGameManager::Update() {
 float InGameManager::UpdateTarget(const glm::vec3& pos) {
     float best = std::numeric_limits<float>::infinity();
     engine::SceneObject* nearest = nullptr;
-    for (engine::SceneObject* z : engine().FindObjectsWithTag(zombieTag)) {
+    engine().FindObjectsWithTag(zombieTag, zombies_);
+    for (engine::SceneObject* z : zombies_) {
         const float d = glm::distance(z->position(), pos);
         if (d < best) {
             best = d;

@@ -77,6 +77,7 @@ public:
     std::string TypeName() const override { return "InGameManager"; }
 
 private:
+    std::vector<engine::SceneObject*> zombies_;  // scratch of UpdateTarget, kept to spare an allocation a frame
     engine::Routine WaitForNextWave(int wave);
     engine::Routine WaitShowTutorial(int lv);
     engine::Routine EndGame(bool isWin);

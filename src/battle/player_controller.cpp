@@ -110,7 +110,8 @@ float PlayerController::UpdateTarget() {
     const glm::vec3 here = object().position();
     float best = std::numeric_limits<float>::infinity();
     engine::SceneObject* nearest = nullptr;
-    for (engine::SceneObject* zombie : engine().FindObjectsWithTag(zombieTag)) {
+    engine().FindObjectsWithTag(zombieTag, zombies_);
+    for (engine::SceneObject* zombie : zombies_) {
         const float d = glm::distance(here, zombie->position());
         if (d < best) {
             best = d;

@@ -68,6 +68,7 @@ public:
     static PlayerController* Existing();
 
 private:
+    std::vector<engine::SceneObject*> zombies_;  // scratch of UpdateTarget, kept to spare an allocation a frame
     void ChangeGun(int index);
     engine::SceneObject* ApplyGunRig(const data::ModelRef& model);
     void ApplyCharacterRig(const data::ModelRef& model);

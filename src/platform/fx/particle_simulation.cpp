@@ -1,5 +1,7 @@
 #include "platform/fx/particle_simulation.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"
 
@@ -54,18 +56,23 @@ void ParticleSimulation::AfterLateUpdate(Engine&, float dt, float) {
     clock_ += dt;
     ++step_;
     steps_[step_ % kStepsKept] = dt;
-    // Swap-removal moves the last effect into the hole, so the index stays put after one.
-    for (size_t i = 0; i < effects_.size();) {
-        if (clock_ < wakes_[i].clock && step_ < wakes_[i].step) {
-            ++i;
-            continue;
-        }
-        ParticleEffect* e = effects_[i];
+    // The effects due are picked first and their memory asked for ahead: a busy fight wakes a few
+    // hundred effects scattered over the heap, and each would otherwise wait on memory in turn.
+    // Each effect's wake touches only itself, so waking them in the order picked changes nothing.
+    due_.clear();
+    for (size_t i = 0; i < effects_.size(); ++i) {
+        if (clock_ < wakes_[i].clock && step_ < wakes_[i].step) continue;
+        const char* at = reinterpret_cast<const char*>(effects_[i]);
+        for (size_t line = 0; line < std::min<size_t>(sizeof(ParticleEffect), 256); line += 64)
+            __builtin_prefetch(at + line);
+        due_.push_back(effects_[i]);
+    }
+    constexpr size_t kAhead = 4;
+    for (size_t k = 0; k < due_.size(); ++k) {
+        if (k + kAhead < due_.size()) __builtin_prefetch(due_[k + kAhead]->cohorts_.data());
+        ParticleEffect* e = due_[k];
         e->Wake();
-        if (e->isAlive())
-            ++i;
-        else
-            Remove(e);
+        if (!e->isAlive()) Remove(e);
     }
 }
 

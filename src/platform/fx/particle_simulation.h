@@ -44,7 +44,8 @@ private:
         uint64_t step;
     };
     std::vector<ParticleEffect*> effects_;
-    std::vector<Wake> wakes_;  // by the effects' places
+    std::vector<Wake> wakes_;           // by the effects' places
+    std::vector<ParticleEffect*> due_;  // scratch of a step: the effects it wakes
     std::vector<float> steps_ = std::vector<float>(kStepsKept, 0.0f);
     double clock_ = 0.0;
     uint64_t step_ = 0;

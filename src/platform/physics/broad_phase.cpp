@@ -1,5 +1,7 @@
 #include "platform/physics/broad_phase.h"
 
+#include <array>
+
 namespace engine {
 namespace {
 
@@ -103,15 +105,20 @@ void BroadPhase::Build() {
     // Counting sort of (box, cell) by bucket: counts, running starts, then placement.
     for (uint32_t s : small_) eachCell(s, [&](const Cell& c) { ++bucketStart_[Bucket(c) + 1]; });
     for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    // Filed in order of flags, then slot, so each bucket's boxes come out grouped by flags. Sorting
+    // inside the buckets afterwards costs a shuffle wherever bullets and walkers share a cell.
+    std::array<uint32_t, 257> flagStart{};
+    for (uint32_t s : small_) ++flagStart[flags_[s] + 1u];
+    for (size_t f = 0; f < 256; ++f) flagStart[f + 1] += flagStart[f];
+    byFlags_.resize(small_.size());
+    for (uint32_t s : small_) byFlags_[flagStart[flags_[s]]++] = s;
     items_.resize(filed);
     std::vector<uint32_t>& fill = scratch_;
     fill.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (uint32_t s : small_) eachCell(s, [&](const Cell& c) { items_[fill[Bucket(c)]++] = {s, c, flags_[s]}; });
-    // Each bucket's boxes grouped by flags; a crowd is mostly of one kind, so this is a pass.
-    for (uint32_t b = 0; b < buckets; ++b)
-        for (uint32_t i = bucketStart_[b] + 1; i < bucketStart_[b + 1]; ++i)
-            for (uint32_t j = i; j > bucketStart_[b] && items_[j].flags < items_[j - 1].flags; --j)
-                std::swap(items_[j], items_[j - 1]);
+    for (uint32_t s : byFlags_) {
+        const uint8_t f = flags_[s];
+        eachCell(s, [&](const Cell& c) { items_[fill[Bucket(c)]++] = {s, c, f}; });
+    }
 }
 
 bool BroadPhase::SegmentCrosses(const Box& b, const glm::vec3& from, const glm::vec3& invDir, float length,

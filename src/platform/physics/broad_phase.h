@@ -79,6 +79,7 @@ private:
 
     std::vector<Cell> firstCell_, lastCell_;  // by slot, for the small boxes
     std::vector<uint32_t> small_, large_;
+    std::vector<uint32_t> byFlags_;      // scratch of Build: the small boxes by flags, then slot
     std::vector<uint32_t> bucketStart_;  // bucket b's items are [start[b], start[b + 1])
     std::vector<Item> items_;
     std::vector<uint32_t> scratch_;

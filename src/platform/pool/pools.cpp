@@ -70,7 +70,8 @@ SceneObject* Pools::Spawn(std::string_view poolName, const Template& tmpl, const
         o->SetPosition(position);
         o->SetRotation(rotation);
         pool->byObject[o->id()] = pool->entries.size();
-        pool->entries.push_back({ObjectRef(*o), tmpl.path, true});
+        FreeList& free = pool->free.try_emplace(tmpl.path).first->second;
+        pool->entries.push_back({ObjectRef(*o), &free, true});
     }
     e.EndBuild();
     return o;
@@ -94,7 +95,7 @@ void Pools::Despawn(std::string_view poolName, SceneObject* object) {
         // outlives its scene, go under the holder, so their parent's end is not theirs.
         if (object->parent() || pool->persistent) object->SetParent(pool->holder.get());
         // Free for reuse only once it is fully put away (OnDisable may spawn).
-        pool->free[pool->entries[index].templatePath].push(index);
+        pool->entries[index].free->push(index);
         return;
     }
     Log::Warning(object->name() + " does not belong to pool " + std::string(poolName));

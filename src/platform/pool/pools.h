@@ -43,20 +43,20 @@ public:
 
 private:
     Engine& engine_;  // systems live as long as their engine
-    struct Entry {
-        ObjectRef object;
-        std::string templatePath;
-        bool out = false;
-    };
     // Entries given back, lowest (oldest) first, so reuse follows creation order.
     using FreeList = std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>>;
+    struct Entry {
+        ObjectRef object;
+        FreeList* free = nullptr;  // its template's list, so a despawn looks up no string
+        bool out = false;
+    };
     struct Pool {
         ObjectRef holder;  // parent of the objects given back
         bool persistent = false;
         std::vector<Entry> entries;
         // Indexes, so a busy fight's spawns and despawns do not walk every entry.
         std::unordered_map<ObjectId, size_t> byObject;
-        std::map<std::string, FreeList, std::less<>> free;
+        std::map<std::string, FreeList, std::less<>> free;  // nodes stay put: entries point at them
     };
     Pool* Find(std::string_view pool);
     const Pool* Find(std::string_view pool) const;
