@@ -23,6 +23,7 @@
 #include "platform/render/ad_overlay.h"
 #include "platform/render/model_pictures.h"
 #include "platform/render/png_writer.h"
+#include "platform/render/text_cache.h"
 #include "platform/sdk/mediation_sdk.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -346,6 +347,48 @@ TEST_F(Screens, WindowFrontEndRunsRealFramesUntilTheGameQuits) {
     EXPECT_EQ(app::RunWindowFrontEnd(engine(), o), 7);
     EXPECT_EQ(quit.frames, 20);
     EXPECT_EQ(engine().screen().width, 270);  // the window's size is the screen's
+}
+
+// Lines share atlas pages; a page must never hand out the same pixels twice while both lines
+// live, and a page whose lines have all gone is filled again rather than a new one made.
+TEST_F(Screens, TextLinesSharePagesWithoutOverlapAndAnEmptiedPageIsReused) {
+    engine::TextCache cache;
+    std::string error;
+    ASSERT_TRUE(cache.Init(error)) << error;
+    struct Placed {
+        const engine::TextTexture* line;
+        std::string text;
+    };
+    std::vector<Placed> placed;
+    for (int i = 0; i < 120; ++i) {
+        const std::string text = "Coins " + std::to_string(i * 37);
+        const engine::TextTexture* t = cache.Line(text, 16 + (i % 5) * 9, i % 2 == 0, 0);
+        ASSERT_NE(t, nullptr) << text;
+        placed.push_back({t, text});
+    }
+    const size_t pages = cache.pages();
+    EXPECT_LE(pages, 2u);  // short lines share pages
+    for (size_t a = 0; a < placed.size(); ++a) {
+        const engine::TextTexture& p = *placed[a].line;
+        EXPECT_LT(p.u0, p.u1);
+        EXPECT_LT(p.v0, p.v1);
+        EXPECT_LE(p.u1, 1.0f);
+        EXPECT_LE(p.v1, 1.0f);
+        for (size_t b = a + 1; b < placed.size(); ++b) {
+            const engine::TextTexture& q = *placed[b].line;
+            const bool apart = p.texture != q.texture || p.u1 <= q.u0 || q.u1 <= p.u0 || p.v1 <= q.v0 || q.v1 <= p.v0;
+            EXPECT_TRUE(apart) << placed[a].text << " overlaps " << placed[b].text;
+        }
+    }
+    // Ten rounds of lines that each live for a moment, as a counter counting up makes them.
+    for (int round = 1; round <= 10; ++round) {
+        const int64_t frame = round * 1000;
+        cache.Trim(frame, 10);
+        for (int i = 0; i < 120; ++i)
+            ASSERT_NE(cache.Line(std::to_string(round) + " score " + std::to_string(i), 30, true, frame), nullptr);
+    }
+    EXPECT_EQ(cache.pages(), pages);
+    EXPECT_EQ(cache.size(), 120u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
 #include <sstream>
@@ -196,17 +197,30 @@ void main() {
 }
 )";
 
+// Each canvas item carries its own look in its corners, so a run of items of one kind is one draw.
 constexpr const char* kUiVertex = ROADHOLD_GLSL R"(
 layout(location = 0) in vec2 aPos;
-uniform vec4 uRect;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aSize;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aColor;
+layout(location = 5) in vec4 aOutline;
+layout(location = 6) in vec4 aShape;
 uniform vec2 uScreen;
 out vec2 vLocal;
 out vec2 vUv;
+flat out vec2 vSize;
+flat out vec4 vColor;
+flat out vec4 vOutline;
+flat out vec4 vShape;
 void main() {
-    vLocal = aPos * uRect.zw;
-    vUv = vec2(aPos.x, 1.0 - aPos.y);
-    vec2 p = (uRect.xy + vLocal) / uScreen * 2.0 - 1.0;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vLocal = aLocal;
+    vUv = aUv;
+    vSize = aSize;
+    vColor = aColor;
+    vOutline = aOutline;
+    vShape = aShape;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -227,31 +241,28 @@ constexpr std::array<const char*, kUiKinds> kUiDefines = {"#define TEXT 1\n",
 constexpr const char* kUiFragment = R"(
 in vec2 vLocal;
 in vec2 vUv;
-uniform vec4 uRect;
-uniform vec4 uColor;
-uniform vec4 uOutline;
-uniform float uRadius;
-uniform float uOutlineWidth;
-uniform int uFillMethod;
-uniform float uFill;
+flat in vec2 vSize;
+flat in vec4 vColor;
+flat in vec4 vOutline;
+flat in vec4 vShape;  // corner radius, rim width, fill, fill method; for text, its texels
 uniform float uPixel;
 uniform sampler2D uTex;
 out vec4 frag;
 void main() {
 #if defined(TEXT)
-    frag = vec4(uColor.rgb, uColor.a * texture(uTex, vUv).a);
+    // Held inside the line's own texels on its page, as if it had the texture to itself.
+    frag = vec4(vColor.rgb, vColor.a * texture(uTex, clamp(vUv, vShape.xy, vShape.zw)).a);
 #elif defined(PICTURE)
-    // Drawn by the device, so its bottom row comes first.
-    frag = uColor * texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
+    frag = vColor * texture(uTex, vUv);
 #else
-    vec2 size = uRect.zw;
+    vec2 size = vSize;
     vec2 halfSize = size * 0.5;
     vec2 q = vLocal - halfSize;
 #if SHAPE == 1
     vec2 b = abs(q) - halfSize;
     float d = max(b.x, b.y);
 #elif SHAPE == 2
-    float r = min(uRadius, min(halfSize.x, halfSize.y));
+    float r = min(vShape.x, min(halfSize.x, halfSize.y));
     vec2 b = abs(q) - (halfSize - r);
     float d = length(max(b, 0.0)) + min(max(b.x, b.y), 0.0) - r;
 #else
@@ -259,18 +270,18 @@ void main() {
 #endif
 #if defined(FILL)
     float f;
-    if (uFillMethod == 0) f = vLocal.x / size.x;
-    else if (uFillMethod == 1) f = vLocal.y / size.y;
+    if (vShape.w < 0.5) f = vLocal.x / size.x;
+    else if (vShape.w < 1.5) f = vLocal.y / size.y;
     else {
         float a = atan(q.x, q.y);
         if (a < 0.0) a += 6.2831853;
         f = a / 6.2831853;
     }
-    if (f > uFill) discard;
+    if (f > vShape.z) discard;
 #endif
     float cover = clamp(0.5 - d / uPixel, 0.0, 1.0);
     // Without a rim the outline colour is the fill's, so no branch is needed.
-    vec4 c = mix(uOutline, uColor, clamp(0.5 - (d + uOutlineWidth) / uPixel, 0.0, 1.0));
+    vec4 c = mix(vOutline, vColor, clamp(0.5 - (d + vShape.y) / uPixel, 0.0, 1.0));
     frag = vec4(c.rgb, c.a * cover);
 #endif
 }
@@ -365,6 +376,16 @@ size_t MeshIndex(Primitive p) {
     return 0;
 }
 
+struct UiVertex {
+    glm::vec2 position;  // [Units: screen pixels]
+    glm::vec2 local;     // from the item's corner
+    glm::vec2 size;
+    glm::vec2 uv;
+    glm::vec4 color;
+    glm::vec4 outline;
+    glm::vec4 shape;  // corner radius, rim width, fill, fill method; for text, its texels on the page
+};
+
 struct ParticleVertex {
     glm::vec3 position;
     glm::vec2 corner;
@@ -419,11 +440,17 @@ struct Renderer::Impl {
     std::vector<Instance> balls;
     struct UiProgram {
         GLuint id = 0;
-        GLint rect = -1, screen = -1, color = -1, outline = -1, radius = -1, outlineWidth = -1, fillMethod = -1,
-              fill = -1, pixel = -1, tex = -1;
+        GLint screen = -1, pixel = -1, tex = -1;
     };
     std::array<UiProgram, kUiKinds> ui{};
-    const UiProgram* usedUi = nullptr;  // the program in use while the canvas is drawn
+    // The canvas's corners for this pass, and the runs of one program and one texture in them.
+    struct UiBatch {
+        UiKind kind;
+        GLuint texture;
+        size_t first, count;
+    };
+    std::vector<UiVertex> uiVertices;
+    std::vector<UiBatch> uiBatches;
     glm::vec2 uiScreen{1.0f};
     std::vector<ParticleItem> shadows;                        // flat on the ground, drawn as soft particles
     std::vector<std::pair<glm::vec3, glm::vec3>> shadowAxes;  // each shadow's two radii, world
@@ -434,7 +461,7 @@ struct Renderer::Impl {
     // By mesh, then mirrored or not: a mirrored shape winds the other way round.
     std::array<std::vector<Instance>, kDrawn.size() * kMeshDetails * 2> buckets;
     GLuint particleVao = 0, particleVbo = 0;
-    GLuint quadVao = 0, quadVbo = 0;
+    GLuint uiVao = 0, uiVbo = 0;
     GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
     ScreenSize target{0, 0};
     TextCache text;
@@ -459,8 +486,8 @@ struct Renderer::Impl {
         glDeleteBuffers(1, &instanceVbo);
         glDeleteBuffers(1, &particleVbo);
         glDeleteVertexArrays(1, &particleVao);
-        glDeleteBuffers(1, &quadVbo);
-        glDeleteVertexArrays(1, &quadVao);
+        glDeleteBuffers(1, &uiVbo);
+        glDeleteVertexArrays(1, &uiVao);
         glDeleteFramebuffers(1, &fbo);
         glDeleteFramebuffers(1, &sceneFbo);
         glDeleteRenderbuffers(1, &sceneColor);
@@ -553,14 +580,23 @@ struct Renderer::Impl {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
 
-        const float quad[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
-        glGenVertexArrays(1, &quadVao);
-        glGenBuffers(1, &quadVbo);
-        glBindVertexArray(quadVao);
-        glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        glGenVertexArrays(1, &uiVao);
+        glGenBuffers(1, &uiVbo);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        const std::array<std::pair<GLint, size_t>, 7> fields = {
+            std::pair<GLint, size_t>{2, offsetof(UiVertex, position)},
+            {2, offsetof(UiVertex, local)},
+            {2, offsetof(UiVertex, size)},
+            {2, offsetof(UiVertex, uv)},
+            {4, offsetof(UiVertex, color)},
+            {4, offsetof(UiVertex, outline)},
+            {4, offsetof(UiVertex, shape)}};
+        for (GLuint i = 0; i < fields.size(); ++i) {
+            glEnableVertexAttribArray(i);
+            glVertexAttribPointer(i, fields[i].first, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                                  reinterpret_cast<const void*>(fields[i].second));
+        }
         glBindVertexArray(0);
     }
 
@@ -805,39 +841,54 @@ struct Renderer::Impl {
         glDepthMask(GL_TRUE);
     }
 
-    const UiProgram& UseUi(UiKind kind) {
-        const UiProgram& p = ui[static_cast<size_t>(kind)];
-        if (usedUi != &p) {
-            glUseProgram(p.id);
-            glUniform2f(p.screen, uiScreen.x, uiScreen.y);
-            usedUi = &p;
+    // A rectangle of the canvas, joined to the run before it when it takes the same program and
+    // texture; the runs keep the canvas's order, so what lies on top still does.
+    void UiQuad(UiKind kind, GLuint texture, const Rect& r, const glm::vec4& color, const glm::vec4& outline = {},
+                const glm::vec4& shape = {}, glm::vec2 uv0 = {0, 0}, glm::vec2 uv1 = {1, 1}) {
+        if (uiBatches.empty() || uiBatches.back().kind != kind || uiBatches.back().texture != texture)
+            uiBatches.push_back({kind, texture, uiVertices.size(), 0});
+        const glm::vec2 corners[] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+        for (const glm::vec2& c : corners) {
+            const glm::vec2 local = c * r.size;
+            uiVertices.push_back({r.min + local, local, r.size, glm::mix(uv0, uv1, c), color, outline, shape});
         }
-        return p;
+        uiBatches.back().count += 6;
     }
 
-    void UiRect(const Rect& r) {
-        glUniform4f(usedUi->rect, r.min.x, r.min.y, r.size.x, r.size.y);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        ++drawCalls;
+    void FlushUi(float pixel) {
+        if (uiVertices.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
+                     GL_STREAM_DRAW);
+        const UiProgram* used = nullptr;
+        for (const UiBatch& b : uiBatches) {
+            const UiProgram& p = ui[static_cast<size_t>(b.kind)];
+            if (used != &p) {
+                glUseProgram(p.id);
+                glUniform2f(p.screen, uiScreen.x, uiScreen.y);
+                glUniform1f(p.pixel, pixel);
+                used = &p;
+            }
+            if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+            ++drawCalls;
+        }
+        uiVertices.clear();
+        uiBatches.clear();
     }
 
-    void DrawSprite(const CanvasItem& item, float pixel) {
+    void DrawSprite(const CanvasItem& item) {
         if (item.sprite.shape == SpriteShape::Glyph) return;  // the glyph item draws it
         const float shorter = std::min(item.rect.size.x, item.rect.size.y);
         const bool cut = item.fill < 1.0f;
         const UiKind kind = item.sprite.shape == SpriteShape::Rect     ? (cut ? UiKind::RectFill : UiKind::Rect)
                             : item.sprite.shape == SpriteShape::Circle ? (cut ? UiKind::CircleFill : UiKind::Circle)
                                                                        : (cut ? UiKind::RoundFill : UiKind::Round);
-        const UiProgram& p = UseUi(kind);
         const bool rim = item.sprite.outline.a > 0.0f;
-        glUniform4fv(p.color, 1, glm::value_ptr(item.color));
-        glUniform4fv(p.outline, 1, glm::value_ptr(rim ? item.sprite.outline : item.color));
-        glUniform1f(p.radius, std::clamp(item.sprite.cornerRadius, 0.0f, 0.5f) * shorter);
-        glUniform1f(p.outlineWidth, rim ? std::clamp(item.sprite.outlineWidth, 0.0f, 0.5f) * shorter : 0.0f);
-        glUniform1i(p.fillMethod, static_cast<int>(item.fillMethod));
-        glUniform1f(p.fill, item.fill);
-        glUniform1f(p.pixel, pixel);
-        UiRect(item.rect);
+        const glm::vec4 shape(std::clamp(item.sprite.cornerRadius, 0.0f, 0.5f) * shorter,
+                              rim ? std::clamp(item.sprite.outlineWidth, 0.0f, 0.5f) * shorter : 0.0f, item.fill,
+                              static_cast<float>(item.fillMethod));
+        UiQuad(kind, 0, item.rect, item.color, rim ? item.sprite.outline : item.color, shape);
     }
 
     void DrawText(const CanvasItem& item, float pixelsPerUnit, int64_t frame) {
@@ -861,8 +912,6 @@ struct Renderer::Impl {
         float y = row == 0   ? item.rect.max().y
                   : row == 2 ? item.rect.min.y + total * scale
                              : item.rect.center().y + total * scale * 0.5f;
-        const UiProgram& p = UseUi(UiKind::Text);
-        glUniform4fv(p.color, 1, glm::value_ptr(item.color));
         const bool outline = glm::dot(glm::vec3(item.color), glm::vec3(0.3f, 0.59f, 0.11f)) > 0.6f;
         for (const TextTexture* t : lines) {
             const float h = (t ? static_cast<float>(t->height) : static_cast<float>(px)) * scale;
@@ -872,19 +921,21 @@ struct Renderer::Impl {
             const float x = column == 0   ? item.rect.min.x
                             : column == 2 ? item.rect.max().x - w
                                           : item.rect.center().x - w * 0.5f;
-            glBindTexture(GL_TEXTURE_2D, t->texture);
+            // The line's top row is its page's first.
+            const glm::vec2 uv0(t->u0, t->v1), uv1(t->u1, t->v0);
+            const glm::vec2 texel = glm::vec2(t->u1 - t->u0, t->v1 - t->v0) * 0.5f / glm::vec2(t->width, t->height);
+            const glm::vec4 inside(t->u0 + texel.x, t->v0 + texel.y, t->u1 - texel.x, t->v1 - texel.y);
             // Whole device pixels, so the letters are not smeared between two.
             const float sx = std::round(x * pixelsPerUnit) / pixelsPerUnit;
             const float sy = std::round(y * pixelsPerUnit) / pixelsPerUnit;
             if (outline) {
                 // Light letters get a dark rim, so they read on light buttons too.
                 const float o = std::max(1.0f, h * pixelsPerUnit / 18.0f) / pixelsPerUnit;
-                glUniform4f(p.color, 0.05f, 0.05f, 0.08f, item.color.a * 0.8f);
+                const glm::vec4 rim(0.05f, 0.05f, 0.08f, item.color.a * 0.8f);
                 for (const glm::vec2 d : {glm::vec2(-o, 0), glm::vec2(o, 0), glm::vec2(0, -o), glm::vec2(0, o)})
-                    UiRect({{sx + d.x, sy + d.y}, {w, h}});
-                glUniform4fv(p.color, 1, glm::value_ptr(item.color));
+                    UiQuad(UiKind::Text, t->texture, {{sx + d.x, sy + d.y}, {w, h}}, rim, {}, inside, uv0, uv1);
             }
-            UiRect({{sx, sy}, {w, h}});
+            UiQuad(UiKind::Text, t->texture, {{sx, sy}, {w, h}}, item.color, {}, inside, uv0, uv1);
         }
     }
 
@@ -974,10 +1025,8 @@ struct Renderer::Impl {
         const float scale =
             std::min(item.rect.size.x / static_cast<float>(p.width), item.rect.size.y / static_cast<float>(p.height));
         const glm::vec2 size = glm::vec2(p.width, p.height) * scale;
-        const UiProgram& program = UseUi(UiKind::Picture);
-        glUniform4fv(program.color, 1, glm::value_ptr(item.tint));
-        glBindTexture(GL_TEXTURE_2D, p.texture);
-        UiRect({item.rect.center() - size * 0.5f, size});
+        // Drawn by the device, so its bottom row comes first.
+        UiQuad(UiKind::Picture, p.texture, {item.rect.center() - size * 0.5f, size}, item.tint);
         return true;
     }
 
@@ -989,9 +1038,8 @@ struct Renderer::Impl {
 
     void DrawCanvas(ScreenSize screen, ScreenSize pixels, int64_t frame, bool backdrop) {
         uiScreen = {static_cast<float>(screen.width), static_cast<float>(screen.height)};
-        usedUi = nullptr;
         glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(quadVao);
+        glBindVertexArray(uiVao);
         const float pixelsPerUnit =
             screen.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(screen.width) : 1.0f;
         const float pixel = 1.0f / std::max(pixelsPerUnit, 1e-3f);
@@ -1001,11 +1049,12 @@ struct Renderer::Impl {
                 // The picture takes the place of its sprite's shape and glyph.
                 if (item.kind == CanvasItem::Kind::Sprite) DrawPicture(item);
             } else if (item.kind == CanvasItem::Kind::Sprite) {
-                DrawSprite(item, pixel);
+                DrawSprite(item);
             } else {
                 DrawText(item, pixelsPerUnit, frame);
             }
         }
+        FlushUi(pixel);
         if (!backdrop) text.Trim(frame);
     }
 };
@@ -1033,14 +1082,7 @@ bool Renderer::Init(std::string& error) {
         Impl::UiProgram& p = r.ui[k];
         p.id = Program(kUiVertex, std::string(ROADHOLD_GLSL) + kUiDefines[k] + kUiFragment, error);
         if (!p.id) return false;
-        p.rect = r.U(p.id, "uRect");
         p.screen = r.U(p.id, "uScreen");
-        p.color = r.U(p.id, "uColor");
-        p.outline = r.U(p.id, "uOutline");
-        p.radius = r.U(p.id, "uRadius");
-        p.outlineWidth = r.U(p.id, "uOutlineWidth");
-        p.fillMethod = r.U(p.id, "uFillMethod");
-        p.fill = r.U(p.id, "uFill");
         p.pixel = r.U(p.id, "uPixel");
         p.tex = r.U(p.id, "uTex");
         glUseProgram(p.id);
