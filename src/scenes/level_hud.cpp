@@ -60,6 +60,8 @@ battle::InGameSound& BuildSound(engine::Engine& e, screens::UIInGameManager& hud
     player.zombieAttack = clips.Get("zombieAttack");
     player.win = clips.Get("win");
     player.lose = clips.Get("lose");
+    // Synthesised now rather than at the first kill, so no battle frame pays for it.
+    clips.Get("zombie_kill");
     hud.SetSoundManager(&player);
     return player;
 }
