@@ -10,15 +10,12 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
+#include "app/steady_wave.h"
 #include "battle/in_game_manager.h"
-#include "battle/player_controller.h"
-#include "battle/zombie_controller.h"
-#include "data/tables.h"
 #include "platform/core/engine.h"
 #include "platform/pool/pools.h"
 #include "platform/render/renderer.h"
@@ -76,27 +73,6 @@ bool EnterLevel(engine::Engine& e, const std::string& scene) {
     return e.activeScene() == scene;
 }
 
-// A wave of `count` zombies of every kind from the level's pool, spread along the road; they
-// neither die nor kill, so the crowd stays the same for the whole run.
-bool SpawnWave(int count) {
-    battle::InGameManager* manager = battle::InGameManager::Recorded();
-    battle::PlayerController* gunner = battle::PlayerController::Existing();
-    if (!manager || !gunner) return false;
-    manager->listWave.clear();  // no waves of the level's own, and no ending
-    gunner->hp = 1 << 30;
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<float> across(-6.0f, 6.0f);
-    std::uniform_real_distribution<float> along(-8.5f, 28.0f);
-    for (int i = 0; i < count; ++i) {
-        const engine::Template kind{"Prefabs/Zombie/Zombie_" + data::waveSheet::GetPropertyName(i % 8)};
-        engine::SceneObject* z = engine::Pools::Get().Spawn("Zombies", kind, glm::vec3(0.0f));
-        if (!z) return false;
-        z->SetPosition({across(rng), 0.0f, along(rng)});
-        z->GetComponent<battle::ZombieController>()->hp = 1e30f;
-    }
-    return true;
-}
-
 void BM_WindowFrame(benchmark::State& state) {
     Game game;
     if (!game.ok()) {
@@ -122,7 +98,7 @@ void BM_WindowFrame(benchmark::State& state) {
     scenes::InstallArt(e);
     e.SetScreen(window->size());
     const int zombies = static_cast<int>(state.range(0));
-    if (!EnterLevel(e, "Level_1") || !SpawnWave(zombies)) {
+    if (!EnterLevel(e, "Level_1") || !app::SpawnSteadyWave(zombies)) {
         state.SkipWithError("the level or its wave could not be set up");
         return;
     }

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "app/driver.h"
@@ -17,14 +16,10 @@
 #include "app/pointer_router.h"
 #include "app/program.h"
 #include "app/state.h"
-#include "battle/in_game_manager.h"
-#include "battle/player_controller.h"
-#include "battle/zombie_controller.h"
-#include "data/tables.h"
+#include "app/steady_wave.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/web_audio_mixer.h"
 #include "platform/core/log.h"
-#include "platform/pool/pools.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/rect_transform.h"
@@ -135,25 +130,9 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_widget_rect(const char* path) {
     return out.c_str();
 }
 
-// For the frame-rate figure: a wave of `count` zombies of every kind spread along the road of the
-// level in play, who neither die nor kill (as the window benchmark makes it). False outside a level.
+// For the frame-rate figure: the window benchmark's steady wave (1 if a level is in play).
 EMSCRIPTEN_KEEPALIVE int roadhold_bench_wave(int count) {
-    battle::InGameManager* manager = battle::InGameManager::Recorded();
-    battle::PlayerController* gunner = battle::PlayerController::Existing();
-    if (!manager || !gunner) return 0;
-    manager->listWave.clear();
-    gunner->hp = 1 << 30;
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<float> across(-6.0f, 6.0f);
-    std::uniform_real_distribution<float> along(-8.5f, 28.0f);
-    for (int i = 0; i < count; ++i) {
-        const engine::Template kind{"Prefabs/Zombie/Zombie_" + data::waveSheet::GetPropertyName(i % 8)};
-        engine::SceneObject* z = engine::Pools::Get().Spawn("Zombies", kind, glm::vec3(0.0f));
-        if (!z) return 0;
-        z->SetPosition({across(rng), 0.0f, along(rng)});
-        z->GetComponent<battle::ZombieController>()->hp = 1e30f;
-    }
-    return 1;
+    return app::SpawnSteadyWave(count) ? 1 : 0;
 }
 }
 

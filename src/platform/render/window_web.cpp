@@ -78,6 +78,20 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* t, void*) {
     return EM_TRUE;
 }
 
+// Presses start on the canvas; a mouse's moves and release are heard on the whole page, so a drag
+// that leaves the canvas still ends. Off again when the window goes.
+void ListenToPointer(bool on) {
+    const em_mouse_callback_func mouse = on ? OnMouse : nullptr;
+    const em_touch_callback_func touch = on ? OnTouch : nullptr;
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, mouse);
+    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, touch);
+    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, touch);
+}
+
 }  // namespace
 
 glm::vec2 WindowToScreen(glm::vec2 windowPoint, ScreenSize window) {
@@ -104,24 +118,12 @@ std::unique_ptr<RenderWindow> RenderWindow::Open(const WindowOptions& options, s
     w->context_ = reinterpret_cast<void*>(context);
     w->vsync_ = options.vsync;  // the browser paces the frames
     Page().css = CssSize();
-    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
+    ListenToPointer(true);
     return w;
 }
 
 RenderWindow::~RenderWindow() {
-    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+    ListenToPointer(false);
     window_ = nullptr;  // the canvas belongs to the page
     if (context_) emscripten_webgl_destroy_context(reinterpret_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context_));
 }
