@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
@@ -10,6 +11,11 @@
 #include "platform/core/scene_object.h"
 
 namespace engine {
+
+size_t NextComponentQuery() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 Engine& Component::engine() const {
     return object_->engine();

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/routine.h"
 
@@ -19,6 +20,7 @@ namespace engine {
 
 class Engine;
 class SceneObject;
+class Component;
 class Collider;
 class FieldReport;
 struct Collision;
@@ -37,6 +39,28 @@ enum FrameHook : uint8_t {
     kRunsFixedUpdate = 1,
     kRunsUpdate = 2,
     kRunsLateUpdate = 4,
+};
+
+// Which class asked for by GetComponent<T>: a number per T, the same in every engine.
+size_t NextComponentQuery();
+template <class T>
+size_t ComponentQuery() {
+    static const size_t id = NextComponentQuery();
+    return id;
+}
+
+// The engine's record of one component class (the most derived one): its live members, and
+// whether it is a T for each T asked about, found by one dynamic_cast and then remembered, so
+// GetComponent walking past a model's other components costs a look-up each.
+class ComponentClass {
+public:
+    template <class T>
+    T* Cast(Component* c) const;
+
+private:
+    friend class Engine;
+    std::vector<Component*> members;
+    mutable std::vector<int8_t> verdicts_;  // by ComponentQuery: 0 not known yet, 1 a T, -1 not
 };
 
 class Component {
@@ -86,6 +110,12 @@ private:
     friend class SceneObject;
     friend class RoutineScheduler;
 
+    // This component as a T, or null; what dynamic_cast answers.
+    template <class T>
+    T* As() {
+        return class_ ? class_->Cast<T>(this) : dynamic_cast<T*>(this);
+    }
+
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -99,7 +129,22 @@ private:
     uint8_t frameHooks_ = 0;             // FrameHook bits
     uint32_t attachIndex_ = 0;           // place among its object's components
     int32_t typeSlot_ = -1;              // place in the engine's list of its class
+    const ComponentClass* class_ = nullptr;
 };
+
+template <class T>
+T* ComponentClass::Cast(Component* c) const {
+    const size_t id = ComponentQuery<T>();
+    if (id >= verdicts_.size()) verdicts_.resize(id + 1, 0);
+    int8_t& verdict = verdicts_[id];
+    if (verdict < 0) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T> && requires { static_cast<T*>(c); }) {
+        if (verdict > 0) return static_cast<T*>(c);
+    }
+    T* t = dynamic_cast<T*>(c);  // also the way across to an interface the class implements
+    verdict = t ? 1 : -1;
+    return t;
+}
 
 template <class T>
 constexpr uint8_t FrameHooksOf() {

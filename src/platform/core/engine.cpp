@@ -316,6 +316,7 @@ void Engine::IndexType(Component& c) {
     auto [it, added] = byType_.try_emplace(std::type_index(typeid(c)));
     TypeList& list = it->second;
     if (added) classOrder_.push_back(&list);
+    c.class_ = &list;
     c.typeSlot_ = static_cast<int32_t>(list.members.size());
     list.members.push_back(&c);
 }
@@ -388,7 +389,8 @@ void Engine::DeactivateComponent(Component& c) {
 }
 
 void Engine::ObjectDeactivated(SceneObject& o) {
-    for (auto& c : o.components_) routines_.StopAllOf(c.get());
+    for (auto& c : o.components_)
+        if (c->routineHead_ != UINT32_MAX) routines_.StopAllOf(c.get());
 }
 
 void Engine::CompactUpdateList() {

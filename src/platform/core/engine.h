@@ -208,9 +208,7 @@ private:
     void CompactUpdateList();
 
     // Live components by their own class (the most derived one).
-    struct TypeList {
-        std::vector<Component*> members;
-    };
+    using TypeList = ComponentClass;
     std::unordered_map<std::type_index, TypeList> byType_;
     static bool Earlier(const Component& a, const Component& b);
     static bool Findable(const Component& c, bool includeInactive);

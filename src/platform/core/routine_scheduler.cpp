@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "platform/core/component.h"
@@ -22,6 +23,47 @@ double RoutineUnscaledTime() {
 void SetRoutineClock(double gameTime, double unscaledTime) {
     g_gameTime = gameTime;
     g_unscaledTime = unscaledTime;
+}
+
+namespace {
+// Freed frames wait in a list per size class for the next routine of that size, linked through
+// their own first bytes. Per thread, as an engine's frames never leave its thread; plain
+// pointers, so the lists need no destruction at exit. The sanitizer builds use the heap, to
+// catch a frame used after its routine ended.
+constexpr size_t kFrameGrain = 32;
+constexpr size_t kFrameClasses = 32;  // frames up to 1 KB
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReuseFrames = false;
+#else
+constexpr bool kReuseFrames = true;
+#endif
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* t_freeFrames[kFrameClasses] = {};
+size_t FrameClass(size_t size) {
+    return (size + kFrameGrain - 1) / kFrameGrain;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(size_t size) {
+    const size_t k = FrameClass(size);
+    if (!kReuseFrames || k >= kFrameClasses) return ::operator new(size);
+    FreeFrame*& head = t_freeFrames[k];
+    if (!head) return ::operator new(k* kFrameGrain);
+    FreeFrame* f = head;
+    head = f->next;
+    return f;
+}
+
+void Routine::promise_type::operator delete(void* frame, size_t size) noexcept {
+    const size_t k = FrameClass(size);
+    if (!kReuseFrames || k >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    FreeFrame* f = ::new (frame) FreeFrame{t_freeFrames[k]};
+    t_freeFrames[k] = f;
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {
@@ -171,20 +213,61 @@ bool RoutineScheduler::Due(const Slot& s, double gameTime, double unscaledTime) 
     return true;
 }
 
-void RoutineScheduler::Park(const Entry& e, std::vector<Entry>& waiting) {
-    const Routine::promise_type& p = slots_[e.index].handle.promise();
-    if (p.wait == WaitKind::Seconds) {
-        sleepingGame_.push_back({p.wakeAt, e});
-        std::push_heap(sleepingGame_.begin(), sleepingGame_.end(), Later);
-    } else if (p.wait == WaitKind::RealSeconds) {
-        sleepingReal_.push_back({p.wakeAt, e});
-        std::push_heap(sleepingReal_.begin(), sleepingReal_.end(), Later);
-    } else {
-        waiting.push_back(e);
+void RoutineScheduler::Sleepers::Add(const Sleeper& s) {
+    // The lane whose last wakes latest but not after this one keeps the lanes apart the longest.
+    Lane* best = nullptr;
+    for (Lane& lane : lanes) {
+        if (lane.head == lane.queue.size()) {
+            if (!best) best = &lane;
+            continue;
+        }
+        const double last = lane.queue.back().wakeAt;
+        if (last <= s.wakeAt && (!best || best->head == best->queue.size() || best->queue.back().wakeAt < last))
+            best = &lane;
     }
+    if (!best && lanes.size() < kLanes) best = &lanes.emplace_back();
+    if (!best) {
+        heap.push_back(s);
+        std::push_heap(heap.begin(), heap.end(), Later);
+        return;
+    }
+    if (best->head == best->queue.size()) {
+        best->queue.clear();
+        best->head = 0;
+    }
+    best->queue.push_back(s);
 }
 
-void RoutineScheduler::WakeSleepers(std::vector<Sleeper>& heap, double now) {
+void RoutineScheduler::Sleepers::Clear() {
+    lanes.clear();
+    heap.clear();
+}
+
+void RoutineScheduler::Park(const Entry& e, std::vector<Entry>& waiting) {
+    const Routine::promise_type& p = slots_[e.index].handle.promise();
+    if (p.wait == WaitKind::Seconds)
+        sleepingGame_.Add({p.wakeAt, e});
+    else if (p.wait == WaitKind::RealSeconds)
+        sleepingReal_.Add({p.wakeAt, e});
+    else
+        waiting.push_back(e);
+}
+
+void RoutineScheduler::WakeSleepers(Sleepers& sleepers, double now) {
+    for (Lane& lane : sleepers.lanes) {
+        std::vector<Sleeper>& q = lane.queue;
+        size_t h = lane.head;
+        for (; h < q.size() && now >= q[h].wakeAt; ++h) due_.push_back(q[h].entry);
+        if (h == q.size()) {
+            q.clear();
+            h = 0;
+        } else if (h > 256 && h * 2 > q.size()) {
+            q.erase(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(h));
+            h = 0;
+        }
+        lane.head = h;
+    }
+    std::vector<Sleeper>& heap = sleepers.heap;
     while (!heap.empty() && now >= heap.front().wakeAt) {
         std::pop_heap(heap.begin(), heap.end(), Later);
         due_.push_back(heap.back().entry);
@@ -196,8 +279,8 @@ void RoutineScheduler::ResumeDue(double gameTime, double unscaledTime) {
     SetRoutineClock(gameTime, unscaledTime);
     if (live_ == 0) {
         order_.clear();
-        sleepingGame_.clear();
-        sleepingReal_.clear();
+        sleepingGame_.Clear();
+        sleepingReal_.Clear();
         return;
     }
     due_.clear();
@@ -242,8 +325,8 @@ void RoutineScheduler::Clear() {
     for (uint32_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].handle && !slots_[i].running) Finish(i);
     order_.clear();
-    sleepingGame_.clear();
-    sleepingReal_.clear();
+    sleepingGame_.Clear();
+    sleepingReal_.Clear();
 }
 
 }  // namespace engine

@@ -51,8 +51,8 @@ private:
         uint32_t serial;  // an entry of a slot since reused is stale
         uint64_t seq;     // start order
     };
-    // Routines waiting for a time sleep in a heap by their waking time, so a frame touches only
-    // those due; the others wait in `order_`. Both are resumed together in start order.
+    // Routines waiting for a time sleep by their waking time, so a frame touches only those due;
+    // the others wait in `order_`. Both are resumed together in start order.
     struct Sleeper {
         double wakeAt;
         Entry entry;
@@ -60,10 +60,25 @@ private:
     static bool Later(const Sleeper& a, const Sleeper& b) {
         return a.wakeAt != b.wakeAt ? a.wakeAt > b.wakeAt : a.entry.seq > b.entry.seq;
     }
-    // Puts a suspended routine where it waits: a heap for the timed waits, else `waiting`.
+    // Sleepers of one clock. Waits of one length started frame after frame wake in the order
+    // they began, so they queue in a lane whose waking times never fall, joined and left at its
+    // ends; a sleeper waking before the last of every lane opens another, and past kLanes it
+    // goes to a heap.
+    struct Lane {
+        std::vector<Sleeper> queue;
+        size_t head = 0;  // the first still asleep
+    };
+    struct Sleepers {
+        static constexpr size_t kLanes = 8;
+        std::vector<Lane> lanes;
+        std::vector<Sleeper> heap;
+        void Add(const Sleeper& s);
+        void Clear();
+    };
+    // Puts a suspended routine where it waits: the sleepers for the timed waits, else `waiting`.
     void Park(const Entry& e, std::vector<Entry>& waiting);
-    void WakeSleepers(std::vector<Sleeper>& heap, double now);
-    std::vector<Sleeper> sleepingGame_, sleepingReal_;
+    void WakeSleepers(Sleepers& sleepers, double now);
+    Sleepers sleepingGame_, sleepingReal_;
     std::vector<Entry> due_, kept_;  // scratch of ResumeDue
     uint64_t nextSeq_ = 0;
     std::vector<Entry> order_;        // in start order

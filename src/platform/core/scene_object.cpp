@@ -250,7 +250,35 @@ glm::vec3 QuatToEuler(const glm::quat& qIn) {
     return deg;
 }
 
+namespace {
+// A level direction under the world's up is a turn about y alone, which every walking zombie
+// asks for each frame: the general path's numbers with its zero terms left out, down to the
+// choice between the w and y forms that fixes the sign.
+glm::quat LevelLookRotation(float fx, float fz) {
+    const float inv = 1.0f / std::sqrt(fx * fx + fz * fz);
+    const float a = fx * inv, c = fz * inv;  // forward (a, 0, c)
+    const float rInv = 1.0f / std::sqrt(c * c + a * a);
+    const float rx = c * rInv, rz = -a * rInv;  // right (rx, 0, rz)
+    const float uy = c * rx - a * rz;           // up (0, uy, 0)
+    const float fourW = rx + uy + c;
+    const float fourY = uy - rx - c;
+    float w, y;
+    if (fourY > fourW) {
+        y = std::sqrt(fourY + 1.0f) * 0.5f;
+        w = (a - rz) * (0.25f / y);
+    } else {
+        w = std::sqrt(fourW + 1.0f) * 0.5f;
+        y = (a - rz) * (0.25f / w);
+    }
+    const float lenInv = 1.0f / std::sqrt(w * w + y * y);
+    return glm::quat(w * lenInv, 0.0f, y * lenInv, 0.0f);
+}
+}  // namespace
+
 glm::quat LookRotation(const glm::vec3& forwardIn, const glm::vec3& upIn) {
+    if (forwardIn.y == 0.0f && upIn.x == 0.0f && upIn.y == 1.0f && upIn.z == 0.0f &&
+        forwardIn.x * forwardIn.x + forwardIn.z * forwardIn.z > 0.0f)
+        return LevelLookRotation(forwardIn.x, forwardIn.z);
     glm::vec3 f = glm::normalize(forwardIn);
     glm::vec3 r = glm::cross(upIn, f);
     if (glm::dot(r, r) < 1e-10f) r = glm::cross(glm::vec3(0, 0, 1), f);

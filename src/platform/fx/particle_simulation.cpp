@@ -30,7 +30,8 @@ void ParticleSimulation::Add(ParticleEffect* effect) {
     effect->registeredWith_ = this;
     effect->caughtUp_ = step_;
     effects_.push_back(effect);
-    wakes_.push_back({clock_, step_ + 1});
+    wakeClocks_.push_back(clock_);
+    wakeSteps_.push_back(step_ + 1);
 }
 
 void ParticleSimulation::Remove(ParticleEffect* effect) {
@@ -38,17 +39,22 @@ void ParticleSimulation::Remove(ParticleEffect* effect) {
     if (at < 0 || static_cast<size_t>(at) >= effects_.size() || effects_[at] != effect) return;
     ParticleEffect* last = effects_.back();
     effects_[at] = last;
-    wakes_[at] = wakes_.back();
+    wakeClocks_[at] = wakeClocks_.back();
+    wakeSteps_[at] = wakeSteps_.back();
     last->simIndex_ = at;
     effects_.pop_back();
-    wakes_.pop_back();
+    wakeClocks_.pop_back();
+    wakeSteps_.pop_back();
     effect->simIndex_ = -1;
     effect->registeredWith_ = nullptr;
 }
 
 void ParticleSimulation::WakeAt(const ParticleEffect* effect, double clock, uint64_t step) {
     const int at = effect->simIndex_;
-    if (at >= 0 && static_cast<size_t>(at) < wakes_.size() && effects_[at] == effect) wakes_[at] = {clock, step};
+    if (at >= 0 && static_cast<size_t>(at) < effects_.size() && effects_[at] == effect) {
+        wakeClocks_[at] = clock;
+        wakeSteps_[at] = step;
+    }
 }
 
 void ParticleSimulation::AfterLateUpdate(Engine&, float dt, float) {
@@ -60,8 +66,11 @@ void ParticleSimulation::AfterLateUpdate(Engine&, float dt, float) {
     // hundred effects scattered over the heap, and each would otherwise wait on memory in turn.
     // Each effect's wake touches only itself, so waking them in the order picked changes nothing.
     due_.clear();
-    for (size_t i = 0; i < effects_.size(); ++i) {
-        if (clock_ < wakes_[i].clock && step_ < wakes_[i].step) continue;
+    const double* clocks = wakeClocks_.data();
+    const uint64_t* steps = wakeSteps_.data();
+    const size_t n = effects_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (clock_ < clocks[i] && step_ < steps[i]) continue;
         const char* at = reinterpret_cast<const char*>(effects_[i]);
         for (size_t line = 0; line < std::min<size_t>(sizeof(ParticleEffect), 256); line += 64)
             __builtin_prefetch(at + line);

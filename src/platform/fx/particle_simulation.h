@@ -39,12 +39,11 @@ public:
     void WakeAt(const ParticleEffect* effect, double clock, uint64_t step);
 
 private:
-    struct Wake {
-        double clock;
-        uint64_t step;
-    };
     std::vector<ParticleEffect*> effects_;
-    std::vector<Wake> wakes_;           // by the effects' places
+    // When each effect (by its place) next needs a look, in two plain arrays: a step looks
+    // through all of them and wakes few.
+    std::vector<double> wakeClocks_;
+    std::vector<uint64_t> wakeSteps_;
     std::vector<ParticleEffect*> due_;  // scratch of a step: the effects it wakes
     std::vector<float> steps_ = std::vector<float>(kStepsKept, 0.0f);
     double clock_ = 0.0;

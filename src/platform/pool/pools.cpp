@@ -1,9 +1,20 @@
 #include "platform/pool/pools.h"
 
+#include <bit>
+#include <cstring>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace engine {
+
+namespace {
+// Names and paths told apart by length and last letter first: template paths share their start.
+bool SameName(const std::string& a, std::string_view b) {
+    return a.size() == b.size() &&
+           (a.empty() || (a.back() == b.back() && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+}  // namespace
 
 Pools& Pools::Get() {
     return Get(Engine::Current());
@@ -14,14 +25,46 @@ Pools& Pools::Get(Engine& engine) {
     return engine.AddSystem<Pools>(engine);
 }
 
+void Pools::FreeList::Push(size_t entry) {
+    const size_t word = entry / 64;
+    if (word >= bits.size()) bits.resize(word + 1, 0);
+    bits[word] |= uint64_t{1} << (entry % 64);
+    low = std::min(low, word);
+}
+
+bool Pools::FreeList::Pop(size_t& entry) {
+    while (low < bits.size() && bits[low] == 0) ++low;
+    if (low == bits.size()) return false;
+    uint64_t& w = bits[low];
+    const int bit = std::countr_zero(w);
+    w &= w - 1;
+    entry = low * 64 + static_cast<size_t>(bit);
+    return true;
+}
+
+Pools::FreeList* Pools::Pool::FreeListOf(std::string_view path) {
+    for (auto& f : free)
+        if (SameName(f->path, path)) return f.get();
+    return nullptr;
+}
+
 Pools::Pool* Pools::Find(std::string_view pool) {
-    auto it = pools_.find(pool);
-    return it == pools_.end() ? nullptr : &it->second;
+    for (auto& p : pools_)
+        if (SameName(p->name, pool)) return p.get();
+    return nullptr;
 }
 
 const Pools::Pool* Pools::Find(std::string_view pool) const {
-    auto it = pools_.find(pool);
-    return it == pools_.end() ? nullptr : &it->second;
+    for (auto& p : pools_)
+        if (SameName(p->name, pool)) return p.get();
+    return nullptr;
+}
+
+const Pools::Membership* Pools::MembershipOf(const SceneObject* object) const {
+    const ObjectId id = object->id();
+    if (id.index >= members_.size()) return nullptr;
+    const Membership& m = members_[id.index];
+    return m.pool && m.serial == id.serial ? &m : nullptr;
 }
 
 void Pools::Create(std::string_view name, bool persistent) {
@@ -29,10 +72,11 @@ void Pools::Create(std::string_view name, bool persistent) {
     Engine& e = engine_;
     SceneObject& holder = e.CreateObject("Pool_" + std::string(name));
     if (persistent) e.DontDestroyOnLoad(holder);
-    Pool p;
-    p.holder = ObjectRef(holder);
-    p.persistent = persistent;
-    pools_.emplace(std::string(name), std::move(p));
+    auto p = std::make_unique<Pool>();
+    p->name = std::string(name);
+    p->holder = ObjectRef(holder);
+    p->persistent = persistent;
+    pools_.push_back(std::move(p));
 }
 
 bool Pools::Exists(std::string_view pool) const {
@@ -47,12 +91,12 @@ SceneObject* Pools::Spawn(std::string_view poolName, const Template& tmpl, const
         return nullptr;
     }
     Engine& e = engine_;
-    if (auto it = pool->free.find(tmpl.path); it != pool->free.end()) {
-        FreeList& free = it->second;
-        while (!free.empty()) {
-            Entry& entry = pool->entries[free.top()];
-            free.pop();
-            SceneObject* o = entry.object.get();
+    FreeList* free = pool->FreeListOf(tmpl.path);
+    if (free) {
+        size_t index;
+        while (free->Pop(index)) {
+            Entry& entry = pool->entries[index];
+            SceneObject* o = e.Resolve(entry.object.id());
             if (entry.out || !o) continue;  // destroyed behind the pool's back
             entry.out = true;
             o->SetParent(parent ? parent : nullptr);
@@ -69,9 +113,15 @@ SceneObject* Pools::Spawn(std::string_view poolName, const Template& tmpl, const
         if (parent) o->SetParent(parent);
         o->SetPosition(position);
         o->SetRotation(rotation);
-        pool->byObject[o->id()] = pool->entries.size();
-        FreeList& free = pool->free.try_emplace(tmpl.path).first->second;
-        pool->entries.push_back({ObjectRef(*o), &free, true});
+        if (!free) {
+            pool->free.push_back(std::make_unique<FreeList>());
+            free = pool->free.back().get();
+            free->path = tmpl.path;
+        }
+        const ObjectId id = o->id();
+        if (id.index >= members_.size()) members_.resize(id.index + 1);
+        members_[id.index] = {id.serial, static_cast<uint32_t>(pool->entries.size()), pool};
+        pool->entries.push_back({ObjectRef(*o), free, true});
     }
     e.EndBuild();
     return o;
@@ -79,33 +129,32 @@ SceneObject* Pools::Spawn(std::string_view poolName, const Template& tmpl, const
 
 void Pools::Despawn(std::string_view poolName, SceneObject* object) {
     if (!object) return;
-    Pool* pool = Find(poolName);
-    if (!pool) {
-        Log::Error("no pool named " + std::string(poolName));
+    const Membership* m = MembershipOf(object);
+    if (!m || !SameName(m->pool->name, poolName)) {
+        if (!Find(poolName))
+            Log::Error("no pool named " + std::string(poolName));
+        else
+            Log::Warning(object->name() + " does not belong to pool " + std::string(poolName));
         return;
     }
-    if (auto it = pool->byObject.find(object->id()); it != pool->byObject.end()) {
-        Entry& entry = pool->entries[it->second];
-        if (!entry.out) return;  // given back twice: nothing to do
-        entry.out = false;
-        const size_t index = it->second;
-        object->SetActive(false);
-        // A root waits where it is: moving it under the holder would cost a walk of the holder's
-        // children at every spawn. Objects spawned under a parent, and those of a pool that
-        // outlives its scene, go under the holder, so their parent's end is not theirs.
-        if (object->parent() || pool->persistent) object->SetParent(pool->holder.get());
-        // Free for reuse only once it is fully put away (OnDisable may spawn).
-        pool->entries[index].free->push(index);
-        return;
-    }
-    Log::Warning(object->name() + " does not belong to pool " + std::string(poolName));
+    Pool* pool = m->pool;
+    const size_t index = m->entry;
+    Entry& entry = pool->entries[index];
+    if (!entry.out) return;  // given back twice: nothing to do
+    entry.out = false;
+    object->SetActive(false);
+    // A root waits where it is: moving it under the holder would cost a walk of the holder's
+    // children at every spawn. Objects spawned under a parent, and those of a pool that outlives
+    // its scene, go under the holder, so their parent's end is not theirs.
+    if (object->parent() || pool->persistent) object->SetParent(pool->holder.get());
+    // Free for reuse only once it is fully put away (OnDisable may spawn).
+    pool->entries[index].free->Push(index);
 }
 
 bool Pools::IsSpawned(const SceneObject* object) const {
     if (!object) return false;
-    for (auto& [name, pool] : pools_)
-        if (auto it = pool.byObject.find(object->id()); it != pool.byObject.end()) return pool.entries[it->second].out;
-    return false;
+    const Membership* m = MembershipOf(object);
+    return m && m->pool->entries[m->entry].out;
 }
 
 std::vector<SceneObject*> Pools::Spawned(std::string_view poolName) const {
@@ -127,10 +176,17 @@ void Pools::DespawnAll(std::string_view poolName) {
 
 void Pools::SceneUnloading(Engine&) {
     for (auto it = pools_.begin(); it != pools_.end();) {
-        if (it->second.persistent)
+        Pool& pool = **it;
+        if (pool.persistent) {
             ++it;
-        else
-            it = pools_.erase(it);
+            continue;
+        }
+        // An object kept past its pool (made persistent by hand) no longer names it.
+        for (const Entry& entry : pool.entries) {
+            const ObjectId id = entry.object.id();
+            if (id.index < members_.size() && members_[id.index].pool == &pool) members_[id.index] = {};
+        }
+        it = pools_.erase(it);
     }
 }
 

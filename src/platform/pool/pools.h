@@ -7,11 +7,9 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <map>
-#include <queue>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/ref.h"
@@ -43,25 +41,41 @@ public:
 
 private:
     Engine& engine_;  // systems live as long as their engine
-    // Entries given back, lowest (oldest) first, so reuse follows creation order.
-    using FreeList = std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>>;
+    // The entries of one template given back, as a bit each; the lowest (oldest) is taken first,
+    // so reuse follows creation order.
+    struct FreeList {
+        std::string path;
+        std::vector<uint64_t> bits;  // by entry index
+        size_t low = 0;              // no word before this one has a bit set
+        void Push(size_t entry);
+        bool Pop(size_t& entry);
+    };
     struct Entry {
         ObjectRef object;
         FreeList* free = nullptr;  // its template's list, so a despawn looks up no string
         bool out = false;
     };
     struct Pool {
+        std::string name;
         ObjectRef holder;  // parent of the objects given back
         bool persistent = false;
         std::vector<Entry> entries;
-        // Indexes, so a busy fight's spawns and despawns do not walk every entry.
-        std::unordered_map<ObjectId, size_t> byObject;
-        std::map<std::string, FreeList, std::less<>> free;  // nodes stay put: entries point at them
+        std::vector<std::unique_ptr<FreeList>> free;  // by template; they stay put: entries point at them
+        FreeList* FreeListOf(std::string_view path);
+    };
+    // Which pool and entry an object is, by its slot, so despawning asks no map; stale once the
+    // slot's serial moved on.
+    struct Membership {
+        uint32_t serial = 0;
+        uint32_t entry = 0;
+        Pool* pool = nullptr;
     };
     Pool* Find(std::string_view pool);
     const Pool* Find(std::string_view pool) const;
+    const Membership* MembershipOf(const SceneObject* object) const;
 
-    std::map<std::string, Pool, std::less<>> pools_;
+    std::vector<std::unique_ptr<Pool>> pools_;  // a handful, looked through by name
+    std::vector<Membership> members_;           // by object slot
 };
 
 }  // namespace engine
