@@ -236,3 +236,41 @@ TEST(MisuseDeathTest, StopsTheProgramInDebugBuilds) {
         },
         "engine misuse");
 }
+
+namespace {
+struct Hearing {
+    virtual ~Hearing() = default;
+    virtual int ear() const = 0;
+};
+struct Base : engine::Component {};
+struct Derived : Base {};
+struct Listener : engine::Component, Hearing {
+    int ear() const override { return 7; }
+};
+struct Other : engine::Component {};
+}  // namespace
+
+// What GetComponent remembers of a class must answer as dynamic_cast does: the first component
+// that is a T, derived classes included, across to interfaces, asked again and again.
+TEST(Components, GetComponentFindsTheFirstThatIsATAskedAnyNumberOfTimes) {
+    Engine e;
+    SceneObject& a = e.CreateObject("a");
+    a.AddComponent<Other>();
+    Derived& derived = a.AddComponent<Derived>();
+    Base& base = a.AddComponent<Base>();
+    Listener& listener = a.AddComponent<Listener>();
+    SceneObject& b = e.CreateObject("b");
+    Base& onlyBase = b.AddComponent<Base>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(a.GetComponent<Base>(), &derived);
+        EXPECT_EQ(a.GetComponent<Derived>(), &derived);
+        EXPECT_EQ(b.GetComponent<Derived>(), nullptr);
+        EXPECT_EQ(b.GetComponent<Base>(), &onlyBase);
+        EXPECT_EQ(a.GetComponents<Base>(), (std::vector<Base*>{&derived, &base}));
+        Hearing* h = a.GetComponent<Hearing>();
+        ASSERT_EQ(h, static_cast<Hearing*>(&listener));
+        EXPECT_EQ(h->ear(), 7);
+        EXPECT_EQ(b.GetComponent<Hearing>(), nullptr);
+        EXPECT_EQ(a.GetComponent<Listener>(), &listener);
+    }
+}

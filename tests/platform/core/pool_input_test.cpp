@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/input/input.h"
 #include "platform/pool/pools.h"
 #include "recorder.h"
@@ -125,4 +127,66 @@ TEST(Pools, APooledObjectOutlivesTheParentItWasSpawnedUnder) {
     EXPECT_EQ(pools.Spawn("Parts", {"Prefabs/Test/Part"}, {1, 2, 3}), loose);
     EXPECT_TRUE(loose->children().front()->activeInHierarchy());
     EXPECT_EQ(loose->position(), glm::vec3(1, 2, 3));
+}
+
+// Reuse takes the oldest entry given back, for each template on its own, across far more
+// entries than fit one word of the free set; the order is checked against a plain sorted set.
+TEST(Pools, ReuseTakesTheOldestGivenBackPerTemplateAsASortedSetWould) {
+    Engine e;
+    for (const char* path : {"Prefabs/Test/A", "Prefabs/Test/B"})
+        engine::Templates::Get().Register(path, [](Engine& en) -> SceneObject& { return en.CreateObject("x"); });
+    Pools& pools = Pools::Get();
+    pools.Create("Mixed");
+    const engine::Template a{"Prefabs/Test/A"}, b{"Prefabs/Test/B"};
+    std::vector<SceneObject*> made;  // by creation
+    std::vector<bool> isA;
+    for (int i = 0; i < 300; ++i) {
+        const bool useA = i % 3 != 0;
+        made.push_back(pools.Spawn("Mixed", useA ? a : b, {}));
+        isA.push_back(useA);
+    }
+    std::set<size_t> freeA, freeB;  // the plain form: indices given back, smallest first
+    uint32_t rng = 99;
+    auto next = [&](uint32_t n) {
+        rng = rng * 1664525u + 1013904223u;
+        return (rng >> 8) % n;
+    };
+    for (int step = 0; step < 2000; ++step) {
+        const size_t i = next(static_cast<uint32_t>(made.size()));
+        if (pools.IsSpawned(made[i])) {
+            pools.Despawn("Mixed", made[i]);
+            (isA[i] ? freeA : freeB).insert(i);
+            continue;
+        }
+        const bool useA = next(2) == 0;
+        std::set<size_t>& free = useA ? freeA : freeB;
+        SceneObject* got = pools.Spawn("Mixed", useA ? a : b, {});
+        if (free.empty()) {
+            made.push_back(got);
+            isA.push_back(useA);
+        } else {
+            ASSERT_EQ(got, made[*free.begin()]) << "step " << step;
+            free.erase(free.begin());
+        }
+    }
+    EXPECT_EQ(pools.SpawnedCount("Mixed"), made.size() - freeA.size() - freeB.size());
+}
+
+TEST(Pools, GivingBackToAnotherPoolOrTwiceChangesNothing) {
+    Engine e;
+    engine::Templates::Get().Register("Prefabs/Test/C",
+                                      [](Engine& en) -> SceneObject& { return en.CreateObject("c"); });
+    Pools& pools = Pools::Get();
+    pools.Create("One");
+    pools.Create("Two");
+    SceneObject* o = pools.Spawn("One", {"Prefabs/Test/C"}, {});
+    pools.Despawn("Two", o);
+    pools.Despawn("Nowhere", o);
+    EXPECT_TRUE(pools.IsSpawned(o));
+    EXPECT_TRUE(o->activeSelf());
+    pools.Despawn("One", o);
+    pools.Despawn("One", o);
+    EXPECT_FALSE(pools.IsSpawned(o));
+    EXPECT_EQ(pools.Spawn("One", {"Prefabs/Test/C"}, {}), o);
+    EXPECT_NE(pools.Spawn("One", {"Prefabs/Test/C"}, {}), o);
 }

@@ -137,3 +137,75 @@ TEST_F(RoutineFixture, StartingOnAnInactiveObjectDoesNothing) {
     EXPECT_FALSE(w.StartRoutine(w.Frames()));
     EXPECT_EQ(w.steps, 0);
 }
+
+// Thousands of timed waits of many lengths, started over many frames, some waiting again and
+// some stopped: each wakes in the first frame after it began whose time has reached its waking
+// time, none is lost, and those of one frame wake in the order they were started.
+TEST_F(RoutineFixture, ManyTimedWaitsEachWakeInTheirFirstDueFrameInStartOrder) {
+    struct Wake {
+        int id;
+        int64_t began, frame;
+        double wakeAt;
+    };
+    struct Sleeper : engine::Component {
+        std::vector<Wake>* wakes = nullptr;
+        Routine Nap(int id, float first, float second) {
+            Wake w{id, engine().time().frameCount, 0, engine::RoutineGameTime() + first};
+            co_await engine::Seconds(first);
+            w.frame = engine().time().frameCount;
+            wakes->push_back(w);
+            if (second < 0.0f) co_return;
+            w = {id, engine().time().frameCount, 0, engine::RoutineGameTime() + second};
+            co_await engine::Seconds(second);
+            w.frame = engine().time().frameCount;
+            wakes->push_back(w);
+        }
+    };
+    std::vector<Wake> wakes;
+    Sleeper& s = e.CreateObject("s").AddComponent<Sleeper>();
+    s.wakes = &wakes;
+    uint32_t rng = 12345;
+    auto next = [&](uint32_t n) {
+        rng = rng * 1664525u + 1013904223u;
+        return (rng >> 8) % n;
+    };
+    std::vector<double> frameTimes{0.0};  // game time by frame number
+    std::vector<engine::RoutineHandle> handles;
+    std::vector<int> expected;  // wakes by routine
+    for (int frame = 0; frame < 320; ++frame) {
+        if (frame < 240)
+            for (int k = 0; k < 15; ++k) {
+                // Lengths enough to open every lane and fill the heap behind them.
+                const float first = 0.01f * static_cast<float>(next(120));
+                const float second = next(3) == 0 ? 0.05f * static_cast<float>(next(10)) : -1.0f;
+                expected.push_back(second < 0.0f ? 1 : 2);
+                handles.push_back(s.StartRoutine(s.Nap(static_cast<int>(handles.size()), first, second)));
+            }
+        if (frame % 7 == 0) {
+            const size_t victim = next(static_cast<uint32_t>(handles.size()));
+            if (e.routines().IsRunning(handles[victim])) expected[victim] = -1;
+            s.StopRoutine(handles[victim]);
+        }
+        e.Tick(frame % 5 == 0 ? 0.03f : kFrame);
+        frameTimes.push_back(e.time().time);
+    }
+    EXPECT_EQ(e.routines().Pending(), 0u);
+    std::vector<int> woke(expected.size(), 0);
+    for (size_t i = 0; i < wakes.size(); ++i) {
+        const Wake& wake = wakes[i];
+        ++woke[static_cast<size_t>(wake.id)];
+        ASSERT_GT(wake.frame, wake.began);
+        EXPECT_GE(frameTimes[static_cast<size_t>(wake.frame)], wake.wakeAt) << "woke early: routine " << wake.id;
+        if (wake.frame - 1 > wake.began) {
+            EXPECT_LT(frameTimes[static_cast<size_t>(wake.frame - 1)], wake.wakeAt) << "woke late: routine " << wake.id;
+        }
+        if (i > 0 && wakes[i - 1].frame == wake.frame) {
+            EXPECT_LT(wakes[i - 1].id, wake.id) << "out of start order";
+        }
+    }
+    for (size_t id = 0; id < expected.size(); ++id) {
+        if (expected[id] > 0) {
+            EXPECT_EQ(woke[id], expected[id]) << "routine " << id;
+        }
+    }
+}
