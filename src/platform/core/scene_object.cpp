@@ -145,12 +145,11 @@ glm::mat4 SceneObject::WorldMatrix() const {
     return m;
 }
 
-glm::vec3 SceneObject::position() const {
-    if (!parent_) return localPosition_;
+glm::vec3 SceneObject::ChildPosition() const {
     return glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 
-glm::quat SceneObject::rotation() const {
+glm::quat SceneObject::ChildRotation() const {
     glm::quat r = localRotation_;
     for (const SceneObject* p = parent_; p; p = p->parent_) r = p->localRotation_ * r;
     return r;

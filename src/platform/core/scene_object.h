@@ -58,8 +58,9 @@ public:
     void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    // A root's answer is its own, without a call: most of the frame's objects are roots.
+    glm::vec3 position() const { return parent_ ? ChildPosition() : localPosition_; }
+    glm::quat rotation() const { return parent_ ? ChildRotation() : localRotation_; }
     glm::vec3 lossyScale() const;
     void SetPosition(const glm::vec3& world);
     void SetRotation(const glm::quat& world);
@@ -120,6 +121,8 @@ public:
 private:
     friend class Engine;
 
+    glm::vec3 ChildPosition() const;
+    glm::quat ChildRotation() const;
     void Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool parentActive);
     void RemoveChild(SceneObject* child);

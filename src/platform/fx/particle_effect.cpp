@@ -44,8 +44,11 @@ uint32_t Xorshift(uint32_t& s) {
     s ^= s << 5;
     return s;
 }
-float Unit(uint32_t& s) {  // 0..1
-    return static_cast<float>(Xorshift(s) >> 8) / static_cast<float>(1u << 24);
+float UnitOf(uint32_t bits24) {  // 0..1
+    return static_cast<float>(bits24) / static_cast<float>(1u << 24);
+}
+float Unit(uint32_t& s) {
+    return UnitOf(Xorshift(s) >> 8);
 }
 // Spreads a seed over all its bits; never 0, which would stall the generator.
 uint32_t Mix(uint32_t x) {
@@ -86,9 +89,23 @@ uint32_t ParticleEffect::NextSeed() {
 }
 
 float ParticleEffect::LifetimeOf(uint32_t& stream) const {
+    return LifetimeAt(Unit(stream));
+}
+
+float ParticleEffect::LifetimeAt(float unit) const {
     float life = settings_.lifetime;
-    if (settings_.spread > 0.0f) life *= 1.0f - 0.5f * settings_.spread * Unit(stream);
+    if (settings_.spread > 0.0f) life *= 1.0f - 0.5f * settings_.spread * unit;
     return life;
+}
+
+// The longest of `count` lifetimes drawn from the seed's stream: a lifetime only shortens as its
+// draw grows, so it is the one of the smallest draw, found without making the others.
+float ParticleEffect::LongestLifetime(uint32_t seed, int count) const {
+    if (count <= 0) return 0.0f;
+    if (!(settings_.spread > 0.0f)) return settings_.lifetime;
+    uint32_t stream = LifetimeStream(seed), smallest = UINT32_MAX;
+    for (int i = 0; i < count; ++i) smallest = std::min(smallest, Xorshift(stream) >> 8);
+    return LifetimeAt(UnitOf(smallest));
 }
 
 void ParticleEffect::Play() {
@@ -137,8 +154,7 @@ void ParticleEffect::Emit(int count) {
     c.origin = object().position();
     c.forward = object().forward();
     c.firstStep = Step() + 1;
-    uint32_t life = LifetimeStream(c.seed);
-    for (int i = 0; i < count; ++i) c.lastDeath = std::max(c.lastDeath, LifetimeOf(life));
+    c.lastDeath = LongestLifetime(c.seed, count);
     cohorts_.push_back(c);
     ++ungenerated_;
 }

@@ -106,6 +106,8 @@ private:
     void EmitUpTo(float cycleTime);
     uint32_t NextSeed();
     float LifetimeOf(uint32_t& stream) const;
+    float LifetimeAt(float unit) const;
+    float LongestLifetime(uint32_t seed, int count) const;
     double Clock() const;
     uint64_t Step() const;
 

@@ -1,6 +1,7 @@
 #include "platform/fx/particle_simulation.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"
@@ -31,7 +32,7 @@ void ParticleSimulation::Add(ParticleEffect* effect) {
     effect->caughtUp_ = step_;
     effects_.push_back(effect);
     wakeClocks_.push_back(clock_);
-    wakeSteps_.push_back(step_ + 1);
+    wakeSteps_.push_back(StepKey(step_ + 1));
 }
 
 void ParticleSimulation::Remove(ParticleEffect* effect) {
@@ -49,11 +50,16 @@ void ParticleSimulation::Remove(ParticleEffect* effect) {
     effect->registeredWith_ = nullptr;
 }
 
+double ParticleSimulation::StepKey(uint64_t step) {
+    return step == std::numeric_limits<uint64_t>::max() ? std::numeric_limits<double>::infinity()
+                                                        : static_cast<double>(step);
+}
+
 void ParticleSimulation::WakeAt(const ParticleEffect* effect, double clock, uint64_t step) {
     const int at = effect->simIndex_;
     if (at >= 0 && static_cast<size_t>(at) < effects_.size() && effects_[at] == effect) {
         wakeClocks_[at] = clock;
-        wakeSteps_[at] = step;
+        wakeSteps_[at] = StepKey(step);
     }
 }
 
@@ -67,15 +73,27 @@ void ParticleSimulation::AfterLateUpdate(Engine&, float dt, float) {
     // Each effect's wake touches only itself, so waking them in the order picked changes nothing.
     due_.clear();
     const double* clocks = wakeClocks_.data();
-    const uint64_t* steps = wakeSteps_.data();
+    const double* steps = wakeSteps_.data();
+    const double clock = clock_, step = static_cast<double>(step_);
     const size_t n = effects_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (clock_ < clocks[i] && step_ < steps[i]) continue;
+    auto asleep = [&](size_t i) { return clock < clocks[i] && step < steps[i]; };
+    auto pick = [&](size_t i) {
+        if (asleep(i)) return;
         const char* at = reinterpret_cast<const char*>(effects_[i]);
         for (size_t line = 0; line < std::min<size_t>(sizeof(ParticleEffect), 256); line += 64)
             __builtin_prefetch(at + line);
         due_.push_back(effects_[i]);
+    };
+    // Most blocks have none due and are passed over with one branch.
+    constexpr size_t kBlock = 4;
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        bool all = true;
+        for (size_t k = 0; k < kBlock; ++k) all &= asleep(i + k);
+        if (all) continue;
+        for (size_t k = 0; k < kBlock; ++k) pick(i + k);
     }
+    for (; i < n; ++i) pick(i);
     constexpr size_t kAhead = 4;
     for (size_t k = 0; k < due_.size(); ++k) {
         if (k + kAhead < due_.size()) __builtin_prefetch(due_[k + kAhead]->cohorts_.data());

@@ -42,8 +42,11 @@ private:
     std::vector<ParticleEffect*> effects_;
     // When each effect (by its place) next needs a look, in two plain arrays: a step looks
     // through all of them and wakes few.
+    // Steps are held as doubles (exact this side of 2^53, infinity for never), so both arrays
+    // are compared alike, a few effects at once.
     std::vector<double> wakeClocks_;
-    std::vector<uint64_t> wakeSteps_;
+    std::vector<double> wakeSteps_;
+    static double StepKey(uint64_t step);
     std::vector<ParticleEffect*> due_;  // scratch of a step: the effects it wakes
     std::vector<float> steps_ = std::vector<float>(kStepsKept, 0.0f);
     double clock_ = 0.0;
