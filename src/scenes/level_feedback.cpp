@@ -31,6 +31,8 @@ using glm::vec4;
 
 constexpr float kFlashSeconds = 0.12f;
 
+}  // namespace
+
 // Numbers rising from hits, drawn on a canvas of their own under the HUD.
 class DamageNumbers : public engine::Component {
 public:
@@ -62,11 +64,15 @@ public:
         s.text->fontSize = kill ? 68.0f : 52.0f;
         s.kill = kill;
         s.object->SetActive(true);
-        Place(s);
+        // A busy fight shows several numbers a frame in the same slot: each is placed once, with
+        // the others in LateUpdate, unless that has already run this frame.
+        if (placedFrame_ == engine().time().frameCount) Place(s, engine::Camera::Main());
     }
 
     void LateUpdate() override {
         const float dt = engine().time().deltaTime;
+        const engine::Camera* camera = engine::Camera::Main();
+        placedFrame_ = engine().time().frameCount;
         for (Slot& s : slots_) {
             if (!s.object || s.age >= kLife) continue;
             s.age += dt;
@@ -74,7 +80,7 @@ public:
                 s.object->SetActive(false);
                 continue;
             }
-            Place(s);
+            Place(s, camera);
         }
     }
 
@@ -90,9 +96,9 @@ private:
         bool kill = false;
     };
 
-    void Place(Slot& s) {
-        const engine::Camera* camera = engine::Camera::Main();
-        const engine::Canvas* canvas = GetComponent<engine::Canvas>();
+    void Place(Slot& s, const engine::Camera* camera) {
+        if (!canvas_) canvas_ = GetComponent<engine::Canvas>();  // on this object, so it lives as long
+        const engine::Canvas* canvas = canvas_;
         if (!camera || !canvas) return;
         const float t = s.age / kLife;
         const vec3 screen = camera->WorldToScreenPoint(s.at + vec3(0.0f, 1.6f * t, 0.0f));
@@ -107,7 +113,11 @@ private:
     }
 
     std::array<Slot, kSlots> slots_{};
+    const engine::Canvas* canvas_ = nullptr;
+    int64_t placedFrame_ = -1;
 };
+
+namespace {
 
 // Shakes the camera about its place, harder right after a blast and easing off.
 class CameraShake : public engine::Component {
@@ -195,7 +205,8 @@ void ZombieFeedback::Hit(float damage, bool killed) {
     engine::Engine& e = engine();
     const float height = object().children().empty() ? 1.0f : object().children().front()->localScale().y;
     const vec3 at = object().position() + vec3(e.random().Range(-0.3f, 0.3f), 1.5f * height, 0.0f);
-    if (DamageNumbers* numbers = DamageNumbers::In(e)) numbers->Show(at, damage, killed);
+    if (!numbers_) numbers_.Reset(DamageNumbers::In(e));
+    if (DamageNumbers* numbers = numbers_.get()) numbers->Show(at, damage, killed);
     flash_ = kFlashSeconds;
     tint_->flash = 1.0f;
     if (!killed) return;

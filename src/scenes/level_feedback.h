@@ -26,6 +26,8 @@ inline constexpr std::string_view kCorpsePrefix = "Prefabs/Fx/Corpse_";
 inline constexpr std::string_view kKillBurstTemplate = "Prefabs/Fx/KillBurst";
 
 // On a zombie: listens to its hits. `kind` picks the body left behind.
+class DamageNumbers;
+
 class ZombieFeedback : public engine::Component {
 public:
     std::string kind;
@@ -41,7 +43,8 @@ private:
     glm::vec3 last_{0.0f};
     Tint* tint_ = nullptr;  // on the same object, from Awake on
     engine::Ref<engine::Animator> animator_;
-    int moveSpeed_ = -1;  // the animator's parameter
+    int moveSpeed_ = -1;                  // the animator's parameter
+    engine::Ref<DamageNumbers> numbers_;  // the level's, found at the first hit
 };
 
 // On a body left by a kill: falls backwards, lies, sinks and fades, then goes back to "FxPool".

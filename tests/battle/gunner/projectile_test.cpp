@@ -132,4 +132,19 @@ TEST_F(Projectiles, HitEffectGoesBackToItsPoolHalfASecondLater) {
     EXPECT_FALSE(engine::Pools::Get().IsSpawned(fx));
 }
 
+// Put away early and taken out again for a new hit, an effect keeps its full half second: the
+// return queued for its first life must not cut the second one short.
+TEST_F(Projectiles, AHitEffectReusedEarlyLivesItsWholeNewLife) {
+    const engine::Template hitFx{"Prefabs/Fx/HitFx"};
+    engine::SceneObject* fx = engine::Pools::Get().Spawn("FxPool", hitFx, glm::vec3(0.0f));
+    ASSERT_NE(fx, nullptr);
+    Run(0.3f);
+    engine::Pools::Get().Despawn("FxPool", fx);
+    ASSERT_EQ(engine::Pools::Get().Spawn("FxPool", hitFx, glm::vec3(0.0f)), fx);
+    Run(0.3f);  // past the first life's end
+    EXPECT_TRUE(engine::Pools::Get().IsSpawned(fx));
+    Run(0.25f);
+    EXPECT_FALSE(engine::Pools::Get().IsSpawned(fx));
+}
+
 }  // namespace
