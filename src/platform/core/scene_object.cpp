@@ -51,8 +51,18 @@ void SceneObject::RefreshActive(bool parentActive) {
         engine_->ObjectDeactivated(*this);
     }
     if (children_.empty()) return;
-    // Children may be re-parented by callbacks, so the walk goes over a copy; the copies of all
-    // levels share one stack, which spares an allocation per object of a spawned model.
+    // Children may be re-parented by callbacks, so the walk goes over a copy: on the stack for a
+    // few, as pooled objects have; otherwise the copies of all levels share one list, which
+    // spares an allocation per object of a spawned model.
+    constexpr size_t kFew = 4;
+    if (children_.size() <= kFew) {
+        SceneObject* few[kFew];
+        const size_t count = children_.size();
+        std::copy(children_.begin(), children_.end(), few);
+        for (size_t i = 0; i < count; ++i)
+            if (few[i]->parent_ == this) few[i]->RefreshActive(activeInHierarchy_);
+        return;
+    }
     std::vector<SceneObject*>& stack = engine_->walkStack_;
     const size_t base = stack.size();
     stack.insert(stack.end(), children_.begin(), children_.end());
