@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"
 
@@ -84,15 +88,20 @@ void ParticleSimulation::AfterLateUpdate(Engine&, float dt, float) {
             __builtin_prefetch(at + line);
         due_.push_back(effects_[i]);
     };
-    // Most blocks have none due and are passed over with one branch.
-    constexpr size_t kBlock = 4;
     size_t i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        bool all = true;
-        for (size_t k = 0; k < kBlock; ++k) all &= asleep(i + k);
-        if (all) continue;
-        for (size_t k = 0; k < kBlock; ++k) pick(i + k);
+#if defined(__SSE2__)
+    // Four at a time: most have none due, passed over with one branch. The same comparisons as
+    // `asleep`, so the same effects are picked.
+    const __m128d clockNow = _mm_set1_pd(clock), stepNow = _mm_set1_pd(step);
+    for (; i + 4 <= n; i += 4) {
+        const __m128d low = _mm_and_pd(_mm_cmplt_pd(clockNow, _mm_loadu_pd(clocks + i)),
+                                       _mm_cmplt_pd(stepNow, _mm_loadu_pd(steps + i)));
+        const __m128d high = _mm_and_pd(_mm_cmplt_pd(clockNow, _mm_loadu_pd(clocks + i + 2)),
+                                        _mm_cmplt_pd(stepNow, _mm_loadu_pd(steps + i + 2)));
+        if ((_mm_movemask_pd(low) | (_mm_movemask_pd(high) << 2)) == 0xF) continue;
+        for (size_t k = i; k < i + 4; ++k) pick(k);
     }
+#endif
     for (; i < n; ++i) pick(i);
     constexpr size_t kAhead = 4;
     for (size_t k = 0; k < due_.size(); ++k) {

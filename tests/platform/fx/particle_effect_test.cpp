@@ -4,7 +4,10 @@
 #include "platform/fx/particle_effect.h"
 #include "platform/fx/particle_simulation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 using engine::Engine;
 using engine::ParticleEffect;
@@ -205,4 +208,70 @@ TEST(ParticleEffect, ReadingLateGivesWhatReadingEveryFrameGives) {
         EXPECT_EQ(pa[i].color, pb[i].color) << i;
     }
     EXPECT_EQ(a.elapsed(), b.elapsed());
+}
+
+// A burst stays listed until its longest-lived particle dies, and not a frame longer.
+TEST(ParticleEffect, ABurstLivesUntilItsLongestLivedParticleDies) {
+    for (float spread : {0.0f, 0.5f, 0.85f})
+        for (int count : {1, 10, 40}) {
+            Engine e;
+            ParticleEffect& fx = Effect(
+                e, {.duration = 0.05f, .emissionRate = 0, .burstCount = count, .lifetime = 0.4f, .spread = spread});
+            engine::ParticleSimulation& sim = engine::ParticleSimulation::Get(e);
+            const double birth = sim.clock();
+            float longest = 0.0f;
+            for (const engine::Particle& p : fx.particles()) longest = std::max(longest, p.lifetime);
+            double before = birth;
+            while (fx.isAlive()) {
+                before = sim.clock();
+                e.Tick(kFrame);
+            }
+            EXPECT_GE(sim.clock() - birth, static_cast<double>(longest)) << spread << " " << count;
+            EXPECT_LT(before - birth, static_cast<double>(longest)) << spread << " " << count;
+        }
+}
+
+// Effects listed together are looked at in blocks; each must wake in the step it would alone.
+TEST(ParticleSimulation, EffectsInACrowdWakeWhenTheyWouldAlone) {
+    constexpr int kEffects = 37;  // not a whole number of blocks
+    auto settingsOf = [](int k) {
+        return ParticleSettings{.duration = 0.05f + 0.03f * static_cast<float>(k % 7),
+                                .loop = k % 11 == 0,
+                                .playOnAwake = false,
+                                .emissionRate = k % 3 == 0 ? 40.0f : 0.0f,
+                                .burstCount = 1 + k % 9,
+                                .lifetime = 0.1f + 0.05f * static_cast<float>(k % 5),
+                                .spread = 0.2f * static_cast<float>(k % 4)};
+    };
+    auto startOf = [](int k) { return (k * 7) % 23; };
+    using Log = std::vector<std::tuple<bool, bool, size_t>>;
+    auto record = [](Log& log, const ParticleEffect& fx) {
+        log.emplace_back(fx.isPlaying(), fx.isAlive(), fx.particles().size());
+    };
+    constexpr int kFrames = 90;
+    std::vector<Log> crowdLogs(kEffects), aloneLogs(kEffects);
+    {
+        Engine e;
+        engine::ParticleSimulation::Get(e);  // its clock runs from the first frame, as alone
+        std::vector<ParticleEffect*> fx;
+        for (int k = 0; k < kEffects; ++k) fx.push_back(&Effect(e, settingsOf(k)));
+        for (int f = 0; f < kFrames; ++f) {
+            for (int k = 0; k < kEffects; ++k)
+                if (startOf(k) == f) fx[static_cast<size_t>(k)]->Play();
+            e.Tick(kFrame * (1.0f + 0.25f * static_cast<float>(f % 3)));
+            for (int k = 0; k < kEffects; ++k) record(crowdLogs[static_cast<size_t>(k)], *fx[static_cast<size_t>(k)]);
+        }
+    }
+    for (int k = 0; k < kEffects; ++k) {
+        Engine e;
+        engine::ParticleSimulation::Get(e);
+        for (int before = 0; before < k; ++before) e.CreateObject("spacer");  // the same seeds
+        ParticleEffect& fx = Effect(e, settingsOf(k));
+        for (int f = 0; f < kFrames; ++f) {
+            if (startOf(k) == f) fx.Play();
+            e.Tick(kFrame * (1.0f + 0.25f * static_cast<float>(f % 3)));
+            record(aloneLogs[static_cast<size_t>(k)], fx);
+        }
+        EXPECT_EQ(crowdLogs[static_cast<size_t>(k)], aloneLogs[static_cast<size_t>(k)]) << "effect " << k;
+    }
 }
