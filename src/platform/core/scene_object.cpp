@@ -262,25 +262,20 @@ glm::vec3 QuatToEuler(const glm::quat& qIn) {
 namespace {
 // A level direction under the world's up is a turn about y alone, which every walking zombie
 // asks for each frame: the general path's numbers with its zero terms left out, down to the
-// choice between the w and y forms that fixes the sign.
+// choice between the w and y forms that fixes the sign. Right comes out of unit length and the
+// quaternion too, within rounding, so neither is made so again.
 glm::quat LevelLookRotation(float fx, float fz) {
     const float inv = 1.0f / std::sqrt(fx * fx + fz * fz);
-    const float a = fx * inv, c = fz * inv;  // forward (a, 0, c)
-    const float rInv = 1.0f / std::sqrt(c * c + a * a);
-    const float rx = c * rInv, rz = -a * rInv;  // right (rx, 0, rz)
-    const float uy = c * rx - a * rz;           // up (0, uy, 0)
-    const float fourW = rx + uy + c;
-    const float fourY = uy - rx - c;
-    float w, y;
+    const float a = fx * inv, c = fz * inv;  // forward (a, 0, c), right (c, 0, -a)
+    const float uy = c * c + a * a;          // up (0, uy, 0)
+    const float fourW = c + uy + c;
+    const float fourY = uy - c - c;
     if (fourY > fourW) {
-        y = std::sqrt(fourY + 1.0f) * 0.5f;
-        w = (a - rz) * (0.25f / y);
-    } else {
-        w = std::sqrt(fourW + 1.0f) * 0.5f;
-        y = (a - rz) * (0.25f / w);
+        const float y = std::sqrt(fourY + 1.0f) * 0.5f;
+        return glm::quat((a + a) * (0.25f / y), 0.0f, y, 0.0f);
     }
-    const float lenInv = 1.0f / std::sqrt(w * w + y * y);
-    return glm::quat(w * lenInv, 0.0f, y * lenInv, 0.0f);
+    const float w = std::sqrt(fourW + 1.0f) * 0.5f;
+    return glm::quat(w, 0.0f, (a + a) * (0.25f / w), 0.0f);
 }
 }  // namespace
 

@@ -127,27 +127,28 @@ private:
     void RefreshActive(bool parentActive);
     void RemoveChild(SceneObject* child);
 
+    // What spawning, giving back and moving touch comes first, so it shares the first lines.
     Engine* engine_;
     ObjectId id_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool persistent_ = false;
+    bool destroyQueued_ = false;
+    uint8_t contactEvents_ = 0;
+    int layer_ = 0;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+
     uint64_t creationOrder_ = 0;
     size_t orderIndex_ = 0;         // position in the engine's creation-order list
     size_t tagIndex_ = kNotTagged;  // position in the engine's list of its tag
     static constexpr size_t kNotTagged = static_cast<size_t>(-1);
     std::string name_;
     std::string tag_ = "Untagged";
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
-    bool persistent_ = false;
-    bool destroyQueued_ = false;
-    uint8_t contactEvents_ = 0;
-    SceneObject* parent_ = nullptr;
-    std::vector<SceneObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-
-    glm::vec3 localPosition_{0.0f};
-    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale_{1.0f};
 };
 
 template <class T>

@@ -29,7 +29,7 @@ ParticleSettings Checked(ParticleSettings s) {
 }
 }  // namespace
 
-ParticleEffect::ParticleEffect(const ParticleSettings& settings) : settings_(Checked(settings)), rng_(0) {}
+ParticleEffect::ParticleEffect(const ParticleSettings& settings) : rng_(0), settings_(Checked(settings)) {}
 
 void ParticleEffect::SetSettings(const ParticleSettings& settings) {
     CatchUp();  // what is out was emitted under the old settings

@@ -111,7 +111,8 @@ private:
     double Clock() const;
     uint64_t Step() const;
 
-    ParticleSettings settings_;
+    // The state a wake, a play and a put-away touch comes first, next to the component's own;
+    // the settings, read less often, after.
     mutable std::vector<Particle> particles_;  // made, oldest first, moved up to `caughtUp_`
     mutable std::vector<Cohort> cohorts_;      // alive, oldest first
     mutable uint64_t caughtUp_ = 0;            // the last of the simulation's steps applied to them
@@ -125,6 +126,7 @@ private:
     friend class ParticleSimulation;
     ParticleSimulation* registeredWith_ = nullptr;  // while listed as live
     int simIndex_ = -1;                             // place in the simulation's list
+    ParticleSettings settings_;
     void Register();
     void Unregister();
 };

@@ -80,26 +80,29 @@ void ParticleSimulation::AfterLateUpdate(Engine&, float dt, float) {
     const double* steps = wakeSteps_.data();
     const double clock = clock_, step = static_cast<double>(step_);
     const size_t n = effects_.size();
-    auto asleep = [&](size_t i) { return clock < clocks[i] && step < steps[i]; };
-    auto pick = [&](size_t i) {
-        if (asleep(i)) return;
+    auto take = [&](size_t i) {
         const char* at = reinterpret_cast<const char*>(effects_[i]);
         for (size_t line = 0; line < std::min<size_t>(sizeof(ParticleEffect), 256); line += 64)
             __builtin_prefetch(at + line);
         due_.push_back(effects_[i]);
     };
+    auto pick = [&](size_t i) {
+        if (!(clock < clocks[i] && step < steps[i])) take(i);
+    };
     size_t i = 0;
 #if defined(__SSE2__)
     // Four at a time: most have none due, passed over with one branch. The same comparisons as
-    // `asleep`, so the same effects are picked.
+    // `pick`, so the same effects are taken.
     const __m128d clockNow = _mm_set1_pd(clock), stepNow = _mm_set1_pd(step);
     for (; i + 4 <= n; i += 4) {
         const __m128d low = _mm_and_pd(_mm_cmplt_pd(clockNow, _mm_loadu_pd(clocks + i)),
                                        _mm_cmplt_pd(stepNow, _mm_loadu_pd(steps + i)));
         const __m128d high = _mm_and_pd(_mm_cmplt_pd(clockNow, _mm_loadu_pd(clocks + i + 2)),
                                         _mm_cmplt_pd(stepNow, _mm_loadu_pd(steps + i + 2)));
-        if ((_mm_movemask_pd(low) | (_mm_movemask_pd(high) << 2)) == 0xF) continue;
-        for (size_t k = i; k < i + 4; ++k) pick(k);
+        const int asleep = _mm_movemask_pd(low) | (_mm_movemask_pd(high) << 2);
+        if (asleep == 0xF) continue;
+        for (size_t k = 0; k < 4; ++k)
+            if (!(asleep & (1 << k))) take(i + k);
     }
 #endif
     for (; i < n; ++i) pick(i);
