@@ -54,7 +54,6 @@ size_t ComponentQuery() {
 // GetComponent walking past a model's other components costs a look-up each.
 class ComponentClass {
 public:
-    // `c`, one of this class, as a T, or null: what dynamic_cast answers.
     template <class T>
     T* Cast(Component* c) const;
 
@@ -110,6 +109,12 @@ private:
     friend class Engine;
     friend class SceneObject;
     friend class RoutineScheduler;
+
+    // This component as a T, or null; what dynamic_cast answers.
+    template <class T>
+    T* As() {
+        return class_ ? class_->Cast<T>(this) : dynamic_cast<T*>(this);
+    }
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;

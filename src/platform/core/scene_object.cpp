@@ -40,10 +40,6 @@ void SceneObject::RefreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    // A pooled object comes back cold: ask for its components and children together, so their
-    // misses overlap instead of following one another.
-    for (const auto& c : components_) __builtin_prefetch(c.get());
-    for (SceneObject* child : children_) __builtin_prefetch(child);
     if (now) {
         for (size_t i = 0; i < components_.size(); ++i) {
             Component& c = *components_[i];
@@ -83,7 +79,6 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->attachIndex_ = static_cast<uint32_t>(components_.size());
     contactEvents_ |= component->contactEvents_;
     engine_->IndexType(*component);
-    classes_.push_back(component->class_);
     components_.push_back(std::move(component));
     engine_->ComponentAttached(*components_.back());
 }

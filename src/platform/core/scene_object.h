@@ -89,15 +89,15 @@ public:
     }
     template <class T>
     T* GetComponent() const {
-        for (size_t i = 0; i < components_.size(); ++i)
-            if (auto* t = classes_[i]->template Cast<T>(components_[i].get())) return t;
+        for (auto& c : components_)
+            if (auto* t = c->template As<T>()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (size_t i = 0; i < components_.size(); ++i)
-            if (auto* t = classes_[i]->template Cast<T>(components_[i].get())) out.push_back(t);
+        for (auto& c : components_)
+            if (auto* t = c->template As<T>()) out.push_back(t);
         return out;
     }
     template <class T>
@@ -110,8 +110,8 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (size_t i = 0; i < components_.size(); ++i)
-            if (auto* t = classes_[i]->template Cast<T>(components_[i].get())) out.push_back(t);
+        for (auto& c : components_)
+            if (auto* t = c->template As<T>()) out.push_back(t);
         for (SceneObject* child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -139,8 +139,6 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    // The class of each component, so looking for one reads this list and not every component.
-    std::vector<const ComponentClass*> classes_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
