@@ -9,7 +9,6 @@
 // when its owner's object is deactivated, returned to a pool or destroyed; disabling the owning
 // component does not end it.
 #include <coroutine>
-#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -28,9 +27,6 @@ public:
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        // Frames come from free lists by size: a fight starts and ends thousands a second.
-        static void* operator new(size_t size);
-        static void operator delete(void* frame, size_t size) noexcept;
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <new>
 #include <string>
 
 #include "platform/core/component.h"
@@ -23,47 +22,6 @@ double RoutineUnscaledTime() {
 void SetRoutineClock(double gameTime, double unscaledTime) {
     g_gameTime = gameTime;
     g_unscaledTime = unscaledTime;
-}
-
-namespace {
-// Freed frames wait in a list per size class for the next routine of that size, linked through
-// their own first bytes. Per thread, as an engine's frames never leave its thread; plain
-// pointers, so the lists need no destruction at exit. The sanitizer builds use the heap, to
-// catch a frame used after its routine ended.
-constexpr size_t kFrameGrain = 32;
-constexpr size_t kFrameClasses = 32;  // frames up to 1 KB
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kReuseFrames = false;
-#else
-constexpr bool kReuseFrames = true;
-#endif
-struct FreeFrame {
-    FreeFrame* next;
-};
-thread_local FreeFrame* t_freeFrames[kFrameClasses] = {};
-size_t FrameClass(size_t size) {
-    return (size + kFrameGrain - 1) / kFrameGrain;
-}
-}  // namespace
-
-void* Routine::promise_type::operator new(size_t size) {
-    const size_t k = FrameClass(size);
-    if (!kReuseFrames || k >= kFrameClasses) return ::operator new(size);
-    FreeFrame*& head = t_freeFrames[k];
-    if (!head) return ::operator new(k* kFrameGrain);
-    FreeFrame* f = head;
-    head = f->next;
-    return f;
-}
-
-void Routine::promise_type::operator delete(void* frame, size_t size) noexcept {
-    const size_t k = FrameClass(size);
-    if (!kReuseFrames || k >= kFrameClasses) {
-        ::operator delete(frame);
-        return;
-    }
-    FreeFrame* f = ::new (frame) FreeFrame{t_freeFrames[k]};
-    t_freeFrames[k] = f;
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {
