@@ -104,14 +104,6 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     return *o;
 }
 
-bool Engine::IsAlive(ObjectId id) const {
-    return id && id.index < slots_.size() && slots_[id.index].serial == id.serial;
-}
-
-SceneObject* Engine::Resolve(ObjectId id) const {
-    return IsAlive(id) ? slots_[id.index].object.get() : nullptr;
-}
-
 bool Engine::Owns(const SceneObject* object) const {
     return live_.count(object) != 0;
 }

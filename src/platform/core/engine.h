@@ -81,8 +81,9 @@ public:
     // Whether `object` is one of this engine's live objects (never dereferenced).
     bool Owns(const SceneObject* object) const;
     void DontDestroyOnLoad(SceneObject& object);
-    bool IsAlive(ObjectId id) const;
-    SceneObject* Resolve(ObjectId id) const;
+    // Inline: every handle asks this each time it is read.
+    bool IsAlive(ObjectId id) const { return id && id.index < slots_.size() && slots_[id.index].serial == id.serial; }
+    SceneObject* Resolve(ObjectId id) const { return IsAlive(id) ? slots_[id.index].object.get() : nullptr; }
 
     // While a build is open, Awake and OnEnable wait until the outermost build closes, so a
     // scene or template is fully wired before its components wake.
