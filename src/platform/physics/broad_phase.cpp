@@ -7,8 +7,6 @@ namespace {
 
 // Boxes filed under more cells than this are tested against everything instead.
 constexpr int64_t kMaxCellsPerBox = 64;
-// Far enough for any level; keeps cell indexes well inside int range.
-constexpr float kMaxCoordinate = 1.0e6f;
 
 bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -41,22 +39,6 @@ void BroadPhase::Clear(uint32_t slot) {
         live_[slot] = 0;
         dirty_ = true;
     }
-}
-
-BroadPhase::Cell BroadPhase::CellOf(const glm::vec3& p) const {
-    Cell out;
-    for (int k = 0; k < 2; ++k) {
-        float v = p[k * 2];
-        if (!(v > -kMaxCoordinate)) v = -kMaxCoordinate;  // NaN lands here too
-        if (v > kMaxCoordinate) v = kMaxCoordinate;
-        out[k] = static_cast<int>(std::floor(v * (1.0f / kCell)));
-    }
-    return out;
-}
-
-uint32_t BroadPhase::Bucket(const Cell& c) const {
-    const uint32_t h = static_cast<uint32_t>(c.x) * 73856093u ^ static_cast<uint32_t>(c.y) * 83492791u;
-    return (h ^ (h >> 15)) & bucketMask_;
 }
 
 uint32_t BroadPhase::NextStamp() {
@@ -117,26 +99,8 @@ void BroadPhase::Build() {
     fill.assign(bucketStart_.begin(), bucketStart_.end() - 1);
     for (uint32_t s : byFlags_) {
         const uint8_t f = flags_[s];
-        eachCell(s, [&](const Cell& c) { items_[fill[Bucket(c)]++] = {s, c, f}; });
+        eachCell(s, [&](const Cell& c) { items_[fill[Bucket(c)]++] = {boxes_[s], s, c, f}; });
     }
-}
-
-bool BroadPhase::SegmentCrosses(const Box& b, const glm::vec3& from, const glm::vec3& invDir, float length,
-                                float grow) {
-    float t0 = 0.0f, t1 = length;
-    for (int i = 0; i < 3; ++i) {
-        const float lo = b.min[i] - grow, hi = b.max[i] + grow;
-        if (std::abs(invDir[i]) >= 1e30f) {
-            if (from[i] < lo || from[i] > hi) return false;
-            continue;
-        }
-        float a = (lo - from[i]) * invDir[i], c = (hi - from[i]) * invDir[i];
-        if (a > c) std::swap(a, c);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, c);
-        if (t0 > t1) return false;
-    }
-    return true;
 }
 
 }  // namespace engine

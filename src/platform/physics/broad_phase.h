@@ -50,7 +50,9 @@ private:
         glm::vec3 min{0.0f}, max{0.0f};
     };
     using Cell = glm::ivec2;  // column over x and z
+    // A box filed under one cell, with its bounds beside it so the cell's tests read one array.
     struct Item {
+        Box box;
         uint32_t slot;
         Cell cell;
         uint8_t flags;
@@ -58,13 +60,21 @@ private:
 
     void Build();
     uint32_t NextStamp();
-    Cell CellOf(const glm::vec3& p) const;
-    uint32_t Bucket(const Cell& c) const;
+    static Cell CellOf(const glm::vec3& p);
+    uint32_t Bucket(const Cell& c) const {
+        const uint32_t h = static_cast<uint32_t>(c.x) * 73856093u ^ static_cast<uint32_t>(c.y) * 83492791u;
+        return (h ^ (h >> 15)) & bucketMask_;
+    }
     static bool Overlap(const Box& a, const Box& b) {
         return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
                a.min.z <= b.max.z && b.min.z <= a.max.z;
     }
     static bool SegmentCrosses(const Box& b, const glm::vec3& from, const glm::vec3& invDir, float length, float grow);
+    // Far enough for any level; keeps cell indexes well inside int range.
+    static constexpr float kMaxCoordinate = 1.0e6f;
+    // ForEachInBox handing fn(slot, padded box) too.
+    template <class Fn>
+    void BoxesIn(const glm::vec3& min, const glm::vec3& max, Fn&& fn);
     // Visits the small boxes filed under one cell, each once per query.
     template <class Fn>
     void VisitCell(const Cell& c, uint32_t stamp, Fn&& fn);
@@ -106,11 +116,11 @@ void BroadPhase::ForEachPair(Fn&& fn, Filter&& wanted) {
                 if (!wanted(items_[runs_[ra]].flags, items_[runs_[rb]].flags)) continue;
                 for (uint32_t i = runs_[ra]; i < runs_[ra + 1]; ++i) {
                     const Item& p = items_[i];
-                    const Box& bp = boxes_[p.slot];
+                    const Box& bp = p.box;
                     for (uint32_t j = ra == rb ? i + 1 : runs_[rb]; j < runs_[rb + 1]; ++j) {
                         const Item& q = items_[j];
                         if (q.cell != p.cell) continue;
-                        const Box& bq = boxes_[q.slot];
+                        const Box& bq = q.box;
                         if (!Overlap(bp, bq)) continue;
                         // A pair shares every cell of its overlap; only the one holding the
                         // overlap's low corner reports it.
@@ -154,16 +164,53 @@ void BroadPhase::VisitCell(const Cell& c, uint32_t stamp, Fn&& fn) {
         const Item& it = items_[i];
         if (it.cell != c || stamp_[it.slot] == stamp) continue;
         stamp_[it.slot] = stamp;
-        fn(it.slot);
+        fn(it);
     }
+}
+
+inline BroadPhase::Cell BroadPhase::CellOf(const glm::vec3& p) {
+    Cell out;
+    for (int k = 0; k < 2; ++k) {
+        float v = p[k * 2];
+        if (!(v > -kMaxCoordinate)) v = -kMaxCoordinate;  // NaN lands here too
+        if (v > kMaxCoordinate) v = kMaxCoordinate;
+        // floor without the library call: the value is well inside int range.
+        const float q = v * (1.0f / kCell);
+        const int t = static_cast<int>(q);
+        out[k] = t - (q < static_cast<float>(t) ? 1 : 0);
+    }
+    return out;
+}
+
+inline bool BroadPhase::SegmentCrosses(const Box& b, const glm::vec3& from, const glm::vec3& invDir, float length,
+                                       float grow) {
+    float t0 = 0.0f, t1 = length;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = b.min[i] - grow, hi = b.max[i] + grow;
+        if (std::abs(invDir[i]) >= 1e30f) {
+            if (from[i] < lo || from[i] > hi) return false;
+            continue;
+        }
+        float a = (lo - from[i]) * invDir[i], c = (hi - from[i]) * invDir[i];
+        if (a > c) std::swap(a, c);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, c);
+        if (t0 > t1) return false;
+    }
+    return true;
 }
 
 template <class Fn>
 void BroadPhase::ForEachInBox(const glm::vec3& min, const glm::vec3& max, Fn&& fn) {
+    BoxesIn(min, max, [&](uint32_t slot, const Box&) { fn(slot); });
+}
+
+template <class Fn>
+void BroadPhase::BoxesIn(const glm::vec3& min, const glm::vec3& max, Fn&& fn) {
     if (dirty_) Build();
     const Box q{min, max};
     for (uint32_t l : large_)
-        if (Overlap(q, boxes_[l])) fn(l);
+        if (Overlap(q, boxes_[l])) fn(l, boxes_[l]);
     if (small_.empty() || !Overlap(q, gridBounds_)) return;
     const Box clipped{glm::max(min, gridBounds_.min), glm::min(max, gridBounds_.max)};
     const Cell lo = CellOf(clipped.min), hi = CellOf(clipped.max);
@@ -171,14 +218,14 @@ void BroadPhase::ForEachInBox(const glm::vec3& min, const glm::vec3& max, Fn&& f
     if (cells > small_.size()) {
         // A query wider than the crowd: looking at every box is cheaper than every cell.
         for (uint32_t s : small_)
-            if (Overlap(q, boxes_[s])) fn(s);
+            if (Overlap(q, boxes_[s])) fn(s, boxes_[s]);
         return;
     }
     const uint32_t stamp = NextStamp();
     for (int x = lo.x; x <= hi.x; ++x)
         for (int z = lo.y; z <= hi.y; ++z)
-            VisitCell({x, z}, stamp, [&](uint32_t s) {
-                if (Overlap(q, boxes_[s])) fn(s);
+            VisitCell({x, z}, stamp, [&](const Item& it) {
+                if (Overlap(q, it.box)) fn(it.slot, it.box);
             });
 }
 
@@ -187,16 +234,16 @@ void BroadPhase::ForEachOnRay(const glm::vec3& from, const glm::vec3& dir, float
     if (dirty_) Build();
     glm::vec3 inv;
     for (int i = 0; i < 3; ++i) inv[i] = dir[i] == 0.0f ? 1e30f : 1.0f / dir[i];
-    auto onRay = [&](uint32_t s) {
-        if (SegmentCrosses(boxes_[s], from, inv, length, grow)) fn(s);
+    auto onRay = [&](uint32_t s, const Box& box) {
+        if (SegmentCrosses(box, from, inv, length, grow)) fn(s);
     };
     const glm::vec3 to = from + dir * length;
     if (grow > 0.0f || length < 4.0f * cellSize()) {
         // Short or fat: the cells of the segment's bounds.
-        ForEachInBox(glm::min(from, to) - grow, glm::max(from, to) + grow, onRay);
+        BoxesIn(glm::min(from, to) - grow, glm::max(from, to) + grow, onRay);
         return;
     }
-    for (uint32_t l : large_) onRay(l);
+    for (uint32_t l : large_) onRay(l, boxes_[l]);
     if (small_.empty()) return;
     // Long thin rays walk the cells they cross, clipped to where the small boxes are.
     float t0 = 0.0f, t1 = length;
@@ -234,7 +281,7 @@ void BroadPhase::ForEachOnRay(const glm::vec3& from, const glm::vec3& dir, float
     // The walk is bounded by the cells between the two ends, whatever rounding does.
     const Cell d = glm::abs(last - cell);
     for (int n = d.x + d.y + 2; n > 0; --n) {
-        VisitCell(cell, stamp, onRay);
+        VisitCell(cell, stamp, [&](const Item& it) { onRay(it.slot, it.box); });
         if (cell == last) break;
         const int k = next.x < next.y ? 0 : 1;
         if (next[k] > t1) break;

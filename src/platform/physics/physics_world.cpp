@@ -19,21 +19,12 @@ bool LayerValid(int layer) {
     return layer >= 0 && layer < 32;
 }
 
-bool SameShape(const WorldShape& a, const WorldShape& b) {
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
-        case WorldShape::Kind::Sphere:
-            return a.radius == b.radius;
-        case WorldShape::Kind::Capsule:
-            return a.radius == b.radius && glm::length(a.b - a.a) == glm::length(b.b - b.a);
-        case WorldShape::Kind::Box:
-            return a.halfExtents == b.halfExtents;
-    }
-    return false;
-}
-
-bool SamePose(const WorldShape& a, const WorldShape& b) {
-    return a.a == b.a && a.b == b.b && (a.kind != WorldShape::Kind::Box || a.axes == b.axes);
+// Whether two shapes are the same and stand in the same place. With both ends equal a capsule's
+// length is too, so only its radius is left to compare.
+bool SamePlace(const WorldShape& a, const WorldShape& b) {
+    if (a.kind != b.kind || a.a != b.a || a.b != b.b) return false;
+    if (a.kind == WorldShape::Kind::Box) return a.halfExtents == b.halfExtents && a.axes == b.axes;
+    return a.radius == b.radius;
 }
 
 bool Sees(const ColliderEntry& e, uint32_t layerMask, QueryTriggers triggers) {
@@ -49,7 +40,7 @@ PhysicsWorld::Impl::Impl() = default;
 PhysicsWorld::Impl::~Impl() = default;
 
 bool PhysicsWorld::Impl::Place(ColliderEntry& e, const WorldShape& s) {
-    if (e.hasPlace && SameShape(e.placed, s) && SamePose(e.placed, s)) return false;
+    if (e.hasPlace && SamePlace(e.placed, s)) return false;
     e.hasPlace = true;
     e.placed = s;
     e.bounds = geometry::ShapeBounds(s);

@@ -5,8 +5,7 @@
 
 namespace engine {
 
-WorldShape SphereCollider::worldShape() const {
-    Placement p = placement();
+WorldShape SphereCollider::ShapeAt(const Placement& p) const {
     WorldShape s;
     s.kind = WorldShape::Kind::Sphere;
     s.a = s.b = p.origin;

@@ -133,7 +133,7 @@ void PhysicsWorld::Impl::Sync(float dt) {
             e.swept = be.moved;
             e.sweepDelta = be.delta;
         }
-        Place(e, c.worldShape());
+        Place(e, c.StepShape());
     }
 }
 
