@@ -75,17 +75,39 @@ void BroadPhase::Build() {
         gridBounds_.min = glm::min(gridBounds_.min, b.min);
         gridBounds_.max = glm::max(gridBounds_.max, b.max);
     }
+    denseColumns_ = denseRows_ = 0;
     uint32_t buckets = 16;
-    while (buckets < filed) buckets *= 2;
-    bucketMask_ = buckets - 1;
+    const Cell first = CellOf(gridBounds_.min), last = CellOf(gridBounds_.max);
+    const int64_t span = (int64_t{last.x} - first.x + 1) * (int64_t{last.y} - first.y + 1);
+    if (!small_.empty() && span <= static_cast<int64_t>(2 * filed + 64)) {
+        denseFirst_ = first;
+        denseColumns_ = static_cast<uint32_t>(last.x - first.x + 1);
+        denseRows_ = static_cast<uint32_t>(last.y - first.y + 1);
+        buckets = static_cast<uint32_t>(span) + 1;  // the last one stays empty, for cells outside
+    } else {
+        while (buckets < filed) buckets *= 2;
+        bucketMask_ = buckets - 1;
+    }
+    buckets_ = buckets;
     bucketStart_.assign(buckets + 1, 0u);
+    // fn(cell, bucket) for each cell of a small box.
     auto eachCell = [&](uint32_t s, auto&& fn) {
         const Cell lo = firstCell_[s], hi = lastCell_[s];
+        if (denseColumns_) {
+            // Inside the bounds by construction: numbered on from the first cell.
+            uint32_t column =
+                static_cast<uint32_t>(lo.x - denseFirst_.x) * denseRows_ + static_cast<uint32_t>(lo.y - denseFirst_.y);
+            for (int x = lo.x; x <= hi.x; ++x, column += denseRows_) {
+                uint32_t b = column;
+                for (int z = lo.y; z <= hi.y; ++z) fn(Cell(x, z), b++);
+            }
+            return;
+        }
         for (int x = lo.x; x <= hi.x; ++x)
-            for (int z = lo.y; z <= hi.y; ++z) fn(Cell(x, z));
+            for (int z = lo.y; z <= hi.y; ++z) fn(Cell(x, z), Bucket(Cell(x, z)));
     };
     // Counting sort of (box, cell) by bucket: counts, running starts, then placement.
-    for (uint32_t s : small_) eachCell(s, [&](const Cell& c) { ++bucketStart_[Bucket(c) + 1]; });
+    for (uint32_t s : small_) eachCell(s, [&](const Cell&, uint32_t b) { ++bucketStart_[b + 1]; });
     for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
     // Filed in order of flags, then slot, so each bucket's boxes come out grouped by flags. Sorting
     // inside the buckets afterwards costs a shuffle wherever bullets and walkers share a cell.
@@ -99,7 +121,7 @@ void BroadPhase::Build() {
     fill.assign(bucketStart_.begin(), bucketStart_.end() - 1);
     for (uint32_t s : byFlags_) {
         const uint8_t f = flags_[s];
-        eachCell(s, [&](const Cell& c) { items_[fill[Bucket(c)]++] = {boxes_[s], s, c, f}; });
+        eachCell(s, [&](const Cell& c, uint32_t b) { items_[fill[b]++] = {boxes_[s], s, c, f}; });
     }
 }
 

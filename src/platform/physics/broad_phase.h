@@ -62,6 +62,10 @@ private:
     uint32_t NextStamp();
     static Cell CellOf(const glm::vec3& p);
     uint32_t Bucket(const Cell& c) const {
+        if (denseColumns_) {
+            const auto dx = static_cast<uint32_t>(c.x - denseFirst_.x), dz = static_cast<uint32_t>(c.y - denseFirst_.y);
+            return dx < denseColumns_ && dz < denseRows_ ? dx * denseRows_ + dz : buckets_ - 1;
+        }
         const uint32_t h = static_cast<uint32_t>(c.x) * 73856093u ^ static_cast<uint32_t>(c.y) * 83492791u;
         return (h ^ (h >> 15)) & bucketMask_;
     }
@@ -94,7 +98,13 @@ private:
     std::vector<Item> items_;
     std::vector<uint32_t> scratch_;
     std::vector<uint32_t> runs_;  // scratch of ForEachPair: where each group of a bucket starts
+    // A crowd packed into a road fills most of the cells over its bounds: then each cell has a
+    // bucket of its own, numbered across the bounds, and no two cells share one. Sparse worlds
+    // hash the cells into bucketMask_ + 1 buckets instead.
+    uint32_t buckets_ = 0;
     uint32_t bucketMask_ = 0;
+    uint32_t denseColumns_ = 0, denseRows_ = 0;  // 0 when hashed
+    Cell denseFirst_{0, 0};
     Box gridBounds_;  // of the small boxes
 };
 
@@ -103,8 +113,7 @@ private:
 template <class Fn, class Filter>
 void BroadPhase::ForEachPair(Fn&& fn, Filter&& wanted) {
     if (dirty_) Build();
-    const uint32_t buckets = bucketMask_ + 1;
-    for (uint32_t b = 0; b < buckets; ++b) {
+    for (uint32_t b = 0; b < buckets_; ++b) {
         const uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
         if (end - begin < 2) continue;
         runs_.clear();
