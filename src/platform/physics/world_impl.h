@@ -23,21 +23,22 @@ inline constexpr uint8_t kCollisionEvents = kHearsCollisionEnter;
 // One collider in the world. Slots are reused; `serial` tells a stale reference from the new
 // occupant (0 while the slot is free).
 struct ColliderEntry {
+    // What the pair filter reads comes first, to share a cache line.
     Collider* collider = nullptr;
     SceneObject* owner = nullptr;  // the collider's object, kept here to spare a lookup per pair
+    Rigidbody* body = nullptr;     // attached body, refreshed when bodies come and go
     uint32_t serial = 0;
-    WorldShape placed;  // the shape as last placed
-    Bounds bounds;
-    bool hasPlace = false;      // `placed` is set
-    Rigidbody* body = nullptr;  // attached body, refreshed when bodies come and go
-    SceneObject* bodyObject = nullptr;
-    glm::vec3 velocity{0.0f};    // of the attached body during this step
-    glm::vec3 sweepDelta{0.0f};  // how far the body moved it in this step
-    bool swept = false;          // moved by its body this step
     int layer = 0;
     bool trigger = false;
     bool kinematic = false;  // the attached body is kinematic
     uint8_t listens = 0;     // ContactEvent bits of the components its contacts go to
+    bool swept = false;      // moved by its body this step
+    bool hasPlace = false;   // `placed` is set
+    WorldShape placed;       // the shape as last placed
+    Bounds bounds;
+    SceneObject* bodyObject = nullptr;
+    glm::vec3 velocity{0.0f};    // of the attached body during this step
+    glm::vec3 sweepDelta{0.0f};  // how far the body moved it in this step
 };
 
 // A touching pair in one step, lower slot first.
@@ -134,6 +135,7 @@ private:
     struct Event {
         enum class Kind { TriggerExit, TriggerEnter, CollisionEnter, TriggerStay };
         Kind kind;
+        float order;              // the pair's, at hand for the sort
         const PairContact* pair;  // in `previous` or `current`, both left alone until the next step
     };
     void Deliver(const Event& ev, bool loSide);
