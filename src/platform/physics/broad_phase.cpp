@@ -28,12 +28,6 @@ void BroadPhase::Set(uint32_t slot, const glm::vec3& min, const glm::vec3& max) 
     dirty_ = true;
 }
 
-void BroadPhase::SetFlags(uint32_t slot, uint8_t flags) {
-    if (slot >= flags_.size() || flags_[slot] == flags) return;
-    flags_[slot] = flags;
-    dirty_ = true;
-}
-
 void BroadPhase::Clear(uint32_t slot) {
     if (slot < live_.size() && live_[slot]) {
         live_[slot] = 0;
@@ -55,6 +49,7 @@ void BroadPhase::Build() {
     large_.clear();
     size_t filed = 0;
     gridBounds_ = {glm::vec3(kMaxCoordinate), glm::vec3(-kMaxCoordinate)};
+    std::array<uint32_t, 257> flagStart{};
     for (uint32_t s = 0; s < boxes_.size(); ++s) {
         if (!live_[s]) continue;
         const Box& b = boxes_[s];
@@ -71,6 +66,7 @@ void BroadPhase::Build() {
         firstCell_[s] = lo;
         lastCell_[s] = hi;
         small_.push_back(s);
+        ++flagStart[flags_[s] + 1u];
         filed += static_cast<size_t>(cells);
         gridBounds_.min = glm::min(gridBounds_.min, b.min);
         gridBounds_.max = glm::max(gridBounds_.max, b.max);
@@ -111,8 +107,6 @@ void BroadPhase::Build() {
     for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
     // Filed in order of flags, then slot, so each bucket's boxes come out grouped by flags. Sorting
     // inside the buckets afterwards costs a shuffle wherever bullets and walkers share a cell.
-    std::array<uint32_t, 257> flagStart{};
-    for (uint32_t s : small_) ++flagStart[flags_[s] + 1u];
     for (size_t f = 0; f < 256; ++f) flagStart[f + 1] += flagStart[f];
     byFlags_.resize(small_.size());
     for (uint32_t s : small_) byFlags_[flagStart[flags_[s]]++] = s;

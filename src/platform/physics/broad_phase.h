@@ -22,7 +22,11 @@ public:
     void Set(uint32_t slot, const glm::vec3& min, const glm::vec3& max);
     void Clear(uint32_t slot);
     // A byte the caller keeps per box, handed to the pair filter of ForEachPair.
-    void SetFlags(uint32_t slot, uint8_t flags);
+    void SetFlags(uint32_t slot, uint8_t flags) {
+        if (slot >= flags_.size() || flags_[slot] == flags) return;
+        flags_[slot] = flags;
+        dirty_ = true;
+    }
 
     // Calls fn(a, b), a < b, once for each pair of padded boxes that overlap and that
     // wanted(flagsA, flagsB) lets through (a test that must not care for the order). Each cell
