@@ -35,14 +35,6 @@ void BroadPhase::Clear(uint32_t slot) {
     }
 }
 
-uint32_t BroadPhase::NextStamp() {
-    if (++stampNow_ == 0) {
-        std::fill(stamp_.begin(), stamp_.end(), 0u);
-        stampNow_ = 1;
-    }
-    return stampNow_;
-}
-
 void BroadPhase::Build() {
     dirty_ = false;
     small_.clear();

@@ -63,7 +63,13 @@ private:
     };
 
     void Build();
-    uint32_t NextStamp();
+    uint32_t NextStamp() {
+        if (++stampNow_ == 0) {
+            std::fill(stamp_.begin(), stamp_.end(), 0u);
+            stampNow_ = 1;
+        }
+        return stampNow_;
+    }
     static Cell CellOf(const glm::vec3& p);
     uint32_t Bucket(const Cell& c) const {
         if (denseColumns_) {
@@ -117,6 +123,7 @@ private:
 template <class Fn, class Filter>
 void BroadPhase::ForEachPair(Fn&& fn, Filter&& wanted) {
     if (dirty_) Build();
+    const bool hashed = denseColumns_ == 0;  // else a bucket holds one cell only
     for (uint32_t b = 0; b < buckets_; ++b) {
         const uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
         if (end - begin < 2) continue;
@@ -132,7 +139,7 @@ void BroadPhase::ForEachPair(Fn&& fn, Filter&& wanted) {
                     const Box& bp = p.box;
                     for (uint32_t j = ra == rb ? i + 1 : runs_[rb]; j < runs_[rb + 1]; ++j) {
                         const Item& q = items_[j];
-                        if (q.cell != p.cell) continue;
+                        if (hashed && q.cell != p.cell) continue;
                         const Box& bq = q.box;
                         if (!Overlap(bp, bq)) continue;
                         // A pair shares every cell of its overlap; only the one holding the
@@ -173,9 +180,10 @@ void BroadPhase::ForEachPair(Fn&& fn, Filter&& wanted) {
 template <class Fn>
 void BroadPhase::VisitCell(const Cell& c, uint32_t stamp, Fn&& fn) {
     const uint32_t b = Bucket(c);
+    const bool hashed = denseColumns_ == 0;  // else a bucket holds one cell only
     for (uint32_t i = bucketStart_[b], end = bucketStart_[b + 1]; i < end; ++i) {
         const Item& it = items_[i];
-        if (it.cell != c || stamp_[it.slot] == stamp) continue;
+        if ((hashed && it.cell != c) || stamp_[it.slot] == stamp) continue;
         stamp_[it.slot] = stamp;
         fn(it);
     }
