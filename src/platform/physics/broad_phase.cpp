@@ -14,18 +14,13 @@ bool Finite(const glm::vec3& v) {
 
 }  // namespace
 
-void BroadPhase::Set(uint32_t slot, const glm::vec3& min, const glm::vec3& max) {
-    if (slot >= boxes_.size()) {
-        boxes_.resize(slot + 1);
-        live_.resize(slot + 1, 0);
-        flags_.resize(slot + 1, 0);
-        stamp_.resize(slot + 1, 0);
-        firstCell_.resize(slot + 1);
-        lastCell_.resize(slot + 1);
-    }
-    boxes_[slot] = {min - pad_, max + pad_};
-    live_[slot] = 1;
-    dirty_ = true;
+void BroadPhase::Grow(uint32_t slot) {
+    boxes_.resize(slot + 1);
+    live_.resize(slot + 1, 0);
+    flags_.resize(slot + 1, 0);
+    stamp_.resize(slot + 1, 0);
+    firstCell_.resize(slot + 1);
+    lastCell_.resize(slot + 1);
 }
 
 void BroadPhase::Clear(uint32_t slot) {

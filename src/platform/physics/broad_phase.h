@@ -19,7 +19,12 @@ public:
     // `pad` grows every box on each side, so boxes up to 2 * pad apart still count as touching.
     explicit BroadPhase(float pad) : pad_(pad) {}
 
-    void Set(uint32_t slot, const glm::vec3& min, const glm::vec3& max);
+    void Set(uint32_t slot, const glm::vec3& min, const glm::vec3& max) {
+        if (slot >= boxes_.size()) Grow(slot);
+        boxes_[slot] = {min - pad_, max + pad_};
+        live_[slot] = 1;
+        dirty_ = true;
+    }
     void Clear(uint32_t slot);
     // A byte the caller keeps per box, handed to the pair filter of ForEachPair.
     void SetFlags(uint32_t slot, uint8_t flags) {
@@ -63,6 +68,7 @@ private:
     };
 
     void Build();
+    void Grow(uint32_t slot);  // makes room for the slot
     uint32_t NextStamp() {
         if (++stampNow_ == 0) {
             std::fill(stamp_.begin(), stamp_.end(), 0u);

@@ -19,14 +19,6 @@ bool LayerValid(int layer) {
     return layer >= 0 && layer < 32;
 }
 
-// Whether two shapes are the same and stand in the same place. With both ends equal a capsule's
-// length is too, so only its radius is left to compare.
-bool SamePlace(const WorldShape& a, const WorldShape& b) {
-    if (a.kind != b.kind || a.a != b.a || a.b != b.b) return false;
-    if (a.kind == WorldShape::Kind::Box) return a.halfExtents == b.halfExtents && a.axes == b.axes;
-    return a.radius == b.radius;
-}
-
 bool Sees(const ColliderEntry& e, uint32_t layerMask, QueryTriggers triggers) {
     return e.collider && ((layerMask >> e.layer) & 1u) && (triggers == QueryTriggers::Collide || !e.trigger);
 }
@@ -38,28 +30,6 @@ bool Sees(const ColliderEntry& e, uint32_t layerMask, QueryTriggers triggers) {
 PhysicsWorld::Impl::Impl() = default;
 
 PhysicsWorld::Impl::~Impl() = default;
-
-bool PhysicsWorld::Impl::Place(ColliderEntry& e, const WorldShape& s) {
-    if (e.hasPlace && SamePlace(e.placed, s)) return false;
-    e.hasPlace = true;
-    e.placed = s;
-    e.bounds = geometry::ShapeBounds(s);
-    broad.Set(static_cast<uint32_t>(&e - entries.data()), e.bounds.min(), e.bounds.max());
-    return true;
-}
-
-bool PhysicsWorld::Impl::CanPair(const ColliderEntry& a, const ColliderEntry& b, const uint32_t* layers) const {
-    if (!a.collider || !b.collider || &a == &b) return false;
-    if (!((layers[a.layer] >> b.layer) & 1u)) return false;
-    const uint8_t heard = a.listens | b.listens;
-    if (a.trigger || b.trigger) {
-        if (!(heard & kTriggerEvents)) return false;
-    } else {
-        if (!(a.body || b.body) || (a.kinematic && b.kinematic)) return false;
-        if (!(heard & kCollisionEvents)) return false;
-    }
-    return a.owner != b.owner && !(a.body && a.body == b.body);
-}
 
 // --- World ----------------------------------------------------------------------------------
 

@@ -109,6 +109,7 @@ struct PhysicsWorld::Impl {
 
     // Takes the entry's new shape and bounds when they changed; true if they did.
     bool Place(ColliderEntry& e, const WorldShape& s);
+    static bool SamePlace(const WorldShape& a, const WorldShape& b);
     // Whether the pair can touch and some component would hear of it: a pair nobody listens to
     // is never tested, and two kinematic bodies (both moved by code) never collide.
     bool CanPair(const ColliderEntry& a, const ColliderEntry& b, const uint32_t* layers) const;
@@ -150,6 +151,36 @@ private:
     std::vector<uint32_t> loStart, loFill;
     std::vector<PairContact> found;
 };
+
+// Whether two shapes are the same and stand in the same place. With both ends equal a capsule's
+// length is too, so only its radius is left to compare.
+inline bool PhysicsWorld::Impl::SamePlace(const WorldShape& a, const WorldShape& b) {
+    if (a.kind != b.kind || a.a != b.a || a.b != b.b) return false;
+    if (a.kind == WorldShape::Kind::Box) return a.halfExtents == b.halfExtents && a.axes == b.axes;
+    return a.radius == b.radius;
+}
+
+inline bool PhysicsWorld::Impl::Place(ColliderEntry& e, const WorldShape& s) {
+    if (e.hasPlace && SamePlace(e.placed, s)) return false;
+    e.hasPlace = true;
+    e.placed = s;
+    e.bounds = geometry::ShapeBounds(s);
+    broad.Set(static_cast<uint32_t>(&e - entries.data()), e.bounds.min(), e.bounds.max());
+    return true;
+}
+
+inline bool PhysicsWorld::Impl::CanPair(const ColliderEntry& a, const ColliderEntry& b, const uint32_t* layers) const {
+    if (!a.collider || !b.collider || &a == &b) return false;
+    if (!((layers[a.layer] >> b.layer) & 1u)) return false;
+    const uint8_t heard = a.listens | b.listens;
+    if (a.trigger || b.trigger) {
+        if (!(heard & kTriggerEvents)) return false;
+    } else {
+        if (!(a.body || b.body) || (a.kinematic && b.kinematic)) return false;
+        if (!(heard & kCollisionEvents)) return false;
+    }
+    return a.owner != b.owner && !(a.body && a.body == b.body);
+}
 
 template <class Visit>
 void PhysicsWorld::Impl::WalkRay(const glm::vec3& from, const glm::vec3& dir, float length, float grow, Visit&& visit) {
