@@ -113,7 +113,6 @@ private:
     std::vector<uint32_t> bucketStart_;  // bucket b's items are [start[b], start[b + 1])
     std::vector<Item> items_;
     std::vector<uint32_t> scratch_;
-    std::vector<uint32_t> runs_;  // scratch of ForEachPair: where each group of a bucket starts
     // A crowd packed into a road fills most of the cells over its bounds: then each cell has a
     // bucket of its own, numbered across the bounds, and no two cells share one. Sparse worlds
     // hash the cells into bucketMask_ + 1 buckets instead.
@@ -133,17 +132,19 @@ void BroadPhase::ForEachPair(Fn&& fn, Filter&& wanted) {
     for (uint32_t b = 0; b < buckets_; ++b) {
         const uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
         if (end - begin < 2) continue;
-        runs_.clear();
+        // Where each group of the bucket starts; a byte of flags makes at most 256 groups.
+        uint32_t runs[257];
+        size_t groups = 0;
         for (uint32_t i = begin; i < end; ++i)
-            if (i == begin || items_[i].flags != items_[i - 1].flags) runs_.push_back(i);
-        runs_.push_back(end);
-        for (size_t ra = 0; ra + 1 < runs_.size(); ++ra) {
-            for (size_t rb = ra; rb + 1 < runs_.size(); ++rb) {
-                if (!wanted(items_[runs_[ra]].flags, items_[runs_[rb]].flags)) continue;
-                for (uint32_t i = runs_[ra]; i < runs_[ra + 1]; ++i) {
+            if (i == begin || items_[i].flags != items_[i - 1].flags) runs[groups++] = i;
+        runs[groups] = end;
+        for (size_t ra = 0; ra < groups; ++ra) {
+            for (size_t rb = ra; rb < groups; ++rb) {
+                if (!wanted(items_[runs[ra]].flags, items_[runs[rb]].flags)) continue;
+                for (uint32_t i = runs[ra]; i < runs[ra + 1]; ++i) {
                     const Item& p = items_[i];
                     const Box& bp = p.box;
-                    for (uint32_t j = ra == rb ? i + 1 : runs_[rb]; j < runs_[rb + 1]; ++j) {
+                    for (uint32_t j = ra == rb ? i + 1 : runs[rb]; j < runs[rb + 1]; ++j) {
                         const Item& q = items_[j];
                         if (hashed && q.cell != p.cell) continue;
                         const Box& bq = q.box;
