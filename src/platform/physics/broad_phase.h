@@ -89,12 +89,21 @@ private:
         return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
                a.min.z <= b.max.z && b.min.z <= a.max.z;
     }
+    // !Overlap(a, b) with one branch at most: in a crowd the six tests are too mixed to predict
+    // one by one. Negated term by term, so a not-a-number compares as it does in Overlap.
+    static bool Apart(const Box& a, const Box& b) {
+        return !(a.min.x <= b.max.x) | !(b.min.x <= a.max.x) | !(a.min.z <= b.max.z) | !(b.min.z <= a.max.z) |
+               !(a.min.y <= b.max.y) | !(b.min.y <= a.max.y);
+    }
     static bool SegmentCrosses(const Box& b, const glm::vec3& from, const glm::vec3& invDir, float length, float grow);
     // Far enough for any level; keeps cell indexes well inside int range.
     static constexpr float kMaxCoordinate = 1.0e6f;
     // ForEachInBox handing fn(slot, padded box) too.
     template <class Fn>
     void BoxesIn(const glm::vec3& min, const glm::vec3& max, Fn&& fn);
+    // VisitCell for the boxes overlapping q, handing fn(slot, box).
+    template <class Fn>
+    void VisitOverlapping(const Cell& c, uint32_t stamp, const Box& q, Fn&& fn);
     // Visits the small boxes filed under one cell, each once per query.
     template <class Fn>
     void VisitCell(const Cell& c, uint32_t stamp, Fn&& fn);
@@ -148,7 +157,7 @@ void BroadPhase::ForEachPair(Fn&& fn, Filter&& wanted) {
                         const Item& q = items_[j];
                         if (hashed && q.cell != p.cell) continue;
                         const Box& bq = q.box;
-                        if (!Overlap(bp, bq)) continue;
+                        if (Apart(bp, bq)) continue;
                         // A pair shares every cell of its overlap; only the one holding the
                         // overlap's low corner reports it.
                         if (CellOf(glm::max(bp.min, bq.min)) != p.cell) continue;
@@ -251,10 +260,23 @@ void BroadPhase::BoxesIn(const glm::vec3& min, const glm::vec3& max, Fn&& fn) {
     }
     const uint32_t stamp = NextStamp();
     for (int x = lo.x; x <= hi.x; ++x)
-        for (int z = lo.y; z <= hi.y; ++z)
-            VisitCell({x, z}, stamp, [&](const Item& it) {
-                if (Overlap(q, it.box)) fn(it.slot, it.box);
-            });
+        for (int z = lo.y; z <= hi.y; ++z) VisitOverlapping({x, z}, stamp, q, fn);
+}
+
+template <class Fn>
+void BroadPhase::VisitOverlapping(const Cell& c, uint32_t stamp, const Box& q, Fn&& fn) {
+    const uint32_t b = Bucket(c);
+    const bool hashed = denseColumns_ == 0;
+    for (uint32_t i = bucketStart_[b], end = bucketStart_[b + 1]; i < end; ++i) {
+        const Item& it = items_[i];
+        if (hashed && it.cell != c) continue;
+        // A box that fails the test here fails it in every cell, so it is stamped either way.
+        const bool seen = stamp_[it.slot] == stamp;
+        stamp_[it.slot] = stamp;
+        const Box& o = it.box;
+        if (seen | Apart(q, o)) continue;
+        fn(it.slot, it.box);
+    }
 }
 
 template <class Fn>
