@@ -9,6 +9,7 @@
 #include "platform/core/state_report.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
 #include "platform/pool/pools.h"
 #include "platform/sdk/attribution_sdk.h"
 #include "platform/sdk/mediation_sdk.h"
@@ -16,6 +17,7 @@
 #include "platform/store/pref_store.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/level_scene.h"
 #include "scenes/loading_scene.h"
 #include "scenes/scene_registry.h"
 #include "screens/game_sounds.h"
@@ -76,6 +78,8 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
     engine::Input::Get();
     engine::UiSystem::Of(engine);
     engine::Pools::Get();
+    // A project setting: shots answer zombies, obstacles and the ground, never one another.
+    engine::PhysicsWorld::Get(engine).SetLayerCollision(kShotLayer, kShotLayer, false);
     engine.AddSystem<SdkPump>();
     RegisterStoreReporters(engine);
     screens::RegisterGameSounds(engine);

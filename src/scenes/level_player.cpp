@@ -20,6 +20,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/pool/templates.h"
 #include "scenes/fx_burst.h"
+#include "scenes/level_scene.h"
 #include "scenes/mesh_parts.h"
 
 namespace scenes {
@@ -27,9 +28,6 @@ namespace {
 
 using glm::vec3;
 using glm::vec4;
-
-// Shots stay off layer 0, the one taps are cast against.
-constexpr int kShotLayer = 2;
 
 constexpr const char* kBulletPath = "Prefabs/Bullet/Bullet";
 constexpr const char* kMuzzleFlashPath = "Prefabs/Fx/MuzzleFlash";

@@ -24,6 +24,9 @@ inline constexpr float kRoadHalfWidth = 7.0f;   // walkable half-width
 inline constexpr float kRoadNearZ = -16.0f;
 inline constexpr float kRoadFarZ = 34.0f;
 inline constexpr int kDestinationLayer = 3;  // off the layer taps are cast against
+// Bullets, the beam, shells and rockets: off the layer taps are cast against, and never tested
+// against each other, since each answers only zombies, obstacles or the ground.
+inline constexpr int kShotLayer = 2;
 
 // The look of one level scene, for the renderer: ground, prop and wall colours, the prop set and
 // the light.

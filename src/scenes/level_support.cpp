@@ -14,6 +14,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/pool/templates.h"
 #include "scenes/fx_burst.h"
+#include "scenes/level_scene.h"
 #include "scenes/mesh_parts.h"
 #include "scenes/models.h"
 
@@ -22,9 +23,6 @@ namespace {
 
 using glm::vec3;
 using glm::vec4;
-
-// Shells and rockets stay off the layer that taps are cast against.
-constexpr int kProjectileLayer = 2;
 
 constexpr vec4 kIron{0.18f, 0.19f, 0.2f, 1.0f};
 constexpr vec4 kOlive{0.42f, 0.55f, 0.25f, 1.0f};
@@ -59,7 +57,7 @@ engine::ParticleEffect& AddExplosion(engine::Engine& e, engine::SceneObject& par
 engine::SceneObject& BuildCanonBullet(engine::Engine& e) {
     engine::SceneObject& shell = e.CreateObject("CanonBullet");
     shell.SetTag("Canon Bullet");
-    shell.SetLayer(kProjectileLayer);
+    shell.SetLayer(kShotLayer);
     SkinnedMesh& shellMesh = AddMesh(shell);
     shellMesh.parts.push_back(Part("CanonBullet", MeshShape::Sphere, vec3(0.5f), vec3(0.0f), kIron));
     // A hot glowing core reads against bright and dark skies alike.
@@ -108,7 +106,7 @@ engine::SceneObject& BuildCanonFlash(engine::Engine& e) {
 engine::SceneObject& BuildRocket(engine::Engine& e) {
     engine::SceneObject& rocket = e.CreateObject("Rocket");
     rocket.SetTag("Rocket");
-    rocket.SetLayer(kProjectileLayer);
+    rocket.SetLayer(kShotLayer);
     rocket.SetRotation(kRocketRotation);
     SkinnedMesh& mesh = AddMesh(rocket);
     mesh.parts.push_back(Part("Rocket", MeshShape::Cylinder, {0.25f, 1.1f, 0.0f}, vec3(0.0f), kOlive));

@@ -8,7 +8,8 @@ class BoxCollider : public Collider {
 public:
     glm::vec3 size{1.0f};  // full edge lengths [Units: local units, >= 0]
 
-    WorldShape worldShape() const override;
+protected:
+    WorldShape ShapeAt(const Placement& p) const override;
 };
 
 }  // namespace engine

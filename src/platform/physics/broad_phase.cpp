@@ -7,8 +7,6 @@ namespace {
 
 // Boxes filed under more cells than this are tested against everything instead.
 constexpr int64_t kMaxCellsPerBox = 64;
-// Far enough for any level; keeps cell indexes well inside int range.
-constexpr float kMaxCoordinate = 1.0e6f;
 
 bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -16,24 +14,13 @@ bool Finite(const glm::vec3& v) {
 
 }  // namespace
 
-void BroadPhase::Set(uint32_t slot, const glm::vec3& min, const glm::vec3& max) {
-    if (slot >= boxes_.size()) {
-        boxes_.resize(slot + 1);
-        live_.resize(slot + 1, 0);
-        flags_.resize(slot + 1, 0);
-        stamp_.resize(slot + 1, 0);
-        firstCell_.resize(slot + 1);
-        lastCell_.resize(slot + 1);
-    }
-    boxes_[slot] = {min - pad_, max + pad_};
-    live_[slot] = 1;
-    dirty_ = true;
-}
-
-void BroadPhase::SetFlags(uint32_t slot, uint8_t flags) {
-    if (slot >= flags_.size() || flags_[slot] == flags) return;
-    flags_[slot] = flags;
-    dirty_ = true;
+void BroadPhase::Grow(uint32_t slot) {
+    boxes_.resize(slot + 1);
+    live_.resize(slot + 1, 0);
+    flags_.resize(slot + 1, 0);
+    stamp_.resize(slot + 1, 0);
+    firstCell_.resize(slot + 1);
+    lastCell_.resize(slot + 1);
 }
 
 void BroadPhase::Clear(uint32_t slot) {
@@ -43,36 +30,13 @@ void BroadPhase::Clear(uint32_t slot) {
     }
 }
 
-BroadPhase::Cell BroadPhase::CellOf(const glm::vec3& p) const {
-    Cell out;
-    for (int k = 0; k < 2; ++k) {
-        float v = p[k * 2];
-        if (!(v > -kMaxCoordinate)) v = -kMaxCoordinate;  // NaN lands here too
-        if (v > kMaxCoordinate) v = kMaxCoordinate;
-        out[k] = static_cast<int>(std::floor(v * (1.0f / kCell)));
-    }
-    return out;
-}
-
-uint32_t BroadPhase::Bucket(const Cell& c) const {
-    const uint32_t h = static_cast<uint32_t>(c.x) * 73856093u ^ static_cast<uint32_t>(c.y) * 83492791u;
-    return (h ^ (h >> 15)) & bucketMask_;
-}
-
-uint32_t BroadPhase::NextStamp() {
-    if (++stampNow_ == 0) {
-        std::fill(stamp_.begin(), stamp_.end(), 0u);
-        stampNow_ = 1;
-    }
-    return stampNow_;
-}
-
 void BroadPhase::Build() {
     dirty_ = false;
     small_.clear();
     large_.clear();
     size_t filed = 0;
     gridBounds_ = {glm::vec3(kMaxCoordinate), glm::vec3(-kMaxCoordinate)};
+    std::array<uint32_t, 257> flagStart{};
     for (uint32_t s = 0; s < boxes_.size(); ++s) {
         if (!live_[s]) continue;
         const Box& b = boxes_[s];
@@ -89,26 +53,47 @@ void BroadPhase::Build() {
         firstCell_[s] = lo;
         lastCell_[s] = hi;
         small_.push_back(s);
+        ++flagStart[flags_[s] + 1u];
         filed += static_cast<size_t>(cells);
         gridBounds_.min = glm::min(gridBounds_.min, b.min);
         gridBounds_.max = glm::max(gridBounds_.max, b.max);
     }
+    denseColumns_ = denseRows_ = 0;
     uint32_t buckets = 16;
-    while (buckets < filed) buckets *= 2;
-    bucketMask_ = buckets - 1;
+    const Cell first = CellOf(gridBounds_.min), last = CellOf(gridBounds_.max);
+    const int64_t span = (int64_t{last.x} - first.x + 1) * (int64_t{last.y} - first.y + 1);
+    if (!small_.empty() && span <= static_cast<int64_t>(2 * filed + 64)) {
+        denseFirst_ = first;
+        denseColumns_ = static_cast<uint32_t>(last.x - first.x + 1);
+        denseRows_ = static_cast<uint32_t>(last.y - first.y + 1);
+        buckets = static_cast<uint32_t>(span) + 1;  // the last one stays empty, for cells outside
+    } else {
+        while (buckets < filed) buckets *= 2;
+        bucketMask_ = buckets - 1;
+    }
+    buckets_ = buckets;
     bucketStart_.assign(buckets + 1, 0u);
+    // fn(cell, bucket) for each cell of a small box.
     auto eachCell = [&](uint32_t s, auto&& fn) {
         const Cell lo = firstCell_[s], hi = lastCell_[s];
+        if (denseColumns_) {
+            // Inside the bounds by construction: numbered on from the first cell.
+            uint32_t column =
+                static_cast<uint32_t>(lo.x - denseFirst_.x) * denseRows_ + static_cast<uint32_t>(lo.y - denseFirst_.y);
+            for (int x = lo.x; x <= hi.x; ++x, column += denseRows_) {
+                uint32_t b = column;
+                for (int z = lo.y; z <= hi.y; ++z) fn(Cell(x, z), b++);
+            }
+            return;
+        }
         for (int x = lo.x; x <= hi.x; ++x)
-            for (int z = lo.y; z <= hi.y; ++z) fn(Cell(x, z));
+            for (int z = lo.y; z <= hi.y; ++z) fn(Cell(x, z), Bucket(Cell(x, z)));
     };
     // Counting sort of (box, cell) by bucket: counts, running starts, then placement.
-    for (uint32_t s : small_) eachCell(s, [&](const Cell& c) { ++bucketStart_[Bucket(c) + 1]; });
+    for (uint32_t s : small_) eachCell(s, [&](const Cell&, uint32_t b) { ++bucketStart_[b + 1]; });
     for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
     // Filed in order of flags, then slot, so each bucket's boxes come out grouped by flags. Sorting
     // inside the buckets afterwards costs a shuffle wherever bullets and walkers share a cell.
-    std::array<uint32_t, 257> flagStart{};
-    for (uint32_t s : small_) ++flagStart[flags_[s] + 1u];
     for (size_t f = 0; f < 256; ++f) flagStart[f + 1] += flagStart[f];
     byFlags_.resize(small_.size());
     for (uint32_t s : small_) byFlags_[flagStart[flags_[s]]++] = s;
@@ -117,26 +102,8 @@ void BroadPhase::Build() {
     fill.assign(bucketStart_.begin(), bucketStart_.end() - 1);
     for (uint32_t s : byFlags_) {
         const uint8_t f = flags_[s];
-        eachCell(s, [&](const Cell& c) { items_[fill[Bucket(c)]++] = {s, c, f}; });
+        eachCell(s, [&](const Cell& c, uint32_t b) { items_[fill[b]++] = {boxes_[s], s, c, f}; });
     }
-}
-
-bool BroadPhase::SegmentCrosses(const Box& b, const glm::vec3& from, const glm::vec3& invDir, float length,
-                                float grow) {
-    float t0 = 0.0f, t1 = length;
-    for (int i = 0; i < 3; ++i) {
-        const float lo = b.min[i] - grow, hi = b.max[i] + grow;
-        if (std::abs(invDir[i]) >= 1e30f) {
-            if (from[i] < lo || from[i] > hi) return false;
-            continue;
-        }
-        float a = (lo - from[i]) * invDir[i], c = (hi - from[i]) * invDir[i];
-        if (a > c) std::swap(a, c);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, c);
-        if (t0 > t1) return false;
-    }
-    return true;
 }
 
 }  // namespace engine

@@ -13,7 +13,8 @@ public:
     float height = 2.0f;  // [Units: local units, >= 0] scaled by the axis's own scale
     Axis direction = Axis::Y;
 
-    WorldShape worldShape() const override;
+protected:
+    WorldShape ShapeAt(const Placement& p) const override;
 };
 
 }  // namespace engine

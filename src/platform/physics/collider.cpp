@@ -31,20 +31,36 @@ void Collider::OnDisable() {
 }
 
 Collider::Placement Collider::placement() const {
-    const glm::mat4 m = object().WorldMatrix();
+    return PlacementOf(object().WorldMatrix(), center);
+}
+
+Collider::Placement Collider::PlacementOf(const glm::mat4& m, const glm::vec3& center) {
     Placement p;
     p.origin = glm::vec3(m * glm::vec4(center, 1.0f));
     for (int i = 0; i < 3; ++i) {
-        glm::vec3 axis(m[i]);
-        float len = glm::length(axis);
-        p.scale[i] = len;
-        p.axes[i] = len > 1e-12f ? axis / len : glm::vec3(0.0f);
+        p.columns[i] = glm::vec3(m[i]);
+        p.scale[i] = glm::length(p.columns[i]);
     }
-    // A zero scale leaves an axis undefined; any unit vector will do for a flat shape.
-    if (p.scale.x <= 1e-12f) p.axes[0] = {1, 0, 0};
-    if (p.scale.y <= 1e-12f) p.axes[1] = {0, 1, 0};
-    if (p.scale.z <= 1e-12f) p.axes[2] = {0, 0, 1};
     return p;
+}
+
+WorldShape Collider::StepShape() {
+    const SceneObject& o = object();
+    if (o.parent()) return worldShape();
+    TurnCache& t = turn_;
+    if (!t.valid || t.rotation != o.localRotation() || t.scale != o.localScale()) {
+        const glm::mat4 m = o.LocalMatrix();
+        t.valid = true;
+        t.rotation = o.localRotation();
+        t.scale = o.localScale();
+        for (int i = 0; i < 3; ++i) t.columns[i] = m[i];
+        t.placement = PlacementOf(m, center);
+        return ShapeAt(t.placement);
+    }
+    // The same product as the full matrix's, with the kept columns.
+    const glm::mat4 m(t.columns[0], t.columns[1], t.columns[2], glm::vec4(o.localPosition(), 1.0f));
+    t.placement.origin = glm::vec3(m * glm::vec4(center, 1.0f));
+    return ShapeAt(t.placement);
 }
 
 }  // namespace engine

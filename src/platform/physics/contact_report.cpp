@@ -20,10 +20,10 @@ void PhysicsWorld::Impl::Report() {
     };
     auto ended = [&](const PairContact& p) {
         // A side that left the world takes its pairs with it, silently.
-        if (p.trigger && heard(p, kHearsTriggerExit)) exits.push_back({Event::Kind::TriggerExit, &p});
+        if (p.trigger && heard(p, kHearsTriggerExit)) exits.push_back({Event::Kind::TriggerExit, p.order, &p});
     };
     auto began = [&](const PairContact& p) {
-        enters.push_back({p.trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter, &p});
+        enters.push_back({p.trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter, p.order, &p});
     };
     size_t i = 0, j = 0;
     while (i < previous.size() || j < current.size()) {
@@ -36,15 +36,15 @@ void PhysicsWorld::Impl::Report() {
             const PairContact& now = current[j++];
             const bool sameColliders = was.loSerial == now.loSerial && was.hiSerial == now.hiSerial;
             if (sameColliders && was.trigger == now.trigger) {
-                if (now.trigger && heard(now, kHearsTriggerStay)) stays.push_back({Event::Kind::TriggerStay, &now});
+                if (now.trigger && heard(now, kHearsTriggerStay))
+                    stays.push_back({Event::Kind::TriggerStay, now.order, &now});
             } else {
                 if (sameColliders) ended(was);
                 began(now);
             }
         }
     }
-    std::stable_sort(enters.begin(), enters.end(),
-                     [](const Event& a, const Event& b) { return a.pair->order < b.pair->order; });
+    std::stable_sort(enters.begin(), enters.end(), [](const Event& a, const Event& b) { return a.order < b.order; });
     previous.swap(current);
 
     for (const std::vector<Event>* list : {&exits, &enters, &stays})

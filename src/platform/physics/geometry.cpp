@@ -277,20 +277,6 @@ glm::vec3 ClosestPoint(const WorldShape& shape, const glm::vec3& p) {
     return axisPoint + d * (shape.radius / std::sqrt(len2));
 }
 
-Bounds ShapeBounds(const WorldShape& shape) {
-    Bounds out;
-    if (IsRound(shape)) {
-        glm::vec3 lo = glm::min(shape.a, shape.b) - glm::vec3(shape.radius);
-        glm::vec3 hi = glm::max(shape.a, shape.b) + glm::vec3(shape.radius);
-        out.center = 0.5f * (lo + hi);
-        out.extents = 0.5f * (hi - lo);
-        return out;
-    }
-    out.center = shape.a;
-    for (int i = 0; i < 3; ++i) out.extents += glm::abs(shape.axes[i]) * shape.halfExtents[i];
-    return out;
-}
-
 float ThinnestHalfExtent(const WorldShape& shape) {
     if (IsRound(shape)) return shape.radius;
     return std::min({shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z});

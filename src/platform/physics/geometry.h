@@ -16,7 +16,19 @@ glm::vec3 ClosestPointOnBox(const glm::vec3& p, const WorldShape& box);
 
 // The point of the shape nearest to p; p itself when it is inside.
 glm::vec3 ClosestPoint(const WorldShape& shape, const glm::vec3& p);
-Bounds ShapeBounds(const WorldShape& shape);
+inline Bounds ShapeBounds(const WorldShape& shape) {
+    Bounds out;
+    if (shape.kind != WorldShape::Kind::Box) {
+        glm::vec3 lo = glm::min(shape.a, shape.b) - glm::vec3(shape.radius);
+        glm::vec3 hi = glm::max(shape.a, shape.b) + glm::vec3(shape.radius);
+        out.center = 0.5f * (lo + hi);
+        out.extents = 0.5f * (hi - lo);
+        return out;
+    }
+    out.center = shape.a;
+    for (int i = 0; i < 3; ++i) out.extents += glm::abs(shape.axes[i]) * shape.halfExtents[i];
+    return out;
+}
 // The smallest extent of the shape: how far it may move in one step before a sweep is needed.
 float ThinnestHalfExtent(const WorldShape& shape);
 

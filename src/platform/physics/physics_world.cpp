@@ -19,23 +19,6 @@ bool LayerValid(int layer) {
     return layer >= 0 && layer < 32;
 }
 
-bool SameShape(const WorldShape& a, const WorldShape& b) {
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
-        case WorldShape::Kind::Sphere:
-            return a.radius == b.radius;
-        case WorldShape::Kind::Capsule:
-            return a.radius == b.radius && glm::length(a.b - a.a) == glm::length(b.b - b.a);
-        case WorldShape::Kind::Box:
-            return a.halfExtents == b.halfExtents;
-    }
-    return false;
-}
-
-bool SamePose(const WorldShape& a, const WorldShape& b) {
-    return a.a == b.a && a.b == b.b && (a.kind != WorldShape::Kind::Box || a.axes == b.axes);
-}
-
 bool Sees(const ColliderEntry& e, uint32_t layerMask, QueryTriggers triggers) {
     return e.collider && ((layerMask >> e.layer) & 1u) && (triggers == QueryTriggers::Collide || !e.trigger);
 }
@@ -47,28 +30,6 @@ bool Sees(const ColliderEntry& e, uint32_t layerMask, QueryTriggers triggers) {
 PhysicsWorld::Impl::Impl() = default;
 
 PhysicsWorld::Impl::~Impl() = default;
-
-bool PhysicsWorld::Impl::Place(ColliderEntry& e, const WorldShape& s) {
-    if (e.hasPlace && SameShape(e.placed, s) && SamePose(e.placed, s)) return false;
-    e.hasPlace = true;
-    e.placed = s;
-    e.bounds = geometry::ShapeBounds(s);
-    broad.Set(static_cast<uint32_t>(&e - entries.data()), e.bounds.min(), e.bounds.max());
-    return true;
-}
-
-bool PhysicsWorld::Impl::CanPair(const ColliderEntry& a, const ColliderEntry& b, const uint32_t* layers) const {
-    if (!a.collider || !b.collider || &a == &b) return false;
-    if (!((layers[a.layer] >> b.layer) & 1u)) return false;
-    const uint8_t heard = a.listens | b.listens;
-    if (a.trigger || b.trigger) {
-        if (!(heard & kTriggerEvents)) return false;
-    } else {
-        if (!(a.body || b.body) || (a.kinematic && b.kinematic)) return false;
-        if (!(heard & kCollisionEvents)) return false;
-    }
-    return a.owner != b.owner && !(a.body && a.body == b.body);
-}
 
 // --- World ----------------------------------------------------------------------------------
 

@@ -5,12 +5,11 @@
 
 namespace engine {
 
-WorldShape SphereCollider::worldShape() const {
-    Placement p = placement();
+WorldShape SphereCollider::ShapeAt(const Placement& p) const {
     WorldShape s;
     s.kind = WorldShape::Kind::Sphere;
     s.a = s.b = p.origin;
-    s.radius = std::max(radius, 0.0f) * std::max({p.scale.x, p.scale.y, p.scale.z});
+    s.radius = std::max(radius, 0.0f) * std::max(std::max(p.scale.x, p.scale.y), p.scale.z);
     return s;
 }
 

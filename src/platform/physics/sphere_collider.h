@@ -8,7 +8,8 @@ class SphereCollider : public Collider {
 public:
     float radius = 0.5f;  // [Units: local units, >= 0]
 
-    WorldShape worldShape() const override;
+protected:
+    WorldShape ShapeAt(const Placement& p) const override;
 };
 
 }  // namespace engine

@@ -23,21 +23,22 @@ inline constexpr uint8_t kCollisionEvents = kHearsCollisionEnter;
 // One collider in the world. Slots are reused; `serial` tells a stale reference from the new
 // occupant (0 while the slot is free).
 struct ColliderEntry {
+    // What the pair filter reads comes first, to share a cache line.
     Collider* collider = nullptr;
     SceneObject* owner = nullptr;  // the collider's object, kept here to spare a lookup per pair
+    Rigidbody* body = nullptr;     // attached body, refreshed when bodies come and go
     uint32_t serial = 0;
-    WorldShape placed;  // the shape as last placed
-    Bounds bounds;
-    bool hasPlace = false;      // `placed` is set
-    Rigidbody* body = nullptr;  // attached body, refreshed when bodies come and go
-    SceneObject* bodyObject = nullptr;
-    glm::vec3 velocity{0.0f};    // of the attached body during this step
-    glm::vec3 sweepDelta{0.0f};  // how far the body moved it in this step
-    bool swept = false;          // moved by its body this step
     int layer = 0;
     bool trigger = false;
     bool kinematic = false;  // the attached body is kinematic
     uint8_t listens = 0;     // ContactEvent bits of the components its contacts go to
+    bool swept = false;      // moved by its body this step
+    bool hasPlace = false;   // `placed` is set
+    WorldShape placed;       // the shape as last placed
+    Bounds bounds;
+    SceneObject* bodyObject = nullptr;
+    glm::vec3 velocity{0.0f};    // of the attached body during this step
+    glm::vec3 sweepDelta{0.0f};  // how far the body moved it in this step
 };
 
 // A touching pair in one step, lower slot first.
@@ -108,6 +109,7 @@ struct PhysicsWorld::Impl {
 
     // Takes the entry's new shape and bounds when they changed; true if they did.
     bool Place(ColliderEntry& e, const WorldShape& s);
+    static bool SamePlace(const WorldShape& a, const WorldShape& b);
     // Whether the pair can touch and some component would hear of it: a pair nobody listens to
     // is never tested, and two kinematic bodies (both moved by code) never collide.
     bool CanPair(const ColliderEntry& a, const ColliderEntry& b, const uint32_t* layers) const;
@@ -134,6 +136,7 @@ private:
     struct Event {
         enum class Kind { TriggerExit, TriggerEnter, CollisionEnter, TriggerStay };
         Kind kind;
+        float order;              // the pair's, at hand for the sort
         const PairContact* pair;  // in `previous` or `current`, both left alone until the next step
     };
     void Deliver(const Event& ev, bool loSide);
@@ -148,6 +151,36 @@ private:
     std::vector<uint32_t> loStart, loFill;
     std::vector<PairContact> found;
 };
+
+// Whether two shapes are the same and stand in the same place. With both ends equal a capsule's
+// length is too, so only its radius is left to compare.
+inline bool PhysicsWorld::Impl::SamePlace(const WorldShape& a, const WorldShape& b) {
+    if (a.kind != b.kind || a.a != b.a || a.b != b.b) return false;
+    if (a.kind == WorldShape::Kind::Box) return a.halfExtents == b.halfExtents && a.axes == b.axes;
+    return a.radius == b.radius;
+}
+
+inline bool PhysicsWorld::Impl::Place(ColliderEntry& e, const WorldShape& s) {
+    if (e.hasPlace && SamePlace(e.placed, s)) return false;
+    e.hasPlace = true;
+    e.placed = s;
+    e.bounds = geometry::ShapeBounds(s);
+    broad.Set(static_cast<uint32_t>(&e - entries.data()), e.bounds.min(), e.bounds.max());
+    return true;
+}
+
+inline bool PhysicsWorld::Impl::CanPair(const ColliderEntry& a, const ColliderEntry& b, const uint32_t* layers) const {
+    if (!a.collider || !b.collider || &a == &b) return false;
+    if (!((layers[a.layer] >> b.layer) & 1u)) return false;
+    const uint8_t heard = a.listens | b.listens;
+    if (a.trigger || b.trigger) {
+        if (!(heard & kTriggerEvents)) return false;
+    } else {
+        if (!(a.body || b.body) || (a.kinematic && b.kinematic)) return false;
+        if (!(heard & kCollisionEvents)) return false;
+    }
+    return a.owner != b.owner && !(a.body && a.body == b.body);
+}
 
 template <class Visit>
 void PhysicsWorld::Impl::WalkRay(const glm::vec3& from, const glm::vec3& dir, float length, float grow, Visit&& visit) {

@@ -133,7 +133,7 @@ void PhysicsWorld::Impl::Sync(float dt) {
             e.swept = be.moved;
             e.sweepDelta = be.delta;
         }
-        Place(e, c.worldShape());
+        Place(e, c.StepShape());
     }
 }
 
@@ -150,15 +150,15 @@ int PhysicsWorld::Impl::Sweep(const uint32_t* layers) {
         if (!blocking && travel <= geometry::ThinnestHalfExtent(e.placed)) continue;
         ++sweeps;
         hits.clear();
-        const WorldShape from = geometry::Translated(e.placed, -e.sweepDelta);
         auto sweepAgainst = [&](ColliderEntry& other) {
+            const WorldShape from = geometry::Translated(e.placed, -e.sweepDelta);
             std::optional<geometry::SweepHit> h = geometry::Sweep(from, e.sweepDelta, other.placed);
             if (h) hits.push_back({static_cast<uint32_t>(&other - entries.data()), h->fraction, h->point, h->normal});
         };
         if (e.placed.kind == WorldShape::Kind::Sphere && travel > 0.0f) {
             // A ball's sweep is a ray against each round shape grown by its radius: exact, and
             // cheaper than the general sweep, which boxes still take.
-            const glm::vec3 start = from.a;
+            const glm::vec3 start = e.placed.a - e.sweepDelta;
             const glm::vec3 dir = e.sweepDelta / travel;
             const float r = e.placed.radius;
             WalkRay(start, dir, travel, r, [&](ColliderEntry& other) {

@@ -1,4 +1,7 @@
+#include <functional>
+
 #include "physics_fixture.h"
+#include "platform/physics/geometry.h"
 
 namespace {
 
@@ -93,6 +96,93 @@ TEST_F(PhysicsTest, RayMeetsEachShapeWhereItsSurfaceIs) {
         EXPECT_NEAR(hit->distance, c.distance, 1e-3f) << c.what;
         if (c.normal != glm::vec3(0.0f)) {
             EXPECT_NEAR(glm::dot(hit->normal, c.normal), 1.0f, 1e-3f) << c.what;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The world keeps part of each object's placement between steps; whatever changes on the object
+// or its collider must still reach the shape the queries see, to the last bit.
+TEST_F(PhysicsTest, QueriesSeeEveryChangeOfTransformAndShape) {
+    engine::SceneObject& lying = Object("lying", {0, 1, 5});
+    auto& cap = lying.AddComponent<engine::CapsuleCollider>();
+    cap.radius = 0.4f;
+    cap.height = 2.0f;
+    cap.direction = engine::CapsuleCollider::Axis::X;
+    cap.center = {0.3f, 0.2f, 0.0f};
+    engine::SceneObject& crate = Box("crate", {10, 1, 5}, {1, 2, 1});
+    auto& box = *crate.GetComponent<engine::BoxCollider>();
+    engine::SceneObject& cart = Object("cart", {20, 0, 5});
+    engine::SceneObject& ball = Object("ball", {0, 1, 0});
+    ball.SetParent(&cart);
+    auto& sphere = ball.AddComponent<engine::SphereCollider>();
+
+    const std::vector<std::function<void()>> changes = {
+        [] {},
+        [&] {
+            lying.SetPosition({0.5f, 1.2f, 5.5f});
+            crate.SetPosition({10.2f, 1, 4.8f});
+        },
+        [&] {
+            lying.SetEulerAngles({0, 30, 0});
+            crate.SetEulerAngles({10, 20, 30});
+        },
+        [&] {
+            lying.SetLocalScale({1.5f, 1, 2});
+            crate.SetLocalScale({2, 1, 1});
+        },
+        [&] {
+            cap.center = {0.0f, 0.5f, 0.1f};
+            box.center = {0.2f, 0, 0};
+        },
+        [&] {
+            cap.radius = 0.6f;
+            cap.height = 3.0f;
+            box.size = {0.5f, 0.5f, 3};
+        },
+        [&] {
+            lying.SetEulerAngles({0, 30, 0});
+            lying.SetPosition({0, 1, 5});
+        },  // turned back, moved
+        [&] { cap.direction = engine::CapsuleCollider::Axis::Z; },
+        [&] {
+            lying.SetLocalScale({0, 1, 1});
+            crate.SetLocalScale({1, 0, 1});
+        },  // flat
+        [&] {
+            cart.SetPosition({20, 0.5f, 6});
+            cart.SetEulerAngles({0, 90, 0});
+        },
+        [&] {
+            sphere.radius = 0.8f;
+            sphere.center = {0, 0, 1};
+        },
+        [&] { ball.SetParent(nullptr, true); },
+        [&] {
+            ball.SetLocalPosition({20, 1, 7});
+        },
+    };
+    for (size_t step = 0; step < changes.size(); ++step) {
+        changes[step]();
+        Steps(1);
+        for (engine::Collider* c : std::initializer_list<engine::Collider*>{&cap, &box, &sphere}) {
+            const engine::WorldShape now = c->worldShape();
+            const glm::vec3 at = c->bounds().center;
+            for (const glm::vec3& from :
+                 {at + glm::vec3(0, 0, -4), at + glm::vec3(3, 2, 1), at + glm::vec3(-2, 4, 0.5f)}) {
+                const glm::vec3 toward = at - from;
+                // The unit direction as the query makes it.
+                const glm::vec3 dir = toward / std::sqrt(glm::dot(toward, toward));
+                auto expected = engine::geometry::CastRay(now, from, dir, 20.0f);
+                auto hit = world().Raycast({from, toward}, 20.0f);
+                ASSERT_TRUE(expected) << "change " << step;
+                ASSERT_TRUE(hit) << "change " << step << " " << c->object().name();
+                EXPECT_EQ(hit->collider, c) << "change " << step;
+                EXPECT_EQ(hit->distance, expected->distance) << "change " << step << " " << c->object().name();
+            }
         }
     }
 }
