@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"
 
@@ -86,26 +82,16 @@ void ParticleSimulation::AfterLateUpdate(Engine&, float dt, float) {
             __builtin_prefetch(at + line);
         due_.push_back(effects_[i]);
     };
-    auto pick = [&](size_t i) {
-        if (!(clock < clocks[i] && step < steps[i])) take(i);
-    };
+    // Four at a time: most have none due, passed over with one branch on the group's answer.
+    auto asleep = [&](size_t i) { return clock < clocks[i] && step < steps[i]; };
     size_t i = 0;
-#if defined(__SSE2__)
-    // Four at a time: most have none due, passed over with one branch. The same comparisons as
-    // `pick`, so the same effects are taken.
-    const __m128d clockNow = _mm_set1_pd(clock), stepNow = _mm_set1_pd(step);
     for (; i + 4 <= n; i += 4) {
-        const __m128d low = _mm_and_pd(_mm_cmplt_pd(clockNow, _mm_loadu_pd(clocks + i)),
-                                       _mm_cmplt_pd(stepNow, _mm_loadu_pd(steps + i)));
-        const __m128d high = _mm_and_pd(_mm_cmplt_pd(clockNow, _mm_loadu_pd(clocks + i + 2)),
-                                        _mm_cmplt_pd(stepNow, _mm_loadu_pd(steps + i + 2)));
-        const int asleep = _mm_movemask_pd(low) | (_mm_movemask_pd(high) << 2);
-        if (asleep == 0xF) continue;
-        for (size_t k = 0; k < 4; ++k)
-            if (!(asleep & (1 << k))) take(i + k);
+        if (asleep(i) & asleep(i + 1) & asleep(i + 2) & asleep(i + 3)) continue;
+        for (size_t k = i; k < i + 4; ++k)
+            if (!asleep(k)) take(k);
     }
-#endif
-    for (; i < n; ++i) pick(i);
+    for (; i < n; ++i)
+        if (!asleep(i)) take(i);
     constexpr size_t kAhead = 4;
     for (size_t k = 0; k < due_.size(); ++k) {
         if (k + kAhead < due_.size()) __builtin_prefetch(due_[k + kAhead]->cohorts_.data());
