@@ -83,7 +83,7 @@ void ParticleSimulation::AfterLateUpdate(Engine&, float dt, float) {
         due_.push_back(effects_[i]);
     };
     // Four at a time: most have none due, passed over with one branch on the group's answer.
-    auto asleep = [&](size_t i) { return clock < clocks[i] && step < steps[i]; };
+    auto asleep = [&](size_t i) -> int { return clock < clocks[i] && step < steps[i]; };
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         if (asleep(i) & asleep(i + 1) & asleep(i + 2) & asleep(i + 3)) continue;
