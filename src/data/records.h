@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/enums.h"
@@ -114,6 +115,10 @@ void from_json(const nlohmann::json& j, GameResultData& r);
 // other one keeps what `out` already holds (the caller's first-start values) and is named in
 // `lost`. A damaged gun of listGun is replaced by the gun `out` holds at that place.
 void ReadFieldsSalvaging(const nlohmann::json& j, UserData& out, std::vector<std::string>& lost);
+// The stored text of a record the JSON parser refuses whole (a number out of range, NaN, nesting
+// too deep, bytes cut off) read member by member, two containers down (listGun and its guns): a
+// member that does not parse alone is left out (in a list: null), so only that field is lost.
+nlohmann::json ReadWhatParses(std::string_view text);
 void ReadFieldsSalvaging(const nlohmann::json& j, RewardData& out, std::vector<std::string>& lost);
 
 }  // namespace data

@@ -18,8 +18,8 @@ void SaveLoadHandler::KeepSalvaged(const std::string& key, const std::string& da
                                    const std::vector<std::string>& lost) {
     std::string names;
     for (const std::string& name : lost) names += (names.empty() ? "" : ", ") + name;
-    engine::Log::Error(key + " - damaged; fields given first-start values: " + (names.empty() ? "none" : names) +
-                       "; the damaged text is kept under " + BackupKey(key));
+    engine::Log::Error(key + " - damaged; fields mended from the rest of the record or started over: " +
+                       (names.empty() ? "none" : names) + "; the damaged text is kept under " + BackupKey(key));
     // The damaged text goes in as a JSON string, so whatever bytes it held stay storable.
     engine::WriteBatch batch;
     batch.Store(BackupKey(key), nlohmann::json(std::string(damagedText)));
