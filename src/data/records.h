@@ -111,9 +111,11 @@ void from_json(const nlohmann::json& j, RewardData& r);
 void to_json(nlohmann::json& j, const GameResultData& r);
 void from_json(const nlohmann::json& j, GameResultData& r);
 
-// A damaged stored record read field by field: every field that reads keeps its value, every
-// other one keeps what `out` already holds (the caller's first-start values) and is named in
-// `lost`. A damaged gun of listGun is replaced by the gun `out` holds at that place.
+// A damaged stored record read field by field: every field that reads keeps its value and every
+// other one is named in `lost`. A lost field the rest of the record decides is worked out from it
+// (hit points and level from each other, a gun's statistics from its level, its level from its
+// damage, the skin list from the skin in use, either login date from the other); the others keep
+// what `out` already holds (the caller's first-start values, the gun at the same place).
 void ReadFieldsSalvaging(const nlohmann::json& j, UserData& out, std::vector<std::string>& lost);
 // The stored text of a record the JSON parser refuses whole (a number out of range, NaN, nesting
 // too deep, bytes cut off) read member by member, two containers down (listGun and its guns): a

@@ -23,6 +23,25 @@ test.after(async () => {
   if (site) site.server.close();
 });
 
+// A page of the game in `context` (the harness gives each page a context of its own; two tabs of
+// one profile share one), with its console kept; `before` runs ahead of the page's first load.
+async function pageIn(context, before) {
+  const page = await context.newPage();
+  page.logs = [];
+  page.on('console', (m) => page.logs.push(m.text()));
+  page.on('pageerror', (e) => page.logs.push('page error: ' + e.message));
+  await page.setViewport({ width: 405, height: 720, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  if (before) await before(page);
+  await page.goto(site.url + '?driven', { waitUntil: 'load' });
+  return page;
+}
+
+async function started(page) {
+  await page.waitForFunction('globalThis.roadhold && globalThis.roadhold.ready', { timeout: 30000 });
+  await page.evaluate('globalThis.roadhold.ready');
+  await h.untilScene(page, 'MainHome', 30);
+}
+
 async function state(page) {
   return h.command(page, { cmd: 'state' });
 }
@@ -67,16 +86,11 @@ test('writes over the quota are refused later by the browser: the notice shows, 
   { skip: !!skip }, async () => {
     const context = await browser.createBrowserContext();
     try {
-      const page = await context.newPage();
-      page.logs = [];
-      page.on('console', (m) => page.logs.push(m.text()));
-      page.on('pageerror', (e) => page.logs.push('page error: ' + e.message));
-      const cdp = await page.createCDPSession();
-      await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(site.url).origin, quotaSize: 1 });
-      await page.goto(site.url + '?driven', { waitUntil: 'load' });
-      await page.waitForFunction('globalThis.roadhold && globalThis.roadhold.ready', { timeout: 30000 });
-      await page.evaluate('globalThis.roadhold.ready');
-      await h.untilScene(page, 'MainHome', 30);
+      const page = await pageIn(context, async (p) => {
+        const cdp = await p.createCDPSession();
+        await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(site.url).origin, quotaSize: 1 });
+      });
+      await started(page);
       const before = await state(page);
       assert.equal((await upgrade(page)).ok, true);
       await page.waitForFunction(async () => (await globalThis.roadhold.storePending()) === 0);
@@ -91,27 +105,16 @@ test('writes over the quota are refused later by the browser: the notice shows, 
 test('a second tab of the same profile waits for the first to close and starts from what it saved',
   { skip: !!skip }, async () => {
     const context = await browser.createBrowserContext();
-    const open = async () => {
-      const page = await context.newPage();
-      page.logs = [];
-      page.on('console', (m) => page.logs.push(m.text()));
-      page.on('pageerror', (e) => page.logs.push('page error: ' + e.message));
-      await page.setViewport({ width: 405, height: 720, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-      await page.goto(site.url + '?driven', { waitUntil: 'load' });
-      return page;
-    };
-    const started = (page) => page.evaluate(() => Promise.race([
+    const running = (page) => page.evaluate(() => Promise.race([
       globalThis.roadhold.ready.then(() => true, () => false),
       new Promise((r) => setTimeout(() => r(false), 1500)),
     ]));
     try {
-      const first = await open();
-      await first.waitForFunction('globalThis.roadhold && globalThis.roadhold.ready', { timeout: 30000 });
-      await first.evaluate('globalThis.roadhold.ready');
-      await h.untilScene(first, 'MainHome', 30);
+      const first = await pageIn(context);
+      await started(first);
 
-      const second = await open();
-      assert.equal(await started(second), false, 'the second tab must not start while the first plays');
+      const second = await pageIn(context);
+      assert.equal(await running(second), false, 'the second tab must not start while the first plays');
       const said = await second.evaluate(() => document.getElementById('status').textContent);
       assert.match(said, /open in another tab/);
 
@@ -122,9 +125,7 @@ test('a second tab of the same profile waits for the first to close and starts f
       await first.waitForFunction(async () => (await globalThis.roadhold.storePending()) === 0);
       await first.close();
 
-      await second.waitForFunction('globalThis.roadhold && globalThis.roadhold.ready', { timeout: 30000 });
-      await second.evaluate('globalThis.roadhold.ready');
-      await h.untilScene(second, 'MainHome', 30);
+      await started(second);
       assert.deepEqual((await state(second)).store.key_user_data, saved);
       await second.close();
     } finally {
