@@ -219,11 +219,7 @@ bool DataController::BuyGun(int index) {
 }
 
 float DataController::RoundTo2Decimals(float value) {
-    const double scaled = static_cast<double>(value) * 100.0;
-    double rounded = std::floor(scaled);
-    const double fraction = scaled - rounded;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2.0) != 0.0)) rounded += 1.0;
-    return static_cast<float>(rounded / 100.0);
+    return data::RoundTo2Decimals(value);
 }
 
 bool DataController::UpgradeGun(int index) {
@@ -234,24 +230,8 @@ bool DataController::UpgradeGun(int index) {
     if (user.gold < cost) return false;
     user.gold -= cost;
     gun.level = SaturatingAdd(gun.level, 1);
-    RaiseGunStatistics(gun, index);
+    data::RaiseGunStatistics(gun, index);
     return Store(user);
-}
-
-int DataController::UpgradeDamageStep(int index) {
-    return index == 0 ? 5 : index == 1 ? 1 : 4;
-}
-
-void DataController::RaiseGunStatistics(GunData& gun, int index) {
-    gun.damage = SaturatingAdd(gun.damage, UpgradeDamageStep(index));
-    if (index == 0) {
-        gun.range = RoundTo2Decimals(gun.range + 0.1f);
-        gun.fireRate = RoundTo2Decimals(gun.fireRate + 0.1f);
-    } else if (index == 1) {
-        gun.fireRate = RoundTo2Decimals(gun.fireRate + 0.1f);
-    } else {
-        gun.range = RoundTo2Decimals(gun.range + 0.2f);
-    }
 }
 
 bool DataController::BuySkin(int price, int index) {

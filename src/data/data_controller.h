@@ -53,11 +53,6 @@ public:
     // Pays `gold` for calendar day 0..6 once; the gold and the day's flag land in one write.
     static bool ClaimReward(int gold, int day);
 
-    // What one upgrade adds to gun `index`'s statistics (its level and the gold aside), and the
-    // damage it adds: the profile's gun records follow from their level through these.
-    static void RaiseGunStatistics(GunData& gun, int index);
-    static int UpgradeDamageStep(int index);
-
     // Widen to double, round to 2 decimals with halves to even, narrow back.
     static float RoundTo2Decimals(float value);
 

@@ -1,6 +1,5 @@
 #include "data/records.h"
 
-#include "data/data_controller.h"
 #include "data/profile_defaults.h"
 #include "platform/core/bounded_json.h"
 
@@ -79,6 +78,31 @@ E ReadEnum(const json& j, const char* field, int count) {
 }
 
 }  // namespace
+
+int UpgradeDamageStep(int index) {
+    return index == 0 ? 5 : index == 1 ? 1 : 4;
+}
+
+void RaiseGunStatistics(GunData& gun, int index) {
+    gun.damage = static_cast<int>(
+        std::min<int64_t>(int64_t{gun.damage} + UpgradeDamageStep(index), std::numeric_limits<int>::max()));
+    if (index == 0) {
+        gun.range = RoundTo2Decimals(gun.range + 0.1f);
+        gun.fireRate = RoundTo2Decimals(gun.fireRate + 0.1f);
+    } else if (index == 1) {
+        gun.fireRate = RoundTo2Decimals(gun.fireRate + 0.1f);
+    } else {
+        gun.range = RoundTo2Decimals(gun.range + 0.2f);
+    }
+}
+
+float RoundTo2Decimals(float value) {
+    const double scaled = static_cast<double>(value) * 100.0;
+    double rounded = std::floor(scaled);
+    const double fraction = scaled - rounded;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2.0) != 0.0)) rounded += 1.0;
+    return static_cast<float>(rounded / 100.0);
+}
 
 int GoldRewardLogin::ForDay(int day) const {
     switch (day) {
@@ -256,14 +280,15 @@ void ReadGunSalvaging(const json& g, const GunData& base, int index, const std::
         return;
     }
     auto isGone = [&](const char* field) { return std::find(gone.begin(), gone.end(), field) != gone.end(); };
-    const int step = DataController::UpgradeDamageStep(index);
-    if (isGone("level") && !isGone("damage") && out.damage >= base.damage && (out.damage - base.damage) % step == 0)
-        out.level = base.level + (out.damage - base.damage) / step;
+    const int64_t step = UpgradeDamageStep(index);
+    const int64_t added = int64_t{out.damage} - base.damage;
+    if (isGone("level") && !isGone("damage") && added >= 0 && added % step == 0)
+        out.level = static_cast<int>(std::min<int64_t>(base.level + added / step, std::numeric_limits<int>::max()));
     // Upgrades are offered only up to level 15; a stored level far beyond cannot be replayed.
     constexpr int kMostUpgrades = 1000;
-    const int upgrades = std::clamp(out.level - base.level, 0, kMostUpgrades);
+    const int upgrades = static_cast<int>(std::clamp<int64_t>(int64_t{out.level} - base.level, 0, kMostUpgrades));
     GunData upgraded = base;
-    for (int i = 0; i < upgrades; ++i) DataController::RaiseGunStatistics(upgraded, index);
+    for (int i = 0; i < upgrades; ++i) RaiseGunStatistics(upgraded, index);
     if (isGone("damage")) out.damage = upgraded.damage;
     if (isGone("fireRate")) out.fireRate = upgraded.fireRate;
     if (isGone("range")) out.range = upgraded.range;

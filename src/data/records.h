@@ -96,6 +96,13 @@ struct GameResultData {
     friend bool operator==(const GameResultData&, const GameResultData&) = default;
 };
 
+// What one upgrade adds to gun `index`'s statistics (its level and the gold aside), and the
+// damage it adds: a profile's gun records follow from their level through these.
+void RaiseGunStatistics(GunData& gun, int index);
+int UpgradeDamageStep(int index);
+// Widen to double, round to 2 decimals with halves to even, narrow back.
+float RoundTo2Decimals(float value);
+
 // JSON field tables. from_json throws (std::exception) on a missing field or a value of
 // the wrong kind, so a damaged record is never half read.
 void to_json(nlohmann::json& j, const GunData& g);
