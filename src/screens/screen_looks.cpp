@@ -70,19 +70,20 @@ engine::SceneObject* CanvasRoot(engine::SceneObject& o) {
 
 }  // namespace
 
-void SupportButtonLook::Update() {
+void SupportButtonLook::LateUpdate() {
     const engine::Image* image = object().GetComponent<engine::Image>();
     const bool active = image && image->sprite == activeSprite;
     if (active && !wasActive_) left_ = activeSeconds;
     wasActive_ = active;
     if (active) left_ = std::max(0.0f, left_ - engine().time().deltaTime);
-    if (engine::SceneObject* ring = object().FindChild("iRing")) {
-        ring->SetActive(active);
-        if (auto* fill = ring->GetComponent<engine::Image>()) fill->SetFillAmount(left_ / activeSeconds);
-    }
-    // Under a lock or a video offer the icon fades back, so the overlay reads first.
+    // Under a lock or a video offer the icon fades back, so the overlay reads first; the ring
+    // shows only the active state itself, never under an overlay.
     const bool covered = Shown(object().FindChild("lockCanon")) || Shown(object().FindChild("lockAircraft")) ||
                          Shown(object().FindChild("bVideoCanon")) || Shown(object().FindChild("bVideoAircraft"));
+    if (engine::SceneObject* ring = object().FindChild("iRing")) {
+        ring->SetActive(active && !covered);
+        if (auto* fill = ring->GetComponent<engine::Image>()) fill->SetFillAmount(left_ / activeSeconds);
+    }
     if (engine::SceneObject* icon = object().FindChild("iIcon"))
         for (engine::SceneObject* part : icon->children())
             if (auto* img = part->GetComponent<engine::Image>()) img->color.a = covered ? 0.35f : 1.0f;

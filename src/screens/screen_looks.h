@@ -20,7 +20,8 @@ public:
     std::string activeSprite;  // the button's picture while the weapon fires
     float activeSeconds = 5.0f;
 
-    void Update() override;
+    // After the routines of the frame, so a state a routine ends shows in that very frame.
+    void LateUpdate() override;
     static const engine::FieldTable& Fields();
 
 private:
