@@ -226,6 +226,7 @@ void BuildBattleHud(engine::Engine& e) {
             [&](screens::SupportButtonLook& look) { look.activeSprite = hud.iButtonClick; })
         .Place<screens::ResultHeading>()
         .Place<screens::CountUp>()
+        .Place<screens::PlusCountUp>()
         .Place<screens::CoinFlight>()
         .Place<screens::PopIn>()
         .Place<screens::GunPicture>()

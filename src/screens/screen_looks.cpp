@@ -10,6 +10,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
+#include "screens/ui_skin.h"
 
 namespace screens {
 namespace {
@@ -123,11 +124,15 @@ void CountUp::LateUpdate() {
         return;
     }
     const float eased = EaseOut(std::min(1.0f, clock_ / seconds));
-    ShowCounted(*this, *text, std::to_string(std::llround(static_cast<double>(value) * eased)) + rest);
+    ShowCounted(*this, *text, prefix + std::to_string(std::llround(static_cast<double>(value) * eased)) + rest);
 }
 
 const engine::FieldTable& CountUp::Fields() {
     return Empty<CountUp>("CountUp");
+}
+
+const engine::FieldTable& PlusCountUp::Fields() {
+    return Empty<PlusCountUp>("PlusCountUp");
 }
 
 void CoinFlight::OnEnable() {
@@ -243,6 +248,36 @@ void PopIn::LateUpdate() {
 
 const engine::FieldTable& PopIn::Fields() {
     return Empty<PopIn>("PopIn");
+}
+
+std::string SkinTag::NameOf(const std::string& model, int index) {
+    if (index == 0) return "Classic";
+    const size_t cut = model.rfind('_');
+    std::string name = cut == std::string::npos ? model : model.substr(cut + 1);
+    return name.empty() ? "Skin " + std::to_string(index + 1) : name;
+}
+
+void SkinTag::LateUpdate() {
+    const UISkin* shop = object().GetComponent<UISkin>();
+    if (!shop) return;
+    const int index = shop->_currentSkinIndex;
+    const auto at = static_cast<size_t>(index);
+    const std::string model = at < shop->characterModels.size() ? shop->characterModels[at].name : std::string();
+    if (engine::SceneObject* name = object().FindChild("tSkinName"))
+        if (auto* text = name->GetComponent<engine::Text>()) text->text = NameOf(model, index);
+    const bool inUse = index == shop->userData.currentSkin;
+    const bool owned = at < shop->userData.listSkin.size() && shop->userData.listSkin[at];
+    if (engine::SceneObject* badge = object().FindChild("iSkinState")) {
+        badge->SetActive(inUse || owned);
+        if (auto* image = badge->GetComponent<engine::Image>())
+            image->color = inUse ? glm::vec4(0.2f, 0.62f, 0.25f, 1.0f) : glm::vec4(0.25f, 0.32f, 0.45f, 1.0f);
+        if (engine::SceneObject* caption = badge->FindChild("Text"))
+            if (auto* text = caption->GetComponent<engine::Text>()) text->text = inUse ? "IN USE" : "OWNED";
+    }
+}
+
+const engine::FieldTable& SkinTag::Fields() {
+    return Empty<SkinTag>("SkinTag");
 }
 
 }  // namespace screens

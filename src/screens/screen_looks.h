@@ -44,6 +44,7 @@ public:
 class CountUp : public engine::Component {
 public:
     float seconds = 0.8f;
+    std::string prefix;  // shown before the counting number, never written into the text
 
     void OnEnable() override;
     void LateUpdate() override;
@@ -51,6 +52,13 @@ public:
 
 private:
     float clock_ = 0.0f;
+};
+
+// A CountUp that shows its number as a gain, "+100", in one line with no gap after the sign.
+class PlusCountUp : public CountUp {
+public:
+    PlusCountUp() { prefix.push_back('+'); }
+    static const engine::FieldTable& Fields();
 };
 
 // On a number of gold: coins fly from `from` to `to` (either left empty is this widget). A
@@ -98,6 +106,16 @@ public:
 
 private:
     float clock_ = 0.0f;
+};
+
+// On the skin shop panel: the skin on show by name ("tSkinName"), and whether it is the one in use
+// or already owned ("iSkinState" with its "Text"), read from the shop beside it.
+class SkinTag : public engine::Component {
+public:
+    void LateUpdate() override;
+    static const engine::FieldTable& Fields();
+    // "Soldier_Desert" -> "Desert"; the first skin is the "Classic" one.
+    static std::string NameOf(const std::string& model, int index);
 };
 
 }  // namespace screens

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../text_sizes.h"
 #include "hud_fixture.h"
 #include "platform/pool/pools.h"
 
@@ -403,3 +404,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SupportCase{"UIInGameManager.PressButtonCanon", false, true, Shown::Video},
                       SupportCase{"UIInGameManager.PressButtonAirCraft", true, false, Shown::Locked},
                       SupportCase{"UIInGameManager.PressButtonAirCraft", true, true, Shown::Locked}));
+
+// Every text of the battle HUD and its panels reads at 12 CSS px or more on a 390x844 phone.
+TEST_F(HudTest, EveryTextReadsOnASmallPhone) {
+    e_.SetScreen({390, 844});
+    BuildHud();
+    Run(kFrame);
+    screentests::ExpectReadableTexts(e_);
+}
