@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
 #include "screens/ui_skin.h"
@@ -278,6 +279,41 @@ void SkinTag::LateUpdate() {
 
 const engine::FieldTable& SkinTag::Fields() {
     return Empty<SkinTag>("SkinTag");
+}
+
+void HurtFlash::LateUpdate() {
+    if (!built_) {
+        built_ = true;
+        for (int i = 0; i < kLayers; ++i) {
+            const std::string sprite = "hud_hurt_" + std::to_string(i);
+            engine::SpriteLibrary::Get(engine()).Register(sprite, {.fill = {0, 0, 0, 0},
+                                                                   .outline = {0.85f, 0.02f, 0.02f, 0.16f},
+                                                                   .outlineWidth = 0.03f * static_cast<float>(i + 1),
+                                                                   .cornerRadius = 0.0f});
+            engine::SceneObject& layer =
+                engine::ui::MakeImage(engine(), object(), "Rim" + std::to_string(i), engine::ui::Stretch(), sprite);
+            layer.GetComponent<engine::Image>()->raycastTarget = false;
+        }
+    }
+    const engine::SceneObject* barObject = bar.get();
+    const engine::Image* fill = barObject ? barObject->GetComponent<engine::Image>() : nullptr;
+    if (fill) {
+        const float now = fill->fillAmount();
+        if (lastFill_ >= 0.0f && now < lastFill_ - 1e-4f) flash_ = 1.0f;
+        lastFill_ = now;
+    }
+    flash_ = std::max(0.0f, flash_ - engine().time().deltaTime / kSeconds);
+    const float alpha = flash_ * (2.0f - flash_);  // eased: bright at once, fading softly
+    for (engine::SceneObject* layer : object().children()) {
+        layer->SetActive(alpha > 0.0f);
+        if (auto* image = layer->GetComponent<engine::Image>()) image->color.a = alpha;
+    }
+}
+
+const engine::FieldTable& HurtFlash::Fields() {
+    static const engine::FieldTable table =
+        engine::FieldTable::Of<HurtFlash>("HurtFlash").Object("bar", &HurtFlash::bar);
+    return table;
 }
 
 }  // namespace screens

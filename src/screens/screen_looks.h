@@ -118,4 +118,23 @@ public:
     static std::string NameOf(const std::string& model, int index);
 };
 
+// Over the battle, under the HUD: a red glow at the screen's edges that flashes each time the
+// gunner is hit (the hit point bar `bar`, a filled image, drops) and fades in under half a second.
+// The glow is soft: nested rims of a faint red, thicker each, drawn over one another.
+class HurtFlash : public engine::Component {
+public:
+    engine::ObjectRef bar;
+    static constexpr int kLayers = 12;
+    static constexpr float kSeconds = 0.45f;  // [Units: s of game time]
+
+    void LateUpdate() override;
+    static const engine::FieldTable& Fields();
+    float flash() const { return flash_; }
+
+private:
+    float flash_ = 0.0f;
+    float lastFill_ = -1.0f;
+    bool built_ = false;
+};
+
 }  // namespace screens
