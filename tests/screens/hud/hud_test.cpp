@@ -7,6 +7,7 @@
 #include "../text_sizes.h"
 #include "hud_fixture.h"
 #include "platform/pool/pools.h"
+#include "screens/screen_looks.h"
 
 namespace {
 
@@ -411,4 +412,23 @@ TEST_F(HudTest, EveryTextReadsOnASmallPhone) {
     BuildHud();
     Run(kFrame);
     screentests::ExpectReadableTexts(e_);
+}
+
+// A hit on the gunner (the bar drops) flashes the red edge glow, which is gone half a second on.
+TEST_F(HudTest, AHitOnTheGunnerFlashesTheEdgesRed) {
+    screens::UIInGameManager& hud = BuildHud();
+    Run(kFrame);
+    engine::SceneObject* glow = e_.FindByName("iHurt");
+    ASSERT_NE(glow, nullptr);
+    auto* flash = glow->GetComponent<screens::HurtFlash>();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->flash(), 0.0f);
+    hud.ChangeHpValue(0.8f);
+    Run(kFrame);
+    EXPECT_GT(flash->flash(), 0.9f);
+    ASSERT_FALSE(glow->children().empty());
+    EXPECT_TRUE(glow->children().front()->activeSelf());
+    Run(0.5f);
+    EXPECT_EQ(flash->flash(), 0.0f);
+    EXPECT_FALSE(glow->children().front()->activeSelf());
 }
