@@ -284,15 +284,24 @@ const engine::FieldTable& SkinTag::Fields() {
 void HurtFlash::LateUpdate() {
     if (!built_) {
         built_ = true;
+        engine::SpriteLibrary::Get(engine()).Register(
+            "hud_hurt", {.shape = engine::SpriteShape::Rect, .fill = {0.85f, 0.02f, 0.02f, 1.0f}});
+        // Each layer a frame of four strips, wider than the last: where they overlap, at the
+        // very edge and most in the corners, the red is deepest.
+        using engine::ui::RectLayout;
         for (int i = 0; i < kLayers; ++i) {
-            const std::string sprite = "hud_hurt_" + std::to_string(i);
-            engine::SpriteLibrary::Get(engine()).Register(sprite, {.fill = {0, 0, 0, 0},
-                                                                   .outline = {0.85f, 0.02f, 0.02f, 0.16f},
-                                                                   .outlineWidth = 0.03f * static_cast<float>(i + 1),
-                                                                   .cornerRadius = 0.0f});
-            engine::SceneObject& layer =
-                engine::ui::MakeImage(engine(), object(), "Rim" + std::to_string(i), engine::ui::Stretch(), sprite);
-            layer.GetComponent<engine::Image>()->raycastTarget = false;
+            const float w = kStep * static_cast<float>(i + 1);
+            const RectLayout strips[] = {
+                {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .pivot = {0, 0.5f}, .size = {w, 0}},
+                {.anchorMin = {1, 0}, .anchorMax = {1, 1}, .pivot = {1, 0.5f}, .size = {w, 0}},
+                {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .size = {0, w}},
+                {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .size = {0, w}},
+            };
+            for (const RectLayout& strip : strips) {
+                engine::SceneObject& layer =
+                    engine::ui::MakeImage(engine(), object(), "Rim" + std::to_string(i), strip, "hud_hurt");
+                layer.GetComponent<engine::Image>()->raycastTarget = false;
+            }
         }
     }
     const engine::SceneObject* barObject = bar.get();
@@ -306,7 +315,7 @@ void HurtFlash::LateUpdate() {
     const float alpha = flash_ * (2.0f - flash_);  // eased: bright at once, fading softly
     for (engine::SceneObject* layer : object().children()) {
         layer->SetActive(alpha > 0.0f);
-        if (auto* image = layer->GetComponent<engine::Image>()) image->color.a = alpha;
+        if (auto* image = layer->GetComponent<engine::Image>()) image->color.a = kLayerAlpha * alpha;
     }
 }
 

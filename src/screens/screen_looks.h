@@ -120,12 +120,14 @@ public:
 
 // Over the battle, under the HUD: a red glow at the screen's edges that flashes each time the
 // gunner is hit (the hit point bar `bar`, a filled image, drops) and fades in under half a second.
-// The glow is soft: nested rims of a faint red, thicker each, drawn over one another.
+// The glow is soft: nested frames of a faint red, wider each, drawn over one another.
 class HurtFlash : public engine::Component {
 public:
     engine::ObjectRef bar;
-    static constexpr int kLayers = 12;
-    static constexpr float kSeconds = 0.45f;  // [Units: s of game time]
+    static constexpr int kLayers = 10;
+    static constexpr float kStep = 14.0f;        // each frame wider by [Units: canvas units]
+    static constexpr float kLayerAlpha = 0.08f;  // of each frame at the flash's height
+    static constexpr float kSeconds = 0.45f;     // [Units: s of game time]
 
     void LateUpdate() override;
     static const engine::FieldTable& Fields();
