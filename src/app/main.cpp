@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screen", screen, "screen size WxH in pixels");
     cli.add_option("--script", o.script, "automation commands, one JSON line each ('-': standard input)");
     cli.add_option("--screenshot", o.screenshot, "PNG of the frame after the script");
+    cli.add_option("--record-audio", o.recordAudio, "WAV of the game's sound mix, headless; prints its peak");
     cli.add_flag("--verbose", o.verbose, "every log line on the terminal (else warnings and errors only)");
     CLI11_PARSE(cli, argc, argv);
     o.videos = !noVideos;

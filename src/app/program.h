@@ -11,6 +11,11 @@
 namespace app {
 
 class AppPause;
+}  // namespace app
+namespace engine {
+class RecordingMixer;
+}  // namespace engine
+namespace app {
 
 struct ProgramOptions {
     bool headless = false;
@@ -23,8 +28,9 @@ struct ProgramOptions {
     std::string dataDir;
     std::string settingsFile;
     std::string contentDir;
-    std::string script;      // a file, or "-" for standard input
-    std::string screenshot;  // PNG written after the script (window build)
+    std::string script;       // a file, or "-" for standard input
+    std::string screenshot;   // PNG written after the script (window build)
+    std::string recordAudio;  // WAV of the game's mix (headless), its peak on standard error
     uint64_t seed = 1;
     int screenWidth = 1080;
     int screenHeight = 1920;
@@ -52,7 +58,8 @@ private:
 
     ProgramOptions options_;
     std::unique_ptr<engine::Engine> engine_;
-    int logFileSink_ = 0;  // roadhold.log in the data folder, closed with the program
+    int logFileSink_ = 0;                         // roadhold.log in the data folder, closed with the program
+    engine::RecordingMixer* recorder_ = nullptr;  // the engine's mixer with --record-audio
     std::unique_ptr<AppPause> pause_;
 };
 
