@@ -293,7 +293,7 @@ int RunBalance(const std::string& self, const ProgramOptions& options, std::ostr
             const std::filesystem::path dir = scratch / std::to_string(i);
             std::error_code ec;
             std::filesystem::create_directories(dir, ec);
-            std::string cmd = Quote(self) + " --headless --autoplay --levels " + std::to_string(levels) +
+            std::string cmd = Quote(self) + " --headless --autoplay --to-level " + std::to_string(levels) +
                               " --tap-rate " + Format(run.tapRate) + " --videos " + VideosName(run.videos) +
                               " --seed " + std::to_string(run.seed) + " --data-dir " + Quote(dir.string());
             if (!options.contentDir.empty()) cmd += " --content " + Quote(options.contentDir);

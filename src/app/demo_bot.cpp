@@ -454,7 +454,8 @@ void DemoBot::ReportLevel(bool win, int killed) {
     }
     if (win && level_ >= data::Content::Global().tables.MaxLevel()) {
         FinishCampaign();
-    } else if (options_.levels > 0 && levelsPlayed_ >= options_.levels) {
+    } else if ((options_.levels > 0 && levelsPlayed_ >= options_.levels) ||
+               (win && options_.toLevel > 0 && level_ >= options_.toLevel)) {
         stopReason_ = "levels";
     }
 }

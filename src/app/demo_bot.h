@@ -35,6 +35,7 @@ class DemoBot {
 public:
     struct Options {
         int levels = 0;                 // levels to play; 0 plays to the end of the table
+        int toLevel = 0;                // stops once this level is won; 0: the end of the table
         int maxDefeatsInARow = 3;       // the bot gives up after this many
         double maxLevelSeconds = 1200;  // of game time; a level that never ends counts as a stall
         bool idle = false;              // no taps, support weapons, shopping or videos: the gunner alone

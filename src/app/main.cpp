@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", o.headless, "no window and no audio device; fixed 1/60 s frames");
     cli.add_flag("--autoplay", o.autoplay, "the demo bot plays the campaign");
     cli.add_option("--levels", o.levels, "levels the demo bot plays (0: all)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--to-level", o.toLevel, "the demo bot stops once this level is won (0: the end)")
+        ->check(CLI::NonNegativeNumber);
     cli.add_flag("--idle", o.idle, "the demo bot only presses what it must (no taps, support, shop or videos)");
     cli.add_option("--tap-rate", o.tapRate, "the demo bot's taps per second on zombies")->check(CLI::Range(0.0, 30.0));
     bool noVideos = false;

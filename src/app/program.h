@@ -17,6 +17,7 @@ struct ProgramOptions {
     bool headless = false;
     bool autoplay = false;
     int levels = 0;               // 0: until the end of the table
+    int toLevel = 0;              // the bot stops once this level is won (0: the end of the table)
     bool idle = false;            // the bot leaves the battle to the gunner alone (balance checks)
     double tapRate = 3;           // the bot's taps per second on zombies
     Videos videos = Videos::All;  // the rewarded videos the bot takes
