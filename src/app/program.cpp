@@ -77,6 +77,7 @@ int Program::RunScript() {
 int Program::RunAutoplay() {
     DemoBot::Options o;
     o.levels = options_.levels;
+    o.toLevel = options_.toLevel;
     o.idle = options_.idle;
     o.tapRate = options_.tapRate;
     o.videos = options_.videos;

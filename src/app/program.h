@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/demo_bot.h"
 #include "platform/core/engine.h"
 #include "scenes/game_setup.h"
 
@@ -20,11 +21,14 @@ namespace app {
 struct ProgramOptions {
     bool headless = false;
     bool autoplay = false;
-    int levels = 0;        // 0: until the end of the table
-    bool idle = false;     // the bot leaves the battle to the gunner alone (balance checks)
-    double tapRate = 3;    // the bot's taps per second on zombies
-    bool videos = true;    // the bot takes rewarded videos
-    bool balance = false;  // plays the campaign at several skills and writes the table
+    int levels = 0;               // 0: until the end of the table
+    int toLevel = 0;              // the bot stops once this level is won (0: the end of the table)
+    bool idle = false;            // the bot leaves the battle to the gunner alone (balance checks)
+    double tapRate = 3;           // the bot's taps per second on zombies
+    Videos videos = Videos::All;  // the rewarded videos the bot takes
+    bool balance = false;         // plays the campaign at several skills and writes the table
+    int seeds = 0;                // balance: seeds 0 to N-1 (0: the default)
+    int jobs = 0;                 // balance: runs at once (0: one per core)
     std::string dataDir;
     std::string settingsFile;
     std::string contentDir;
