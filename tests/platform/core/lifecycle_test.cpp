@@ -29,6 +29,50 @@ TEST(Lifecycle, CallbacksRunInTheDocumentedOrder) {
     EXPECT_EQ(log.back(), "a.OnDestroy");
 }
 
+// Each stage of the frame ends in a destroy flush, so what one stage destroys the next never
+// meets: no callbacks of its own, no live handle.
+TEST(Lifecycle, AnObjectDestroyedInAStageIsGoneBeforeTheNextOne) {
+    struct Destroyer : Recorder {
+        using Recorder::Recorder;
+        std::string in;  // the hook that destroys the target
+        engine::ObjectRef target;
+        void Hit(const char* hook) {
+            Put(hook);
+            if (in == hook) engine().Destroy(target.get());
+        }
+        void FixedUpdate() override { Hit("FixedUpdate"); }
+        void Update() override { Hit("Update"); }
+        void LateUpdate() override { Hit("LateUpdate"); }
+    };
+    struct Case {
+        const char* in;
+        std::vector<std::string> frame;
+    };
+    const Case cases[] = {
+        {"FixedUpdate", {"d.FixedUpdate", "t.FixedUpdate", "t.OnDisable", "t.OnDestroy", "d.Update", "d.LateUpdate"}},
+        {"Update",
+         {"d.FixedUpdate", "t.FixedUpdate", "d.Update", "t.Update", "t.OnDisable", "t.OnDestroy", "d.LateUpdate"}},
+        {"LateUpdate",
+         {"d.FixedUpdate", "t.FixedUpdate", "d.Update", "t.Update", "d.LateUpdate", "t.LateUpdate", "t.OnDisable",
+          "t.OnDestroy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        std::vector<std::string> log;  // outlives the engine, which disables everything on exit
+        Engine e;
+        auto& destroyer = e.CreateObject("d").AddComponent<Destroyer>(&log, "d");
+        SceneObject& target = e.CreateObject("t");
+        target.AddComponent<Recorder>(&log, "t");
+        destroyer.target = engine::ObjectRef(target);
+        e.Tick(0.02f);  // Starts
+        log.clear();
+        destroyer.in = c.in;
+        e.Tick(0.02f);  // exactly one fixed step
+        EXPECT_EQ(log, c.frame);
+        EXPECT_FALSE(destroyer.target);
+    }
+}
+
 TEST(Lifecycle, BuildDefersWakeUntilTheTreeIsComplete) {
     std::vector<std::string> log;  // outlives the engine, which disables everything on exit
     Engine e;
