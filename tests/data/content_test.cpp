@@ -63,7 +63,9 @@ TEST(Content, BrokenJsonRowsNameTheRowAndTheRule) {
         {"[" + ak + "," + ak + "]", "guns.json: row 2: gunName \"Ak-47\" is used twice", 0},
         {R"([{"gunName":"Ak-47","level":1,"damage":9,"fireRate":1,"bulletCount":0,"range":14,"shootType":"Bullet","price":5}])",
          "guns.json: row 1: bulletCount must be from 1 to", 0},
-        {"[" + ak.substr(0, ak.size() - 1) + R"(,"range":1e400}])", "guns.json: row 1: range 1e400 is out of range", 0},
+        // Appended, not added: g++ 12 -O2 warns falsely (-Wrestrict) about "[" + a substring.
+        {std::string("[").append(ak, 0, ak.size() - 1).append(R"(,"range":1e400}])"),
+         "guns.json: row 1: range 1e400 is out of range", 0},
         {R"({"one":1,"two":2,"three":3,"four":4,"five":5,"six":6,"seven":-1e999})",
          "daily_gold.json: seven -1e999 is out of range", 3},
         {std::string(100, '[') + std::string(100, ']'), "guns.json: nested deeper than 64 levels", 0},
