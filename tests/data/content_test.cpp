@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "data/content.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -117,9 +118,8 @@ TEST(Content, TablesPastTheirSizeLimitAreRefused) {
 }
 
 TEST(Content, AMissingFileIsNamedAndNothingIsLoaded) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "roadhold-content-missing";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const testsupport::TempFolder temp("roadhold-content");
+    const std::filesystem::path& folder = temp.path;
     std::filesystem::copy_file(data::DefaultContentFolder() / "guns.json", folder / "guns.json");
     data::Content c;
     c.guns = {data::GunData{.gunName = "kept"}};
@@ -127,7 +127,6 @@ TEST(Content, AMissingFileIsNamedAndNothingIsLoaded) {
     EXPECT_FALSE(data::LoadContent(folder, c, error));
     EXPECT_EQ(error.rfind("zombies.json: cannot be read", 0), 0u) << error;
     EXPECT_EQ(c.guns.size(), 1u);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
