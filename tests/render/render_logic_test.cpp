@@ -8,7 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/canvas_draw.h"
-#include "platform/render/meshes.h"
+#include "platform/render/internal/meshes.h"
 #include "platform/render/model_pictures.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/scene_draw.h"

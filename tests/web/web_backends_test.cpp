@@ -13,7 +13,7 @@
 #include <numeric>
 
 #include "platform/render/glyph_atlas.h"
-#include "platform/render/text_cache.h"
+#include "platform/render/internal/text_cache.h"
 #include "support/temp_folder.h"
 
 std::vector<unsigned char> ShimCompress(const std::vector<unsigned char>& in);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/render/text_cache.h"
+#include "platform/render/internal/text_cache.h"
 #include "platform/render/utf8.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/render/glyph_atlas.h"
-#include "platform/render/text_cache.h"
+#include "platform/render/internal/text_cache.h"
 
 namespace engine {
 

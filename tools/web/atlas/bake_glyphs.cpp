@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/text_cache.h"
+#include "platform/render/internal/text_cache.h"
 #include "platform/render/utf8.h"
 
 namespace {
