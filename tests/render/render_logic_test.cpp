@@ -16,7 +16,7 @@
 #include "platform/sdk/mediation_sdk.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/canvas_group.h"
+#include "platform/ui/internal/canvas_group.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/widgets.h"
 

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <numeric>
 
-#include "platform/render/glyph_atlas.h"
+#include "platform/render/internal/glyph_atlas.h"
 #include "platform/render/internal/text_cache.h"
 #include "support/temp_folder.h"
 

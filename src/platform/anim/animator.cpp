@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/anim/animation_system.h"
+#include "platform/anim/internal/animation_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/anim/animation_system.h"
+#include "platform/anim/internal/animation_system.h"
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
 #include "platform/render/ad_overlay.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/render/internal/text_cache.h"
-#include "platform/render/utf8.h"
+#include "platform/render/internal/utf8.h"
 
 namespace engine {
 namespace {

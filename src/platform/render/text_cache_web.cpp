@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/render/glyph_atlas.h"
+#include "platform/render/internal/glyph_atlas.h"
 #include "platform/render/internal/text_cache.h"
 
 namespace engine {

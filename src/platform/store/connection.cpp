@@ -1,4 +1,4 @@
-#include "platform/store/connection.h"
+#include "platform/store/internal/connection.h"
 
 #include <climits>
 #include <cstdio>

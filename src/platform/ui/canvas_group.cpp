@@ -1,4 +1,4 @@
-#include "platform/ui/canvas_group.h"
+#include "platform/ui/internal/canvas_group.h"
 
 #include "platform/core/scene_object.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/render/internal/text_cache.h"
-#include "platform/render/utf8.h"
+#include "platform/render/internal/utf8.h"
 
 namespace {
 
