@@ -15,14 +15,6 @@ Animator::Animator(AnimatorControllerPtr controller) : controller_(std::move(con
     ResetToDefaults();
 }
 
-void Animator::SetController(AnimatorControllerPtr controller) {
-    RestorePose();
-    controller_ = std::move(controller);
-    bonesBound_ = false;
-    BindController();
-    ResetToDefaults();
-}
-
 void Animator::BindController() {
     conditionParameters_.clear();
     speedParameters_.clear();

@@ -161,8 +161,4 @@ std::string Connection::ErrorText() const {
     return sqlite3_errmsg(db_);
 }
 
-int Connection::ErrorCode() const {
-    return db_ == nullptr ? SQLITE_MISUSE : sqlite3_extended_errcode(db_);
-}
-
 }  // namespace engine::store_detail

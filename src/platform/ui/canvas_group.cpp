@@ -28,8 +28,4 @@ bool GroupInteractable(const SceneObject& object) {
     return AllGroups(object, [](const CanvasGroup& g) { return g.interactable; });
 }
 
-bool GroupBlocksRaycasts(const SceneObject& object) {
-    return AllGroups(object, [](const CanvasGroup& g) { return g.blocksRaycasts; });
-}
-
 }  // namespace engine
