@@ -1,6 +1,7 @@
 #include "data/save_load_handler.h"
 
 #include "platform/core/log.h"
+#include "platform/store/store_failures.h"
 
 namespace data {
 
@@ -8,6 +9,14 @@ namespace {
 engine::Database* g_database = nullptr;
 int g_writeFailures = 0;
 bool g_noticeGiven = false;
+
+// A write the browser aborted after the store had taken it counts as one refused at once.
+void CountLateRefusals() {
+    for (const std::string& line : engine::TakeRefusedWrites()) {
+        ++g_writeFailures;
+        engine::Log::Error(line);
+    }
+}
 }  // namespace
 
 std::string SaveLoadHandler::BackupKey(const std::string& key) {
@@ -18,8 +27,8 @@ void SaveLoadHandler::KeepSalvaged(const std::string& key, const std::string& da
                                    const std::vector<std::string>& lost) {
     std::string names;
     for (const std::string& name : lost) names += (names.empty() ? "" : ", ") + name;
-    engine::Log::Error(key + " - damaged; fields given first-start values: " + (names.empty() ? "none" : names) +
-                       "; the damaged text is kept under " + BackupKey(key));
+    engine::Log::Error(key + " - damaged; fields mended from the rest of the record or started over: " +
+                       (names.empty() ? "none" : names) + "; the damaged text is kept under " + BackupKey(key));
     // The damaged text goes in as a JSON string, so whatever bytes it held stay storable.
     engine::WriteBatch batch;
     batch.Store(BackupKey(key), nlohmann::json(std::string(damagedText)));
@@ -60,10 +69,12 @@ engine::Database& SaveLoadHandler::GetDatabase() {
 }
 
 int SaveLoadHandler::WriteFailures() {
+    CountLateRefusals();
     return g_writeFailures;
 }
 
 bool SaveLoadHandler::TakeUnsavedNotice() {
+    CountLateRefusals();
     if (g_writeFailures == 0 || g_noticeGiven) return false;
     g_noticeGiven = true;
     return true;
