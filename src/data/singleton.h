@@ -15,18 +15,12 @@
 
 namespace data {
 
+// What both kinds share: the record of T's instance, and finding or making one.
 template <class T>
-class Singleton : public engine::Component {
+class SingletonRecord : public engine::Component {
 public:
-    static T& Instance() {
-        if (T* recorded = _instance.get()) return *recorded;
-        _instance.Reset(&FindOrCreate());
-        return *_instance.get();
-    }
     // The recorded instance, without searching or creating; null when gone.
     static T* Recorded() { return _instance.get(); }
-
-    void Awake() override { _instance.Reset(static_cast<T*>(this)); }
 
 protected:
     static T& FindOrCreate() {
@@ -42,27 +36,42 @@ protected:
 };
 
 template <class T>
-class ZSDK_PersistentSingleton : public engine::Component {
+class Singleton : public SingletonRecord<T> {
+    using Record = SingletonRecord<T>;
+
 public:
     static T& Instance() {
-        if (T* recorded = _instance.get()) return *recorded;
-        T& found = FindOrCreate();
-        _instance.Reset(&found);
+        if (T* recorded = Record::_instance.get()) return *recorded;
+        Record::_instance.Reset(&Record::FindOrCreate());
+        return *Record::_instance.get();
+    }
+
+    void Awake() override { Record::_instance.Reset(static_cast<T*>(this)); }
+};
+
+template <class T>
+class ZSDK_PersistentSingleton : public SingletonRecord<T> {
+    using Record = SingletonRecord<T>;
+
+public:
+    static T& Instance() {
+        if (T* recorded = Record::_instance.get()) return *recorded;
+        T& found = Record::FindOrCreate();
+        Record::_instance.Reset(&found);
         // Found before it woke (inside a build), it would otherwise never be marked.
         found.engine().DontDestroyOnLoad(found.object());
         return found;
     }
-    static T* Recorded() { return _instance.get(); }
 
     void Awake() override {
-        T* recorded = _instance.get();
+        T* recorded = Record::_instance.get();
         if (recorded == nullptr) {
-            _instance.Reset(static_cast<T*>(this));
-            engine().DontDestroyOnLoad(object());
+            Record::_instance.Reset(static_cast<T*>(this));
+            this->engine().DontDestroyOnLoad(this->object());
         } else if (recorded != this) {
             // The object goes at the next safe point; until then the subclass must stay idle.
             duplicate_ = true;
-            engine().Destroy(&object());
+            this->engine().Destroy(&this->object());
         }
     }
 
@@ -70,17 +79,6 @@ protected:
     // True for a late-comer that is destroying itself: its Awake, OnEnable and Start should
     // return at once.
     bool IsDuplicate() const { return duplicate_; }
-
-    static T& FindOrCreate() {
-        engine::Engine& e = engine::Engine::Current();
-        if (T* found = e.FindObjectOfType<T>()) return *found;
-        engine::SceneObject& holder = e.CreateObject("");
-        T& created = holder.AddComponent<T>();
-        holder.SetName(created.TypeName());
-        return created;
-    }
-
-    static inline engine::Ref<T> _instance;
 
 private:
     bool duplicate_ = false;
