@@ -17,7 +17,7 @@ target_link_options(roadhold PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sMODULARIZE=1 -sEXPORT_NAME=createRoadhold
-  -sEXPORTED_FUNCTIONS=_main,_roadhold_command,_roadhold_view,_roadhold_widget_rect,_roadhold_bench_wave,_malloc,_free,_htons,_ntohs
+  -sEXPORTED_FUNCTIONS=_main,_roadhold_command,_roadhold_view,_roadhold_widget_rect,_roadhold_bench_wave,_roadhold_page_paused,_roadhold_safe_area,_roadhold_network_changed,_malloc,_free,_htons,_ntohs
   -sEXPORTED_RUNTIME_METHODS=ccall,FS
   -lwebsocket.js
   # SHELL: keeps the repeated flags, which CMake would otherwise fold into one.

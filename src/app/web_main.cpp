@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/app_pause.h"
 #include "app/driver.h"
 #include "app/driver_commands.h"
 #include "app/pointer_router.h"
@@ -20,6 +21,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/web_audio_mixer.h"
 #include "platform/core/log.h"
+#include "platform/device/screen_insets.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/rect_transform.h"
@@ -32,6 +34,7 @@ struct WebGame {
     std::unique_ptr<engine::RenderWindow> window;
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<app::Driver> driver;
+    std::unique_ptr<app::AppPause> pause;
     app::PointerRouter pointer;
     bool driven = false;
     double last = 0.0;  // [Units: ms] page time of the last real-time frame
@@ -71,7 +74,8 @@ void Frame() {
         g.renderer->Present();
         return;
     }
-    engine.Tick(dt);
+    // Hidden, frozen or turned sideways: the game waits, as when a desktop window loses focus.
+    g.pause->Frame(dt);
 }
 
 }  // namespace
@@ -130,6 +134,29 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_widget_rect(const char* path) {
     return out.c_str();
 }
 
+// The page's lifecycle: 1 while it is hidden, frozen, being left, or held sideways on a phone;
+// 0 when the player has it upright in front of them again.
+EMSCRIPTEN_KEEPALIVE void roadhold_page_paused(int paused) {
+    WebGame& g = Game();
+    if (!g.pause) return;
+    g.pause->SetBackground(paused != 0);
+    g.last = emscripten_get_now();  // the time away is not the fight's
+}
+
+// The safe area the page measured (env(safe-area-inset-*)), in screen pixels from each edge of
+// the canvas.
+EMSCRIPTEN_KEEPALIVE void roadhold_safe_area(double left, double top, double right, double bottom) {
+    WebGame& g = Game();
+    if (!g.program) return;
+    engine::SetSafeArea(g.program->engine(), static_cast<float>(left), static_cast<float>(top),
+                        static_cast<float>(right), static_cast<float>(bottom));
+}
+
+// The browser's online and offline events; reachability itself is read from navigator.onLine.
+EMSCRIPTEN_KEEPALIVE void roadhold_network_changed(int online) {
+    engine::Log::Info(online ? "network: online" : "network: offline");
+}
+
 // For the frame-rate figure: the window benchmark's steady wave (1 if a level is in play).
 EMSCRIPTEN_KEEPALIVE int roadhold_bench_wave(int count) {
     return app::SpawnSteadyWave(count) ? 1 : 0;
@@ -180,6 +207,7 @@ int main(int argc, char** argv) {
     g.driver = std::make_unique<app::Driver>([&engine] { engine.Tick(app::Driver::kFrame); },
                                              [&engine] { return engine.quitRequested(); });
     app::RegisterDriverCommands(*g.driver, engine);
+    g.pause = std::make_unique<app::AppPause>(engine);
     AttachRenderer(g);
     g.last = emscripten_get_now();
     std::cout << "roadhold: running" << std::endl;
