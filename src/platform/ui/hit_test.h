@@ -9,6 +9,11 @@
 // press itself: a lock overlay or badge laid over a button, even as the button's child, keeps
 // the button from being pressed. Labels and icons that are part of the button are no raycast
 // targets, so the pointer reaches the button through them.
+//
+// A finger is wider than many pictures: a button smaller on screen than the touch minimum (44 CSS
+// px, the phones' own rule) is hit across that minimum around its centre, wherever nothing but
+// what lies under the button answers there. A press inside a button (or on what is drawn over a
+// button) still belongs to that button, so a widened neighbour never takes it.
 #include <glm/glm.hpp>
 
 namespace engine {
@@ -16,6 +21,16 @@ namespace engine {
 class Engine;
 class SceneObject;
 class Button;
+
+struct TouchTargets {
+    // Screen pixels per CSS pixel: 1 in the browser (the screen is measured in CSS pixels) and in
+    // a desktop window; a run at a phone's device pixels sets its scale.
+    float pixelRatio = 1.0f;
+    float minimumCss = 44.0f;
+    float MinimumPixels() const { return pixelRatio * minimumCss; }
+
+    static TouchTargets& Of(Engine& engine);
+};
 
 // The topmost raycast target under the pixel, or null.
 SceneObject* RaycastTargetAt(Engine& engine, glm::vec2 screenPixel);
