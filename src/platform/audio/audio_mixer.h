@@ -20,6 +20,12 @@ public:
     virtual void SetVolume(VoiceId voice, float volume, double now) = 0;
     // Also called for a voice that already ended on its own; ignore an unknown voice.
     virtual void Stop(VoiceId voice, double now) = 0;
+    // Stills every voice where it is (the app went to the background) or lets them go on.
+    virtual void SetPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
+
+private:
+    bool paused_ = false;
 };
 
 // Headless back end: records every call so tests and the driver can read what sounded.

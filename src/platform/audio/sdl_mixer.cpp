@@ -135,6 +135,15 @@ void SdlMixer::Stop(VoiceId voice, double) {
     impl_->voiceChannel.erase(voice);
 }
 
+void SdlMixer::SetPaused(bool paused) {
+    if (paused == this->paused()) return;
+    AudioMixer::SetPaused(paused);
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 int SdlMixer::playingChannels() const {
     return Mix_Playing(-1);
 }
