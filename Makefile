@@ -44,7 +44,7 @@ build-web:
 	@cmake --preset release >/dev/null
 	@cmake --build build/release -j $(JOBS) --target bake_glyphs
 	@mkdir -p build/glyphs
-	@./build/release/tools/web/atlas/bake_glyphs build/glyphs/glyphs.bin content/*.json
+	@./build/release/tools/web/atlas/bake_glyphs build/glyphs/glyphs.bin content src
 	@cmake --preset web >/dev/null
 	@cmake --build build/web-cmake -j $(JOBS)
 
