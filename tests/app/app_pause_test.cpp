@@ -2,12 +2,11 @@
 // stills the sound and, in a fight, opens the pause panel, which is still there on return.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "app/app_pause.h"
-#include "app/program.h"
+#include "headless_game.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/sdk/mediation_sdk.h"
@@ -16,47 +15,21 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = apptest::HeadlessGame::kFrame;
 
 struct Game : testing::Test {
-    std::filesystem::path folder;
-    std::unique_ptr<app::Program> program;
-    std::unique_ptr<app::AppPause> pause;
+    apptest::HeadlessGame game{390, 844};
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-pause-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        folder = pattern;
-        app::ProgramOptions o;
-        o.headless = true;
-        o.dataDir = folder.string();
-        o.screenWidth = 390;
-        o.screenHeight = 844;
-        program = std::make_unique<app::Program>(o);
-        std::string error;
-        ASSERT_TRUE(program->Init(error)) << error;
-        pause = std::make_unique<app::AppPause>(engine());
-        ASSERT_TRUE(RunUntil([&] { return engine().activeScene() == "MainHome"; }, 10));
+        ASSERT_TRUE(game.ok());
+        ASSERT_TRUE(game.Scene("MainHome"));
     }
-    void TearDown() override {
-        pause.reset();
-        program.reset();
-        std::filesystem::remove_all(folder);
-    }
-    engine::Engine& engine() { return program->engine(); }
-    bool RunUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < seconds / kFrame; ++i) {
-            if (done()) return true;
-            pause->Frame(kFrame);
-        }
-        return done();
-    }
-    void Run(double seconds) {
-        for (int i = 0; i < seconds / kFrame; ++i) pause->Frame(kFrame);
-    }
+    engine::Engine& engine() { return game.engine(); }
+    bool RunUntil(const std::function<bool()>& done, double seconds) { return game.RunUntil(done, seconds); }
+    void Run(double seconds) { game.Run(seconds); }
     bool PanelOpen() {
         screens::UIInGameManager* hud = screens::UIInGameManager::Recorded();
-        return hud && hud->pausePanel.get() && hud->pausePanel.get()->activeInHierarchy();
+        return hud && apptest::HeadlessGame::Shown(hud->pausePanel);
     }
     bool SdkPaused() { return engine::MediationSdk::Get(engine()).IsPaused(); }
     bool SoundPaused() { return engine::AudioSystem::Get(engine()).mixer().paused(); }
@@ -72,16 +45,16 @@ TEST_F(Game, AFightWaitsUnderItsPausePanelForThePlayerToComeBack) {
     ASSERT_EQ(engine().time().timeScale, 1.0f);
     EXPECT_FALSE(SdkPaused());
 
-    pause->SetBackground(true);
+    game.pause().SetBackground(true);
     EXPECT_TRUE(PanelOpen());
     EXPECT_EQ(engine().time().timeScale, 0.0f);
     EXPECT_TRUE(SdkPaused());
     EXPECT_TRUE(SoundPaused());
     const int64_t frame = engine().time().frameCount;
-    EXPECT_FALSE(pause->Frame(kFrame));
+    EXPECT_FALSE(game.pause().Frame(kFrame));
     EXPECT_EQ(engine().time().frameCount, frame);
 
-    pause->SetBackground(false);
+    game.pause().SetBackground(false);
     EXPECT_FALSE(SdkPaused());
     EXPECT_FALSE(SoundPaused());
     const double time = engine().time().time;
@@ -98,11 +71,11 @@ TEST_F(Game, AFightWaitsUnderItsPausePanelForThePlayerToComeBack) {
 }
 
 TEST_F(Game, AwayFromAFightOnlyTheAppPauses) {
-    pause->SetBackground(true);
+    game.pause().SetBackground(true);
     EXPECT_TRUE(SdkPaused());
     EXPECT_TRUE(SoundPaused());
     EXPECT_EQ(engine().time().timeScale, 1.0f);
-    pause->SetBackground(false);
+    game.pause().SetBackground(false);
     EXPECT_FALSE(SdkPaused());
     EXPECT_FALSE(SoundPaused());
     // Paused already (the button, a tutorial): nothing changes, and return leaves it so.
@@ -110,8 +83,8 @@ TEST_F(Game, AwayFromAFightOnlyTheAppPauses) {
     ASSERT_TRUE(RunUntil([&] { return engine().activeScene() == "Level_1"; }, 5));
     Run(1);
     engine().SetTimeScale(0.0f);
-    pause->SetBackground(true);
+    game.pause().SetBackground(true);
     EXPECT_FALSE(PanelOpen());
-    pause->SetBackground(false);
+    game.pause().SetBackground(false);
     EXPECT_EQ(engine().time().timeScale, 0.0f);
 }

@@ -3,12 +3,11 @@
 // stands at least 60 CSS px tall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "app/app_pause.h"
-#include "app/program.h"
+#include "headless_game.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -17,7 +16,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kZombieHeight = 1.8f;  // the smallest kind, standing
 
 struct Framing {
@@ -31,46 +29,32 @@ struct Framing {
 
 Framing Measure(int width, int height) {
     Framing f{};
-    std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-camera-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return f;
-    {
-        app::ProgramOptions o;
-        o.headless = true;
-        o.dataDir = pattern;
-        o.screenWidth = width;
-        o.screenHeight = height;
-        app::Program program(o);
-        std::string error;
-        EXPECT_TRUE(program.Init(error)) << error;
-        engine::Engine& e = program.engine();
-        app::AppPause pause(e);
-        for (int i = 0; i < 600 && e.activeScene() != "MainHome"; ++i) pause.Frame(kFrame);
-        e.LoadScene("Level_1");
-        for (int i = 0; i < 60; ++i) pause.Frame(kFrame);
-        engine::Camera* camera = nullptr;
-        for (engine::Camera* c : e.FindObjectsOfType<engine::Camera>())
-            if (c->object().tag() == "MainCamera") camera = c;
-        EXPECT_NE(camera, nullptr);
-        if (!camera) return f;
-        const float h = static_cast<float>(height);
-        auto y = [&](glm::vec3 p) { return camera->WorldToScreenPoint(p).y / h; };
-        // The top of the wall across the road's far end, where the sky begins.
-        f.horizon = y({0.0f, 3.0f, scenes::kRoadFarZ + 3.5f});
-        f.spawnZombie = y({0.0f, kZombieHeight, scenes::kSpawnLineZ}) - y({0.0f, 0.0f, scenes::kSpawnLineZ});
-        f.lineZombie = y({0.0f, kZombieHeight, scenes::kDestinationZ}) - y({0.0f, 0.0f, scenes::kDestinationZ});
-        f.gunnerFeet = y(scenes::kGunnerPosition);
-        f.hudBottom = 1.0f;
-        f.buttonsTop = 0.0f;
-        if (engine::SceneObject* top = e.FindByName("TopGroup"))
-            for (const engine::SceneObject* child : top->children())
-                if (const auto* rt = child->GetComponent<engine::RectTransform>(); rt && child->activeInHierarchy())
-                    f.hudBottom = std::min(f.hudBottom, rt->screenRect().min.y / h);
-        for (const char* name : {"bCanon", "bAirCraft"})
-            if (engine::SceneObject* b = e.FindByName(name))
-                f.buttonsTop =
-                    std::max(f.buttonsTop, b->GetComponent<engine::RectTransform>()->screenRect().max().y / h);
-    }
-    std::filesystem::remove_all(pattern);
+    apptest::HeadlessGame game(width, height);
+    if (!game.ok() || !game.Scene("MainHome")) return f;
+    engine::Engine& e = game.engine();
+    e.LoadScene("Level_1");
+    game.Run(1);
+    engine::Camera* camera = nullptr;
+    for (engine::Camera* c : e.FindObjectsOfType<engine::Camera>())
+        if (c->object().tag() == "MainCamera") camera = c;
+    EXPECT_NE(camera, nullptr);
+    if (!camera) return f;
+    const float h = static_cast<float>(height);
+    auto y = [&](glm::vec3 p) { return camera->WorldToScreenPoint(p).y / h; };
+    // The top of the wall across the road's far end, where the sky begins.
+    f.horizon = y({0.0f, 3.0f, scenes::kRoadFarZ + 3.5f});
+    f.spawnZombie = y({0.0f, kZombieHeight, scenes::kSpawnLineZ}) - y({0.0f, 0.0f, scenes::kSpawnLineZ});
+    f.lineZombie = y({0.0f, kZombieHeight, scenes::kDestinationZ}) - y({0.0f, 0.0f, scenes::kDestinationZ});
+    f.gunnerFeet = y(scenes::kGunnerPosition);
+    f.hudBottom = 1.0f;
+    f.buttonsTop = 0.0f;
+    if (engine::SceneObject* top = e.FindByName("TopGroup"))
+        for (const engine::SceneObject* child : top->children())
+            if (const auto* rt = child->GetComponent<engine::RectTransform>(); rt && child->activeInHierarchy())
+                f.hudBottom = std::min(f.hudBottom, rt->screenRect().min.y / h);
+    for (const char* name : {"bCanon", "bAirCraft"})
+        if (engine::SceneObject* b = e.FindByName(name))
+            f.buttonsTop = std::max(f.buttonsTop, b->GetComponent<engine::RectTransform>()->screenRect().max().y / h);
     return f;
 }
 

@@ -14,10 +14,9 @@
 #include <set>
 #include <string>
 
-#include "app/app_pause.h"
-#include "app/program.h"
 #include "battle/in_game_manager.h"
 #include "battle/zombie_controller.h"
+#include "headless_game.h"
 #include "platform/core/engine.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/canvas_draw.h"
@@ -30,8 +29,6 @@
 #include "screens/ui_in_game_manager.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 class Walk : public testing::Test {
 protected:
@@ -53,46 +50,25 @@ protected:
         bold_ = *engine::glyphs::FaceFor(faces, 1, true);
     }
 
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-glyphs-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        folder_ = pattern;
-        app::ProgramOptions o;
-        o.headless = true;
-        o.dataDir = folder_.string();
-        o.screenWidth = 390;
-        o.screenHeight = 844;
-        program_ = std::make_unique<app::Program>(o);
-        std::string error;
-        ASSERT_TRUE(program_->Init(error)) << error;
-        pause_ = std::make_unique<app::AppPause>(engine());
-    }
-    void TearDown() override {
-        pause_.reset();
-        program_.reset();
-        std::filesystem::remove_all(folder_);
-    }
+    void SetUp() override { ASSERT_TRUE(game_.ok()); }
 
-    engine::Engine& engine() { return program_->engine(); }
+    engine::Engine& engine() { return game_.engine(); }
     bool RunUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& each = {}) {
-        for (int i = 0; i < seconds / kFrame; ++i) {
-            if (done()) return true;
+        int frame = 0;
+        return game_.RunUntil(done, seconds, [&] {
             if (each) each();
-            pause_->Frame(kFrame);
-            if (i % 6 == 0) Look();
-        }
-        return done();
+            if (frame++ % 6 == 0) Look();
+        });
     }
     void Run(double seconds) {
         RunUntil([] { return false; }, seconds);
     }
-    bool InLevel() { return engine().activeScene().rfind("Level_", 0) == 0; }
+    bool InLevel() { return game_.InLevel(); }
     void Press(const std::string& handler) {
-        EXPECT_TRUE(engine::UiSystem::Of(engine()).Press(handler)) << handler;
-        Run(0.7);
+        game_.Press(handler);
         Look();
     }
-    bool Shown(const engine::ObjectRef& ref) { return ref.get() && ref.get()->activeInHierarchy(); }
+    static bool Shown(const engine::ObjectRef& ref) { return apptest::HeadlessGame::Shown(ref); }
 
     // What this frame draws, and every text and symbol the scene holds, shown or not yet.
     void Look() {
@@ -113,9 +89,7 @@ protected:
             missing_[cp] = how + " \"" + text + "\" in " + engine().activeScene();
     }
 
-    std::unique_ptr<app::Program> program_;
-    std::unique_ptr<app::AppPause> pause_;
-    std::filesystem::path folder_;
+    apptest::HeadlessGame game_{390, 844};
     std::map<uint32_t, std::string> missing_;
     int looked_ = 0;
     static engine::glyphs::Face regular_;

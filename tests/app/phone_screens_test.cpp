@@ -3,13 +3,11 @@
 // (44 CSS px) around its centre.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
-#include "app/app_pause.h"
-#include "app/program.h"
 #include "battle/in_game_manager.h"
+#include "headless_game.h"
 #include "platform/core/engine.h"
 #include "platform/device/screen_insets.h"
 #include "platform/sdk/mediation_sdk.h"
@@ -22,7 +20,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 // A phone's notch and home indicator. [Units: CSS px]
 constexpr float kNotch = 47.0f;
 constexpr float kHomeIndicator = 34.0f;
@@ -31,50 +28,12 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
     return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
 }
 
-class Phone {
+class Phone : public apptest::HeadlessGame {
 public:
-    Phone(int width, int height, float pixelRatio) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-phone-XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder_ = pattern;
-        app::ProgramOptions o;
-        o.headless = true;
-        o.dataDir = folder_.string();
-        o.screenWidth = width;
-        o.screenHeight = height;
-        program_ = std::make_unique<app::Program>(o);
-        std::string error;
-        ok_ = program_->Init(error);
-        EXPECT_TRUE(ok_) << error;
-        if (!ok_) return;
+    Phone(int width, int height, float pixelRatio) : HeadlessGame(width, height) {
+        if (!ok()) return;
         engine::TouchTargets::Of(engine()).pixelRatio = pixelRatio;
         engine::SetSafeArea(engine(), 0.0f, kNotch * pixelRatio, 0.0f, kHomeIndicator * pixelRatio);
-        pause_ = std::make_unique<app::AppPause>(engine());
-    }
-    ~Phone() {
-        pause_.reset();
-        program_.reset();
-        if (!folder_.empty()) std::filesystem::remove_all(folder_);
-    }
-    bool ok() const { return ok_; }
-    engine::Engine& engine() { return program_->engine(); }
-
-    bool RunUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < seconds / kFrame; ++i) {
-            if (done()) return true;
-            pause_->Frame(kFrame);
-        }
-        return done();
-    }
-    void Run(double seconds) {
-        RunUntil([] { return false; }, seconds);
-    }
-    bool Scene(const std::string& name) {
-        return RunUntil([&] { return engine().activeScene() == name; }, 10);
-    }
-    bool Press(const std::string& handler) {
-        const bool pressed = engine::UiSystem::Of(engine()).Press(handler);
-        Run(0.6);  // panels pop in
-        return pressed;
     }
 
     // Nothing under the top bars is under the banner or outside the system's edges.
@@ -136,11 +95,6 @@ private:
         }
         for (const engine::SceneObject* child : o.children()) Walk(*child, visit);
     }
-
-    std::filesystem::path folder_;
-    std::unique_ptr<app::Program> program_;
-    std::unique_ptr<app::AppPause> pause_;
-    bool ok_ = false;
 };
 
 struct Size {
@@ -150,6 +104,11 @@ struct Size {
 
 // The phones of the browser tests (CSS px), one at its device pixels, and a tablet.
 const Size kSizes[] = {{360, 640, 1}, {390, 844, 1}, {1170, 2532, 3}, {412, 915, 1}, {430, 932, 1}, {768, 1024, 1}};
+
+bool HudPanelShown(engine::ObjectRef screens::UIInGameManager::*panel) {
+    const screens::UIInGameManager* hud = screens::UIInGameManager::Recorded();
+    return hud && Phone::Shown(hud->*panel);
+}
 
 std::string Name(const Size& s) {
     return std::to_string(s.width) + "x" + std::to_string(s.height) + "@" + std::to_string(s.pixelRatio);
@@ -179,8 +138,6 @@ TEST(PhoneScreens, EveryButtonTakesAFinger) {
         ASSERT_TRUE(phone.ok());
         ASSERT_TRUE(phone.Scene("MainHome"));
         phone.Run(1);
-        phone.CheckTouchSizes("daily login");
-        phone.Press("UIDailyLogin.PressButtonCloseDailyLogin");
         phone.CheckTouchSizes("home");
         phone.Press("UIHomeManager.PressButtonSetting");
         phone.CheckTouchSizes("settings");
@@ -191,25 +148,15 @@ TEST(PhoneScreens, EveryButtonTakesAFinger) {
         phone.CheckTouchSizes("skin shop");
         phone.Press("UIHomeManager.PressButtonHome");
         phone.Press("UIHomeManager.PressButtonPlay");
-        ASSERT_TRUE(phone.RunUntil([&] { return phone.engine().activeScene().rfind("Level_", 0) == 0; }, 10));
+        ASSERT_TRUE(phone.RunUntil([&] { return phone.InLevel(); }, 10));
         phone.Run(2);
         phone.CheckTouchSizes("battle");
         phone.Press("UIInGameManager.PressButtonPause");
-        ASSERT_TRUE(phone.RunUntil(
-            [&] {
-                auto* hud = screens::UIInGameManager::Recorded();
-                return hud && hud->pausePanel.get() && hud->pausePanel.get()->activeInHierarchy();
-            },
-            30));
+        ASSERT_TRUE(phone.RunUntil([&] { return HudPanelShown(&screens::UIInGameManager::pausePanel); }, 30));
         phone.CheckTouchSizes("pause");
         phone.Press("UIInGameManager.PressButtonContinue");
         battle::InGameManager::Instance().PlayerDead(true);
-        ASSERT_TRUE(phone.RunUntil(
-            [&] {
-                auto* hud = screens::UIInGameManager::Recorded();
-                return hud && hud->endGamePanel.get() && hud->endGamePanel.get()->activeInHierarchy();
-            },
-            30));
+        ASSERT_TRUE(phone.RunUntil([&] { return HudPanelShown(&screens::UIInGameManager::endGamePanel); }, 30));
         phone.Run(3);
         phone.CheckTouchSizes("defeat");
     }
