@@ -5,6 +5,8 @@
 //   --seed N          seed of the random source
 //   --driven          the clock stands still between driver commands, as in a desktop script run
 #include <emscripten.h>
+#include <emscripten/heap.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -37,8 +39,9 @@ struct WebGame {
     std::unique_ptr<app::AppPause> pause;
     app::PointerRouter pointer;
     bool driven = false;
-    double last = 0.0;  // [Units: ms] page time of the last real-time frame
-    std::string reply;  // the last driver reply, read by the page before the next command
+    bool benchSupports = false;  // the frame figure keeps both supports firing
+    double last = 0.0;           // [Units: ms] page time of the last real-time frame
+    std::string reply;           // the last driver reply, read by the page before the next command
 };
 
 WebGame& Game() {
@@ -74,6 +77,7 @@ void Frame() {
         g.renderer->Present();
         return;
     }
+    if (g.benchSupports) app::KeepSupportsFiring();
     // Hidden, frozen or turned sideways: the game waits, as when a desktop window loses focus.
     g.pause->Frame(dt);
 }
@@ -96,15 +100,20 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_command(const char* line) {
     return g.reply.c_str();
 }
 
-// The page's picture size in device pixels and the canvas size in layout pixels, for tests.
+// The page's picture size in device pixels, the canvas size in layout pixels and the heap, for
+// tests and figures.
 EMSCRIPTEN_KEEPALIVE const char* roadhold_view() {
     WebGame& g = Game();
     static std::string out;
     const engine::ScreenSize d = g.window ? g.window->drawableSize() : engine::ScreenSize{0, 0};
     const engine::ScreenSize s = g.program ? g.program->engine().screen() : engine::ScreenSize{0, 0};
+    // The heap as the browser holds it, and the part of it the game has in use.
+    const struct mallinfo heap = mallinfo();
     out = nlohmann::json{{"drawable", {d.width, d.height}},
                          {"screen", {s.width, s.height}},
-                         {"frames", g.renderer ? g.renderer->stats().frames : 0}}
+                         {"frames", g.renderer ? g.renderer->stats().frames : 0},
+                         {"heapBytes", emscripten_get_heap_size()},
+                         {"heapUsedBytes", heap.uordblks}}
               .dump();
     return out.c_str();
 }
@@ -158,8 +167,25 @@ EMSCRIPTEN_KEEPALIVE void roadhold_network_changed(int online) {
 }
 
 // For the frame-rate figure: the window benchmark's steady wave (1 if a level is in play).
-EMSCRIPTEN_KEEPALIVE int roadhold_bench_wave(int count) {
+// `supports` keeps both support weapons firing in every frame after it.
+EMSCRIPTEN_KEEPALIVE int roadhold_bench_wave(int count, int supports) {
+    WebGame& g = Game();
+    g.benchSupports = supports != 0;
     return app::SpawnSteadyWave(count) ? 1 : 0;
+}
+
+// The game's own cost without drawing, as tools/web/tick_figure measures it natively: the ticks'
+// times [Units: ms] as a JSON array (app::TimeSteadyTicks).
+EMSCRIPTEN_KEEPALIVE const char* roadhold_bench_ticks(int count, int frames) {
+    WebGame& g = Game();
+    static std::string out;
+    if (!g.program) return "[]";
+    engine::RenderHook& hook = engine::RenderHook::Of(g.program->engine());
+    hook.Detach();
+    out = nlohmann::json(app::TimeSteadyTicks(g.program->engine(), count, frames)).dump();
+    AttachRenderer(g);
+    g.last = emscripten_get_now();
+    return out.c_str();
 }
 }
 
