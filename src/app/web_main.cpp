@@ -23,6 +23,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/web_audio_mixer.h"
 #include "platform/core/log.h"
+#include "platform/device/device.h"
 #include "platform/device/screen_insets.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -100,8 +101,8 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_command(const char* line) {
     return g.reply.c_str();
 }
 
-// The page's picture size in device pixels, the canvas size in layout pixels and the heap, for
-// tests and figures.
+// The page's picture size in device pixels, the canvas size in layout pixels, the heap and whether
+// the game thinks the network is there, for tests and figures.
 EMSCRIPTEN_KEEPALIVE const char* roadhold_view() {
     WebGame& g = Game();
     static std::string out;
@@ -113,7 +114,8 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_view() {
                          {"screen", {s.width, s.height}},
                          {"frames", g.renderer ? g.renderer->stats().frames : 0},
                          {"heapBytes", emscripten_get_heap_size()},
-                         {"heapUsedBytes", heap.uordblks}}
+                         {"heapUsedBytes", heap.uordblks},
+                         {"online", g.program ? engine::Device::Get(g.program->engine()).IsNetReachable() : false}}
               .dump();
     return out.c_str();
 }
