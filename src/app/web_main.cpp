@@ -8,6 +8,7 @@
 #include <emscripten/heap.h>
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -95,9 +96,12 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_command(const char* line) {
     if (!g.driver) return "{\"ok\":false,\"error\":\"the game is not running\"}";
     engine::RenderHook& hook = engine::RenderHook::Of(g.program->engine());
     hook.Detach();
+    const int64_t framesBefore = g.program->engine().time().frameCount;
     g.reply = g.driver->HandleLine(line ? line : "");
     AttachRenderer(g);
-    g.last = emscripten_get_now();  // driver frames are not the page's time
+    // Driver frames are not the page's time; a command that only looked (state, a due until)
+    // leaves the page's clock alone, or a tool polling it would slow the game down.
+    if (g.program->engine().time().frameCount != framesBefore) g.last = emscripten_get_now();
     return g.reply.c_str();
 }
 
