@@ -114,17 +114,20 @@ async function timedVisit(context, url, viewport) {
     await page.close();
     await context.close();
 
-    // The same ticks in wasm and natively, nothing drawn, at full speed on this machine.
-    const tickPage = await h.openGame(browser, site.url, { query: 'driven', width: 390, height: 844, scale: 1, touch: true });
-    await h.untilScene(tickPage, 'MainHome', 30);
-    const wasm = await tickPage.evaluate((n, f) => globalThis.roadhold.benchTicks(n, f), ZOMBIES, TICKS);
-    await tickPage.close();
-    if (!wasm.length) throw new Error('the page could not set up the ticks');
-    const wasmMean = sum(wasm) / wasm.length;
-    console.log(`ticks in wasm (${ZOMBIES} zombies, both supports, not drawn): ${ms(wasmMean)} mean over ${wasm.length}`);
+    // The same ticks in wasm and natively, nothing drawn, at full speed on this machine; the best
+    // of three of each, as a short run shows the machine's other work.
+    let wasmMean = Infinity;
+    for (let i = 0; i < 3; i++) {
+      const tickPage = await h.openGame(browser, site.url, { query: 'driven', width: 390, height: 844, scale: 1, touch: true });
+      await h.untilScene(tickPage, 'MainHome', 30);
+      const wasm = await tickPage.evaluate((n, f) => globalThis.roadhold.benchTicks(n, f), ZOMBIES, TICKS);
+      await tickPage.close();
+      if (!wasm.length) throw new Error('the page could not set up the ticks');
+      wasmMean = Math.min(wasmMean, sum(wasm) / wasm.length);
+    }
+    console.log(`ticks in wasm (${ZOMBIES} zombies, both supports, not drawn): ${ms(wasmMean)} mean over ${TICKS}`);
     if (fs.existsSync(TICK_FIGURE)) {
       let best = Infinity;
-      // The best of three, as the native run is short enough for the machine's other work to show.
       for (let i = 0; i < 3; i++) {
         const native = JSON.parse(execFileSync(TICK_FIGURE, [String(ZOMBIES), String(TICKS)], { cwd: h.ROOT }).toString());
         best = Math.min(best, sum(native) / native.length);
