@@ -61,9 +61,11 @@ test-web:
 	  node --test --test-concurrency=1 $(WEBDIR)/test/; \
 	fi
 
-# Every screen in one picture: build/shots/contact-sheet.png (and each screen beside it).
+# Every screen in one picture: build/shots/contact-sheet.png (and each screen beside it), and the
+# browser build at phone sizes in build/shots/phone-contact-sheet.png.
 shots: build-release
 	@xvfb-run -a -s "-screen 0 1280x1024x24" python3 scripts/shots.py
+	@$(MAKE) --no-print-directory build-web && (cd $(WEBDIR) && npm ci --no-audit --no-fund --loglevel=error) && node $(WEBDIR)/shots.js
 
 bench: build-release
 	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done

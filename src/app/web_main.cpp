@@ -5,7 +5,10 @@
 //   --seed N          seed of the random source
 //   --driven          the clock stands still between driver commands, as in a desktop script run
 #include <emscripten.h>
+#include <emscripten/heap.h>
+#include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -21,6 +24,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/web_audio_mixer.h"
 #include "platform/core/log.h"
+#include "platform/device/device.h"
 #include "platform/device/screen_insets.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -37,8 +41,9 @@ struct WebGame {
     std::unique_ptr<app::AppPause> pause;
     app::PointerRouter pointer;
     bool driven = false;
-    double last = 0.0;  // [Units: ms] page time of the last real-time frame
-    std::string reply;  // the last driver reply, read by the page before the next command
+    bool benchSupports = false;  // the frame figure keeps both supports firing
+    double last = 0.0;           // [Units: ms] page time of the last real-time frame
+    std::string reply;           // the last driver reply, read by the page before the next command
 };
 
 WebGame& Game() {
@@ -74,6 +79,7 @@ void Frame() {
         g.renderer->Present();
         return;
     }
+    if (g.benchSupports) app::KeepSupportsFiring();
     // Hidden, frozen or turned sideways: the game waits, as when a desktop window loses focus.
     g.pause->Frame(dt);
 }
@@ -90,21 +96,30 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_command(const char* line) {
     if (!g.driver) return "{\"ok\":false,\"error\":\"the game is not running\"}";
     engine::RenderHook& hook = engine::RenderHook::Of(g.program->engine());
     hook.Detach();
+    const int64_t framesBefore = g.program->engine().time().frameCount;
     g.reply = g.driver->HandleLine(line ? line : "");
     AttachRenderer(g);
-    g.last = emscripten_get_now();  // driver frames are not the page's time
+    // Driver frames are not the page's time; a command that only looked (state, a due until)
+    // leaves the page's clock alone, or a tool polling it would slow the game down.
+    if (g.program->engine().time().frameCount != framesBefore) g.last = emscripten_get_now();
     return g.reply.c_str();
 }
 
-// The page's picture size in device pixels and the canvas size in layout pixels, for tests.
+// The page's picture size in device pixels, the canvas size in layout pixels, the heap and whether
+// the game thinks the network is there, for tests and figures.
 EMSCRIPTEN_KEEPALIVE const char* roadhold_view() {
     WebGame& g = Game();
     static std::string out;
     const engine::ScreenSize d = g.window ? g.window->drawableSize() : engine::ScreenSize{0, 0};
     const engine::ScreenSize s = g.program ? g.program->engine().screen() : engine::ScreenSize{0, 0};
+    // The heap as the browser holds it, and the part of it the game has in use.
+    const struct mallinfo heap = mallinfo();
     out = nlohmann::json{{"drawable", {d.width, d.height}},
                          {"screen", {s.width, s.height}},
-                         {"frames", g.renderer ? g.renderer->stats().frames : 0}}
+                         {"frames", g.renderer ? g.renderer->stats().frames : 0},
+                         {"heapBytes", emscripten_get_heap_size()},
+                         {"heapUsedBytes", heap.uordblks},
+                         {"online", g.program ? engine::Device::Get(g.program->engine()).IsNetReachable() : false}}
               .dump();
     return out.c_str();
 }
@@ -158,8 +173,25 @@ EMSCRIPTEN_KEEPALIVE void roadhold_network_changed(int online) {
 }
 
 // For the frame-rate figure: the window benchmark's steady wave (1 if a level is in play).
-EMSCRIPTEN_KEEPALIVE int roadhold_bench_wave(int count) {
+// `supports` keeps both support weapons firing in every frame after it.
+EMSCRIPTEN_KEEPALIVE int roadhold_bench_wave(int count, int supports) {
+    WebGame& g = Game();
+    g.benchSupports = supports != 0;
     return app::SpawnSteadyWave(count) ? 1 : 0;
+}
+
+// The game's own cost without drawing, as tools/web/tick_figure measures it natively: the ticks'
+// times [Units: ms] as a JSON array (app::TimeSteadyTicks).
+EMSCRIPTEN_KEEPALIVE const char* roadhold_bench_ticks(int count, int frames) {
+    WebGame& g = Game();
+    static std::string out;
+    if (!g.program) return "[]";
+    engine::RenderHook& hook = engine::RenderHook::Of(g.program->engine());
+    hook.Detach();
+    out = nlohmann::json(app::TimeSteadyTicks(g.program->engine(), count, frames)).dump();
+    AttachRenderer(g);
+    g.last = emscripten_get_now();
+    return out.c_str();
 }
 }
 
