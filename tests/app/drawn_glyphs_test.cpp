@@ -1,7 +1,7 @@
 // Every character the game draws is in the browser's glyph atlas: the atlas is baked as the web
-// build bakes it, and the game is walked through its screens and states (daily login, home,
-// settings, both shops, a fight, its tutorial, pause, defeat and victory, toasts) with every text
-// drawn and every text and symbol the scene holds checked against it.
+// build bakes it, and the game is walked through its screens and states (WalkEveryScreen: home,
+// settings, both shops, a fight, pause, victory, tutorial, defeat, daily login, toasts) with every
+// text drawn and every text and symbol the scene holds checked against it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,8 +14,6 @@
 #include <set>
 #include <string>
 
-#include "battle/in_game_manager.h"
-#include "battle/zombie_controller.h"
 #include "headless_game.h"
 #include "platform/core/engine.h"
 #include "platform/render/ad_overlay.h"
@@ -25,8 +23,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_system.h"
-#include "screens/ui_in_game_manager.h"
 
 namespace {
 
@@ -53,22 +49,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(game_.ok()); }
 
     engine::Engine& engine() { return game_.engine(); }
-    bool RunUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& each = {}) {
-        int frame = 0;
-        return game_.RunUntil(done, seconds, [&] {
-            if (each) each();
-            if (frame++ % 6 == 0) Look();
-        });
-    }
-    void Run(double seconds) {
-        RunUntil([] { return false; }, seconds);
-    }
-    bool InLevel() { return game_.InLevel(); }
-    void Press(const std::string& handler) {
-        game_.Press(handler);
-        Look();
-    }
-    static bool Shown(const engine::ObjectRef& ref) { return apptest::HeadlessGame::Shown(ref); }
 
     // What this frame draws, and every text and symbol the scene holds, shown or not yet.
     void Look() {
@@ -101,57 +81,12 @@ engine::glyphs::Face Walk::bold_;
 }  // namespace
 
 TEST_F(Walk, EveryCharacterDrawnOnEveryScreenIsInTheAtlas) {
-    ASSERT_TRUE(RunUntil([&] { return engine().activeScene() == "MainHome"; }, 10));
-    Run(1);
-    Press("UIHomeManager.PressButtonSetting");
-    Press("UISettingManager.PressButtonMusic");  // off, and on again
-    Press("UISettingManager.PressButtonMusic");
-    Press("UISettingManager.PressButtonCloseSetting");
-    Press("UIHomeManager.PressButtonSkin");
-    Press("UISkin.PressButtonNext");
-    Press("UISkin.PressButtonBuy");  // not enough money: a toast
-    Press("UIHomeManager.PressButtonHome");
-    Press("UIHomeManager.PressButtonPlay");
-    ASSERT_TRUE(RunUntil([&] { return InLevel(); }, 10));
-    Run(2);
-    Press("UIInGameManager.PressButtonSwitchGun");  // one gun: a toast
-    Press("UIInGameManager.PressButtonPause");
-    auto* hud = screens::UIInGameManager::Recorded();
-    ASSERT_NE(hud, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return Shown(hud->pausePanel); }, 30));
-    Press("UIInGameManager.PressButtonContinue");
-    // Victory: every zombie falls as it comes.
-    auto killAll = [&] {
-        for (battle::ZombieController* z : engine().FindObjectsOfType<battle::ZombieController>())
-            if (z->object().activeInHierarchy()) z->TakeDame(1e6f);
-    };
-    ASSERT_TRUE(RunUntil([&] { return Shown(hud->endGamePanel); }, 400, killAll));
-    Run(4);
-    Press("UIEndGameManager.PressButtonHome");
-    ASSERT_TRUE(RunUntil([&] { return engine().activeScene() == "MainHome"; }, 10));
-    Run(1);
-    // The gun shop, with gold to spend; an upgrade opens the daily login on the next visit home.
-    Press("UIHomeManager.PressButtonEquip");
-    Press("UIEquipManager.PressButtonUpgrade");
-    Press("UIEquipManager.PressButtonNext");
-    Press("UIEquipManager.PressButtonBack");
-    Press("UIHomeManager.PressButtonHome");
-    Press("UIHomeManager.PressButtonPlay");
-    // The second level's tutorial, then a defeat.
-    ASSERT_TRUE(RunUntil([&] { return InLevel() && screens::UIInGameManager::Recorded() != hud; }, 10));
-    hud = screens::UIInGameManager::Recorded();
-    ASSERT_NE(hud, nullptr);
-    RunUntil([&] { return Shown(hud->pLv2Tutorial); }, 60);
-    Run(1);
-    battle::InGameManager::Instance().PlayerDead(true);
-    ASSERT_TRUE(RunUntil([&] { return Shown(hud->endGamePanel); }, 30));
-    Run(4);
-    Press("UIEndGameManager.PressButtonHome");
-    ASSERT_TRUE(RunUntil([&] { return engine().activeScene() == "MainHome"; }, 10));
-    Run(1);
-    Press("UIDailyLogin.PressButtonClaim");  // and a toast with the gold
-    Run(1.5);
-
+    int frame = 0;
+    apptest::WalkEveryScreen(
+        game_, [&](const std::string&) { Look(); },
+        [&] {
+            if (frame++ % 6 == 0) Look();
+        });
     EXPECT_GT(looked_, 1000);
     for (const auto& [cp, where] : missing_) ADD_FAILURE() << "no glyph for U+" << std::hex << cp << ": " << where;
 }

@@ -11,9 +11,13 @@
 
 #include "app/app_pause.h"
 #include "app/program.h"
+#include "battle/in_game_manager.h"
+#include "battle/zombie_controller.h"
+#include "data/data_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
 #include "platform/ui/ui_system.h"
+#include "screens/ui_in_game_manager.h"
 
 namespace apptest {
 
@@ -83,5 +87,82 @@ private:
     std::unique_ptr<app::AppPause> pause_;
     bool ok_ = false;
 };
+
+// The battle HUD's panel, shown.
+inline bool HudPanelShown(engine::ObjectRef screens::UIInGameManager::*panel) {
+    const screens::UIInGameManager* hud = screens::UIInGameManager::Recorded();
+    return hud && HeadlessGame::Shown(hud->*panel);
+}
+
+// A fresh player through every screen and state, calling `at` in each: the home screen, its
+// settings, the skin shop (a toast: no money), a fight (a toast: one gun), its pause panel, a
+// victory, the gun shop with gold (an upgrade), the next level's tutorial, a defeat, and the daily
+// login the home screen then opens (a toast with the gold). `frame` runs before every frame.
+inline void WalkEveryScreen(HeadlessGame& game, const std::function<void(const std::string&)>& at,
+                            const std::function<void()>& frame = {}) {
+    auto until = [&](const std::function<bool()>& done, double seconds, const std::function<void()>& each = {}) {
+        return game.RunUntil(done, seconds, [&] {
+            if (each) each();
+            if (frame) frame();
+        });
+    };
+    auto press = [&](const std::string& handler, const std::string& where) {
+        game.Press(handler);
+        if (!where.empty()) at(where);
+    };
+    auto home = [&] { return game.engine().activeScene() == "MainHome"; };
+    data::DataController::login = true;  // a run of its own: the daily login may still open
+    ASSERT_TRUE(until(home, 10));
+    until([] { return false; }, 1);
+    at("home");
+    press("UIHomeManager.PressButtonSetting", "settings");
+    press("UISettingManager.PressButtonMusic", "settings, music off");
+    press("UISettingManager.PressButtonMusic", "");
+    press("UISettingManager.PressButtonCloseSetting", "");
+    press("UIHomeManager.PressButtonSkin", "skin shop");
+    press("UISkin.PressButtonNext", "");
+    press("UISkin.PressButtonBuy", "skin shop, not enough money");
+    press("UIHomeManager.PressButtonHome", "");
+    press("UIHomeManager.PressButtonPlay", "");
+    ASSERT_TRUE(until([&] { return game.InLevel(); }, 10));
+    until([] { return false; }, 2);
+    at("battle");
+    press("UIInGameManager.PressButtonSwitchGun", "battle, one gun");
+    press("UIInGameManager.PressButtonPause", "");
+    ASSERT_TRUE(until([] { return HudPanelShown(&screens::UIInGameManager::pausePanel); }, 30));
+    at("pause");
+    press("UIInGameManager.PressButtonContinue", "");
+    // Victory: every zombie falls as it comes.
+    auto killAll = [&] {
+        for (battle::ZombieController* z : game.engine().FindObjectsOfType<battle::ZombieController>())
+            if (z->object().activeInHierarchy()) z->TakeDame(1e6f);
+    };
+    ASSERT_TRUE(until([] { return HudPanelShown(&screens::UIInGameManager::endGamePanel); }, 400, killAll));
+    until([] { return false; }, 4);
+    at("victory");
+    press("UIEndGameManager.PressButtonHome", "");
+    ASSERT_TRUE(until(home, 10));
+    until([] { return false; }, 1);
+    press("UIHomeManager.PressButtonEquip", "gun shop");
+    press("UIEquipManager.PressButtonUpgrade", "gun shop, upgraded");
+    press("UIEquipManager.PressButtonNext", "gun shop, the next gun");
+    press("UIEquipManager.PressButtonBack", "");
+    press("UIHomeManager.PressButtonHome", "");
+    const screens::UIInGameManager* first = screens::UIInGameManager::Recorded();
+    press("UIHomeManager.PressButtonPlay", "");
+    ASSERT_TRUE(until([&] { return game.InLevel() && screens::UIInGameManager::Recorded() != first; }, 10));
+    until([] { return HudPanelShown(&screens::UIInGameManager::pLv2Tutorial); }, 60);
+    until([] { return false; }, 1);
+    at("tutorial");
+    battle::InGameManager::Instance().PlayerDead(true);
+    ASSERT_TRUE(until([] { return HudPanelShown(&screens::UIInGameManager::endGamePanel); }, 30));
+    until([] { return false; }, 4);
+    at("defeat");
+    press("UIEndGameManager.PressButtonHome", "");
+    ASSERT_TRUE(until(home, 10));
+    until([] { return false; }, 1);
+    at("daily login");
+    press("UIDailyLogin.PressButtonClaim", "daily login, claimed");
+}
 
 }  // namespace apptest

@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "battle/in_game_manager.h"
 #include "headless_game.h"
 #include "platform/core/engine.h"
 #include "platform/device/screen_insets.h"
@@ -16,7 +15,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "screens/fix_ui_banner.h"
-#include "screens/ui_in_game_manager.h"
 
 namespace {
 
@@ -105,11 +103,6 @@ struct Size {
 // The phones of the browser tests (CSS px), one at its device pixels, and a tablet.
 const Size kSizes[] = {{360, 640, 1}, {390, 844, 1}, {1170, 2532, 3}, {412, 915, 1}, {430, 932, 1}, {768, 1024, 1}};
 
-bool HudPanelShown(engine::ObjectRef screens::UIInGameManager::*panel) {
-    const screens::UIInGameManager* hud = screens::UIInGameManager::Recorded();
-    return hud && Phone::Shown(hud->*panel);
-}
-
 std::string Name(const Size& s) {
     return std::to_string(s.width) + "x" + std::to_string(s.height) + "@" + std::to_string(s.pixelRatio);
 }
@@ -136,28 +129,6 @@ TEST(PhoneScreens, EveryButtonTakesAFinger) {
         SCOPED_TRACE(Name(size));
         Phone phone(size.width, size.height, size.pixelRatio);
         ASSERT_TRUE(phone.ok());
-        ASSERT_TRUE(phone.Scene("MainHome"));
-        phone.Run(1);
-        phone.CheckTouchSizes("home");
-        phone.Press("UIHomeManager.PressButtonSetting");
-        phone.CheckTouchSizes("settings");
-        phone.Press("UISettingManager.PressButtonCloseSetting");
-        phone.Press("UIHomeManager.PressButtonEquip");
-        phone.CheckTouchSizes("gun shop");
-        phone.Press("UIHomeManager.PressButtonSkin");
-        phone.CheckTouchSizes("skin shop");
-        phone.Press("UIHomeManager.PressButtonHome");
-        phone.Press("UIHomeManager.PressButtonPlay");
-        ASSERT_TRUE(phone.RunUntil([&] { return phone.InLevel(); }, 10));
-        phone.Run(2);
-        phone.CheckTouchSizes("battle");
-        phone.Press("UIInGameManager.PressButtonPause");
-        ASSERT_TRUE(phone.RunUntil([&] { return HudPanelShown(&screens::UIInGameManager::pausePanel); }, 30));
-        phone.CheckTouchSizes("pause");
-        phone.Press("UIInGameManager.PressButtonContinue");
-        battle::InGameManager::Instance().PlayerDead(true);
-        ASSERT_TRUE(phone.RunUntil([&] { return HudPanelShown(&screens::UIInGameManager::endGamePanel); }, 30));
-        phone.Run(3);
-        phone.CheckTouchSizes("defeat");
+        apptest::WalkEveryScreen(phone, [&](const std::string& where) { phone.CheckTouchSizes(where); });
     }
 }
