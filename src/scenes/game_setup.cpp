@@ -17,6 +17,7 @@
 #include "platform/store/database.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/save_store.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/level_scene.h"
 #include "scenes/loading_scene.h"
@@ -32,9 +33,11 @@ namespace {
 class SdkPump : public engine::System {
 public:
     void BeginFrame(engine::Engine& e) override {
-        // The banner keeps off the notch and the home indicator, as a phone's SDK places it.
+        // The banner keeps off the notch and the home indicator, as a phone's SDK places it, and
+        // so does the user interface's anchoring.
         const engine::ScreenInsets& insets = engine::ScreenInsets::Of(e);
         engine::MediationSdk::Get(e).SetSafeEdges(insets.top, insets.bottom);
+        engine::SafeEdges::Of(e) = {insets.top, insets.bottom};
         engine::MediationSdk::Get(e).Tick(e.time().unscaledDeltaTime);
         engine::AttributionSdk::Get(e).Tick();
     }

@@ -30,26 +30,22 @@ void FixUIBanner::LateUpdate() {
 
 float FixUIBanner::WantedShift() const {
     const engine::ScreenSize screen = engine().screen();
-    const engine::ScreenInsets& insets = engine::ScreenInsets::Of(engine());
     const engine::RectTransform* rect = GetComponent<engine::RectTransform>();
-    const bool atBottom = rect && rect->anchorMax.y <= 0.0f;
     // What the banner covers is the one thing to follow: it may show whether or not the device
     // reports a connection, and it may be hidden.
-    std::optional<glm::vec4> banner;
-    if (const ads::IronSourceManager* manager = ads::IronSourceManager::Recorded())
-        banner = manager->BannerCover(screen);
+    const ads::IronSourceManager* manager = ads::IronSourceManager::Recorded();
+    const std::optional<glm::vec4> banner = manager ? manager->BannerCover(screen) : std::nullopt;
+    if (!banner) return 0.0f;
+    // The anchoring already keeps the bar inside the safe area; the banner stands at its edge.
+    const engine::ScreenInsets& insets = engine::ScreenInsets::Of(engine());
     const float h = static_cast<float>(screen.height);
-    float pixels = 0.0f;  // [Units: screen pixels]
-    if (atBottom) {
-        pixels = insets.bottom;
-        if (banner && banner->y < h * 0.5f) pixels = std::max(pixels, banner->y + (*banner)[3]);
-    } else {
-        pixels = insets.top;
-        if (banner && banner->y >= h * 0.5f) pixels = std::max(pixels, h - banner->y);
-    }
+    const bool atBottom = rect && rect->anchorMax.y <= 0.0f;
+    const bool bannerAtBottom = banner->y < h * 0.5f;
+    if (atBottom != bannerAtBottom) return 0.0f;
+    const float pixels = atBottom ? banner->y + (*banner)[3] - insets.bottom : h - insets.top - banner->y;
     const engine::Canvas* canvas = rect ? rect->canvas() : nullptr;
     const float scale = canvas ? canvas->scaleFactor() : 1.0f;
-    return (atBottom ? pixels : -pixels) / scale;
+    return std::max(0.0f, pixels) / scale * (atBottom ? 1.0f : -1.0f);
 }
 
 void FixUIBanner::Apply() {

@@ -1,8 +1,8 @@
 #pragma once
-// Keeps a bar at the top of the screen (or at the bottom) clear of the banner advertisement and
-// of the edges the system keeps (a notch, the home indicator): it moves down (or up) by what
-// covers its edge of the screen, for as long as that is so, and follows the banner as it shows
-// and hides.
+// Keeps a bar at the top of the screen (or at the bottom) clear of the banner advertisement: it
+// moves down (or up) by the banner's height while a banner shows at its edge of the screen, and
+// follows the banner as it shows and hides. (The notch and the home indicator are the anchoring's
+// part: engine::SafeEdges.)
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
@@ -30,7 +30,7 @@ public:
     }
 
 private:
-    // What covers the element's edge of the screen now, in its canvas's units.
+    // What the banner covers at the element's edge of the screen now, in its canvas's units.
     float WantedShift() const;
     void Apply();
 

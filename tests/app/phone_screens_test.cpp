@@ -1,6 +1,6 @@
 // Every screen on a phone with a notch and a home indicator: the top bars stay clear of the
-// banner and of the system's edges, and every button that can be pressed takes a finger's width
-// (44 CSS px) around its centre.
+// banner and of the system's edges, every text and button keeps to the safe area, and every button
+// that can be pressed takes a finger's width (44 CSS px) around its centre.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/hit_test.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "screens/fix_ui_banner.h"
 
@@ -52,6 +53,32 @@ public:
                 EXPECT_GE(r.min.y, insets.bottom - 0.01f) << o.name();
             });
         EXPECT_GT(checked, 4);
+    }
+
+    // Every text and button on screen (panels and backdrops over the whole screen aside) lies
+    // inside the safe area and off the banner.
+    void CheckPlacement(const std::string& where) {
+        SCOPED_TRACE(where);
+        const engine::ScreenSize screen = engine().screen();
+        const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+        const engine::ScreenInsets& insets = engine::ScreenInsets::Of(engine());
+        const std::optional<engine::BannerRect> b = engine::MediationSdk::Get(engine()).BannerRectOn(screen);
+        const engine::Rect banner = b ? engine::Rect{{b->x, b->y}, {b->width, b->height}} : engine::Rect{};
+        auto check = [&](const engine::SceneObject& o) {
+            const auto* rt = o.GetComponent<engine::RectTransform>();
+            if (!rt || !o.activeInHierarchy()) return;
+            const engine::Rect r = rt->screenRect();
+            if (r.size.x <= 0.0f || r.size.y <= 0.0f || (r.size.x >= w * 0.95f && r.size.y >= h * 0.5f)) return;
+            constexpr float kTol = 0.5f;
+            EXPECT_FALSE(b && Overlap(r, banner)) << o.name() << " under the banner";
+            EXPECT_TRUE(r.min.y >= insets.bottom - kTol && r.max().y <= h - insets.top + kTol && r.min.x >= -kTol &&
+                        r.max().x <= w + kTol)
+                << o.name() << " [" << r.min.x << ", " << r.min.y << ", " << r.size.x << ", " << r.size.y
+                << "] outside the safe area";
+        };
+        for (const engine::Text* t : engine().FindObjectsOfType<engine::Text>())
+            if (!t->text.empty()) check(t->object());
+        for (const engine::Button* button : engine().FindObjectsOfType<engine::Button>()) check(button->object());
     }
 
     // Each button a finger can reach at its centre is reached 21.5 CSS px from it each way, but
@@ -124,11 +151,14 @@ TEST(PhoneScreens, TopBarsKeepClearOfTheBannerAndTheNotch) {
     }
 }
 
-TEST(PhoneScreens, EveryButtonTakesAFinger) {
+TEST(PhoneScreens, EveryButtonTakesAFingerAndEveryWidgetKeepsToTheSafeArea) {
     for (const Size& size : {kSizes[1], kSizes[2]}) {
         SCOPED_TRACE(Name(size));
         Phone phone(size.width, size.height, size.pixelRatio);
         ASSERT_TRUE(phone.ok());
-        apptest::WalkEveryScreen(phone, [&](const std::string& where) { phone.CheckTouchSizes(where); });
+        apptest::WalkEveryScreen(phone, [&](const std::string& where) {
+            phone.CheckTouchSizes(where);
+            phone.CheckPlacement(where);
+        });
     }
 }

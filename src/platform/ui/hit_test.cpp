@@ -115,6 +115,12 @@ SceneObject* RaycastTargetAt(Engine& engine, glm::vec2 screenPixel) {
     return nullptr;
 }
 
+std::optional<Rect> TouchRect(const Button& button) {
+    const RectTransform* rt = button.GetComponent<RectTransform>();
+    if (!rt) return std::nullopt;
+    return AtLeast(rt->screenRect(), TouchTargets::Of(button.engine()).MinimumPixels());
+}
+
 TouchTargets& TouchTargets::Of(Engine& engine) {
     return engine.State<TouchTargets>();
 }

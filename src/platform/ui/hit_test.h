@@ -14,7 +14,11 @@
 // px, the phones' own rule) is hit across that minimum around its centre, wherever nothing but
 // what lies under the button answers there. A press inside a button (or on what is drawn over a
 // button) still belongs to that button, so a widened neighbour never takes it.
+#include <optional>
+
 #include <glm/glm.hpp>
+
+#include "platform/ui/rect_transform.h"
 
 namespace engine {
 
@@ -31,6 +35,11 @@ struct TouchTargets {
 
     static TouchTargets& Of(Engine& engine);
 };
+
+// Where a finger presses the button: its screen rectangle grown about its centre to the touch
+// minimum ([Units: screen pixels]); what is drawn over it or a nearer neighbour may still take a
+// press there. Null for a button with no rectangle.
+std::optional<Rect> TouchRect(const Button& button);
 
 // The topmost raycast target under the pixel, or null.
 SceneObject* RaycastTargetAt(Engine& engine, glm::vec2 screenPixel);

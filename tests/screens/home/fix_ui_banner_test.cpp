@@ -1,5 +1,6 @@
 // A top bar keeps clear of the banner and of the notch, following what is shown; a bottom bar
-// keeps clear of the home indicator.
+// keeps clear of the home indicator. (The notch and the indicator by the anchoring, the banner by
+// FixUIBanner.)
 #include <gtest/gtest.h>
 
 #include "ads/iron_source_manager.h"
@@ -27,7 +28,8 @@ struct Screen {
         engine::Device::Get(e).reachableOverride = online;
         engine::SetSafeArea(e, insets.left, insets.top, insets.right, insets.bottom);
         engine::MediationSdk& sdk = engine::MediationSdk::Get(e);
-        sdk.SetSafeEdges(insets.top, insets.bottom);
+        sdk.SetSafeEdges(insets.top, insets.bottom);  // as the game's pump passes them on each frame
+        engine::SafeEdges::Of(e) = {insets.top, insets.bottom};
         e.CreateObject("Ads").AddComponent<ads::IronSourceManager>();
         e.Tick(kFrame);  // the manager starts the network and asks for the banner
         sdk.Tick(kFrame);
@@ -49,6 +51,11 @@ struct Screen {
     }
     float scale() { return canvas->GetComponent<engine::Canvas>()->scaleFactor(); }
     static float Y(const engine::SceneObject* o) { return o->localPosition().y; }
+    // How far the bar's outer edge stands from its edge of the screen. [Units: screen pixels]
+    float TopGap() {
+        return top->GetComponent<engine::RectTransform>()->screenRect().max().y - static_cast<float>(e.screen().height);
+    }
+    float BottomGap() { return bottom->GetComponent<engine::RectTransform>()->screenRect().min.y; }
 };
 
 }  // namespace
@@ -76,8 +83,8 @@ TEST(FixUIBanner, MovesByWhatCoversItsEdgeOfTheScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Screen s(c.screen, c.banner, c.insets, c.online);
-        EXPECT_NEAR(Screen::Y(s.top) * s.scale(), c.topShift, 0.01f);
-        EXPECT_NEAR(Screen::Y(s.bottom) * s.scale(), c.bottomShift, 0.01f);
+        EXPECT_NEAR(s.TopGap(), c.topShift, 0.01f);
+        EXPECT_NEAR(s.BottomGap(), c.bottomShift, 0.01f);
     }
 }
 
