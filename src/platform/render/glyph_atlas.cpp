@@ -116,7 +116,7 @@ std::vector<uint32_t> MissingGlyphs(const Face& face, const std::string& text) {
     for (size_t i = 0; i < text.size();) {
         const uint32_t cp = NextCodepoint(text, i);
         if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) continue;
-        if (!face.glyphs.contains(cp) && std::find(missing.begin(), missing.end(), cp) == missing.end())
+        if (face.glyphs.find(cp) == face.glyphs.end() && std::find(missing.begin(), missing.end(), cp) == missing.end())
             missing.push_back(cp);
     }
     return missing;

@@ -143,7 +143,9 @@ std::vector<std::string> CppStringLiterals(const std::string& s) {
                     s[i - 1] == 'u' || s[i - 1] == 'U' || s[i - 1] == 'L')) {
             const size_t open = s.find('(', i + 2);
             if (open == std::string::npos) break;
-            const std::string close = ")" + s.substr(i + 2, open - i - 2) + "\"";
+            std::string close(1, ')');
+            close.append(s, i + 2, open - i - 2);
+            close += '"';
             const size_t end = s.find(close, open + 1);
             if (end == std::string::npos) break;
             literals.push_back(s.substr(open + 1, end - open - 1));
