@@ -13,6 +13,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app_pause.h"
 #include "app/driver.h"
@@ -28,6 +30,8 @@
 #include "platform/device/screen_insets.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/ui/button.h"
+#include "platform/ui/hit_test.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/art.h"
 
@@ -170,6 +174,46 @@ EMSCRIPTEN_KEEPALIVE void roadhold_safe_area(double left, double top, double rig
 // The browser's online and offline events; reachability itself is read from navigator.onLine.
 EMSCRIPTEN_KEEPALIVE void roadhold_network_changed(int online) {
     engine::Log::Info(online ? "network: online" : "network: offline");
+}
+
+// Every button a finger could press now: its path, its drawn rectangle ([x, y, w, h], origin
+// bottom-left) and the width and height of the stretch through its centre where a press lands on
+// it, as the pointer's own hit test finds it. For the touch-target tests.
+EMSCRIPTEN_KEEPALIVE const char* roadhold_buttons() {
+    WebGame& g = Game();
+    static std::string out;
+    nlohmann::json list = nlohmann::json::array();
+    if (g.program) {
+        engine::Engine& engine = g.program->engine();
+        std::vector<std::pair<engine::Button*, std::string>> buttons;
+        engine.ForEachObject([&](engine::SceneObject& s) {
+            auto* b = s.GetComponent<engine::Button>();
+            if (!b || !s.activeInHierarchy() || !b->IsClickable()) return;
+            std::string full = s.name();
+            for (const engine::SceneObject* p = s.parent(); p; p = p->parent()) full = p->name() + "/" + full;
+            buttons.emplace_back(b, std::move(full));
+        });
+        constexpr float kStep = 0.5f;    // [Units: screen pixels]
+        constexpr float kReach = 80.0f;  // [Units: screen pixels] beyond any button's reach
+        for (auto& [button, full] : buttons) {
+            engine::Button* b = button;
+            const auto* t = b->object().GetComponent<engine::RectTransform>();
+            if (!t) continue;
+            const engine::Rect r = t->screenRect();
+            const glm::vec2 c = r.min + r.size * 0.5f;
+            if (engine::ButtonAt(engine, c) != b) continue;  // covered where it is drawn
+            auto reach = [&](glm::vec2 dir) {
+                float d = 0.0f;
+                while (d < kReach && engine::ButtonAt(engine, c + dir * (d + kStep)) == b) d += kStep;
+                return d;
+            };
+            const float w = reach({-1.0f, 0.0f}) + reach({1.0f, 0.0f});
+            const float h = reach({0.0f, -1.0f}) + reach({0.0f, 1.0f});
+            list.push_back({{"path", full}, {"rect", {r.min.x, r.min.y, r.size.x, r.size.y}}, {"touch", {w, h}}});
+        }
+    }
+    out = list.dump();
+    return out.c_str();
 }
 
 // For the frame-rate figure: the window benchmark's steady wave (1 if a level is in play).

@@ -23,7 +23,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const sorted = (xs) => xs.slice().sort((a, b) => a - b);
 const at = (xs, q) => (xs.length ? sorted(xs)[Math.floor(q * (xs.length - 1))] : NaN);
 const sum = (xs) => xs.reduce((a, b) => a + b, 0);
-const ms = (x) => `${x.toFixed(2)} ms`;
+const ms = (x) => `${x.toFixed(x < 1 ? 3 : 2)} ms`;
 
 // Each animation frame's callback timed: the page's own work (the game's tick and its WebGL
 // calls), without the browser's compositing or the GPU process.

@@ -117,6 +117,9 @@ std::unique_ptr<RenderWindow> RenderWindow::Open(const WindowOptions& options, s
     attrs.antialias = EM_FALSE;  // the picture is drawn off screen and copied over whole
     // Kept after the frame, so tests can read the canvas back between frames.
     attrs.preserveDrawingBuffer = EM_TRUE;
+    // The renderer keeps to core WebGL 2; asking the browser for every extension at start-up costs
+    // a phone a tenth of a second for nothing.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
     if (context <= 0) {
         error = "no WebGL 2 context on the page's canvas";

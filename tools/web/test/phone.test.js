@@ -75,12 +75,14 @@ function neededWidgets(state, screen) {
 const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
 const tol = 0.5;  // [Units: screen pixels] layout rounding
 
-// What is wrong on this screen: a needed widget under the banner or outside the safe area.
-function placementFaults(state, screen, insets) {
+// What is wrong on this screen: a needed widget or any button under the banner or outside the safe
+// area.
+function placementFaults(state, buttons, screen, insets) {
   const faults = [];
   assert.ok('bannerRect' in state.ads, 'the state has no ads.bannerRect');
   const banner = state.ads.bannerRect;
-  for (const [key, w] of neededWidgets(state, screen)) {
+  const widgets = neededWidgets(state, screen).concat(buttons.map((b) => [b.path, b]));
+  for (const [key, w] of widgets) {
     const [x, y, rw, rh] = w.rect;
     if (banner && overlaps(w.rect, banner)) faults.push(`${key} ${JSON.stringify(w.rect)} under the banner ${JSON.stringify(banner)}`);
     if (x < insets.left - tol || x + rw > screen[0] - insets.right + tol || y < insets.bottom - tol ||
@@ -90,32 +92,32 @@ function placementFaults(state, screen, insets) {
   return faults;
 }
 
-// Buttons smaller than a fingertip: the touch rectangle (which may be bigger than the picture).
-function smallTargets(state, screen) {
-  return neededWidgets(state, screen)
-    .filter(([key, w]) => isButton(key, w) && w.enabled !== false)
-    .map(([key, w]) => [key, w.touchRect || w.rect])
-    .filter(([, r]) => r[2] < MIN_TOUCH - tol || r[3] < MIN_TOUCH - tol)
-    .map(([key, r]) => `${key} ${r[2].toFixed(1)}x${r[3].toFixed(1)}`);
+// Buttons smaller than a fingertip, by where the pointer's own hit test lands on each (its touch
+// rectangle may be bigger than its picture).
+function smallTargets(buttons) {
+  return buttons.filter((b) => b.touch[0] < MIN_TOUCH - tol || b.touch[1] < MIN_TOUCH - tol)
+    .map((b) => `${b.path} ${b.touch[0]}x${b.touch[1]}`);
 }
 
 // Home, the gun shop, settings and a battle, each screen's state in turn.
 async function screens(page) {
   const out = [];
+  const look = async (where) => out.push([where, await h.command(page, { cmd: 'state' }),
+    await page.evaluate(() => globalThis.roadhold.buttons())]);
   await h.untilScene(page, 'MainHome', 30);
   await h.command(page, { cmd: 'press', button: 'UIDailyLogin.PressButtonCloseDailyLogin' });
   await h.command(page, { cmd: 'wait', seconds: 0.6 });
-  out.push(['home', await h.command(page, { cmd: 'state' })]);
+  await look('home');
   await press(page, 'UIHomeManager.PressButtonEquip');
-  out.push(['gun shop', await h.command(page, { cmd: 'state' })]);
+  await look('gun shop');
   await press(page, 'UIHomeManager.PressButtonHome');
   await press(page, 'UIHomeManager.PressButtonSetting');
-  out.push(['settings', await h.command(page, { cmd: 'state' })]);
+  await look('settings');
   await press(page, 'UISettingManager.PressButtonCloseSetting');
   await press(page, 'UIHomeManager.PressButtonPlay');
   await h.untilScene(page, 'Level_2', 10);
   await h.command(page, { cmd: 'wait', seconds: 1 });
-  out.push(['battle', await h.command(page, { cmd: 'state' })]);
+  await look('battle');
   return out;
 }
 
@@ -150,11 +152,11 @@ for (const size of SIZES) {
       const shown = await screens(page);
       const screen = [size.width, size.height];
       await t.test('nothing the player needs under the banner or outside the safe area', () => {
-        const faults = shown.flatMap(([where, s]) => placementFaults(s, screen, insets).map((f) => `${where}: ${f}`));
+        const faults = shown.flatMap(([where, s, buttons]) => placementFaults(s, buttons, screen, insets).map((f) => `${where}: ${f}`));
         assert.deepEqual(faults, []);
       });
       await t.test(`every button is at least ${MIN_TOUCH}x${MIN_TOUCH} CSS px to a finger`, () => {
-        const faults = shown.flatMap(([where, s]) => smallTargets(s, screen).map((f) => `${where}: ${f}`));
+        const faults = shown.flatMap(([where, , buttons]) => smallTargets(buttons).map((f) => `${where}: ${f}`));
         assert.deepEqual(faults, []);
       });
 
