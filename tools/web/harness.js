@@ -58,8 +58,9 @@ async function startServer() {
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
-// A page of the game at a phone's size; resolves once the driver answers. `query` goes on the URL.
-async function openGame(browser, base, { query = '', width = 405, height = 720, scale = 2, touch = true } = {}) {
+// A page of the game at a phone's size; resolves once the driver answers. `query` goes on the URL;
+// `insets` ({top, bottom, left, right} in CSS px) stand for a notch and a home indicator.
+async function openGame(browser, base, { query = '', width = 405, height = 720, scale = 2, touch = true, insets = null } = {}) {
   // Each page its own profile, so one test's saves never show in another's.
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -72,6 +73,10 @@ async function openGame(browser, base, { query = '', width = 405, height = 720, 
   page.on('console', (m) => logs.push(m.text()));
   page.on('pageerror', (e) => logs.push('page error: ' + e.message));
   await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: touch, hasTouch: touch });
+  if (insets) {
+    page.cdp = await page.createCDPSession();
+    await page.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  }
   await page.goto(base + (query ? '?' + query : ''), { waitUntil: 'load' });
   await page.waitForFunction('globalThis.roadhold && globalThis.roadhold.ready', { timeout: 30000 });
   await page.evaluate('globalThis.roadhold.ready');

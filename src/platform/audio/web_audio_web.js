@@ -18,6 +18,10 @@ mergeInto(LibraryManager.library, {
     Module.roadholdResumeAudio = function () {
       if (RoadholdAudio.ctx.state !== 'running') RoadholdAudio.ctx.resume();
     };
+    // The page stills the sound while it is hidden or the game is paused under it.
+    Module.roadholdSuspendAudio = function () {
+      if (RoadholdAudio.ctx.state === 'running') RoadholdAudio.ctx.suspend();
+    };
     Module.roadholdAudioState = function () { return RoadholdAudio.ctx.state; };
     Module.roadholdVoices = function () { return RoadholdAudio.voices.size; };
     return 1;
