@@ -63,12 +63,7 @@ async function timedVisit(context, url, viewport) {
   return { page, loaded };
 }
 
-(async () => {
-  const why = h.skipReason();
-  if (why) {
-    console.log(`figures skipped: ${why}`);
-    return;
-  }
+h.runWithBrowser('figures', async (browser, site) => {
   let raw = 0, gz = 0;
   for (const f of ['index.html', 'roadhold.js', 'roadhold.wasm', 'roadhold.data']) {
     const bytes = fs.readFileSync(path.join(h.WEB, f));
@@ -83,64 +78,54 @@ async function timedVisit(context, url, viewport) {
     ? { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }
     : { width: 540, height: 960, deviceScaleFactor: 1 };
   const where = phone ? '390x844 scale 3, touch, CPU 4x slower, 10 Mbit/s 40 ms' : '540x960';
-  const browser = await h.launch();
-  const site = await h.startServer();
-  try {
-    const context = await browser.createBrowserContext();
-    const first = await timedVisit(context, site.url, viewport);
-    console.log(`first visit to MainHome (${where}): ${Math.round(first.loaded)} ms`);
-    await sleep(3000);  // the service worker, if any, has the build by now
-    await first.page.close();
-    const again = await timedVisit(context, site.url, viewport);
-    console.log(`repeat visit to MainHome (${where}): ${Math.round(again.loaded)} ms`);
+  const context = await browser.createBrowserContext();
+  const first = await timedVisit(context, site.url, viewport);
+  console.log(`first visit to MainHome (${where}): ${Math.round(first.loaded)} ms`);
+  await sleep(3000);  // the service worker, if any, has the build by now
+  await first.page.close();
+  const again = await timedVisit(context, site.url, viewport);
+  console.log(`repeat visit to MainHome (${where}): ${Math.round(again.loaded)} ms`);
 
-    const page = again.page;
-    await h.command(page, { cmd: 'load', scene: 'Level_1' });
-    await h.command(page, { cmd: 'until', scene: 'Level_1', timeout: 5 });
-    if (!(await page.evaluate((n) => globalThis.roadhold.benchWave(n, true), ZOMBIES))) throw new Error('no wave');
-    const count = async () => (await page.evaluate(() => globalThis.roadhold.view())).frames;
-    await sleep(2000);  // shaders compiled, the crowd walking, the supports firing
-    await page.evaluate(() => { globalThis.__frameWork.length = 0; });
-    const f0 = await count(), t0 = Date.now();
-    await sleep(10000);
-    const fps = ((await count()) - f0) / ((Date.now() - t0) / 1000);
-    const work = await page.evaluate(() => globalThis.__frameWork.slice());
-    const state = await h.command(page, { cmd: 'state' });
-    const view = await page.evaluate(() => globalThis.roadhold.view());
-    console.log(`fps with ${state.zombies.length} zombies and both supports (${where}, SwiftShader): ${fps.toFixed(1)}`);
-    console.log(`page's own work per frame: p50 ${ms(at(work, 0.5))}, p95 ${ms(at(work, 0.95))}, ` +
-      `max ${ms(at(work, 1))} over ${work.length} frames`);
-    console.log(`heap: ${(view.heapBytes / 1048576).toFixed(1)} MiB held, ${(view.heapUsedBytes / 1048576).toFixed(1)} MiB in use`);
-    await page.close();
-    await context.close();
+  const page = again.page;
+  await h.command(page, { cmd: 'load', scene: 'Level_1' });
+  await h.command(page, { cmd: 'until', scene: 'Level_1', timeout: 5 });
+  if (!(await page.evaluate((n) => globalThis.roadhold.benchWave(n, true), ZOMBIES))) throw new Error('no wave');
+  const count = async () => (await page.evaluate(() => globalThis.roadhold.view())).frames;
+  await sleep(2000);  // shaders compiled, the crowd walking, the supports firing
+  await page.evaluate(() => { globalThis.__frameWork.length = 0; });
+  const f0 = await count(), t0 = Date.now();
+  await sleep(10000);
+  const fps = ((await count()) - f0) / ((Date.now() - t0) / 1000);
+  const work = await page.evaluate(() => globalThis.__frameWork.slice());
+  const state = await h.command(page, { cmd: 'state' });
+  const view = await page.evaluate(() => globalThis.roadhold.view());
+  console.log(`fps with ${state.zombies.length} zombies and both supports (${where}, SwiftShader): ${fps.toFixed(1)}`);
+  console.log(`page's own work per frame: p50 ${ms(at(work, 0.5))}, p95 ${ms(at(work, 0.95))}, ` +
+    `max ${ms(at(work, 1))} over ${work.length} frames`);
+  console.log(`heap: ${(view.heapBytes / 1048576).toFixed(1)} MiB held, ${(view.heapUsedBytes / 1048576).toFixed(1)} MiB in use`);
+  await page.close();
+  await context.close();
 
-    // The same ticks in wasm and natively, nothing drawn, at full speed on this machine; the best
-    // of three of each, as a short run shows the machine's other work.
-    let wasmMean = Infinity;
-    for (let i = 0; i < 3; i++) {
-      const tickPage = await h.openGame(browser, site.url, { query: 'driven', width: 390, height: 844, scale: 1, touch: true });
-      await h.untilScene(tickPage, 'MainHome', 30);
-      const wasm = await tickPage.evaluate((n, f) => globalThis.roadhold.benchTicks(n, f), ZOMBIES, TICKS);
-      await tickPage.close();
-      if (!wasm.length) throw new Error('the page could not set up the ticks');
-      wasmMean = Math.min(wasmMean, sum(wasm) / wasm.length);
-    }
-    console.log(`ticks in wasm (${ZOMBIES} zombies, both supports, not drawn): ${ms(wasmMean)} mean over ${TICKS}`);
-    if (fs.existsSync(TICK_FIGURE)) {
-      let best = Infinity;
-      for (let i = 0; i < 3; i++) {
-        const native = JSON.parse(execFileSync(TICK_FIGURE, [String(ZOMBIES), String(TICKS)], { cwd: h.ROOT }).toString());
-        best = Math.min(best, sum(native) / native.length);
-      }
-      console.log(`the same ticks natively: ${ms(best)} mean; wasm/native ${(wasmMean / best).toFixed(2)}x`);
-    } else {
-      console.log(`no native ticks: build ${path.relative(h.ROOT, TICK_FIGURE)} (cmake --build build/release --target tick_figure)`);
-    }
-  } finally {
-    await browser.close();
-    site.server.close();
+  // The same ticks in wasm and natively, nothing drawn, at full speed on this machine; the best
+  // of three of each, as a short run shows the machine's other work.
+  let wasmMean = Infinity;
+  for (let i = 0; i < 3; i++) {
+    const tickPage = await h.openGame(browser, site.url, { query: 'driven', width: 390, height: 844, scale: 1, touch: true });
+    await h.untilScene(tickPage, 'MainHome', 30);
+    const wasm = await tickPage.evaluate((n, f) => globalThis.roadhold.benchTicks(n, f), ZOMBIES, TICKS);
+    await tickPage.close();
+    if (!wasm.length) throw new Error('the page could not set up the ticks');
+    wasmMean = Math.min(wasmMean, sum(wasm) / wasm.length);
   }
-})().catch((e) => {
-  console.error(e);
-  process.exit(1);
+  console.log(`ticks in wasm (${ZOMBIES} zombies, both supports, not drawn): ${ms(wasmMean)} mean over ${TICKS}`);
+  if (fs.existsSync(TICK_FIGURE)) {
+    let best = Infinity;
+    for (let i = 0; i < 3; i++) {
+      const native = JSON.parse(execFileSync(TICK_FIGURE, [String(ZOMBIES), String(TICKS)], { cwd: h.ROOT }).toString());
+      best = Math.min(best, sum(native) / native.length);
+    }
+    console.log(`the same ticks natively: ${ms(best)} mean; wasm/native ${(wasmMean / best).toFixed(2)}x`);
+  } else {
+    console.log(`no native ticks: build ${path.relative(h.ROOT, TICK_FIGURE)} (cmake --build build/release --target tick_figure)`);
+  }
 });

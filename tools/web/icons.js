@@ -13,30 +13,18 @@ const CROP = { x: 78, y: 92, width: 234, height: 234 };
 const SIZES = [192, 512];
 const OUT = path.join(__dirname, 'page', 'icons');
 
-(async () => {
-  const why = h.skipReason();
-  if (why) throw new Error(`cannot draw the icons: ${why}`);
-  const browser = await h.launch();
-  const site = await h.startServer();
-  try {
-    fs.mkdirSync(OUT, { recursive: true });
-    for (const size of SIZES) {
-      // Drawn at the icon's own resolution rather than scaled afterwards, so edges stay sharp.
-      const scale = size / CROP.width;
-      const page = await h.openGame(browser, site.url, { query: 'driven', width: 390, height: 844, scale, touch: false });
-      await h.untilScene(page, 'MainHome', 30);
-      await h.command(page, { cmd: 'wait', seconds: 1 });
-      await new Promise((r) => setTimeout(r, 300));  // a drawn frame after the driver's
-      const file = path.join(OUT, `icon-${size}.png`);
-      await page.screenshot({ path: file, clip: { ...CROP, scale: 1 } });
-      await page.close();
-      console.log(`${path.relative(h.ROOT, file)}`);
-    }
-  } finally {
-    await browser.close();
-    site.server.close();
+h.runWithBrowser('the icons', async (browser, site) => {
+  fs.mkdirSync(OUT, { recursive: true });
+  for (const size of SIZES) {
+    // Drawn at the icon's own resolution rather than scaled afterwards, so edges stay sharp.
+    const scale = size / CROP.width;
+    const page = await h.openGame(browser, site.url, { query: 'driven', width: 390, height: 844, scale, touch: false });
+    await h.untilScene(page, 'MainHome', 30);
+    await h.command(page, { cmd: 'wait', seconds: 1 });
+    await new Promise((r) => setTimeout(r, 300));  // a drawn frame after the driver's
+    const file = path.join(OUT, `icon-${size}.png`);
+    await page.screenshot({ path: file, clip: { ...CROP, scale: 1 } });
+    await page.close();
+    console.log(`${path.relative(h.ROOT, file)}`);
   }
-})().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+}, { required: true });

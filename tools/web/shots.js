@@ -9,13 +9,6 @@ const fs = require('fs');
 const path = require('path');
 const h = require('./harness.js');
 
-const SIZES = [
-  { width: 360, height: 640, scale: 2, insets: null },
-  { width: 390, height: 844, scale: 3, insets: { top: 47, bottom: 34 } },
-  { width: 412, height: 915, scale: 2.625, insets: { top: 24, bottom: 0 } },
-  { width: 430, height: 932, scale: 3, insets: { top: 59, bottom: 34 } },
-  { width: 768, height: 1024, scale: 2, insets: { top: 24, bottom: 20 } },
-];
 const OUT = path.join(h.ROOT, 'build', 'shots');
 const TILE = 420;  // [Units: px] the height of a portrait screen on the sheet
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -98,32 +91,17 @@ function sheetHtml(rows) {
   </style><body><h1 style="font-size:18px">Roadhold on phones</h1>${body}</body>`;
 }
 
-(async () => {
-  const why = h.skipReason();
-  if (why) {
-    console.log(`phone shots skipped: ${why}`);
-    return;
+h.runWithBrowser('phone shots', async (browser, site) => {
+  const rows = [];
+  for (const size of h.PHONE_SIZES) {
+    rows.push(await shootSize(browser, site.url, size));
+    console.log(`shots: ${rows[rows.length - 1].name}`);
   }
-  const browser = await h.launch();
-  const site = await h.startServer();
-  try {
-    const rows = [];
-    for (const size of SIZES) {
-      rows.push(await shootSize(browser, site.url, size));
-      console.log(`shots: ${rows[rows.length - 1].name}`);
-    }
-    const sheet = await browser.newPage();
-    await sheet.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
-    await sheet.setContent(sheetHtml(rows), { waitUntil: 'load' });
-    const file = path.join(OUT, 'phone-contact-sheet.png');
-    await sheet.screenshot({ path: file, fullPage: true });
-    await sheet.close();
-    console.log(`shots: ${path.relative(h.ROOT, file)}`);
-  } finally {
-    await browser.close();
-    site.server.close();
-  }
-})().catch((e) => {
-  console.error(e);
-  process.exit(1);
+  const sheet = await browser.newPage();
+  await sheet.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+  await sheet.setContent(sheetHtml(rows), { waitUntil: 'load' });
+  const file = path.join(OUT, 'phone-contact-sheet.png');
+  await sheet.screenshot({ path: file, fullPage: true });
+  await sheet.close();
+  console.log(`shots: ${path.relative(h.ROOT, file)}`);
 });

@@ -17,27 +17,9 @@ const { serve } = require('../serve.js');
 const skip = h.skipReason();
 if (skip) console.log(`browser tests SKIPPED: ${skip}`);
 
-// Phones and a tablet, as CSS pixels and pixel ratio; the phones with a notch and a home bar.
-const SIZES = [
-  { width: 360, height: 640, scale: 2, insets: null },
-  { width: 390, height: 844, scale: 3, insets: { top: 47, bottom: 34 } },
-  { width: 412, height: 915, scale: 2.625, insets: { top: 24, bottom: 0 } },
-  { width: 430, height: 932, scale: 3, insets: { top: 59, bottom: 34 } },
-  { width: 768, height: 1024, scale: 2, insets: { top: 24, bottom: 20 } },
-];
 const MIN_TOUCH = 44;  // [Units: CSS px] the least a finger can hit reliably
 
-let browser = null;
-let site = null;
-test.before(async () => {
-  if (skip) return;
-  browser = await h.launch();
-  site = await h.startServer();
-});
-test.after(async () => {
-  if (browser) await browser.close();
-  if (site) site.server.close();
-});
+const shared = h.sharedBrowser(test, skip);
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const pageState = (page) => page.evaluate(() => globalThis.roadhold.page());
@@ -121,10 +103,10 @@ async function screens(page) {
   return out;
 }
 
-for (const size of SIZES) {
+for (const size of h.PHONE_SIZES) {
   const name = `${size.width}x${size.height}`;
   test(`at ${name}`, { skip: !!skip }, async (t) => {
-    const page = await h.openGame(browser, site.url, {
+    const page = await h.openGame(shared.browser, shared.site.url, {
       query: 'driven', width: size.width, height: size.height, scale: size.scale, insets: size.insets,
     });
     const insets = { left: 0, right: 0, top: 0, bottom: 0, ...size.insets };
@@ -186,7 +168,7 @@ for (const size of SIZES) {
 }
 
 test('a landscape desktop window letterboxes the game without the overlay', { skip: !!skip }, async () => {
-  const page = await h.openGame(browser, site.url, { width: 1280, height: 720, scale: 1, touch: false });
+  const page = await h.openGame(shared.browser, shared.site.url, { width: 1280, height: 720, scale: 1, touch: false });
   const p = await pageState(page);
   assert.equal(p.turnShown, false);
   assert.equal(p.paused, false);
@@ -210,7 +192,7 @@ async function setHidden(page, hidden) {
 }
 
 test('an interruption pauses the battle and stills the sound; back, the sound resumes and the panel waits', { skip: !!skip }, async (t) => {
-  const page = await h.openGame(browser, site.url, { width: 390, height: 844, scale: 3 });
+  const page = await h.openGame(shared.browser, shared.site.url, { width: 390, height: 844, scale: 3 });
   try {
     await h.untilScene(page, 'MainHome', 30);
     await h.command(page, { cmd: 'press', button: 'UIDailyLogin.PressButtonCloseDailyLogin' });
@@ -259,7 +241,7 @@ test('an interruption pauses the battle and stills the sound; back, the sound re
 });
 
 test('touch as in an app: no zoom, scrolling, selection or long-press menu; a second finger spoils no tap', { skip: !!skip }, async () => {
-  const page = await h.openGame(browser, site.url, { width: 390, height: 844, scale: 3 });
+  const page = await h.openGame(shared.browser, shared.site.url, { width: 390, height: 844, scale: 3 });
   try {
     const page0 = await page.evaluate(() => {
       const style = (el) => getComputedStyle(el);
@@ -301,7 +283,7 @@ test('touch as in an app: no zoom, scrolling, selection or long-press menu; a se
 });
 
 test('the game reads the network from navigator.onLine and hears it change', { skip: !!skip }, async () => {
-  const page = await h.openGame(browser, site.url, { query: 'driven', width: 390, height: 844, scale: 1 });
+  const page = await h.openGame(shared.browser, shared.site.url, { query: 'driven', width: 390, height: 844, scale: 1 });
   try {
     assert.equal((await page.evaluate(() => globalThis.roadhold.view())).online, true);
     const cdp = await page.createCDPSession();
@@ -334,7 +316,7 @@ test('installable, starts offline, and a new build replaces the old one whole', 
   const server = await serve(dir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
   // The browser's own profile: an incognito context is never installable.
-  const page = await browser.newPage();
+  const page = await shared.browser.newPage();
   try {
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     await page.goto(url, { waitUntil: 'load' });
