@@ -18,7 +18,7 @@ target_link_options(roadhold PRIVATE
   # The game uses about 6 MiB in a full battle; the heap starts a little above that and grows.
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB -sENVIRONMENT=web
   -sMODULARIZE=1 -sEXPORT_NAME=createRoadhold
-  -sEXPORTED_FUNCTIONS=_main,_roadhold_command,_roadhold_view,_roadhold_widget_rect,_roadhold_buttons,_roadhold_bench_wave,_roadhold_bench_ticks,_roadhold_page_paused,_roadhold_safe_area,_roadhold_network_changed,_malloc,_free,_htons,_ntohs
+  -sEXPORTED_FUNCTIONS=_main,_roadhold_command,_roadhold_view,_roadhold_widget_rect,_roadhold_buttons,_roadhold_bench_wave,_roadhold_bench_ticks,_roadhold_page_paused,_roadhold_safe_area,_roadhold_network_changed,_roadhold_reduced_motion,_malloc,_free,_htons,_ntohs
   -sEXPORTED_RUNTIME_METHODS=ccall,FS
   -lwebsocket.js
   # SHELL: keeps the repeated flags, which CMake would otherwise fold into one.

@@ -34,6 +34,7 @@
 #include "platform/ui/hit_test.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/art.h"
+#include "scenes/level_feedback.h"
 
 namespace {
 
@@ -123,7 +124,8 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_view() {
                          {"frames", g.renderer ? g.renderer->stats().frames : 0},
                          {"heapBytes", emscripten_get_heap_size()},
                          {"heapUsedBytes", heap.uordblks},
-                         {"online", g.program ? engine::Device::Get(g.program->engine()).IsNetReachable() : false}}
+                         {"online", g.program ? engine::Device::Get(g.program->engine()).IsNetReachable() : false},
+                         {"shake", g.program ? scenes::ShakeEnabled(g.program->engine()) : false}}
               .dump();
     return out.c_str();
 }
@@ -169,6 +171,13 @@ EMSCRIPTEN_KEEPALIVE void roadhold_safe_area(double left, double top, double rig
     if (!g.program) return;
     engine::SetSafeArea(g.program->engine(), static_cast<float>(left), static_cast<float>(top),
                         static_cast<float>(right), static_cast<float>(bottom));
+}
+
+// The player's prefers-reduced-motion: 1 asks for a still camera, so blasts do not shake it.
+EMSCRIPTEN_KEEPALIVE void roadhold_reduced_motion(int reduce) {
+    WebGame& g = Game();
+    if (!g.program) return;
+    scenes::SetCameraShake(g.program->engine(), reduce == 0);
 }
 
 // The browser's online and offline events; reachability itself is read from navigator.onLine.

@@ -18,7 +18,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/canvas_draw.h"
-#include "platform/render/glyph_atlas.h"
+#include "platform/render/internal/glyph_atlas.h"
 #include "platform/sdk/mediation_sdk.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite_library.h"

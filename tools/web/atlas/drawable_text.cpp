@@ -5,7 +5,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "platform/render/utf8.h"
+#include "platform/render/internal/utf8.h"
 
 namespace atlas {
 namespace {

@@ -311,6 +311,19 @@ function rebuild(dir) {
 }
 const buildName = (dir) => /const BUILD = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
 
+test('prefers-reduced-motion stills the camera shake, and lifting it brings the shake back', { skip: !!skip }, async () => {
+  const page = await h.openGame(shared.browser, shared.site.url, { query: 'driven', width: 390, height: 844, scale: 1 });
+  try {
+    assert.equal((await page.evaluate(() => globalThis.roadhold.view())).shake, true);
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await until(() => page.evaluate(() => globalThis.roadhold.view()), (v) => v.shake === false);
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'no-preference' }]);
+    await until(() => page.evaluate(() => globalThis.roadhold.view()), (v) => v.shake === true);
+  } finally {
+    await page.close();
+  }
+});
+
 test('installable, starts offline, and a new build replaces the old one whole', { skip: !!skip }, async () => {
   const dir = buildCopy();
   const server = await serve(dir, 0);
