@@ -41,6 +41,13 @@ void AccountManager::WriteCached(std::optional<std::string>& cache, const char* 
     telemetry::StoreString(key, value);
 }
 
+std::string AccountManager::ShownDeviceId(const std::string& id) {
+    // The desktop's stand-in names no device.
+    if (id == "UnSupported") return id;
+    constexpr size_t kShown = 4;
+    return id.substr(0, id.size() > kShown * 2 ? kShown : 0) + "<hidden>";
+}
+
 std::optional<std::string> AccountManager::DeviceId() {
     return ReadCached(_deviceId, KeyDeviceId);
 }
