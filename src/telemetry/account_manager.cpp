@@ -26,6 +26,8 @@ AccountManager& AccountManager::Instance() {
 }
 
 void AccountManager::Forget() {
+    // The end of the process writes what waits for the store.
+    FlushPrefs();
     Slot().reset();
 }
 
