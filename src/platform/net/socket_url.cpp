@@ -39,6 +39,12 @@ Decoded<SocketUrl> ParseSocketUrl(std::string_view url) {
         authority = colon == std::string_view::npos ? std::string_view{} : authority.substr(colon);
     }
     if (host.empty()) return Result::Fail("no host in " + std::string(url));
+    // Host and path go into the upgrade request as they are: a space or control byte would end
+    // its line or start another header (the address may come from the page's ?settings=).
+    for (const std::string_view part : {host, path})
+        for (const char c : part)
+            if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
+                return Result::Fail("space or control character in the address " + UrlEncode(url));
     if (authority.starts_with(':')) {
         const std::string_view digits = authority.substr(1);
         unsigned value = 0;

@@ -31,8 +31,11 @@ INSTANTIATE_TEST_SUITE_P(Urls, SocketUrlParse,
                                          UrlCase{"http://[::1]:9/publish/?x=1", "::1", 9, "/publish/"}));
 
 TEST(SocketUrl, RejectsWhatItCannotReach) {
-    for (const char* url : {"", "https://host:1/", "wss://host/", "ftp://host/", "http://:80/", "http://host:0/",
-                            "http://host:65536/", "http://host:12x/", "http://[::1/"}) {
+    for (const char* url :
+         {"", "https://host:1/", "wss://host/", "ftp://host/", "http://:80/", "http://host:0/", "http://host:65536/",
+          "http://host:12x/", "http://[::1/",
+          // The host and path go into the upgrade request as they stand.
+          "http://ho st/", "http://host\r\nX-Injected: 1/", "http://host/a b/", "http://[::1\x7f]/"}) {
         EXPECT_FALSE(ParseSocketUrl(url)) << url;
     }
 }
