@@ -1,6 +1,7 @@
 #include "platform/ui/layout.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -29,6 +30,21 @@ struct Failure {
     std::string text;
 };
 
+// Names and keys come from the file: a control byte among them must not split the error line.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+            out += c;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+        out += escaped;
+    }
+    return out;
+}
+
 struct Walk {
     std::string file;
     const std::vector<const FieldTable*>* tables = nullptr;  // checking
@@ -39,7 +55,7 @@ struct Walk {
     std::vector<std::function<void()>> late;
 
     [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
-        throw Failure{file + ": " + (path.empty() ? std::string("(top)") : path) + ": " + what};
+        throw Failure{OneLine(file + ": " + (path.empty() ? std::string("(top)") : path) + ": " + what)};
     }
 
     const FieldTable* Table(std::string_view component) const {
@@ -329,7 +345,7 @@ bool Guard(const std::string& file, F&& f, std::string& error) {
         error = failure.text;
     } catch (const std::exception& e) {
         // Whatever slipped past the checks still names its file.
-        error = file + ": " + e.what();
+        error = OneLine(file + ": " + e.what());
     }
     return false;
 }

@@ -70,6 +70,8 @@ TEST(Layout, ABadNameOrKeyIsOneLineNamingFileWidgetPathAndName) {
         {R"({"widgets": [{"name": "a", "stretch": [0, 0, "1", 0]}]})",
          "test.json: a: stretch insets are [left, bottom, right, top]"},
         {R"({"widgets": [{"name": "a", "active": 0}]})", "test.json: a: active must be true or false"},
+        // A control byte from the file never splits the line.
+        {"{\"widgets\": [{\"name\": \"a\", \"siz\\ne\": 1}]}", "test.json: a: unknown key siz\\x0Ae"},
     };
     for (const auto& c : cases) {
         std::string error;
