@@ -20,7 +20,8 @@ int OpenPlain(const std::filesystem::path& path, int flags, std::string& error, 
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         missing = errno == ENOENT;
-        error = Errno("cannot be opened");
+        // A FIFO opened for writing with nobody reading answers ENXIO to a non-blocking open.
+        error = errno == ENXIO ? "is not a regular file" : Errno("cannot be opened");
         return -1;
     }
     struct stat info {};
