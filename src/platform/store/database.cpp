@@ -285,6 +285,7 @@ Status Database::Apply(const WriteBatch& batch) {
         const Status written = Write(all, busy);
         if (!busy) {
             pending_ = WriteBatch();
+            lockReported_ = false;
             if (written) Log::Info("Progress store: the changes that waited for the lock are written");
             return written;
         }
