@@ -299,6 +299,15 @@ Status Database::Apply(const WriteBatch& batch) {
     return Status::Ok();
 }
 
+const WriteBatch::Write* Database::PendingWrite(bool save, const std::string& key) const {
+    const auto& writes = pending_.Writes();
+    for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
+        const bool isSave = it->kind == WriteBatch::Kind::StoreSave || it->kind == WriteBatch::Kind::DeleteSave;
+        if (isSave == save && it->key == key) return &*it;
+    }
+    return nullptr;
+}
+
 Status Database::Write(const WriteBatch& batch, bool& busy) {
     busy = false;
     store_detail::Connection* connection = Handle();

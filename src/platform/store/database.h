@@ -52,6 +52,9 @@ public:
     // goes in with the next Apply that gets the lock, or at Close.
     Status Apply(const WriteBatch& batch);
     std::size_t PendingWrites() const { return pending_.Writes().size(); }  // waiting for a lock
+    // The latest waiting write of a save (or a preference) under `key`, which reads answer from
+    // until it is in the file; null when none waits.
+    const WriteBatch::Write* PendingWrite(bool save, const std::string& key) const;
     static constexpr int kLockWaitMs = 10;
 
     // The program's database, opened at start-up; stores made without a database use it.

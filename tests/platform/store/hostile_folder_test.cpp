@@ -117,6 +117,9 @@ TEST(HostileFolder, AHeldWriteLockLeavesTheChangePendingNotTheGameWaiting) {
     EXPECT_TRUE(saves.Store("key_reward_data", {{"day", 2}}).ok);
     EXPECT_EQ(database.PendingWrites(), 2u);
     EXPECT_EQ(log.Count("is locked by another process"), 1u);
+    // Meanwhile the game reads what it wrote, not what the file still holds.
+    EXPECT_EQ(saves.Load("key_user_data").value, (json{{"level", 9}}));
+    EXPECT_TRUE(saves.Exists("key_reward_data"));
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
 
