@@ -6,7 +6,6 @@
 #include <map>
 #include <set>
 
-#include "platform/core/bounded_json.h"
 #include "platform/core/engine.h"
 #include "platform/core/safe_file.h"
 #include "platform/ui/button.h"
@@ -350,6 +349,31 @@ bool Guard(const std::string& file, F&& f, std::string& error) {
     return false;
 }
 
+// Counts nesting as the parser sees it (comments included), and stops past the bound.
+struct DepthCheck : json::json_sax_t {
+    int limit;
+    int depth = 0;
+    bool tooDeep = false;
+    explicit DepthCheck(int bound) : limit(bound) {}
+    bool Enter() {
+        tooDeep = ++depth > limit;
+        return !tooDeep;
+    }
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return --depth, true; }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override { return --depth, true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
 struct Watched {
     std::filesystem::file_time_type time;
 };
@@ -370,7 +394,9 @@ bool ReadLayout(const std::string& path, LayoutFile& out, std::string& error) {
         return false;
     }
     // Two levels of JSON per widget ("children" and the widget), and a few for the values.
-    if (JsonNestingDepth(text, 2 * kMaxLayoutDepth + 8) < 0) {
+    DepthCheck depth(2 * kMaxLayoutDepth + 8);
+    json::sax_parse(text, &depth, json::input_format_t::json, true, true);
+    if (depth.tooDeep) {
         error =
             FileName(path) + ": nested too deeply (widgets nest at most " + std::to_string(kMaxLayoutDepth) + " deep)";
         return false;

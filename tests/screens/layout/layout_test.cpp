@@ -138,6 +138,9 @@ TEST(Layout, ADeepOrEndlessFileIsRefusedNamingTheFile) {
     std::string deep = R"({"widgets": [)";
     for (int i = 0; i < 100000; ++i) deep += R"({"name": "w", "children": [)";
     std::ofstream(folder / "deep.json") << deep;
+    // A comment with a quote in it must not hide the nesting that follows.
+    std::ofstream(folder / "comment.json")
+        << "{\"widgets\": [ // \"\n" + std::string(100000, '[') + std::string(100000, ']') + "]}";
     ASSERT_EQ(::mkfifo((folder / "fifo.json").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", folder / "zero.json");
     const struct {
@@ -145,6 +148,7 @@ TEST(Layout, ADeepOrEndlessFileIsRefusedNamingTheFile) {
         const char* error;
     } cases[] = {
         {"deep.json", "deep.json: nested too deeply (widgets nest at most 32 deep)"},
+        {"comment.json", "comment.json: nested too deeply (widgets nest at most 32 deep)"},
         {"fifo.json", "fifo.json: is not a regular file"},
         {"zero.json", "zero.json: is not a regular file"},
     };
