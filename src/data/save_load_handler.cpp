@@ -75,7 +75,8 @@ int SaveLoadHandler::WriteFailures() {
 
 bool SaveLoadHandler::TakeUnsavedNotice() {
     CountLateRefusals();
-    if (g_writeFailures == 0 || g_noticeGiven) return false;
+    // A store opened read-only saves nothing from the start, before any write has failed.
+    if ((g_writeFailures == 0 && !GetDatabase().IsReadOnly()) || g_noticeGiven) return false;
     g_noticeGiven = true;
     return true;
 }

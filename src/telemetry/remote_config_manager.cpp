@@ -6,6 +6,11 @@
 
 namespace telemetry {
 
+void RemoteConfigManager::Forget() {
+    FlushPrefs();
+    _remoteConfigData.reset();
+}
+
 namespace {
 
 std::optional<RemoteConfigData> Stored() {

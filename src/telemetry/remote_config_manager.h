@@ -16,8 +16,8 @@ public:
     // Replaces the record and stores it at once.
     static void SetConfig(const RemoteConfigData& config);
 
-    // Forgets the values in memory, as a new process would.
-    static void Forget() { _remoteConfigData.reset(); }
+    // Forgets the values in memory, as a new process would (what waits for the store is written).
+    static void Forget();
 
 private:
     static void Store(const RemoteConfigData& config);
