@@ -13,7 +13,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/websocket/detail/hybi13.hpp>
 
-#include "platform/net/websocket_client.h"
+#include "platform/net/internal/websocket_client.h"
 
 namespace {
 
