@@ -92,7 +92,7 @@ TEST(Balance, TwoTapsASecondWinEightLevelsAndAFirstDefeatIsNoWall) {
         EXPECT_EQ(levels[n - 1].number, n);
         EXPECT_TRUE(levels[n - 1].win) << "level " << n;
     }
-    // A defeat comes (at level 11 on the shipped tables) and the level is won again: the run ends
+    // A defeat comes (at level 10 or 11 on the shipped tables) and the level is won again: the run ends
     // by winning level 12, after at most two defeats on any level.
     EXPECT_GE(FirstDefeat(levels), 9) << stop;
     EXPECT_EQ(levels.back().number, 12) << stop;
