@@ -18,7 +18,7 @@ struct Road {
     explicit Road(int zombies) {
         engine::Pools::Get().Create("Bullets");
         engine::Pools::Get().Create("FxPool");
-        scenes::RegisterSupportTemplates();
+        scenes::RegisterSupportTemplates(e);
         engine::SceneObject& c = e.CreateObject("Canon");
         canon = &c.AddComponent<battle::CanonController>();
         uint32_t seed = 99;

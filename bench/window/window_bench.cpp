@@ -98,7 +98,7 @@ void BM_WindowFrame(benchmark::State& state) {
     scenes::InstallArt(e);
     e.SetScreen(window->size());
     const int zombies = static_cast<int>(state.range(0));
-    if (!EnterLevel(e, "Level_1") || !app::SpawnSteadyWave(zombies)) {
+    if (!EnterLevel(e, "Level_1") || !app::SpawnSteadyWave(e, zombies)) {
         state.SkipWithError("the level or its wave could not be set up");
         return;
     }

@@ -101,7 +101,7 @@ std::optional<glm::vec2> DemoBot::ButtonPoint(std::string_view handler) const {
 }
 
 void DemoBot::Tap(glm::vec2 screenPixel) {
-    engine::Input::Get().QueueTap(screenPixel);
+    engine::Input::Get(engine_).QueueTap(screenPixel);
     settleFrames_ = kSettleFrames;
 }
 
@@ -114,12 +114,12 @@ bool DemoBot::TapButton(std::string_view handler) {
 }
 
 bool DemoBot::Busy() const {
-    return settleFrames_ > 0 || !engine::Input::Get().idle();
+    return settleFrames_ > 0 || !engine::Input::Get(engine_).idle();
 }
 
 int DemoBot::RewardedRequests() const {
     int n = 0;
-    for (const engine::ShowRecord& r : engine::MediationSdk::Get().ShowRequests())
+    for (const engine::ShowRecord& r : engine::MediationSdk::Get(engine_).ShowRequests())
         n += r.kind == engine::AdKind::RewardedVideo && r.accepted ? 1 : 0;
     return n;
 }
@@ -162,7 +162,7 @@ bool DemoBot::Step() {
         return false;
     }
     // An ad over the game leaves nothing to tap until it closes.
-    if (engine::MediationSdk::Get().IsShowing()) return true;
+    if (engine::MediationSdk::Get(engine_).IsShowing()) return true;
     if (scene == "MainHome") {
         OnHome();
     } else if (IsLevelScene(scene)) {
@@ -302,7 +302,7 @@ void DemoBot::UseSupport(size_t zombies) {
     const int hp = player ? player->hp : 0;
     const bool hurt = static_cast<float>(hp) < kHurtForVideo * static_cast<float>(maxHp_);
     if (ZombiesAttacking() < kCrowdForVideo && !hurt) return;
-    if (!engine::MediationSdk::Get().IsRewardedVideoAvailable()) return;
+    if (!engine::MediationSdk::Get(engine_).IsRewardedVideoAvailable()) return;
     if (TapButton("UIInGameManager.PressButtonVideoCanon")) return;
     TapButton("UIInGameManager.PressButtonVideoAirCraft");
 }
@@ -367,10 +367,10 @@ void DemoBot::OnResult() {
 
 void DemoBot::ReportLevel(bool win, int killed) {
     ++levelsPlayed_;
-    const std::vector<data::waveSheet> waves = data::Content::Global().tables.WavesOfLevel(level_);
+    const std::vector<data::waveSheet> waves = data::Content::Get(engine_).tables.WavesOfLevel(level_);
     int total = 0;
     for (const data::waveSheet& w : waves) total += w.total;
-    const nlohmann::json battle = engine::StateReport::Get().Read("battle");
+    const nlohmann::json battle = engine::StateReport::Get(engine_).Read("battle");
     int wavesReached = win ? static_cast<int>(waves.size()) : 0;
     if (!win && battle.is_object() && battle.contains("wave")) wavesReached = battle["wave"].get<int>() + 1;
     char line[320];
@@ -390,7 +390,7 @@ void DemoBot::ReportLevel(bool win, int killed) {
         if (++defeatsInARow_ >= options_.maxDefeatsInARow) stopReason_ = "defeats";
     }
     if (options_.levels > 0 && levelsPlayed_ >= options_.levels) stopReason_ = "levels";
-    if (win && level_ >= data::Content::Global().tables.MaxLevel()) stopReason_ = "table";
+    if (win && level_ >= data::Content::Get(engine_).tables.MaxLevel()) stopReason_ = "table";
 }
 
 }  // namespace app

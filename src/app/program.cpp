@@ -7,6 +7,7 @@
 #include "app/demo_bot.h"
 #include "app/driver.h"
 #include "app/driver_commands.h"
+#include "app/state.h"
 #include "app/window_front.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
@@ -21,6 +22,7 @@ Program::~Program() {
 
 bool Program::Init(std::string& error) {
     engine_ = std::make_unique<engine::Engine>(options_.seed);
+    if (options_.captureLog) StartLogCapture(*engine_);
     engine_->SetScreen({options_.screenWidth, options_.screenHeight});
     scenes::GameOptions game;
     game.dataDir = options_.dataDir;

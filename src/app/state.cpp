@@ -14,9 +14,13 @@
 namespace app {
 namespace {
 
-std::unique_ptr<engine::LogCapture>& Capture() {
-    static std::unique_ptr<engine::LogCapture> capture;
-    return capture;
+// The driver's capture of one run: the engine's (Engine::State).
+struct CaptureSlot {
+    std::unique_ptr<engine::LogCapture> capture;
+};
+
+std::unique_ptr<engine::LogCapture>& Capture(engine::Engine& engine) {
+    return engine.State<CaptureSlot>().capture;
 }
 
 // [x, y, width, height] in screen pixels, origin bottom-left; null when the widget is hidden, has
@@ -61,8 +65,8 @@ private:
 
 }  // namespace
 
-void StartLogCapture() {
-    if (!Capture()) Capture() = std::make_unique<engine::LogCapture>();
+void StartLogCapture(engine::Engine& engine) {
+    if (!Capture(engine)) Capture(engine) = std::make_unique<engine::LogCapture>();
 }
 
 nlohmann::json CollectUi(engine::Engine& engine) {
@@ -81,15 +85,15 @@ void CollectState(engine::Engine& engine, nlohmann::json& out) {
     out["frame"] = engine.time().frameCount;
     out["time"] = {
         {"scale", engine.time().timeScale}, {"game", engine.time().time}, {"unscaled", engine.time().unscaledTime}};
-    engine::StateReport::Get().Collect(out);
+    engine::StateReport::Get(engine).Collect(out);
     // The push token identifies the device to anyone who reads a transcript, as in the log.
     if (auto prefs = out.find("prefs");
         prefs != out.end() && prefs->is_object() && prefs->contains(telemetry::AccountManager::KeyFcmToken))
         (*prefs)[telemetry::AccountManager::KeyFcmToken] = "<hidden>";
     out["ui"] = CollectUi(engine);
     nlohmann::json log = nlohmann::json::array();
-    if (Capture())
-        for (auto& line : Capture()->Take())
+    if (const auto& capture = Capture(engine))
+        for (auto& line : capture->Take())
             log.push_back({{"level", engine::LogLevelName(line.level)}, {"text", line.text}});
     out["log"] = std::move(log);
 }

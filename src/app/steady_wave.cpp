@@ -10,9 +10,9 @@
 
 namespace app {
 
-bool SpawnSteadyWave(int count) {
-    battle::InGameManager* manager = battle::InGameManager::Recorded();
-    battle::PlayerController* gunner = battle::PlayerController::Existing();
+bool SpawnSteadyWave(engine::Engine& e, int count) {
+    battle::InGameManager* manager = battle::InGameManager::Recorded(e);
+    battle::PlayerController* gunner = battle::PlayerController::Existing(e);
     if (!manager || !gunner) return false;
     manager->listWave.clear();  // no waves of the level's own, and no ending
     gunner->hp = 1 << 30;
@@ -21,7 +21,7 @@ bool SpawnSteadyWave(int count) {
     std::uniform_real_distribution<float> along(-8.5f, 28.0f);
     for (int i = 0; i < count; ++i) {
         const engine::Template kind{"Prefabs/Zombie/Zombie_" + data::waveSheet::GetPropertyName(i % 8)};
-        engine::SceneObject* z = engine::Pools::Get().Spawn("Zombies", kind, glm::vec3(0.0f));
+        engine::SceneObject* z = engine::Pools::Get(e).Spawn("Zombies", kind, glm::vec3(0.0f));
         if (!z) return false;
         z->SetPosition({across(rng), 0.0f, along(rng)});
         z->GetComponent<battle::ZombieController>()->hp = 1e30f;

@@ -132,7 +132,8 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_widget_rect(const char* path) {
 
 // For the frame-rate figure: the window benchmark's steady wave (1 if a level is in play).
 EMSCRIPTEN_KEEPALIVE int roadhold_bench_wave(int count) {
-    return app::SpawnSteadyWave(count) ? 1 : 0;
+    WebGame& g = Game();
+    return g.program && app::SpawnSteadyWave(g.program->engine(), count) ? 1 : 0;
 }
 }
 
@@ -140,8 +141,8 @@ int main(int argc, char** argv) {
     engine::Log::AddSink([](engine::LogLevel level, std::string_view text) {
         std::cerr << "[" << engine::LogLevelName(level) << "] " << text << "\n";
     });
-    app::StartLogCapture();
     app::ProgramOptions o;
+    o.captureLog = true;
     WebGame& g = Game();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

@@ -29,15 +29,15 @@ constexpr const char* kGunPool = "GunPool";
 constexpr const char* kCharacterPool = "CharacterPool";
 constexpr float kMuzzleFlashLife = 0.5f;  // [Units: s]
 
-InGameSound* Sound() {
-    BattleHud* hud = BattleHud::Instance();
+InGameSound* Sound(engine::Engine& e) {
+    BattleHud* hud = BattleHud::Instance(e);
     return hud ? hud->soundManager() : nullptr;
 }
 
 // Only while the beam's clip is on the source: stopping the source also cuts every one-shot
 // (shots, the win and lose sounds), and the idle gunner asks for this every frame.
-void StopLaserSound() {
-    InGameSound* sound = Sound();
+void StopLaserSound(engine::Engine& e) {
+    InGameSound* sound = Sound(e);
     if (!sound) return;
     engine::AudioSource* source = sound->manager.get();
     if (source && source->clip() && source->clip() == sound->laser) sound->StopSoundLaser();
@@ -47,22 +47,25 @@ void Hide(const engine::ObjectRef& o) {
     if (engine::SceneObject* s = o.get()) s->SetActive(false);
 }
 
-InGameManager* Battle() {
-    if (InGameManager* m = InGameManager::Recorded()) return m;
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    return e ? e->FindObjectOfType<InGameManager>() : nullptr;
+InGameManager* Battle(engine::Engine& e) {
+    if (InGameManager* m = InGameManager::Recorded(e)) return m;
+    return e.FindObjectOfType<InGameManager>();
 }
 }  // namespace
 
 PlayerController* PlayerController::Existing() {
-    if (PlayerController* p = Recorded()) return p;
     engine::Engine* e = engine::Engine::CurrentOrNull();
-    return e ? e->FindObjectOfType<PlayerController>() : nullptr;
+    return e ? Existing(*e) : nullptr;
+}
+
+PlayerController* PlayerController::Existing(engine::Engine& e) {
+    if (PlayerController* p = Recorded(e)) return p;
+    return e.FindObjectOfType<PlayerController>();
 }
 
 void PlayerController::Awake() {
     Singleton::Awake();
-    RegisterPlayerReporter();
+    RegisterPlayerReporter(engine());
 }
 
 void PlayerController::Start() {
@@ -94,7 +97,7 @@ void PlayerController::Update() {
     distanceToTarget = UpdateTarget();
     engine::SceneObject* aim = target.get();
     if (!aim) {
-        StopLaserSound();
+        StopLaserSound(engine());
         DeactiveLaser();
         return;
     }
@@ -158,7 +161,7 @@ void PlayerController::ShootBullet() {
             if (auto* body = shot->GetComponent<engine::Rigidbody>()) body->velocity = shot->forward() * bulletForce;
         }
         if (flash) StartRoutine(WaitForDespawnMuzzleFlash(engine::ObjectRef(flash)));
-        if (InGameSound* sound = Sound()) {
+        if (InGameSound* sound = Sound(engine())) {
             if (_currentGunIndex != 0)
                 sound->SoundShotgun();
             else
@@ -171,7 +174,7 @@ void PlayerController::ShootBullet() {
 }
 
 void PlayerController::ShootBeam(engine::SceneObject* point) {
-    if (InGameSound* sound = Sound()) {
+    if (InGameSound* sound = Sound(engine())) {
         engine::AudioSource* source = sound->manager.get();
         if (source && !source->isPlaying()) sound->PlaySoundLaser();
     }
@@ -204,7 +207,7 @@ void PlayerController::DeactiveLaser() {
 void PlayerController::ChangeGun(int index) {
     if (engine::SceneObject* old = _currentGun.get()) engine::Pools::Get(engine()).Despawn(kGunPool, old);
     _currentGun.Reset();
-    StopLaserSound();
+    StopLaserSound(engine());
     DeactiveLaser();
     _currentGunIndex = index;
     const data::GunData* gun = CurrentGun();
@@ -256,7 +259,7 @@ float PlayerController::GetRange() const {
 
 void PlayerController::TakeDamage(int damage) {
     hp -= damage;
-    BattleHud* hud = BattleHud::Instance();
+    BattleHud* hud = BattleHud::Instance(engine());
     const int maxHp = _maxHp >= 0 ? _maxHp : data::DataController::GetHP();
     // A profile without hit points would divide by zero; show the bar as empty instead.
     const float share = maxHp > 0 ? static_cast<float>(hp) / static_cast<float>(maxHp) : 0.0f;
@@ -275,7 +278,7 @@ void PlayerController::TakeDamage(int damage) {
     }
     if (_dead != 1) return;
     SetShootAnim(false);
-    if (InGameManager* battle = Battle()) battle->PlayerDead(true);
+    if (InGameManager* battle = Battle(engine())) battle->PlayerDead(true);
 }
 
 void PlayerController::AddZombieAttack(engine::SceneObject& zombie) {
@@ -308,9 +311,9 @@ void PlayerController::SetShootAnim(bool shooting) {
     if (engine::Animator* a = amin.get()) a->SetBool("isShoot", shooting);
 }
 
-void RegisterPlayerReporter() {
-    engine::StateReport::Get().Register("player", []() -> nlohmann::json {
-        PlayerController* p = PlayerController::Existing();
+void RegisterPlayerReporter(engine::Engine& e) {
+    engine::StateReport::Get(e).Register("player", [&e]() -> nlohmann::json {
+        PlayerController* p = PlayerController::Existing(e);
         if (!p) return nullptr;
         return {{"hp", p->hp}, {"gun", p->currentGunIndex()}, {"dead", p->deadCount() > 0}};
     });

@@ -61,8 +61,8 @@ void ZombieController::OnCollisionEnter(const engine::Collision& collision) {
     }
     if (engine::Animator* a = amin.get()) a->SetBool("isAttack", true);
     takeDame = StartRoutine(DelayPlayerTakeDame());
-    if (PlayerController* player = PlayerController::Existing()) player->AddZombieAttack(object());
-    if (BattleHud* hud = BattleHud::Instance(); hud && !hud->GetAttacked()) hud->SetAttacked(true);
+    if (PlayerController* player = PlayerController::Existing(engine())) player->AddZombieAttack(object());
+    if (BattleHud* hud = BattleHud::Instance(engine()); hud && !hud->GetAttacked()) hud->SetAttacked(true);
 }
 
 engine::Routine ZombieController::DelayPlayerTakeDame() {
@@ -83,9 +83,9 @@ void ZombieController::TakeDame(float damage) {
     _deadReported = true;
     if (takeDame) StopRoutine(takeDame);
     takeDame = {};
-    if (PlayerController* player = PlayerController::Existing())
+    if (PlayerController* player = PlayerController::Existing(engine()))
         if (player->RemoveZombieAttack(object()) == 0)
-            if (BattleHud* hud = BattleHud::Instance()) hud->SetAttacked(false);
+            if (BattleHud* hud = BattleHud::Instance(engine())) hud->SetAttacked(false);
     engine::Pools::Get(engine()).Despawn("Zombies", &object());
     if (InGameManager* manager = InGameManager::Recorded()) manager->UpdateZombieDead();
 }

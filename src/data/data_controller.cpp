@@ -18,6 +18,12 @@ namespace data {
 
 namespace {
 
+// DataController is a class of static functions called from everywhere; it serves the running
+// engine (Engine::Current()).
+engine::Engine& Running() {
+    return engine::Engine::Current();
+}
+
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr int kIntMin = std::numeric_limits<int>::min();
 
@@ -34,13 +40,13 @@ bool ValidIndex(int index, size_t size, const char* what) {
 
 // The catalogues a rebuilt profile is made from: the live ones, else the authored content.
 std::vector<GunData> CatalogueGuns() {
-    if (GunManager* guns = GunManager::Recorded()) return guns->GetListGun();
-    return Content::Global().guns;
+    if (GunManager* guns = GunManager::Recorded(Running())) return guns->GetListGun();
+    return Content::Get(Running()).guns;
 }
 
 int CatalogueSkins() {
-    if (CharacterManager* characters = CharacterManager::Recorded()) return characters->GetTotalSkins();
-    return static_cast<int>(Content::Global().skinModels.size());
+    if (CharacterManager* characters = CharacterManager::Recorded(Running())) return characters->GetTotalSkins();
+    return static_cast<int>(Content::Get(Running()).skinModels.size());
 }
 
 }  // namespace
@@ -50,7 +56,7 @@ int CatalogueSkins() {
 UserData DataController::LoadUserData() {
     auto first = [] {
         std::vector<GunData> guns = CatalogueGuns();
-        return ProfileDefaults::FirstProfile(guns, CatalogueSkins(), engine::Device::Get().appVersion);
+        return ProfileDefaults::FirstProfile(guns, CatalogueSkins(), engine::Device::Get(Running()).appVersion);
     };
     if (auto user = SaveLoadHandler::LoadSalvaging<UserData>(StringConstants::KeyUserData, first))
         return std::move(*user);
@@ -66,7 +72,7 @@ void DataController::SaveUserData(const UserData& userData) {
 }
 
 RewardData DataController::LoadRewardData() {
-    auto first = [] { return ProfileDefaults::FirstRewardData(engine::LocalClock::Get().Now()); };
+    auto first = [] { return ProfileDefaults::FirstRewardData(engine::LocalClock::Get(Running()).Now()); };
     if (auto reward = SaveLoadHandler::LoadSalvaging<RewardData>(StringConstants::KeyRewardData, first))
         return std::move(*reward);
     engine::Log::Warning("no usable daily login record; starting one today");

@@ -1,13 +1,28 @@
 #include "data/save_load_handler.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace data {
 
 namespace {
-engine::Database* g_database = nullptr;
-int g_writeFailures = 0;
-bool g_noticeGiven = false;
+
+// What the saves of one run keep between calls: the engine's (Engine::State).
+struct SaveState {
+    engine::Database* database = nullptr;  // null: the engine's own
+    int writeFailures = 0;
+    bool noticeGiven = false;
+};
+
+// The handler is a class of static functions called from everywhere; it serves the running engine.
+engine::Engine& Running() {
+    return engine::Engine::Current();
+}
+
+SaveState& State(engine::Engine& e) {
+    return e.State<SaveState>();
+}
+
 }  // namespace
 
 std::string SaveLoadHandler::BackupKey(const std::string& key) {
@@ -52,25 +67,35 @@ bool SaveLoadHandler::SaveTogether(const engine::WriteBatch& batch, const std::s
 }
 
 void SaveLoadHandler::UseDatabase(engine::Database* database) {
-    g_database = database;
+    UseDatabase(Running(), database);
+}
+
+void SaveLoadHandler::UseDatabase(engine::Engine& e, engine::Database* database) {
+    State(e).database = database;
 }
 
 engine::Database& SaveLoadHandler::GetDatabase() {
-    return g_database ? *g_database : engine::Database::Get();
+    return GetDatabase(Running());
+}
+
+engine::Database& SaveLoadHandler::GetDatabase(engine::Engine& e) {
+    engine::Database* chosen = State(e).database;
+    return chosen ? *chosen : engine::Database::Get(e);
 }
 
 int SaveLoadHandler::WriteFailures() {
-    return g_writeFailures;
+    return State(Running()).writeFailures;
 }
 
 bool SaveLoadHandler::TakeUnsavedNotice() {
-    if (g_writeFailures == 0 || g_noticeGiven) return false;
-    g_noticeGiven = true;
+    SaveState& s = State(Running());
+    if (s.writeFailures == 0 || s.noticeGiven) return false;
+    s.noticeGiven = true;
     return true;
 }
 
 bool SaveLoadHandler::Failed(const std::string& key, const std::string& why) {
-    ++g_writeFailures;
+    ++State(Running()).writeFailures;
     engine::Log::Error(key + " - " + why);
     return false;
 }

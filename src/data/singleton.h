@@ -1,13 +1,15 @@
 #pragma once
-// Class-wide access to one component of a class.
+// Class-wide access to one component of a class, one record per engine.
 //
 // Singleton<T>: lives and dies with its scene; the most recently woken T is the instance.
 // ZSDK_PersistentSingleton<T>: the first woken T survives every scene load; a later one destroys
 // its own object.
 //
-// Instance() answers the recorded T, else the first active T in the loaded scenes, else a new
-// object carrying a new T; it never answers empty. The record is weak, so after a scene change
-// the old scene's instance answers gone and the search runs again.
+// Instance(engine) answers the recorded T, else the first active T in the engine's loaded
+// scenes, else a new object carrying a new T; it never answers empty. The record is weak, so after
+// a scene change the old scene's instance answers gone and the search runs again. The record is
+// the engine's (Engine::State), so a new engine starts with none. Instance() and Recorded()
+// without an engine ask the running one (Engine::Current()).
 //
 // A subclass that overrides Awake must call the base's Awake first.
 #include "platform/core/engine.h"
@@ -15,49 +17,75 @@
 
 namespace data {
 
+namespace singleton_detail {
+
+// The engine's record of the instance of T.
+template <class T>
+struct Record {
+    engine::Ref<T> instance;
+};
+
+template <class T>
+T* Recorded(const engine::Engine& e) {
+    const Record<T>* record = e.FindState<Record<T>>();
+    return record ? record->instance.get() : nullptr;
+}
+
+template <class T>
+T& FindOrCreate(engine::Engine& e) {
+    if (T* found = e.FindObjectOfType<T>()) return *found;
+    engine::SceneObject& holder = e.CreateObject("");
+    T& created = holder.AddComponent<T>();
+    holder.SetName(created.TypeName());
+    return created;
+}
+
+}  // namespace singleton_detail
+
 template <class T>
 class Singleton : public engine::Component {
 public:
-    static T& Instance() {
-        if (T* recorded = _instance.get()) return *recorded;
-        _instance.Reset(&FindOrCreate());
-        return *_instance.get();
+    static T& Instance() { return Instance(engine::Engine::Current()); }
+    static T& Instance(engine::Engine& e) {
+        engine::Ref<T>& record = e.State<singleton_detail::Record<T>>().instance;
+        if (T* recorded = record.get()) return *recorded;
+        record.Reset(&singleton_detail::FindOrCreate<T>(e));
+        return *record.get();
     }
     // The recorded instance, without searching or creating; null when gone.
-    static T* Recorded() { return _instance.get(); }
-
-    void Awake() override { _instance.Reset(static_cast<T*>(this)); }
-
-protected:
-    static T& FindOrCreate() {
-        engine::Engine& e = engine::Engine::Current();
-        if (T* found = e.FindObjectOfType<T>()) return *found;
-        engine::SceneObject& holder = e.CreateObject("");
-        T& created = holder.AddComponent<T>();
-        holder.SetName(created.TypeName());
-        return created;
+    static T* Recorded() {
+        const engine::Engine* e = engine::Engine::CurrentOrNull();
+        return e ? Recorded(*e) : nullptr;
     }
+    static T* Recorded(const engine::Engine& e) { return singleton_detail::Recorded<T>(e); }
 
-    static inline engine::Ref<T> _instance;
+    void Awake() override { engine().State<singleton_detail::Record<T>>().instance.Reset(static_cast<T*>(this)); }
 };
 
 template <class T>
 class ZSDK_PersistentSingleton : public engine::Component {
 public:
-    static T& Instance() {
-        if (T* recorded = _instance.get()) return *recorded;
-        T& found = FindOrCreate();
-        _instance.Reset(&found);
+    static T& Instance() { return Instance(engine::Engine::Current()); }
+    static T& Instance(engine::Engine& e) {
+        engine::Ref<T>& record = e.State<singleton_detail::Record<T>>().instance;
+        if (T* recorded = record.get()) return *recorded;
+        T& found = singleton_detail::FindOrCreate<T>(e);
+        record.Reset(&found);
         // Found before it woke (inside a build), it would otherwise never be marked.
-        found.engine().DontDestroyOnLoad(found.object());
+        e.DontDestroyOnLoad(found.object());
         return found;
     }
-    static T* Recorded() { return _instance.get(); }
+    static T* Recorded() {
+        const engine::Engine* e = engine::Engine::CurrentOrNull();
+        return e ? Recorded(*e) : nullptr;
+    }
+    static T* Recorded(const engine::Engine& e) { return singleton_detail::Recorded<T>(e); }
 
     void Awake() override {
-        T* recorded = _instance.get();
+        engine::Ref<T>& record = engine().State<singleton_detail::Record<T>>().instance;
+        T* recorded = record.get();
         if (recorded == nullptr) {
-            _instance.Reset(static_cast<T*>(this));
+            record.Reset(static_cast<T*>(this));
             engine().DontDestroyOnLoad(object());
         } else if (recorded != this) {
             // The object goes at the next safe point; until then the subclass must stay idle.
@@ -70,17 +98,6 @@ protected:
     // True for a late-comer that is destroying itself: its Awake, OnEnable and Start should
     // return at once.
     bool IsDuplicate() const { return duplicate_; }
-
-    static T& FindOrCreate() {
-        engine::Engine& e = engine::Engine::Current();
-        if (T* found = e.FindObjectOfType<T>()) return *found;
-        engine::SceneObject& holder = e.CreateObject("");
-        T& created = holder.AddComponent<T>();
-        holder.SetName(created.TypeName());
-        return created;
-    }
-
-    static inline engine::Ref<T> _instance;
 
 private:
     bool duplicate_ = false;

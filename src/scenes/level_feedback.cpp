@@ -161,7 +161,7 @@ engine::SceneObject& BuildKillBurst(engine::Engine& e) {
 }
 
 void PlayKillSound(engine::Engine& e) {
-    battle::BattleHud* hud = battle::BattleHud::Instance();
+    battle::BattleHud* hud = battle::BattleHud::Instance(e);
     battle::InGameSound* sound = hud ? hud->soundManager() : nullptr;
     engine::AudioSource* source = sound ? sound->manager.get() : nullptr;
     if (!source) return;
@@ -262,9 +262,9 @@ void BuildFeedback(engine::Engine& e) {
     if (engine::SceneObject* cam = e.FindByName("Main Camera")) cam->AddComponent<CameraShake>();
 }
 
-void RegisterFeedbackTemplates() {
-    engine::Templates::Get().Register(std::string(kKillBurstTemplate), BuildKillBurst);
-    battle::GroundBlast::onBlast = [](engine::Engine& e, const glm::vec3&) { CameraShake::Kick(e, 0.7f); };
+void RegisterFeedbackTemplates(engine::Engine& e) {
+    engine::Templates::Get(e).Register(std::string(kKillBurstTemplate), BuildKillBurst);
+    battle::GroundBlast::OnBlast(e) = [](engine::Engine& at, const glm::vec3&) { CameraShake::Kick(at, 0.7f); };
 }
 
 }  // namespace scenes

@@ -76,6 +76,6 @@ private:
 
 // The level's floating numbers and camera shake.
 void BuildFeedback(engine::Engine& e);
-void RegisterFeedbackTemplates();
+void RegisterFeedbackTemplates(engine::Engine& e);
 
 }  // namespace scenes

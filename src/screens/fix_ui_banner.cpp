@@ -19,8 +19,8 @@ void FixUIBanner::OnEnable() {
     object().SetLocalPosition({normalPos.x, normalPos.y + shift, normalPos.z});
 }
 
-bool FixUIBanner::IsNetReachable() {
-    return engine::Device::Get().IsNetReachable();
+bool FixUIBanner::IsNetReachable() const {
+    return engine::Device::Get(engine()).IsNetReachable();
 }
 
 }  // namespace screens

@@ -14,7 +14,7 @@ public:
 
     void OnEnable() override;
     // Any kind of internet connection.
-    static bool IsNetReachable();
+    bool IsNetReachable() const;
 
     // Nothing to fill; layouts place the component by this name.
     static const engine::FieldTable& Fields() {

@@ -21,9 +21,13 @@
 namespace screens {
 namespace {
 
-std::filesystem::path& Folder() {
-    static std::filesystem::path folder;
-    return folder;
+// The folder of one run: the engine's (Engine::State).
+struct LayoutPlace {
+    std::filesystem::path folder;
+};
+
+std::filesystem::path& Folder(engine::Engine& e) {
+    return e.State<LayoutPlace>().folder;
 }
 
 }  // namespace
@@ -38,12 +42,12 @@ const std::vector<const engine::FieldTable*>& LayoutTables() {
     return tables;
 }
 
-void SetLayoutFolder(std::filesystem::path folder) {
-    Folder() = std::move(folder);
+void SetLayoutFolder(engine::Engine& e, std::filesystem::path folder) {
+    Folder(e) = std::move(folder);
 }
 
-std::filesystem::path LayoutFolder() {
-    return Folder();
+std::filesystem::path LayoutFolder(engine::Engine& e) {
+    return Folder(e);
 }
 
 bool CheckLayouts(const std::filesystem::path& folder, std::string& error) {
@@ -68,7 +72,8 @@ bool LoadLayout(engine::Engine& engine, engine::SceneObject& parent, const std::
                 engine::ui::LayoutBindings& bindings) {
     std::string error;
     engine::ui::LayoutFile layout;
-    const std::filesystem::path folder = Folder().empty() ? data::DefaultContentFolder() / "layouts" : Folder();
+    const std::filesystem::path& chosen = Folder(engine);
+    const std::filesystem::path folder = chosen.empty() ? data::DefaultContentFolder() / "layouts" : chosen;
     if (engine::ui::ReadLayout((folder / fileName).string(), layout, error) &&
         engine::ui::BuildLayout(engine, parent, layout, bindings, error))
         return true;

@@ -46,10 +46,10 @@ void UIHomeManager::Start() {
     const std::int64_t days = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get(engine()).Now());
     const bool firstGunUpgraded = !userData.listGun.empty() && userData.listGun[0].level >= 2;
     // A clock set back before the first start also counts as within the week.
-    if (userData.level >= 2 && firstGunUpgraded && data::DataController::login && days <= kLastDailyDay) {
+    if (userData.level >= 2 && firstGunUpgraded && data::DataController::Run(engine()).login && days <= kLastDailyDay) {
         SetShown(player, false);
         SetShown(dailyLoginPanel, true);
-        data::DataController::login = false;
+        data::DataController::Run(engine()).login = false;
     } else {
         SetShown(dailyLoginPanel, false);
     }
@@ -77,9 +77,9 @@ void UIHomeManager::PlayMusic() {
         data::DataController::SaveSwitchesOn();
     }
     if (engine::AudioSource* m = music.get())
-        m->SetVolume(data::DataController::LoadMusicIsOn() ? data::DataController::musicVolume : 0.0f);
+        m->SetVolume(data::DataController::LoadMusicIsOn() ? data::DataController::Run(engine()).musicVolume : 0.0f);
     if (engine::AudioSource* s = sound.get())
-        s->SetVolume(data::DataController::LoadSoundIsOn() ? data::DataController::soundVolume : 0.0f);
+        s->SetVolume(data::DataController::LoadSoundIsOn() ? data::DataController::Run(engine()).soundVolume : 0.0f);
 }
 
 void UIHomeManager::Tutorial() {

@@ -142,9 +142,9 @@ void UIInGameManager::OnEnable() {
 
 void UIInGameManager::SoundPlay() {
     if (engine::AudioSource* m = music.get())
-        m->SetVolume(data::DataController::LoadMusicIsOn() ? data::DataController::musicVolume : 0.0f);
+        m->SetVolume(data::DataController::LoadMusicIsOn() ? data::DataController::Run(engine()).musicVolume : 0.0f);
     if (engine::AudioSource* s = sound.get())
-        s->SetVolume(data::DataController::LoadSoundIsOn() ? data::DataController::soundVolume : 0.0f);
+        s->SetVolume(data::DataController::LoadSoundIsOn() ? data::DataController::Run(engine()).soundVolume : 0.0f);
 }
 
 void UIInGameManager::lockItem() {

@@ -32,13 +32,13 @@ void UISettingManager::OnEnable() {
 void UISettingManager::PressButtonMusic() {
     data::DataController::SaveMusicIsOn(!data::DataController::LoadMusicIsOn());
     ShowSwitch(musicCheckBox, data::DataController::LoadMusicIsOn());
-    ApplyVolume(music, data::DataController::LoadMusicIsOn(), data::DataController::musicVolume);
+    ApplyVolume(music, data::DataController::LoadMusicIsOn(), data::DataController::Run(engine()).musicVolume);
 }
 
 void UISettingManager::PressButtonSound() {
     data::DataController::SaveSoundIsOn(!data::DataController::LoadSoundIsOn());
     ShowSwitch(soundCheckBox, data::DataController::LoadSoundIsOn());
-    ApplyVolume(sound, data::DataController::LoadSoundIsOn(), data::DataController::soundVolume);
+    ApplyVolume(sound, data::DataController::LoadSoundIsOn(), data::DataController::Run(engine()).soundVolume);
 }
 
 void UISettingManager::PressButtonCloseSetting() {

@@ -17,12 +17,12 @@ public:
     static void SetConfig(const RemoteConfigData& config);
 
     // Forgets the values in memory, as a new process would.
-    static void Forget() { _remoteConfigData.reset(); }
+    static void Forget();
 
 private:
     static void Store(const RemoteConfigData& config);
-
-    static inline std::optional<RemoteConfigData> _remoteConfigData;
+    // The record in memory: the running engine's (its state), so a new engine reads the store anew.
+    static std::optional<RemoteConfigData>& Data();
 };
 
 }  // namespace telemetry

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         DataTest::SetUp();
         std::string error;
-        ASSERT_TRUE(data::LoadContent(data::DefaultContentFolder(), data::Content::Global(), error)) << error;
+        ASSERT_TRUE(data::LoadContent(data::DefaultContentFolder(), data::Content::Get(engine_), error)) << error;
     }
     // A level-6 player, with the first-start values far from every stored one.
     static json Stored() {
@@ -85,10 +85,11 @@ TEST_F(Salvage, EachDamagedFieldAloneStartsOverAndTheRestIsKept) {
         StoreText(damaged.dump());
         engine::LogCapture log;
         const data::UserData user = data::DataController::LoadUserData();
-        const data::UserData first = [] {
-            std::vector<data::GunData> guns = data::Content::Global().guns;
-            return data::ProfileDefaults::FirstProfile(
-                guns, static_cast<int>(data::Content::Global().skinModels.size()), engine::Device::Get().appVersion);
+        const data::UserData first = [this] {
+            std::vector<data::GunData> guns = data::Content::Get(engine_).guns;
+            return data::ProfileDefaults::FirstProfile(guns,
+                                                       static_cast<int>(data::Content::Get(engine_).skinModels.size()),
+                                                       engine::Device::Get(engine_).appVersion);
         }();
         json expected = Stored();
         for (const std::string& field : c.lost) {

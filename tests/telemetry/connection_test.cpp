@@ -164,8 +164,8 @@ TEST_F(ConnectionTest, ReceivedMessageIsLoggedInTheReceiveColourThenActedOn) {
     for (const auto& line : lines_)
         jsonLine |= line.text.find("<color=#779933>{") == 0 && line.text.find("\"logAd\":true") != std::string::npos;
     EXPECT_TRUE(jsonLine);
-    EXPECT_TRUE(telemetry::LogConfig::LogAds);
-    EXPECT_FALSE(telemetry::LogConfig::LogLevel);
+    EXPECT_TRUE(telemetry::LogConfig::Current().LogAds);
+    EXPECT_FALSE(telemetry::LogConfig::Current().LogLevel);
 }
 
 TEST_F(ConnectionTest, ClientConfigWithOnlyAdsOnSwitchesEveryOtherRecordOff) {
@@ -222,15 +222,15 @@ TEST_F(ConnectionTest, UnknownEventsAndBadPayloadsChangeNothing) {
     c.Fire("sc_init_session", {{"code", "not a number"}});
     EXPECT_EQ(telemetry::AccountManager::Instance().Code(), 7);
     c.Fire("sc_client_config", "a text, not an object");
-    EXPECT_TRUE(telemetry::LogConfig::LogAds);
+    EXPECT_TRUE(telemetry::LogConfig::Current().LogAds);
     TakeLog();
     EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
                             [](const auto& l) { return l.text.find("abandoned") != std::string::npos; }),
               2);
     // A known event with no members takes the defaults: every switch off.
     c.Fire("sc_client_config");
-    EXPECT_FALSE(telemetry::LogConfig::LogAds);
-    EXPECT_FALSE(telemetry::LogConfig::LogResource);
+    EXPECT_FALSE(telemetry::LogConfig::Current().LogAds);
+    EXPECT_FALSE(telemetry::LogConfig::Current().LogResource);
 }
 
 // An event that came without its argument is not an empty message: a bare sc_init_session
@@ -241,8 +241,8 @@ TEST_F(ConnectionTest, AServerEventWithoutItsArgumentIsAbandonedWithOneLine) {
     c.Fire("sc_init_session", nullptr);
     c.Fire("sc_client_config", nullptr);
     EXPECT_EQ(telemetry::AccountManager::Instance().Code(), 7);
-    EXPECT_TRUE(telemetry::LogConfig::LogAds);
-    EXPECT_TRUE(telemetry::LogConfig::LogLevel);
+    EXPECT_TRUE(telemetry::LogConfig::Current().LogAds);
+    EXPECT_TRUE(telemetry::LogConfig::Current().LogLevel);
     TakeLog();
     EXPECT_EQ(lines_.size(), 2u);
     EXPECT_TRUE(Logged(LogLevel::Warning,

@@ -37,7 +37,6 @@ void SetMisuseFatal(bool fatal) {
 Engine::Engine(uint64_t seed) : random_(seed) {
     previous_ = g_current;
     g_current = this;
-    SetRoutineClock(0.0, 0.0);
 }
 
 Engine::~Engine() {
@@ -478,7 +477,7 @@ void Engine::Tick(float realDeltaSeconds) {
     time_.unscaledTime += udt;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
-    SetRoutineClock(time_.time, time_.unscaledTime);
+    routines_.SetClock(time_.time, time_.unscaledTime);
 
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
     mainThread_.Drain();

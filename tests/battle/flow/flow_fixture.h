@@ -77,18 +77,21 @@ inline data::waveSheet Wave(int waveid, std::vector<int> counts) {
 // The game's own zombie templates, so colliders, bodies, agents and animators are what the levels use.
 inline void RegisterTestZombies(engine::Engine& e) {
     battle::RegisterAnimatorControllers(e);
-    scenes::RegisterZombieTemplates();
+    scenes::RegisterZombieTemplates(e);
 }
 
 class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-flow", database_, folder_));
-        if (!data::Content::Global().loaded) {
-            std::string error;
-            ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, data::Content::Global(), error)) << error;
-            data::Content::Global().loaded = true;
-        }
+        Prepare();
+    }
+    // The store, the content and the templates belong to the engine: every new one is given the
+    // test's again.
+    void Prepare() {
+        data::SaveLoadHandler::UseDatabase(*engine_, &database_);
+        std::string error;
+        ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, data::Content::Get(*engine_), error)) << error;
         RegisterTemplates();
     }
     // Templates belong to the engine: every new one is given the test's again.
@@ -148,7 +151,7 @@ protected:
     void NewEngine() {
         engine_.reset();
         engine_ = std::make_unique<engine::Engine>();
-        RegisterTemplates();
+        Prepare();
     }
 
     void Tick(int frames = 1) {

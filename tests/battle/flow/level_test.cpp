@@ -37,8 +37,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-level", database_, folder_));
         std::string error;
-        if (!data::Content::Global().loaded) {
-            ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, error)) << error;
+        if (!data::Content::Get(engine_).loaded) {
+            ASSERT_TRUE(data::LoadContent(engine_, ROADHOLD_CONTENT_DIR, error)) << error;
         }
         // The catalogues wake in the loading scene and stay, as in the game.
         engine_.RegisterScene("Loading", [](engine::Engine& e) { scenes::BuildLoadingScene(e); });
@@ -81,7 +81,7 @@ TEST_F(LevelScene, EveryLookHoldsTheBattleAndLetsZombiesWalkToTheLine) {
         for (int i = 0; i < 60 * 25 && !controller->attacking(); ++i) engine_.Tick(kFrame);
         EXPECT_TRUE(controller->attacking());
         EXPECT_NEAR(z->position().z, scenes::kDestinationZ + 0.7f, 0.6f);
-        const nlohmann::json zombies = battle::ZombiesState();
+        const nlohmann::json zombies = battle::ZombiesState(engine_);
         bool reported = false;
         for (const auto& entry : zombies)
             reported =
@@ -142,7 +142,7 @@ TEST_F(LevelScene, AFreshProfileWinsLevelOneWithNoTaps) {
     EXPECT_EQ(result.level, 1);
     EXPECT_EQ(result.numOfZombiesDead, total);
     EXPECT_EQ(data::DataController::LoadUserData().level, 2);
-    EXPECT_EQ(battle::BattleState()["killed"], total);
+    EXPECT_EQ(battle::BattleState(engine_)["killed"], total);
 }
 
 // A lock overlay takes every tap on it: pressing any part of it never starts the weapon

@@ -80,8 +80,8 @@ protected:
         for (const char* pool : {"Bullets", "FxPool", "GunPool", "CharacterPool", "Zombies"})
             engine::Pools::Get().Create(pool);
         battle::RegisterAnimatorControllers(e_);
-        scenes::RegisterProjectileTemplates();
-        scenes::RegisterZombieTemplates();
+        scenes::RegisterProjectileTemplates(e_);
+        scenes::RegisterZombieTemplates(e_);
 
         engine::SceneObject& hudObject = e_.CreateObject("Hud");
         hud_ = &hudObject.AddComponent<RecordingHud>();
@@ -115,9 +115,9 @@ protected:
         data::DataController::SaveUserData(user);
 
         engine::SceneObject& catalogue = e_.CreateObject("Catalogue");
-        catalogue.AddComponent<data::GunManager>().gunModels = scenes::GunModelList(guns);
+        catalogue.AddComponent<data::GunManager>().gunModels = scenes::GunModelList(e_, guns);
         catalogue.AddComponent<data::CharacterManager>().characterModels =
-            scenes::CharacterModelList({"Soldier_Default", "Soldier_Desert"});
+            scenes::CharacterModelList(e_, {"Soldier_Default", "Soldier_Desert"});
 
         engine::SceneObject& player = scenes::BuildPlayer(e_);
         return *player.GetComponent<battle::PlayerController>();

@@ -29,10 +29,10 @@ class LevelSupportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-support", database_, folder_));
-        if (!data::Content::Global().loaded) {
+        if (!data::Content::Get(e_).loaded) {
             std::string error;
-            ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, data::Content::Global(), error)) << error;
-            data::Content::Global().loaded = true;
+            ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, data::Content::Get(e_), error)) << error;
+            data::Content::Get(e_).loaded = true;
         }
         screens::RegisterGameSounds(e_);
         scenes::RegisterLevelScenes(e_);

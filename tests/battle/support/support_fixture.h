@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         engine::Pools::Get().Create("Bullets");
         engine::Pools::Get().Create("FxPool");
-        scenes::RegisterSupportTemplates();
+        scenes::RegisterSupportTemplates(e_);
 
         engine::SceneObject& hudObject = e_.CreateObject("Hud");
         FakeHud& hud = hudObject.AddComponent<FakeHud>();

@@ -150,12 +150,12 @@ TEST_F(RoutineFixture, ManyTimedWaitsEachWakeInTheirFirstDueFrameInStartOrder) {
     struct Sleeper : engine::Component {
         std::vector<Wake>* wakes = nullptr;
         Routine Nap(int id, float first, float second) {
-            Wake w{id, engine().time().frameCount, 0, engine::RoutineGameTime() + first};
+            Wake w{id, engine().time().frameCount, 0, engine().time().time + first};
             co_await engine::Seconds(first);
             w.frame = engine().time().frameCount;
             wakes->push_back(w);
             if (second < 0.0f) co_return;
-            w = {id, engine().time().frameCount, 0, engine::RoutineGameTime() + second};
+            w = {id, engine().time().frameCount, 0, engine().time().time + second};
             co_await engine::Seconds(second);
             w.frame = engine().time().frameCount;
             wakes->push_back(w);

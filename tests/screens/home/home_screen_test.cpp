@@ -16,7 +16,7 @@ TEST_F(HomeTest, LevelOneShowsTheHandOnPlayKeepsTheLocksAndNeverOpensTheDailyPop
     EXPECT_TRUE(Shown(home.iLockEquip));
     EXPECT_TRUE(Shown(home.iLockSkin));
     EXPECT_FALSE(Shown(home.dailyLoginPanel));
-    EXPECT_TRUE(data::DataController::login);
+    EXPECT_TRUE(data::DataController::Run().login);
     EXPECT_EQ(TextOf(home.tGold), "500");
     EXPECT_EQ(TextOf(home.tLevel), "Lv 1");
 
@@ -50,7 +50,7 @@ TEST_F(HomeTest, TheDailyPopupOpensOnTheFirstVisitOfTheRunOnly) {
     EnterHome();
     EXPECT_TRUE(Shown(Home().dailyLoginPanel));
     EXPECT_FALSE(Shown(Home().player));
-    EXPECT_FALSE(data::DataController::login);
+    EXPECT_FALSE(data::DataController::Run().login);
 
     engine_.LoadScene("MainHome");
     Run(2);
@@ -65,7 +65,7 @@ TEST_F(HomeTest, TheDailyPopupOpensOnlyWithinTheFirstWeekOrBeforeTheFirstStart) 
     };
     for (Case c : {Case{0, true}, Case{6, true}, Case{7, false}, Case{-3, true}}) {
         SCOPED_TRACE(c.daysSinceFirstStart);
-        data::DataController::login = true;
+        data::DataController::Run().login = true;
         profile_.level = 2;
         profile_.listGun[0].level = 2;
         reward_.fisrtLogin = kToday.Date().AddDays(-c.daysSinceFirstStart).value();

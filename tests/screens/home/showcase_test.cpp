@@ -27,13 +27,13 @@ TEST_F(Showcase, TwoEmptyModelsDressTheFirstGunAndTheFirstSkinOnTheShowcaseSkele
     EnterHome();
     screens::HomePlayerControler& c = Controler();
     ASSERT_TRUE(c._currentCharacter);
-    EXPECT_EQ(c._currentCharacter->name(), data::Content::Global().skinModels[3]);
+    EXPECT_EQ(c._currentCharacter->name(), data::Content::Get(engine_).skinModels[3]);
 
     c.ApplyRig(nullptr, nullptr);
     ASSERT_TRUE(c._currentGun);
     ASSERT_TRUE(c._currentCharacter);
-    EXPECT_EQ(c._currentGun->name(), data::Content::Global().guns[0].gunName);
-    EXPECT_EQ(c._currentCharacter->name(), data::Content::Global().skinModels[0]);
+    EXPECT_EQ(c._currentGun->name(), data::Content::Get(engine_).guns[0].gunName);
+    EXPECT_EQ(c._currentCharacter->name(), data::Content::Get(engine_).skinModels[0]);
     EXPECT_EQ(c._currentCharacter->parent(), c.initCharacterTrans.get());
     EXPECT_TRUE(BoundUnder(*c._currentGun, c.rootTrans.get()));
     EXPECT_TRUE(BoundUnder(*c._currentCharacter, c.rootTrans.get()));
