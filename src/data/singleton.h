@@ -59,7 +59,10 @@ public:
     }
     static T* Recorded(const engine::Engine& e) { return singleton_detail::Recorded<T>(e); }
 
-    void Awake() override { engine().State<singleton_detail::Record<T>>().instance.Reset(static_cast<T*>(this)); }
+    void Awake() override {
+        engine::Engine& e = engine();
+        e.State<singleton_detail::Record<T>>().instance.Reset(static_cast<T*>(this));
+    }
 };
 
 template <class T>
@@ -82,15 +85,16 @@ public:
     static T* Recorded(const engine::Engine& e) { return singleton_detail::Recorded<T>(e); }
 
     void Awake() override {
-        engine::Ref<T>& record = engine().State<singleton_detail::Record<T>>().instance;
+        engine::Engine& e = engine();
+        engine::Ref<T>& record = e.State<singleton_detail::Record<T>>().instance;
         T* recorded = record.get();
         if (recorded == nullptr) {
             record.Reset(static_cast<T*>(this));
-            engine().DontDestroyOnLoad(object());
+            e.DontDestroyOnLoad(object());
         } else if (recorded != this) {
             // The object goes at the next safe point; until then the subclass must stay idle.
             duplicate_ = true;
-            engine().Destroy(&object());
+            e.Destroy(&object());
         }
     }
 
