@@ -141,7 +141,7 @@ void BM_WindowFrame(benchmark::State& state) {
     state.counters["p50_ms"] = at(0.5);
     state.counters["p95_ms"] = at(0.95);
     state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();
-    state.counters["zombies_out"] = static_cast<double>(engine::Pools::Get().SpawnedCount("Zombies"));
+    state.counters["zombies_out"] = static_cast<double>(engine::Pools::Get(e).SpawnedCount("Zombies"));
     state.counters["shapes"] = static_cast<double>(renderer.stats().shapes);
     state.counters["particles"] = static_cast<double>(renderer.stats().particles);
     state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);

@@ -41,7 +41,8 @@ class ScratchClient {
 public:
     explicit ScratchClient(const std::string& name) : folder_(MakeScratchFolder(name)) {
         Join(engine_);
-        engine::PrefStore(engine::Database::Get(engine_)).SetString(telemetry::AccountManager::KeyDeviceId, "fuzz-device");
+        engine::PrefStore(engine::Database::Get(engine_))
+            .SetString(telemetry::AccountManager::KeyDeviceId, "fuzz-device");
     }
     ~ScratchClient() {
         std::error_code ignored;

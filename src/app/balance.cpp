@@ -156,7 +156,7 @@ int RunBalance(const std::string& self, const ProgramOptions& options, std::ostr
         out << line;
         allComplete = allComplete && r.complete;
     }
-    const std::filesystem::path folder = engine::Device::Detect(options.dataDir).dataFolder;
+    const std::filesystem::path folder = engine::Device::DataFolderFor(options.dataDir);
     std::filesystem::create_directories(folder, ec);
     std::ofstream svg(folder / "balance.svg");
     svg << BalanceSvg(runs);

@@ -309,7 +309,7 @@ void DemoBot::UseSupport(size_t zombies) {
 
 // Taps where the nearest zombie in reach was a reaction time ago, off by a fingertip.
 void DemoBot::TapZombie() {
-    engine::Camera* cam = engine::Camera::Main();
+    engine::Camera* cam = engine::Camera::Main(engine_);
     engine::SceneObject* player = engine_.FindWithTag("Player");
     if (!cam || !player || seen_.empty()) return;
     const Sight* sight = &seen_.front();

@@ -18,7 +18,7 @@ void RegisterInputCommands(Driver& driver, engine::Engine& engine) {
     });
     driver.Register("tap_world", [&engine](const nlohmann::json& c, nlohmann::json& reply) {
         glm::vec3 w(Driver::Coordinate(c, "x"), Driver::Coordinate(c, "y"), Driver::Coordinate(c, "z"));
-        engine::Camera* cam = engine::Camera::Main();
+        engine::Camera* cam = engine::Camera::Main(engine);
         if (!cam) throw DriverError("no main camera in this scene");
         glm::vec3 s = cam->WorldToScreenPoint(w);
         // A point far enough out projects to infinity or NaN, which no tap may carry.

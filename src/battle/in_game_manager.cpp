@@ -204,7 +204,7 @@ void InGameManager::Update() {
     engine::Input& input = engine::Input::Get(engine());
     if (!input.GetMouseButtonDown(0)) return;
     const glm::vec2 screen = input.mousePosition();
-    engine::Camera* cam = mainCamera ? mainCamera.get() : engine::Camera::Main();
+    engine::Camera* cam = mainCamera ? mainCamera.get() : engine::Camera::Main(engine());
     if (BattleHud* hud = BattleHud::Instance(engine())) hud->spawnTouchFx(glm::vec3(screen, 0.0f));
     if (cam == nullptr) return;
     const engine::Ray ray = cam->ScreenPointToRay(screen);

@@ -70,7 +70,7 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
     if (!screens::CheckLayouts(content / "layouts", error)) return false;
     if (!options.settingsFile.empty() && !engine::Settings::Get(engine).LoadFile(options.settingsFile, error))
         return false;
-    engine::Device::Get(engine) = engine::Device::Detect(options.dataDir);
+    engine::Device::Get(engine) = engine::Device::Detect(engine, options.dataDir);
     // A store that cannot be opened is logged and the game runs on without saves.
     engine::Database::Get(engine).Open(engine::Device::Get(engine).dataFolder);
 

@@ -66,12 +66,12 @@ public:
         s.object->SetActive(true);
         // A busy fight shows several numbers a frame in the same slot: each is placed once, with
         // the others in LateUpdate, unless that has already run this frame.
-        if (placedFrame_ == engine().time().frameCount) Place(s, engine::Camera::Main());
+        if (placedFrame_ == engine().time().frameCount) Place(s, engine::Camera::Main(engine()));
     }
 
     void LateUpdate() override {
         const float dt = engine().time().deltaTime;
-        const engine::Camera* camera = engine::Camera::Main();
+        const engine::Camera* camera = engine::Camera::Main(engine());
         placedFrame_ = engine().time().frameCount;
         for (Slot& s : slots_) {
             if (!s.object || s.age >= kLife) continue;

@@ -11,10 +11,10 @@
 namespace {
 
 ads::AppsFlyerObjectScript& AddScript(engine::Engine& e, engine::AttributionSdk& sdk, bool conversion) {
-    engine::Settings::Get().Set("AppsFlyerObjectScript.devKey", "dev-key");
-    engine::Settings::Get().Set("AppsFlyerObjectScript.appID", "id123");
-    engine::Settings::Get().Set("AppsFlyerObjectScript.isDebug", true);
-    engine::Settings::Get().Set("AppsFlyerObjectScript.getConversionData", conversion);
+    engine::Settings::Get(e).Set("AppsFlyerObjectScript.devKey", "dev-key");
+    engine::Settings::Get(e).Set("AppsFlyerObjectScript.appID", "id123");
+    engine::Settings::Get(e).Set("AppsFlyerObjectScript.isDebug", true);
+    engine::Settings::Get(e).Set("AppsFlyerObjectScript.getConversionData", conversion);
     return e.CreateObject("AppsFlyerObjectScript").AddComponent<ads::AppsFlyerObjectScript>(sdk);
 }
 

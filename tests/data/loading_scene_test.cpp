@@ -60,7 +60,7 @@ TEST_F(LoadingScene, FirstStartStoresTheFirstProfileAndTodaysLoginThenGoesHome) 
     EXPECT_TRUE(user.listSkin[0]);
     for (size_t i = 1; i < user.listSkin.size(); ++i) EXPECT_FALSE(user.listSkin[i]) << i;
     EXPECT_EQ(user.currentSkin, 0);
-    EXPECT_EQ(user.currentVersion, engine::Device::Get().appVersion);
+    EXPECT_EQ(user.currentVersion, engine::Device::Get(engine_).appVersion);
 
     data::RewardData reward =
         data::SaveLoadHandler::Load<data::RewardData>(data::StringConstants::KeyRewardData).value();
@@ -95,7 +95,7 @@ TEST_F(LoadingScene, ASecondStartOfTheSameVersionLeavesTheProfileAlone) {
 }
 
 TEST_F(LoadingScene, AnUpdateRebuildsTheProfileKeepingProgress) {
-    engine::Device::Get().appVersion = "1.4";
+    engine::Device::Get(engine_).appVersion = "1.4";
     Start();
     data::UserData old = Stored();
     old.gold = 777;
@@ -109,7 +109,7 @@ TEST_F(LoadingScene, AnUpdateRebuildsTheProfileKeepingProgress) {
     old.userName = "kept?";
     Store(old);
 
-    engine::Device::Get().appVersion = "1.5";
+    engine::Device::Get(engine_).appVersion = "1.5";
     Start();
     data::UserData user = Stored();
     EXPECT_EQ(user.gold, 777);
@@ -128,7 +128,7 @@ TEST_F(LoadingScene, AnUpdateRebuildsTheProfileKeepingProgress) {
     // A downgrade is no update.
     user.currentVersion = "2.0";
     Store(user);
-    engine::Device::Get().appVersion = "1.9";
+    engine::Device::Get(engine_).appVersion = "1.9";
     Start();
     EXPECT_EQ(Stored().currentVersion, "2.0");
 }
@@ -139,7 +139,7 @@ TEST_F(LoadingScene, AnOlderStoreWithoutADailyRecordGetsOneDatedToday) {
     user.gold = 901;
     Store(user);
     data::SaveLoadHandler::DeleteKey(data::StringConstants::KeyRewardData);
-    engine::LocalClock::Get().Pin(engine::DateTime{2024, 5, 1, 23, 59, 59});
+    engine::LocalClock::Get(engine_).Pin(engine::DateTime{2024, 5, 1, 23, 59, 59});
     Start();
     EXPECT_EQ(Stored(), user);
     EXPECT_EQ(data::DataController::LoadRewardData().fisrtLogin, (engine::DateTime{2024, 5, 1, 0, 0, 0}));

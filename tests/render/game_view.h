@@ -42,7 +42,7 @@ protected:
         std::filesystem::remove_all(dir_, ec);
     }
 
-    engine::Engine& engine() { return program_->engine(); }
+    engine::Engine& engine() const { return program_->engine(); }
 
     std::filesystem::path dir_;
     std::unique_ptr<app::Program> program_;

@@ -311,7 +311,7 @@ TEST_F(ConnectionTest, SendFailureIsReportedAndSwallowed) {
 
 TEST_F(ConnectionTest, TheLoadingSceneObjectStartsTheConnectionOnceAndRefreshesTheDeviceId) {
     telemetry::AccountManager::Instance().SetDeviceId("old");
-    engine::Settings::Get().Set("NetMonobehavior.uri", "http://10.0.0.5:12244/publish/");
+    engine::Settings::Get(engine_).Set("NetMonobehavior.uri", "http://10.0.0.5:12244/publish/");
     engine_.RegisterScene("Loading", [](engine::Engine& e) { telemetry::BuildLoadingSceneObjects(e); });
     engine_.RegisterScene("Next", [](engine::Engine&) {});
     engine_.LoadScene("Loading");
@@ -333,7 +333,7 @@ TEST_F(ConnectionTest, TheLoadingSceneObjectStartsTheConnectionOnceAndRefreshesT
     engine_.Tick(1.0f / 60);
     EXPECT_EQ(connection_, first);
     EXPECT_EQ(engine_.FindObjectsOfType<telemetry::NetMonobehavior>().size(), 1u);
-    engine::Settings::Get().Set("NetMonobehavior.uri", "http://127.0.0.1:12244/publish/");
+    engine::Settings::Get(engine_).Set("NetMonobehavior.uri", "http://127.0.0.1:12244/publish/");
 }
 
 }  // namespace

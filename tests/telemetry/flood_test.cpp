@@ -73,7 +73,7 @@ TEST_F(FloodTest, ThousandsOfMessagesCostOneWriteOfEachKindAFrame) {
     // What was stored is the last message handled, and the session is open.
     const int code = telemetry::AccountManager::Instance().Code();
     EXPECT_GT(code, 0);
-    EXPECT_EQ(engine::PrefStore().GetInt(telemetry::AccountManager::KeyCode), code);
+    EXPECT_EQ(engine::PrefStore(engine::Database::Get(engine_)).GetInt(telemetry::AccountManager::KeyCode), code);
     EXPECT_TRUE(telemetry::NetManager::Instance().IsOnline());
 }
 

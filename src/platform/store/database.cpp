@@ -65,10 +65,6 @@ Database::Database() : connection_(std::make_unique<Connection>()) {}
 
 Database::~Database() = default;
 
-Database& Database::Get() {
-    return Get(Engine::Current());
-}
-
 Database& Database::Get(Engine& engine) {
     return engine.State<Database>();
 }

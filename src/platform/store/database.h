@@ -49,8 +49,7 @@ public:
     // Applies every write of the batch in one transaction: all of them or none.
     Status Apply(const WriteBatch& batch);
 
-    // The program's database, opened at start-up; stores made without a database use it.
-    static Database& Get();  // of the running engine (made on first use)
+    // The engine's database (made on first use), opened at start-up.
     static Database& Get(Engine& engine);
 
     // For PrefStore and SaveStore; null while closed.

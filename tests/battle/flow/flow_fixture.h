@@ -113,7 +113,7 @@ protected:
         table_.waves.clear();
         for (int l = 1; l < level; ++l) table_.waves.push_back(Wave(1, {1}));
         table_.waves.insert(table_.waves.end(), waves.begin(), waves.end());
-        engine::Pools& pools = engine::Pools::Get();
+        engine::Pools& pools = engine::Pools::Get(*engine_);
         for (const char* name : {"Zombies", "Bullets", "FxPool"})
             if (!pools.Exists(name)) pools.Create(name);
         engine_->BeginBuild();
@@ -161,7 +161,7 @@ protected:
 
     std::vector<battle::ZombieController*> Zombies() const {
         std::vector<battle::ZombieController*> out;
-        for (engine::SceneObject* o : engine::Pools::Get().Spawned("Zombies"))
+        for (engine::SceneObject* o : engine::Pools::Get(*engine_).Spawned("Zombies"))
             out.push_back(o->GetComponent<battle::ZombieController>());
         return out;
     }

@@ -67,13 +67,13 @@ TEST_F(LevelScene, EveryLookHoldsTheBattleAndLetsZombiesWalkToTheLine) {
         for (const char* name : {"Ground", "Destination", "Main Camera", "Player", "InGameManager", "SpawnZombie"})
             EXPECT_NE(engine_.FindByName(name), nullptr) << name;
         for (const char* pool : {"Zombies", "Bullets", "FxPool", "GunPool", "CharacterPool", "TouchFx"})
-            EXPECT_TRUE(engine::Pools::Get().Exists(pool)) << pool;
+            EXPECT_TRUE(engine::Pools::Get(engine_).Exists(pool)) << pool;
         EXPECT_FALSE(engine_.FindObjectsWithTag("Obstacle").empty());
         // The gunner holds fire so the zombie lives to reach him.
         ASSERT_NE(battle::PlayerController::Existing(), nullptr);
         battle::PlayerController::Existing()->SetEnabled(false);
         // A zombie placed down the road walks down the road and stops at the line to attack.
-        engine::Pools& pools = engine::Pools::Get();
+        engine::Pools& pools = engine::Pools::Get(engine_);
         engine::SceneObject* z = pools.Spawn("Zombies", engine::Template{"Prefabs/Zombie/Zombie_Clown"}, glm::vec3(0));
         ASSERT_NE(z, nullptr);
         z->SetPosition({2.0f, 0.0f, 12.0f});
@@ -97,7 +97,7 @@ TEST_F(LevelScene, ZombiesAtTheLineHitOnceASecondAndTheLastKilledClearsTheAlert)
     gunner->SetEnabled(false);
     battle::BattleHud* hud = battle::BattleHud::Instance();
     ASSERT_NE(hud, nullptr);
-    engine::Pools& pools = engine::Pools::Get();
+    engine::Pools& pools = engine::Pools::Get(engine_);
     std::vector<battle::ZombieController*> zs;
     for (float x : {-2.0f, 2.0f}) {
         engine::SceneObject* z = pools.Spawn("Zombies", engine::Template{"Prefabs/Zombie/Zombie_Farmer"}, glm::vec3(0));
@@ -156,7 +156,7 @@ protected:
         Load("Level_" + std::to_string(level % 4 + 1));
     }
     void Tap(glm::vec2 px) {
-        engine::Input::Get().QueueTap(px);
+        engine::Input::Get(engine_).QueueTap(px);
         for (int i = 0; i < 3; ++i) engine_.Tick(kFrame);
     }
     // The centre and points near each corner of the overlay.

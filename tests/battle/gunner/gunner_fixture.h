@@ -78,7 +78,7 @@ protected:
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-gunner", database_, folder_));
 
         for (const char* pool : {"Bullets", "FxPool", "GunPool", "CharacterPool", "Zombies"})
-            engine::Pools::Get().Create(pool);
+            engine::Pools::Get(e_).Create(pool);
         battle::RegisterAnimatorControllers(e_);
         scenes::RegisterProjectileTemplates(e_);
         scenes::RegisterZombieTemplates(e_);
@@ -124,7 +124,7 @@ protected:
     }
 
     battle::ZombieController& Zombie(const glm::vec3& at, float hp = 1000.0f) {
-        engine::SceneObject* z = engine::Pools::Get().Spawn("Zombies", engine::Template{kZombieTemplate}, at);
+        engine::SceneObject* z = engine::Pools::Get(e_).Spawn("Zombies", engine::Template{kZombieTemplate}, at);
         auto* c = z->GetComponent<battle::ZombieController>();
         c->hp = hp;
         return *c;

@@ -51,9 +51,9 @@ protected:
         e_.ForEachObject([&](const engine::SceneObject& o) { n += o.CompareTag(tag) ? 1 : 0; });
         return n;
     }
-    int Out(std::string_view tag) const {
+    int Out(std::string_view tag) {
         int n = 0;
-        for (engine::SceneObject* o : engine::Pools::Get().Spawned("Bullets")) n += o->CompareTag(tag) ? 1 : 0;
+        for (engine::SceneObject* o : engine::Pools::Get(e_).Spawned("Bullets")) n += o->CompareTag(tag) ? 1 : 0;
         return n;
     }
     bool AnyZombieHurt() const {
@@ -76,7 +76,7 @@ TEST_F(LevelSupportTest, ACannonPeriodHitsWalkingZombiesAndEveryShellComesBack) 
     EXPECT_GE(Instances("Canon Bullet"), 1);
     Run(4.0f);
     EXPECT_EQ(Out("Canon Bullet"), 0);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount("FxPool"), 0u);
+    EXPECT_EQ(engine::Pools::Get(e_).SpawnedCount("FxPool"), 0u);
     EXPECT_TRUE(AnyZombieHurt());
 }
 

@@ -82,11 +82,11 @@ TEST(Device, LanguageComesFromTheMessagesLocaleFirst) {
     env.Set("LC_ALL", "de_DE.UTF-8");
     env.Set("LC_MESSAGES", "ja_JP.UTF-8");
     env.Set("LANG", "fr_FR.UTF-8");
-    EXPECT_EQ(Device::Detect(TempFolder().Path()).systemLanguage, "German");
+    EXPECT_EQ(Device::Detect(engine, TempFolder().Path()).systemLanguage, "German");
     env.Set("LC_ALL", "");
-    EXPECT_EQ(Device::Detect(TempFolder().Path()).systemLanguage, "Japanese");
+    EXPECT_EQ(Device::Detect(engine, TempFolder().Path()).systemLanguage, "Japanese");
     env.Set("LC_MESSAGES", nullptr);
-    EXPECT_EQ(Device::Detect(TempFolder().Path()).systemLanguage, "French");
+    EXPECT_EQ(Device::Detect(engine, TempFolder().Path()).systemLanguage, "French");
 }
 
 TEST(Device, TimeZoneOffsetIsTheWholeHourPartTowardZero) {
@@ -108,15 +108,15 @@ TEST(Device, DataFolderIsTheGivenOneElseTheXdgOne) {
     env.Set("XDG_DATA_HOME", (temp.Path() / "xdg").c_str());
     env.Set("HOME", (temp.Path() / "home").c_str());
 
-    Device given = Device::Detect(temp.Path() / "given" / "nested");
+    Device given = Device::Detect(engine, temp.Path() / "given" / "nested");
     EXPECT_TRUE(fs::is_directory(temp.Path() / "given" / "nested"));
     EXPECT_EQ(given.dataFolder, temp.Path() / "given" / "nested");
 
-    EXPECT_EQ(Device::Detect().dataFolder, temp.Path() / "xdg" / "roadhold");
+    EXPECT_EQ(Device::Detect(engine).dataFolder, temp.Path() / "xdg" / "roadhold");
     EXPECT_TRUE(fs::is_directory(temp.Path() / "xdg" / "roadhold"));
 
     env.Set("XDG_DATA_HOME", "relative/ignored");
-    EXPECT_EQ(Device::Detect().dataFolder, temp.Path() / "home" / ".local" / "share" / "roadhold");
+    EXPECT_EQ(Device::Detect(engine).dataFolder, temp.Path() / "home" / ".local" / "share" / "roadhold");
 }
 
 TEST(Device, DataFolderThatCannotBeCreatedIsLoggedNotThrown) {
@@ -124,7 +124,7 @@ TEST(Device, DataFolderThatCannotBeCreatedIsLoggedNotThrown) {
     TempFolder temp;
     std::ofstream(temp.Path() / "file") << "x";
     engine::LogCapture log;
-    Device device = Device::Detect(temp.Path() / "file" / "data");
+    Device device = Device::Detect(engine, temp.Path() / "file" / "data");
     EXPECT_EQ(device.dataFolder, temp.Path() / "file" / "data");
     EXPECT_TRUE(log.Contains("cannot be created"));
 }
@@ -132,8 +132,8 @@ TEST(Device, DataFolderThatCannotBeCreatedIsLoggedNotThrown) {
 TEST(Device, FactsOfTheBuildAndTheMachine) {
     engine::Engine engine;  // the package id comes from its settings
     TempFolder temp;
-    engine::Settings::Get().Set("Device.packageId", "com.example.other");
-    Device device = Device::Detect(temp.Path());
+    engine::Settings::Get(engine).Set("Device.packageId", "com.example.other");
+    Device device = Device::Detect(engine, temp.Path());
     EXPECT_EQ(device.packageId, "com.example.other");
     EXPECT_EQ(device.appVersion, BUILD_VERSION);
     EXPECT_GT(device.systemMemoryMB, 0);

@@ -9,7 +9,7 @@ class DailyLogin : public HomeTest {
 protected:
     // The popup opened by hand, on the given day counted from the first start.
     void OpenOnDay(int day) {
-        engine::LocalClock::Get().Pin(kToday.AddDays(day).value());
+        engine::LocalClock::Get(engine_).Pin(kToday.AddDays(day).value());
         if (!entered_) EnterHome();
         entered_ = true;
         Home().dailyLoginPanel->SetActive(true);

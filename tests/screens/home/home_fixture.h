@@ -40,16 +40,16 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-home", database_, folder_));
-        engine::LocalClock::Get().Pin(kToday);
-        engine::Device::Get().reachableOverride = false;
+        engine::LocalClock::Get(engine_).Pin(kToday);
+        engine::Device::Get(engine_).reachableOverride = false;
         data::DataController::Run().login = true;
         data::DataController::Run().aminIdle2 = true;
         std::string error;
         ASSERT_TRUE(data::LoadContent(engine_, data::DefaultContentFolder(), error)) << error;
 
-        engine::Input::Get();
+        engine::Input::Get(engine_);
         engine::UiSystem::Of(engine_);
-        engine::Pools::Get();
+        engine::Pools::Get(engine_);
         engine_.RegisterScene("Boot", [](engine::Engine& e) {
             const data::Content& content = data::Content::Get(e);
             auto& guns = e.CreateObject("GunManager").AddComponent<data::GunManager>();

@@ -168,7 +168,7 @@ TEST_F(HomeTest, TheVideoOfferPaysAThousandGoldOnceTheVideoHasRewarded) {
     EXPECT_TRUE(Shown(Home().adsPanel));
     EXPECT_FALSE(Shown(Home().player));
 
-    engine::MediationSdk& sdk = engine::MediationSdk::Get();
+    engine::MediationSdk& sdk = engine::MediationSdk::Get(engine_);
     sdk.Configure({.rewarded = false});
     Press("UIHomeManager.PressButtonVideo");
     EXPECT_EQ(Toast(), "Ads is not available!");

@@ -66,7 +66,7 @@ TEST(FixUIBanner, MovesDownByTheBannerHeightOnlyWhenOnline) {
         SCOPED_TRACE(c.screenHeight);
         engine::Engine e;
         e.SetScreen({540, c.screenHeight});
-        engine::Device::Get().reachableOverride = c.online;
+        engine::Device::Get(e).reachableOverride = c.online;
         engine::SceneObject& element = e.CreateObject("Element");
         element.SetLocalPosition({12.0f, 0.0f, 3.0f});
         element.AddComponent<screens::FixUIBanner>();

@@ -174,7 +174,7 @@ TEST_F(SkinShop, PagingWrapsAndOffersUseForOwnedSkinsAndBuyForTheRest) {
     EXPECT_TRUE(Shown(shop_->bBuy));
     EXPECT_EQ(TextOf(shop_->tPrice), std::to_string(data::Content::Get(engine_).tables.skinPrices[1].price));
     EXPECT_EQ(ShowcaseSkin(), data::Content::Get(engine_).skinModels[1]);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount(screens::HomePlayerControler::kCharacterPool), 1u)
+    EXPECT_EQ(engine::Pools::Get(engine_).SpawnedCount(screens::HomePlayerControler::kCharacterPool), 1u)
         << "the skin left behind goes back to its pool";
 }
 
