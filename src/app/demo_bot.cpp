@@ -231,7 +231,7 @@ bool DemoBot::ShopStep() {
     const ShopChoice c = Choose();
     const int gun = c.buy >= 0 ? c.buy : c.upgrade;
     if (gun < 0) return false;
-    const screens::UIEquipManager* shop = screens::UIEquipManager::Recorded();
+    const screens::UIEquipManager* shop = screens::UIEquipManager::Recorded(engine_);
     if (!shop || !CanTap("UIEquipManager.PressButtonNext")) return TapButton("UIHomeManager.PressButtonEquip");
     if (shop->_currentGunIndex != gun) return TapButton("UIEquipManager.PressButtonNext");
     return TapButton(c.buy >= 0 ? "UIEquipManager.PressButtonBuy" : "UIEquipManager.PressButtonUpgrade");
@@ -240,8 +240,8 @@ bool DemoBot::ShopStep() {
 // Counts the support periods as they start, and those that started through a shown lock
 // (the tutorial panels' own buttons excepted): the latter must never happen.
 void DemoBot::WatchSupport() {
-    const screens::UIInGameManager* hud = screens::UIInGameManager::Recorded();
-    const battle::InGameManager* battleFlow = battle::InGameManager::Recorded();
+    const screens::UIInGameManager* hud = screens::UIInGameManager::Recorded(engine_);
+    const battle::InGameManager* battleFlow = battle::InGameManager::Recorded(engine_);
     if (!hud || !battleFlow) return;
     const bool canonOn = Running<battle::CanonController>(battleFlow->Canon1);
     const bool airOn = Running<battle::AirCraftController>(battleFlow->airCraft);
@@ -287,11 +287,11 @@ void DemoBot::OnBattle() {
 
 void DemoBot::UseSupport(size_t zombies) {
     // The best gun owned goes in the gunner's hands first.
-    const battle::PlayerController* player = battle::PlayerController::Existing();
+    const battle::PlayerController* player = battle::PlayerController::Existing(engine_);
     if (player && bestGun_ >= 0 && player->currentGunIndex() != bestGun_ &&
         TapButton("UIInGameManager.PressButtonSwitchGun"))
         return;
-    const battle::InGameManager* battleFlow = battle::InGameManager::Recorded();
+    const battle::InGameManager* battleFlow = battle::InGameManager::Recorded(engine_);
     if (!battleFlow) return;
     const bool canonOn = Running<battle::CanonController>(battleFlow->Canon1);
     const bool airOn = Running<battle::AirCraftController>(battleFlow->airCraft);

@@ -103,7 +103,7 @@ std::vector<engine::Template> InGameManager::GetListZombiePrefebOfWave(int wave)
 void InGameManager::SpawnZombie(int wave) {
     if (listWave.empty() || wave < 0 || wave >= static_cast<int>(listWave.size())) return;
     listZombieOfWave = GetListZombiePrefebOfWave(wave);
-    SpawnZombieController& spawner = SpawnZombieController::Instance();
+    SpawnZombieController& spawner = SpawnZombieController::Instance(engine());
     const std::vector<data::ZombieData>& kinds = data::Content::Get(engine()).zombies;
     for (size_t i = 0; i < listZombieOfWave.size(); ++i) {
         // The template's controller carries the authored record of its kind; read it from there

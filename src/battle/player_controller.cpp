@@ -53,11 +53,6 @@ InGameManager* Battle(engine::Engine& e) {
 }
 }  // namespace
 
-PlayerController* PlayerController::Existing() {
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    return e ? Existing(*e) : nullptr;
-}
-
 PlayerController* PlayerController::Existing(engine::Engine& e) {
     if (PlayerController* p = Recorded(e)) return p;
     return e.FindObjectOfType<PlayerController>();
@@ -71,8 +66,8 @@ void PlayerController::Awake() {
 void PlayerController::Start() {
     userData = data::DataController::LoadUserData();
     listZombieAttack.clear();
-    gunModels = data::GunManager::Instance().GetListGunModel();
-    characterModels = data::CharacterManager::Instance().GetListCharacter();
+    gunModels = data::GunManager::Instance(engine()).GetListGunModel();
+    characterModels = data::CharacterManager::Instance(engine()).GetListCharacter();
     const auto& kids = object().children();
     amin.Reset(kids.empty() ? nullptr : kids.front()->GetComponent<engine::Animator>());
 

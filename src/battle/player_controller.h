@@ -64,8 +64,7 @@ public:
     void Start() override;
     void Update() override;
 
-    // The gunner of the running scene without creating one; null when the scene has none.
-    static PlayerController* Existing();
+    // The gunner of the engine's scene without creating one; null when the scene has none.
     static PlayerController* Existing(engine::Engine& e);
 
 private:

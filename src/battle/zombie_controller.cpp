@@ -26,7 +26,7 @@ void ZombieController::OnEnable() {
     takeDame = {};
     zombieUpgrade = data::ZombieData{};
     // The battle read the profile as it began; reading it again for every zombie parses it each time.
-    const InGameManager* battle = InGameManager::Recorded();
+    const InGameManager* battle = InGameManager::Recorded(engine());
     const data::UserData* profile = battle ? battle->profileAtStart() : nullptr;
     UpgradeZombie(profile ? profile->level : data::DataController::GetLevel());
     hp = static_cast<float>(zombieUpgrade.health);
@@ -87,7 +87,7 @@ void ZombieController::TakeDame(float damage) {
         if (player->RemoveZombieAttack(object()) == 0)
             if (BattleHud* hud = BattleHud::Instance(engine())) hud->SetAttacked(false);
     engine::Pools::Get(engine()).Despawn("Zombies", &object());
-    if (InGameManager* manager = InGameManager::Recorded()) manager->UpdateZombieDead();
+    if (InGameManager* manager = InGameManager::Recorded(engine())) manager->UpdateZombieDead();
 }
 
 }  // namespace battle

@@ -56,12 +56,12 @@ void LoadSceneManager::InitPlayerData() {
     // The first start's profile and daily record land together, so no restart finds one alone.
     engine::WriteBatch batch;
     if (!SaveLoadHandler::Exist(StringConstants::KeyUserData)) {
-        UserData user = ProfileDefaults::FirstProfile(GunManager::Instance().GetListGun(),
-                                                      CharacterManager::Instance().GetTotalSkins(), version);
+        UserData user = ProfileDefaults::FirstProfile(GunManager::Instance(engine()).GetListGun(),
+                                                      CharacterManager::Instance(engine()).GetTotalSkins(), version);
         batch.Store(StringConstants::KeyUserData, nlohmann::json(user));
     } else if (CheckUpdateVersion()) {
         UserData user = ProfileDefaults::Rebuilt(DataController::LoadUserData(),
-                                                 CharacterManager::Instance().GetTotalSkins(), version);
+                                                 CharacterManager::Instance(engine()).GetTotalSkins(), version);
         batch.Store(StringConstants::KeyUserData, nlohmann::json(user));
     }
     if (!SaveLoadHandler::Exist(StringConstants::KeyRewardData))

@@ -52,7 +52,7 @@ void RegisterStoreReporters(engine::Engine& engine) {
         nlohmann::json ads = engine::MediationSdk::Get(engine).ToJson();
         ads["attribution"] = engine::AttributionSdk::Get(engine).ToJson();
         // Which button asked, with its level: the network itself only sees placement names.
-        nlohmann::json manager = ads::ManagerState();
+        nlohmann::json manager = ads::ManagerState(engine);
         if (!manager.is_null()) ads["manager"] = manager;
         return ads;
     });

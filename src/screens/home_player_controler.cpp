@@ -34,8 +34,8 @@ void HomePlayerControler::OnEnable() {
     if (engine::Animator* a = playerAmin.get()) a->SetBool("idle_2", !data::DataController::Run(engine()).aminIdle2);
     data::DataController::Run(engine()).aminIdle2 = !data::DataController::Run(engine()).aminIdle2;
     playAminLook = StartRoutine(PlayAminLook());
-    gunModels = data::GunManager::Instance().GetListGunModel();
-    characterModels = data::CharacterManager::Instance().GetListCharacter();
+    gunModels = data::GunManager::Instance(engine()).GetListGunModel();
+    characterModels = data::CharacterManager::Instance(engine()).GetListCharacter();
     if (engine::Pools::Get(engine()).Exists(kCharacterPool))
         ApplyRig(ModelAt(gunModels, 0), ModelAt(characterModels, userData.currentSkin));
 }

@@ -109,7 +109,7 @@ std::string UIHomeManager::LevelSceneName(int level) {
 
 void UIHomeManager::PressButtonPlay() {
     if (userData.level > GetMaxLevel())
-        ToastManager::Instance().ShowToast("Comming Soon!");
+        ToastManager::Instance(engine()).ShowToast("Comming Soon!");
     else
         engine().LoadScene(LevelSceneName(userData.level));
     SoundButton();
@@ -167,9 +167,9 @@ void UIHomeManager::PressButtonCloseVideoGold() {
 }
 
 void UIHomeManager::PressButtonVideo() {
-    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance(engine());
     if (!ads.IsRewardedVideoAvailable()) {
-        ToastManager::Instance().ShowToast("Ads is not available!");
+        ToastManager::Instance(engine()).ShowToast("Ads is not available!");
         return;
     }
     // The screen may be gone (a scene change) by the time the video closes.
@@ -186,7 +186,7 @@ void UIHomeManager::PressButtonVideo() {
 
 void UIHomeManager::OnVideoGoldRewarded() {
     data::DataController::AddGold(kVideoGold);
-    ToastManager::Instance().ShowToast("+1000 gold!");
+    ToastManager::Instance(engine()).ShowToast("+1000 gold!");
     ChangeTextGold(data::DataController::GetGold());
     if (MainMenuSound* s = soundManager.get()) s->SoundTakeGold();
 }

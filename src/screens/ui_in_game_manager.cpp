@@ -199,7 +199,7 @@ void UIInGameManager::PressButtonAirCraftTutorial() {
 }
 
 void UIInGameManager::PressButtonVideoCanon() {
-    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance(engine());
     if (ads.IsRewardedVideoAvailable()) {
         engine::Ref<UIInGameManager> self(*this);
         ads.ShowRewardedAds(
@@ -209,13 +209,13 @@ void UIInGameManager::PressButtonVideoCanon() {
             },
             nullptr, "click_button_canon", userData.level, true);
     } else {
-        ToastManager::Instance().ShowToast("Ads is not available!");
+        ToastManager::Instance(engine()).ShowToast("Ads is not available!");
     }
     SoundButton();
 }
 
 void UIInGameManager::PressButtonVideoAirCraft() {
-    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance(engine());
     if (ads.IsRewardedVideoAvailable()) {
         engine::Ref<UIInGameManager> self(*this);
         ads.ShowRewardedAds(
@@ -224,7 +224,7 @@ void UIInGameManager::PressButtonVideoAirCraft() {
             },
             nullptr, "click_button_aircraft", userData.level, true);
     } else {
-        ToastManager::Instance().ShowToast("Ads is not available!");
+        ToastManager::Instance(engine()).ShowToast("Ads is not available!");
     }
     SoundButton();
 }
@@ -267,7 +267,7 @@ engine::Routine UIInGameManager::AirCraftIsActive() {
 void UIInGameManager::PressButtonSwitchGun() {
     int index = SwitchGun(engine());
     if (index < 0) {
-        ToastManager::Instance().ShowToast("No  other guns!");
+        ToastManager::Instance(engine()).ShowToast("No  other guns!");
     } else if (static_cast<size_t>(index) < listGunSprite.size()) {
         SetSprite(iGun, listGunSprite[static_cast<size_t>(index)]);
     } else {
@@ -278,7 +278,7 @@ void UIInGameManager::PressButtonSwitchGun() {
 
 void UIInGameManager::PressButtonPause() {
     SoundButton();
-    ads::IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_pause", userData.level);
+    ads::IronSourceManager::Instance(engine()).ShowInterstitialAd(nullptr, nullptr, "click_pause", userData.level);
     StartRoutine(WaitShowPanel(pausePanel));
 }
 

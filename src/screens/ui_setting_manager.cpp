@@ -42,7 +42,7 @@ void UISettingManager::PressButtonSound() {
 }
 
 void UISettingManager::PressButtonCloseSetting() {
-    if (MainMenuSound* s = UIHomeManager::Instance().soundManager.get()) s->SoundButton();
+    if (MainMenuSound* s = UIHomeManager::Instance(engine()).soundManager.get()) s->SoundButton();
     SetShown(iHandPlay, true);
     SetShown(player, true);
     SetShown(settingPanel, false);

@@ -58,7 +58,7 @@ TEST(AdsSetupTest, LoadingSceneObjectsAreMadeOnceAndSurviveSceneChanges) {
     EXPECT_EQ(e.FindObjectsOfType<ads::IronSourceManager>().size(), 1u);
     EXPECT_EQ(e.FindObjectsOfType<ads::AppsFlyerObjectScript>().size(), 1u);
     EXPECT_EQ(&ads::IronSourceManager::Instance(), e.FindObjectOfType<ads::IronSourceManager>());
-    EXPECT_TRUE(ads::ManagerState()["requests"].is_array());
+    EXPECT_TRUE(ads::ManagerState(e)["requests"].is_array());
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ TEST_F(LevelScene, EveryLookHoldsTheBattleAndLetsZombiesWalkToTheLine) {
             EXPECT_TRUE(engine::Pools::Get(engine_).Exists(pool)) << pool;
         EXPECT_FALSE(engine_.FindObjectsWithTag("Obstacle").empty());
         // The gunner holds fire so the zombie lives to reach him.
-        ASSERT_NE(battle::PlayerController::Existing(), nullptr);
-        battle::PlayerController::Existing()->SetEnabled(false);
+        ASSERT_NE(battle::PlayerController::Existing(engine_), nullptr);
+        battle::PlayerController::Existing(engine_)->SetEnabled(false);
         // A zombie placed down the road walks down the road and stops at the line to attack.
         engine::Pools& pools = engine::Pools::Get(engine_);
         engine::SceneObject* z = pools.Spawn("Zombies", engine::Template{"Prefabs/Zombie/Zombie_Clown"}, glm::vec3(0));
@@ -92,7 +92,7 @@ TEST_F(LevelScene, EveryLookHoldsTheBattleAndLetsZombiesWalkToTheLine) {
 
 TEST_F(LevelScene, ZombiesAtTheLineHitOnceASecondAndTheLastKilledClearsTheAlert) {
     Load("Level_2");
-    battle::PlayerController* gunner = battle::PlayerController::Existing();
+    battle::PlayerController* gunner = battle::PlayerController::Existing(engine_);
     ASSERT_NE(gunner, nullptr);
     gunner->SetEnabled(false);
     battle::BattleHud* hud = battle::BattleHud::Instance();
