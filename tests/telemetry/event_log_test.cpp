@@ -143,6 +143,27 @@ TEST_F(EventLogTest, RemoteConfigMessageMergesTheMapOverTheRecordAndSurvivesARes
     }
 }
 
+// The client is the engine's: a new engine on the same store starts with nothing in memory and
+// reads what the first one stored, and the first keeps its own values beside it.
+TEST_F(EventLogTest, ANewEngineStartsAFreshClientThatReadsTheStore) {
+    telemetry::RemoteConfigManager::SetConfig(telemetry::RemoteConfigData{6.0f});
+    telemetry::AccountManager::Instance().SetCode(77);
+    telemetry::LogConfig::Current().LogAds = false;
+    {
+        engine::Engine next;
+        ASSERT_TRUE(engine::Database::Get(next).Open(folder_).ok);
+        EXPECT_TRUE(telemetry::LogConfig::Current().LogAds);
+        EXPECT_FLOAT_EQ(telemetry::RemoteConfigManager::Config().coinUpdateLevelBase, 6.0f);
+        EXPECT_EQ(telemetry::AccountManager::Instance().Code(), 77);
+        telemetry::RemoteConfigManager::SetConfig(telemetry::RemoteConfigData{8.0f});
+        engine::Database::Get(next).Close();
+    }
+    EXPECT_FALSE(telemetry::LogConfig::Current().LogAds);
+    EXPECT_FLOAT_EQ(telemetry::RemoteConfigManager::Config().coinUpdateLevelBase, 6.0f);
+    telemetry::RemoteConfigManager::Forget();
+    EXPECT_FLOAT_EQ(telemetry::RemoteConfigManager::Config().coinUpdateLevelBase, 8.0f);
+}
+
 TEST_F(EventLogTest, RemoteConfigMessageThatCannotApplyKeepsThePreviousValues) {
     FakeConnection& c = Online();
     telemetry::RemoteConfigManager::SetConfig(telemetry::RemoteConfigData{7.0f});
