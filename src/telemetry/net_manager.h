@@ -1,7 +1,8 @@
 #pragma once
-// The telemetry connection of the running engine (its state: a new engine starts none): one Socket.IO connection to the
-// publisher's server, a telemetry session opened on every connect, server events handed to their message classes, and a
-// queue of important messages kept in a file while offline. Main thread only.
+// The telemetry connection of the running engine (its state: a new engine starts none): one
+// Socket.IO connection to the publisher's server, a telemetry session opened on every connect,
+// server events handed to their message classes, and a queue of important messages kept in a
+// file while offline. Main thread only.
 //
 //   NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
 //   CSLevelLog(3, "hard", 60, "pass", "home").Send(false);   // dropped unless online

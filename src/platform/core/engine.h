@@ -53,7 +53,9 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine the game runs in (the newest one alive).
+    // The engine the game runs in (the newest one alive). Only the game's static APIs (its
+    // data controller, save handler and telemetry client) ask it; engine facilities and handles
+    // are reached through the engine they belong to.
     static Engine& Current();
     static Engine* CurrentOrNull();
 
@@ -159,7 +161,8 @@ public:
 
     // --- Engine-wide state ---
     // State that takes no part in the frame (settings, the database, the device, the clock, the
-    // SDKs): one of each per engine, so a fresh engine starts clean; gone with it, newest first.
+    // SDKs, and what the game keeps for a run): one of each per engine, so a fresh engine starts
+    // clean; gone with it, newest first, after its objects.
     template <class T>
     T* FindState() const {
         const size_t id = QueryId<T>();
