@@ -39,6 +39,18 @@ void ReportMisuse(std::string_view what);
 bool MisuseIsFatal();
 void SetMisuseFatal(bool fatal);
 
+class Engine;
+
+namespace handle_detail {
+// The live engines by the number a handle (Ref) keeps of its engine: a handle stays as small as a
+// pointer and an id, and one that outlives its engine answers gone. A number is free again when
+// its engine goes; serials are unique across engines, so a later engine given the same number
+// never answers for an old handle.
+inline constexpr size_t kMaxEngines = 256;
+inline constexpr uint32_t kMaxObjectSlots = 1u << 24;  // a handle keeps 24 bits of the slot index
+extern Engine* enginesByNumber[kMaxEngines];
+}  // namespace handle_detail
+
 struct ScreenSize {
     int width = 1080;
     int height = 1920;
@@ -83,6 +95,8 @@ public:
     // Whether `object` is one of this engine's live objects (never dereferenced).
     bool Owns(const SceneObject* object) const;
     void DontDestroyOnLoad(SceneObject& object);
+    // The number handles keep of this engine (handle_detail::enginesByNumber).
+    uint8_t handleNumber() const { return handleNumber_; }
     // Inline: every handle asks this each time it is read.
     bool IsAlive(ObjectId id) const { return id && id.index < slots_.size() && slots_[id.index].serial == id.serial; }
     SceneObject* Resolve(ObjectId id) const { return IsAlive(id) ? slots_[id.index].object.get() : nullptr; }
@@ -315,6 +329,7 @@ private:
     bool quitRequested_ = false;
     int exitCode_ = 0;
     Engine* previous_ = nullptr;
+    uint8_t handleNumber_ = 0;
 };
 
 }  // namespace engine
