@@ -65,8 +65,9 @@ test-web:
 shots: build-release
 	@xvfb-run -a -s "-screen 0 1280x1024x24" python3 scripts/shots.py
 
+# BENCH_ARGS go to every suite, e.g. BENCH_ARGS="--benchmark_repetitions=3 --benchmark_filter=Frame".
 bench: build-release
-	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && "$$b" $(BENCH_ARGS); done
 
 fuzz: setup
 	@cmake --preset fuzz >/dev/null

@@ -1,7 +1,10 @@
-# Every target of ours builds with the same strict warnings, as errors.
+# Every target of ours builds with the same strict warnings, as errors under ROADHOLD_WERROR.
 function(roadhold_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough -Werror)
+    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
+  if(ROADHOLD_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   # g++ 12 at -O2 flags library code inlined through checked weak handles as possible null
   # dereferences; the sanitizer build (which runs every test) is where real ones are caught.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-Wnull-dereference>)

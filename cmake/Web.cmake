@@ -1,10 +1,11 @@
-# The browser build (emscripten). No SDL2, Bullet, Recast/Detour, SQLite or Boost: the platform
-# folders use their *_web.cpp backends instead. The header-only libraries come from the system's
-# include folder through a staging folder of links, so the system's C library headers never mix
-# with emscripten's.
+# The browser build (emscripten). No SDL2, Bullet, Recast/Detour or SQLite, and of Boost only what
+# builds from headers (Boost.URL's sources are compiled into platform_net): the platform folders
+# use their *_web.cpp backends instead. The header-only libraries come from the system's include
+# folder through a staging folder of links, so the system's C library headers never mix with
+# emscripten's.
 set(ROADHOLD_WEB_INCLUDE ${CMAKE_BINARY_DIR}/host-include)
 file(MAKE_DIRECTORY ${ROADHOLD_WEB_INCLUDE})
-foreach(dir nlohmann glm CLI)
+foreach(dir nlohmann glm CLI boost)
   if(NOT EXISTS /usr/include/${dir})
     message(FATAL_ERROR "the browser build needs the system's ${dir} headers (scripts/setup.sh installs them)")
   endif()
@@ -17,6 +18,8 @@ add_library(glm::glm INTERFACE IMPORTED GLOBAL)
 target_include_directories(glm::glm SYSTEM INTERFACE ${ROADHOLD_WEB_INCLUDE})
 add_library(CLI11::CLI11 INTERFACE IMPORTED GLOBAL)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${ROADHOLD_WEB_INCLUDE})
+add_library(Boost::headers INTERFACE IMPORTED GLOBAL)
+target_include_directories(Boost::headers SYSTEM INTERFACE ${ROADHOLD_WEB_INCLUDE})
 # One thread: the network and the audio run on the browser's event loop.
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 

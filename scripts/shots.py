@@ -5,6 +5,7 @@ Each screen is one run of the release program with a driver script and --screens
 Xvfb by `make shots`). Profiles are prepared by a first run and an edit of its store; a few
 screens use an edited copy of the content folder (a wave of all eight kinds, a wave that wins).
 """
+import argparse
 import json
 import os
 import shutil
@@ -157,6 +158,12 @@ def contact_sheet(pictures, path, columns=6, step=2, gap=8):
 
 
 def main():
+    global BIN, OUT
+    parser = argparse.ArgumentParser(description="Every screen of the game in one picture.")
+    parser.add_argument("--bin", default=BIN, help="the program to run (default: the release build's)")
+    parser.add_argument("--out", default=OUT, help="folder of the pictures (default: build/shots)")
+    options = parser.parse_args()
+    BIN, OUT = os.path.abspath(options.bin), os.path.abspath(options.out)
     if not os.path.exists(BIN):
         sys.exit("shots: build the release program first (make build-release)")
     os.makedirs(OUT, exist_ok=True)

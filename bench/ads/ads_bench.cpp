@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ads/mediation_info.h"
-#include "platform/sdk/mediation_info_text.h"
+#include "platform/sdk/internal/mediation_info_text.h"
 
 namespace {
 

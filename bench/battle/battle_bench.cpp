@@ -20,6 +20,7 @@
 #include "platform/pool/pools.h"
 #include "platform/store/save_store.h"
 #include "scenes/game_setup.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -29,22 +30,16 @@ constexpr float kFrame = 1.0f / 60.0f;
 class Game {
 public:
     Game() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-bench-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
         engine_ = std::make_unique<engine::Engine>(7);
         scenes::GameOptions options;
-        options.dataDir = folder_.string();
+        options.dataDir = folder_.path.string();
         ok_ = scenes::InstallGame(*engine_, options, error_);
         if (ok_) {
             engine_->LoadScene(scenes::kFirstScene);
             engine_->Tick(kFrame);  // the loading scene builds the profile when it starts
         }
     }
-    ~Game() {
-        engine_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    ~Game() { engine_.reset(); }
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
     engine::Engine& engine() { return *engine_; }
@@ -57,7 +52,7 @@ public:
     }
 
 private:
-    std::filesystem::path folder_;
+    testsupport::TempFolder folder_{"roadhold-bench"};  // goes last, after what writes in it
     std::unique_ptr<engine::Engine> engine_;
     std::string error_;
     bool ok_ = false;
@@ -176,7 +171,6 @@ BENCHMARK(BM_BattleFrame)
     ->ArgsProduct({{100, 300, 1000}, {0, 1}})
     ->ArgNames({"zombies", "full"})
     ->Iterations(600)
-    ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
@@ -214,6 +208,6 @@ void BM_WholeLevelOne(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
     state.counters["won"] = won ? 1 : 0;
 }
-BENCHMARK(BM_WholeLevelOne)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLevelOne)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

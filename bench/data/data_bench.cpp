@@ -10,15 +10,14 @@
 #include "data/profile_defaults.h"
 #include "data/save_load_handler.h"
 #include "platform/store/database.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 class StoreFolder {
 public:
     StoreFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-data-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        database_.Open(path_);
+        database_.Open(folder_.path);
         data::SaveLoadHandler::UseDatabase(&database_);
         data::Content content;
         std::string error;
@@ -29,11 +28,10 @@ public:
     ~StoreFolder() {
         data::SaveLoadHandler::UseDatabase(nullptr);
         database_.Close();
-        std::filesystem::remove_all(path_);
     }
 
 private:
-    std::filesystem::path path_;
+    testsupport::TempFolder folder_{"roadhold-data-bench"};
     engine::Database database_;
 };
 

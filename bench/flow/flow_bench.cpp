@@ -17,16 +17,16 @@
 #include "scenes/level_scene.h"
 #include "scenes/loading_scene.h"
 #include "screens/game_sounds.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
 void BM_LevelFrameWithWalkingZombies(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-bench-XXXXXX").string();
-    const std::filesystem::path folder = mkdtemp(pattern.data());
+    const testsupport::TempFolder folder("roadhold-bench");
     engine::Database db;
-    if (!db.Open(folder).ok) {
+    if (!db.Open(folder.path).ok) {
         state.SkipWithError("no store");
         return;
     }
@@ -60,7 +60,6 @@ void BM_LevelFrameWithWalkingZombies(benchmark::State& state) {
         state.SetItemsProcessed(state.iterations() * n);
     }
     db.Close();
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LevelFrameWithWalkingZombies)->Arg(8)->Arg(32)->Arg(96)->Unit(benchmark::kMicrosecond);
 

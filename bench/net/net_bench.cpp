@@ -14,9 +14,9 @@
 
 #include "../../fuzz/link/scripted_peer.h"
 #include "platform/core/main_thread_queue.h"
-#include "platform/net/engine_io_packet.h"
+#include "platform/net/internal/engine_io_packet.h"
+#include "platform/net/internal/socket_io_packet.h"
 #include "platform/net/socket_io_client.h"
-#include "platform/net/socket_io_packet.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // load-change-store cycle every economy rule runs (one fully synced commit each).
 #include "platform/store/database.h"
 #include "platform/store/save_store.h"
+#include "support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -31,23 +32,10 @@ nlohmann::json Profile() {
             {"listGun", guns},  {"listSkin", {true, true, false, false, false, false, false, false, false, false}}};
 }
 
-class StoreFolder {
-public:
-    StoreFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~StoreFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 void BM_LoadProfile(benchmark::State& state) {
-    StoreFolder folder;
+    testsupport::TempFolder folder("roadhold-bench");
     engine::Database database;
-    database.Open(folder.Path());
+    database.Open(folder.path);
     engine::SaveStore saves(database);
     nlohmann::json profile = Profile();
     saves.Store("key_user_data", profile);
@@ -60,9 +48,9 @@ void BM_LoadProfile(benchmark::State& state) {
 BENCHMARK(BM_LoadProfile);
 
 void BM_LoadChangeStore(benchmark::State& state) {
-    StoreFolder folder;
+    testsupport::TempFolder folder("roadhold-bench");
     engine::Database database;
-    database.Open(folder.Path());
+    database.Open(folder.path);
     engine::SaveStore saves(database);
     saves.Store("key_user_data", Profile());
     for (auto _ : state) {

@@ -21,6 +21,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "scenes/art.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -38,26 +39,20 @@ double Ms(Clock::duration d) {
 class Game {
 public:
     Game() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-window-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
         app::ProgramOptions options;
-        options.dataDir = folder_.string();
+        options.dataDir = folder_.path.string();
         options.screenWidth = kWidth;
         options.screenHeight = kHeight;
         program_ = std::make_unique<app::Program>(options);
         ok_ = program_->Init(error_);
     }
-    ~Game() {
-        program_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    ~Game() { program_.reset(); }
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
     engine::Engine& engine() { return program_->engine(); }
 
 private:
-    std::filesystem::path folder_;
+    testsupport::TempFolder folder_{"roadhold-window"};  // goes last, after what writes in it
     std::unique_ptr<app::Program> program_;
     std::string error_;
     bool ok_ = false;
@@ -152,7 +147,6 @@ BENCHMARK(BM_WindowFrame)
     ->Arg(100)
     ->ArgName("zombies")
     ->Iterations(600)
-    ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

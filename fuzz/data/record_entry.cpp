@@ -60,8 +60,9 @@ void ReadStoredRecord(const std::uint8_t* data, std::size_t size) {
     // What a salvage keeps aside: the damaged text, whatever its bytes, must never throw.
     engine::WriteBatch backup;
     backup.Store("backup", nlohmann::json(std::string(text)));
+    // Text the parser refuses whole is read member by member, as the store's loads do.
+    Salvage(j.is_discarded() ? data::ReadWhatParses(text) : j, FirstProfile());
     if (j.is_discarded()) return;
-    Salvage(j, FirstProfile());
     data::RewardData reward;
     reward.dayLogin.assign(7, false);
     reward.rewardReceived.assign(7, false);

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/net/engine_io_packet.h"
-#include "platform/net/socket_io_packet.h"
+#include "platform/net/internal/engine_io_packet.h"
+#include "platform/net/internal/socket_io_packet.h"
 
 namespace engine {
 

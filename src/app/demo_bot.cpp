@@ -40,6 +40,7 @@ constexpr int kSettleFrames = 3;         // a tap's press, release and the frame
 constexpr double kResultLinger = 1.0;    // [Units: s, unscaled] reads the result screen first
 constexpr double kMaxMenuSeconds = 120;  // [Units: s, unscaled] a menu the bot cannot leave
 constexpr int kMaxShopTaps = 120;        // a shop visit that goes nowhere ends
+constexpr int kMaxGoldVideoTaps = 600;   // frames spent on the +1000 video before going without
 
 bool IsLevelScene(const std::string& scene) {
     return scene.rfind("Level_", 0) == 0;
@@ -58,6 +59,24 @@ bool Running(const engine::ObjectRef& o) {
 }
 
 }  // namespace
+
+const char* VideosName(Videos v) {
+    switch (v) {
+        case Videos::None:
+            return "none";
+        case Videos::Some:
+            return "some";
+        case Videos::All:
+            break;
+    }
+    return "all";
+}
+
+std::optional<Videos> VideosOfName(std::string_view name) {
+    for (Videos v : {Videos::None, Videos::Some, Videos::All})
+        if (name == VideosName(v)) return v;
+    return std::nullopt;
+}
 
 DemoBot::DemoBot(engine::Engine& engine, Options options, std::ostream& out)
     : engine_(engine), options_(options), out_(out), random_(options.seed) {}
@@ -143,7 +162,6 @@ bool DemoBot::Step() {
             bestGun_ = -1;
             for (size_t i = 0; i < user.listGun.size(); ++i)
                 if (user.listGun[i].bought) bestGun_ = static_cast<int>(i);
-            videosBefore_ = RewardedRequests();
             levelStart_ = GameTime();
             nextTap_ = nextSupport_ = levelStart_;
             resultSince_ = -1;
@@ -183,6 +201,12 @@ void DemoBot::OnHome() {
     if (Busy()) return;
     // The daily gift first, as a player would when the popup greets them.
     if (TapButton("UIDailyLogin.PressButtonClaim") || TapButton("UIDailyLogin.PressButtonCloseDailyLogin")) return;
+    // Every level won: Play only says "Comming Soon!", so the run is over, and not a failure.
+    if (data::DataController::GetLevel() > data::Content::Get(engine_).tables.MaxLevel()) {
+        FinishCampaign();
+        return;
+    }
+    if (GoldVideoStep()) return;
     if (!shopped_) {
         if (!options_.idle && shopTaps_ < kMaxShopTaps && ShopStep()) {
             ++shopTaps_;
@@ -193,6 +217,37 @@ void DemoBot::OnHome() {
     // Back from the shop tab to the home tab, where Play is.
     if (!CanTap("UIHomeManager.PressButtonPlay") && TapButton("UIHomeManager.PressButtonHome")) return;
     TapButton("UIHomeManager.PressButtonPlay");
+}
+
+// After a defeat: the home screen's +1000 gold video (its offer panel, the video, closing the
+// panel). True while it takes this frame's tap or waits for a video to be ready.
+bool DemoBot::GoldVideoStep() {
+    if (goldVideo_ == GoldVideo::Done) return false;
+    if (++goldVideoTries_ > kMaxGoldVideoTaps) {
+        goldVideo_ = GoldVideo::Done;
+        return false;
+    }
+    if (goldVideo_ == GoldVideo::Watched) {
+        if (TapButton("UIHomeManager.PressButtonCloseVideoGold")) goldVideo_ = GoldVideo::Done;
+        return goldVideo_ != GoldVideo::Done || Busy();
+    }
+    if (!CanTap("UIHomeManager.PressButtonVideo")) {
+        // The offer panel opens from level 2 on; at level 1 the button only sounds.
+        if (data::DataController::GetLevel() <= 1) {
+            goldVideo_ = GoldVideo::Done;
+            return false;
+        }
+        TapButton("UIHomeManager.PressButtonVideoGold");
+        return true;
+    }
+    if (engine::MediationSdk::Get(engine_).IsRewardedVideoAvailable() && TapButton("UIHomeManager.PressButtonVideo"))
+        goldVideo_ = GoldVideo::Watched;
+    return true;
+}
+
+void DemoBot::FinishCampaign() {
+    stopReason_ = "table";
+    out_ << "campaign finished: all " << data::Content::Get(engine_).tables.MaxLevel() << " levels won" << std::endl;
 }
 
 // Between levels: a new gun as soon as one is affordable, otherwise upgrades of the best gun owned,
@@ -298,7 +353,7 @@ void DemoBot::UseSupport(size_t zombies) {
     if (zombies < kCrowdForSupport || canonOn || airOn) return;
     if (TapButton("UIInGameManager.PressButtonCanon") || TapButton("UIInGameManager.PressButtonAirCraft")) return;
     // A video only when the gunner is in trouble: a crowd at the line, or hurt with more coming.
-    if (!options_.videos) return;
+    if (options_.videos != Videos::All) return;
     const int hp = player ? player->hp : 0;
     const bool hurt = static_cast<float>(hp) < kHurtForVideo * static_cast<float>(maxHp_);
     if (ZombiesAttacking() < kCrowdForVideo && !hurt) return;
@@ -348,7 +403,9 @@ void DemoBot::OnResult() {
     if (!askedDouble_) {
         askedDouble_ = true;
         // The double bonus is worth a video after a win.
-        if (result.win && options_.videos && !options_.idle && TapButton("UIEndGameManager.PressButtonVideo")) return;
+        if (result.win && options_.videos != Videos::None && !options_.idle &&
+            TapButton("UIEndGameManager.PressButtonVideo"))
+            return;
     }
     if (!reported_) {
         reported_ = true;
@@ -382,15 +439,25 @@ void DemoBot::ReportLevel(bool win, int killed) {
                   GameTime() - levelStart_, canonPeriods_, airPeriods_, RewardedRequests() - videosBefore_,
                   lockedUses_);
     out_ << line << std::endl;
+    // The videos of the level and of the visit home before it.
+    videosBefore_ = RewardedRequests();
     if (win) {
         ++wins_;
         defeatsInARow_ = 0;
     } else {
         if (firstDefeat_ == 0) firstDefeat_ = level_;
         if (++defeatsInARow_ >= options_.maxDefeatsInARow) stopReason_ = "defeats";
+        if (options_.videos != Videos::None && !options_.idle) {
+            goldVideo_ = GoldVideo::Due;
+            goldVideoTries_ = 0;
+        }
     }
-    if (options_.levels > 0 && levelsPlayed_ >= options_.levels) stopReason_ = "levels";
-    if (win && level_ >= data::Content::Get(engine_).tables.MaxLevel()) stopReason_ = "table";
+    if (win && level_ >= data::Content::Get(engine_).tables.MaxLevel()) {
+        FinishCampaign();
+    } else if ((options_.levels > 0 && levelsPlayed_ >= options_.levels) ||
+               (win && options_.toLevel > 0 && level_ >= options_.toLevel)) {
+        stopReason_ = "levels";
+    }
 }
 
 }  // namespace app

@@ -5,8 +5,8 @@
 // It acts only as a finger can: it taps the screen where a button is drawn and on top (a lock or
 // panel over a button keeps it from that button), and taps the road near zombies. It reads what a
 // player sees straight from the scene: the zombies on the road, the gunner's hit points and gun.
-// Its skill is a tap rate with a reaction delay and a few pixels of aiming error; it may refuse
-// every rewarded video.
+// Its skill is a tap rate with a reaction delay and a few pixels of aiming error; how many
+// rewarded videos it takes is its other trait (`Videos`).
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
@@ -25,16 +25,23 @@ class Engine;
 
 namespace app {
 
+// Which rewarded videos the bot takes. Some: the double bonus after a win and one +1000 gold
+// video after each defeat. All: those, and a support video whenever the gunner is in trouble.
+enum class Videos { None, Some, All };
+const char* VideosName(Videos v);  // "none", "some", "all"
+std::optional<Videos> VideosOfName(std::string_view name);
+
 class DemoBot {
 public:
     struct Options {
         int levels = 0;                 // levels to play; 0 plays to the end of the table
+        int toLevel = 0;                // stops once this level is won; 0: the end of the table
         int maxDefeatsInARow = 3;       // the bot gives up after this many
         double maxLevelSeconds = 1200;  // of game time; a level that never ends counts as a stall
         bool idle = false;              // no taps, support weapons, shopping or videos: the gunner alone
         double tapRate = 3;             // [Units: taps per s of game time] on zombies
-        bool videos = true;             // takes rewarded videos (support weapons, double bonus)
-        uint64_t seed = 1;              // of the bot's own aiming and timing errors
+        Videos videos = Videos::All;
+        uint64_t seed = 1;  // of the bot's own aiming and timing errors
     };
 
     DemoBot(engine::Engine& engine, Options options, std::ostream& out);
@@ -46,13 +53,15 @@ public:
     int wins() const { return wins_; }
     // The level of the first defeat, 0 while there was none.
     int firstDefeat() const { return firstDefeat_; }
-    // Why the run ended ("levels", "table", "defeats", "stalled").
+    // Why the run ended ("levels", "table": the campaign is finished, "defeats", "stalled").
     const std::string& stopReason() const { return stopReason_; }
 
 private:
     enum class Phase { Home, Battle, Result };
 
     void OnHome();
+    bool GoldVideoStep();
+    void FinishCampaign();
     struct ShopChoice {
         int buy = -1;      // gun index to buy
         int upgrade = -1;  // gun index to upgrade
@@ -107,6 +116,10 @@ private:
     double resultSince_ = -1;
     bool askedDouble_ = false;
     bool shopped_ = false;
+    // The +1000 gold video owed after a defeat: asked for at home before shopping.
+    enum class GoldVideo { Done, Due, Watched };
+    GoldVideo goldVideo_ = GoldVideo::Done;
+    int goldVideoTries_ = 0;
     bool reported_ = false;
     int goldBefore_ = 0;
     int maxHp_ = 0;     // the profile's hit points as the level began

@@ -34,12 +34,21 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", o.headless, "no window and no audio device; fixed 1/60 s frames");
     cli.add_flag("--autoplay", o.autoplay, "the demo bot plays the campaign");
     cli.add_option("--levels", o.levels, "levels the demo bot plays (0: all)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--to-level", o.toLevel, "the demo bot stops once this level is won (0: the end)")
+        ->check(CLI::NonNegativeNumber);
     cli.add_flag("--idle", o.idle, "the demo bot only presses what it must (no taps, support, shop or videos)");
     cli.add_option("--tap-rate", o.tapRate, "the demo bot's taps per second on zombies")->check(CLI::Range(0.0, 30.0));
     bool noVideos = false;
-    cli.add_flag("--no-videos", noVideos, "the demo bot never takes a rewarded video");
+    std::string videos;
+    cli.add_option("--videos", videos,
+                   "rewarded videos the demo bot takes: none, some (double bonus, +1000 after a defeat) or all")
+        ->check(CLI::IsMember({"none", "some", "all"}));
+    cli.add_flag("--no-videos", noVideos, "the same as --videos none");
     cli.add_flag("--balance", o.balance,
-                 "plays the campaign at several tap rates, with and without videos, and prints the table");
+                 "plays the campaign at several tap rates and video choices over several seeds, prints the table, "
+                 "writes balance.json and balance.svg");
+    cli.add_option("--seeds", o.seeds, "balance: seeds 0 to N-1 (default 6)")->check(CLI::PositiveNumber);
+    cli.add_option("--jobs", o.jobs, "balance: runs at once (default: one per core)")->check(CLI::PositiveNumber);
     cli.add_option("--data-dir", o.dataDir, "folder of the saved progress");
     cli.add_option("--settings", o.settingsFile, "a settings file over content/settings.json");
     cli.add_option("--content", o.contentDir, "folder of the authored tables");
@@ -47,9 +56,11 @@ int main(int argc, char** argv) {
     cli.add_option("--screen", screen, "screen size WxH in pixels");
     cli.add_option("--script", o.script, "automation commands, one JSON line each ('-': standard input)");
     cli.add_option("--screenshot", o.screenshot, "PNG of the frame after the script");
+    cli.add_option("--record-audio", o.recordAudio, "WAV of the game's sound mix, headless; prints its peak");
     cli.add_flag("--verbose", o.verbose, "every log line on the terminal (else warnings and errors only)");
     CLI11_PARSE(cli, argc, argv);
-    o.videos = !noVideos;
+    if (!videos.empty()) o.videos = *app::VideosOfName(videos);
+    if (noVideos) o.videos = app::Videos::None;
     if (o.balance) {
         o.headless = true;
         return app::RunBalance(SelfPath(argv[0]), o, std::cout);

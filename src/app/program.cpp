@@ -9,6 +9,8 @@
 #include "app/driver_commands.h"
 #include "app/state.h"
 #include "app/window_front.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/recording_mixer.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 
@@ -32,6 +34,11 @@ bool Program::Init(std::string& error) {
     if (!scenes::InstallGame(*engine_, game, error)) return false;
     const std::filesystem::path dataFolder = engine::Device::Get(*engine_).dataFolder;
     if (!dataFolder.empty()) logFileSink_ = engine::AddFileSink((dataFolder / "roadhold.log").string());
+    if (!options_.recordAudio.empty()) {
+        auto recorder = std::make_unique<engine::RecordingMixer>(options_.recordAudio);
+        recorder_ = recorder.get();
+        engine::AudioSystem::Get(*engine_).SetMixer(std::move(recorder));
+    }
     engine_->LoadScene(scenes::kFirstScene);
     return true;
 }
@@ -42,9 +49,13 @@ void Program::Frame() {
 }
 
 int Program::Run() {
-    if (!options_.script.empty()) return RunScript();
-    if (options_.headless || options_.autoplay) return RunAutoplay();
-    return RunWindow();
+    const int code = !options_.script.empty()                 ? RunScript()
+                     : options_.headless || options_.autoplay ? RunAutoplay()
+                                                              : RunWindow();
+    // The window's speaker replaces the recorder; only a recorder still in place has a mix.
+    if (recorder_ && engine::AudioSystem::Get(*engine_).nullMixer() == recorder_)
+        std::cerr << "roadhold: recorded sound: " << recorder_->Summary() << "\n";
+    return code;
 }
 
 int Program::RunScript() {
@@ -68,6 +79,7 @@ int Program::RunScript() {
 int Program::RunAutoplay() {
     DemoBot::Options o;
     o.levels = options_.levels;
+    o.toLevel = options_.toLevel;
     o.idle = options_.idle;
     o.tapRate = options_.tapRate;
     o.videos = options_.videos;

@@ -67,7 +67,7 @@ void BulletController::OnTriggerEnter(engine::Collider& other) {
         if (engine::Rigidbody* body = rb.get()) body->velocity = glm::vec3(0.0f);
         Hit();
         const int dealt = isTouch ? damage / 2 : damage;
-        if (zombie) zombie->TakeDame(static_cast<float>(dealt));
+        if (zombie) zombie->TakeDame(static_cast<float>(dealt), isTouch ? HitSource::Tap : HitSource::Gun);
     } else if (hit.CompareTag("Obstacle")) {
         engine::Pools::Get(engine()).Despawn(kBulletPool, &object());
     }

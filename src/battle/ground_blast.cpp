@@ -29,12 +29,12 @@ constexpr float kExplodeSeconds = 1.0f;
 }  // namespace
 
 void DamageZombiesInRadius(engine::Engine& e, const glm::vec3& center, float radius, int damage,
-                           const std::string& zombieTag) {
+                           const std::string& zombieTag, HitSource source) {
     // Listed before the first hit: a zombie that dies here leaves the active set mid-walk.
     for (engine::SceneObject* zombie : e.FindObjectsWithTag(zombieTag)) {
         if (glm::distance(center, zombie->position()) >= radius) continue;
         if (auto* controller = zombie->GetComponent<ZombieController>())
-            controller->TakeDame(static_cast<float>(damage));
+            controller->TakeDame(static_cast<float>(damage), source);
     }
 }
 
@@ -54,7 +54,7 @@ void GroundBlast::OnTriggerEnter(engine::Collider& other) {
 }
 
 void GroundBlast::EnemyInRadiusTakeDame() {
-    DamageZombiesInRadius(engine(), object().position(), radius, damage, zombieTag);
+    DamageZombiesInRadius(engine(), object().position(), radius, damage, zombieTag, source);
 }
 
 engine::Routine GroundBlast::Explode() {

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "battle/zombie_controller.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
@@ -22,13 +23,14 @@ namespace battle {
 // TakeDame(damage) on every active zombie tagged `zombieTag` strictly closer than `radius` to
 // `center`, once each, in the engine's order.
 void DamageZombiesInRadius(engine::Engine& e, const glm::vec3& center, float radius, int damage,
-                           const std::string& zombieTag);
+                           const std::string& zombieTag, HitSource source = HitSource::Cannon);
 
 class GroundBlast : public engine::Component {
 public:
     float radius = 0.0f;  // blast radius [Units: world units]
     int damage = 0;       // to each zombie in the blast
     std::string zombieTag = "Zombie";
+    HitSource source = HitSource::Cannon;  // for the look of its hits
     engine::Ref<engine::Rigidbody> rb;
     engine::Ref<engine::ParticleEffect> explodeFX;  // a part of the projectile, hidden until it explodes
 

@@ -44,9 +44,12 @@ void InGameSound::PlaySoundLaser() {
 }
 
 void InGameSound::StopSoundLaser() {
-    // Clearing the clip ends the beam's voice alone; stopping the whole source would also cut
-    // the shots and the win or lose jingle that share it.
-    if (engine::AudioSource* s = manager.get()) s->SetClip(nullptr);
+    engine::AudioSource* s = manager.get();
+    if (!s) return;
+    s->SetClip(nullptr);
+    // What still sounds is one-shots mixed on the same source (a shot, an explosion, a button,
+    // the win or lose jingle): stopping the source now would cut them, so it waits until they end.
+    if (!s->isPlaying()) s->Stop();
 }
 
 void InGameSound::ReportFields(engine::FieldReport& report) const {

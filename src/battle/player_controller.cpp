@@ -34,13 +34,10 @@ InGameSound* Sound(engine::Engine& e) {
     return hud ? hud->soundManager() : nullptr;
 }
 
-// Only while the beam's clip is on the source: stopping the source also cuts every one-shot
-// (shots, the win and lose sounds), and the idle gunner asks for this every frame.
+// Every frame without a target and at every change of gun; the sound player keeps the one-shots
+// that share its source.
 void StopLaserSound(engine::Engine& e) {
-    InGameSound* sound = Sound(e);
-    if (!sound) return;
-    engine::AudioSource* source = sound->manager.get();
-    if (source && source->clip() && source->clip() == sound->laser) sound->StopSoundLaser();
+    if (InGameSound* sound = Sound(e)) sound->StopSoundLaser();
 }
 
 void Hide(const engine::ObjectRef& o) {

@@ -11,6 +11,7 @@ constexpr int kDamage = 100;
 RocketController::RocketController() {
     radius = kRadius;
     damage = kDamage;
+    source = HitSource::AirStrike;
 }
 
 void RocketController::Awake() {

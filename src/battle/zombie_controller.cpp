@@ -74,11 +74,11 @@ engine::Routine ZombieController::DelayPlayerTakeDame() {
     }
 }
 
-void ZombieController::TakeDame(float damage) {
+void ZombieController::TakeDame(float damage, HitSource source) {
     // Several hits can land in one physics step; only the first that empties the zombie counts.
     if (_deadReported) return;
     hp -= damage;
-    if (onHit) onHit(damage, !(hp > 0.0f));
+    if (onHit) onHit(damage, !(hp > 0.0f), source);
     if (hp > 0.0f) return;
     _deadReported = true;
     if (takeDame) StopRoutine(takeDame);

@@ -20,6 +20,9 @@ namespace battle {
 
 class ZombieAgent;
 
+// What struck a zombie, for the look of the hit.
+enum class HitSource { Tap, Gun, Cannon, AirStrike };
+
 class ZombieController : public engine::Component {
 public:
     data::ZombieData zombieData;     // the kind's record; a setting of the template
@@ -31,10 +34,11 @@ public:
     engine::RoutineHandle takeDame;  // the attack routine; empty while not attacking
     glm::vec3 destination{0.0f};
 
-    void TakeDame(float damage);
-    // Look and sound only: told of every hit that counts, and whether it killed, before the
-    // zombie leaves the scene.
-    std::function<void(float damage, bool killed)> onHit;
+    // `source` only tells the look what struck (its number's colour); the rules never read it.
+    void TakeDame(float damage, HitSource source = HitSource::Gun);
+    // Look and sound only: told of every hit that counts, what struck, and whether it killed,
+    // before the zombie leaves the scene.
+    std::function<void(float damage, bool killed, HitSource source)> onHit;
     void UpgradeZombie(int level);
 
     bool attacking() const { return static_cast<bool>(takeDame); }

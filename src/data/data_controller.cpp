@@ -49,6 +49,22 @@ int CatalogueSkins() {
     return static_cast<int>(Content::Get(Running()).skinModels.size());
 }
 
+// A level below 1 starts a battle without waves that never ends, and one past the level after
+// the last (which says the campaign is done) can never be played: either is put back where the
+// hit points say the player stands, within the wave table. True when the level was changed.
+bool KeepLevelPlayable(UserData& user) {
+    const int last = Content::Get(Running()).tables.MaxLevel();
+    if (last < 1 || (user.level >= 1 && user.level <= last + 1)) return false;
+    const int64_t fromHp =
+        ProfileDefaults::kLevel +
+        (std::max<int64_t>(user.hp, ProfileDefaults::kHp) - ProfileDefaults::kHp) / ProfileDefaults::kHpPerLevel;
+    const int mended = static_cast<int>(std::clamp<int64_t>(fromHp, 1, last));
+    engine::Log::Error(std::string(StringConstants::KeyUserData) + " - level " + std::to_string(user.level) +
+                       " is outside 1.." + std::to_string(last + 1) + "; mended to " + std::to_string(mended));
+    user.level = mended;
+    return true;
+}
+
 }  // namespace
 
 // --- Store access ---------------------------------------------------------------------------
@@ -58,8 +74,10 @@ UserData DataController::LoadUserData() {
         std::vector<GunData> guns = CatalogueGuns();
         return ProfileDefaults::FirstProfile(guns, CatalogueSkins(), engine::Device::Get(Running()).appVersion);
     };
-    if (auto user = SaveLoadHandler::LoadSalvaging<UserData>(StringConstants::KeyUserData, first))
+    if (auto user = SaveLoadHandler::LoadSalvaging<UserData>(StringConstants::KeyUserData, first)) {
+        if (KeepLevelPlayable(*user)) SaveUserData(*user);
         return std::move(*user);
+    }
     // A deleted store: start over rather than leave every screen without a profile.
     engine::Log::Warning("no usable profile; building the first-start profile");
     UserData user = first();
@@ -207,11 +225,7 @@ bool DataController::BuyGun(int index) {
 }
 
 float DataController::RoundTo2Decimals(float value) {
-    const double scaled = static_cast<double>(value) * 100.0;
-    double rounded = std::floor(scaled);
-    const double fraction = scaled - rounded;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2.0) != 0.0)) rounded += 1.0;
-    return static_cast<float>(rounded / 100.0);
+    return data::RoundTo2Decimals(value);
 }
 
 bool DataController::UpgradeGun(int index) {
@@ -222,18 +236,7 @@ bool DataController::UpgradeGun(int index) {
     if (user.gold < cost) return false;
     user.gold -= cost;
     gun.level = SaturatingAdd(gun.level, 1);
-    if (index == 0) {
-        gun.range = RoundTo2Decimals(gun.range + 0.1f);
-        gun.damage = SaturatingAdd(gun.damage, 5);
-        gun.fireRate = RoundTo2Decimals(gun.fireRate + 0.1f);
-    } else if (index == 1) {
-        gun.damage = SaturatingAdd(gun.damage, 1);
-        gun.fireRate = RoundTo2Decimals(gun.fireRate + 0.1f);
-    } else {
-        gun.range += 0.2f;
-        gun.damage = SaturatingAdd(gun.damage, 4);
-        gun.range = RoundTo2Decimals(gun.range);
-    }
+    data::RaiseGunStatistics(gun, index);
     return Store(user);
 }
 

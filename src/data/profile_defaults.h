@@ -14,6 +14,7 @@ public:
     static constexpr int kGold = 500;
     static constexpr int kLevel = 1;
     static constexpr int kHp = 200;
+    static constexpr int kHpPerLevel = 25;  // added for every level won
     static constexpr int kDays = 7;
 
     // A new profile over the gun catalogue: gun 0 and the gun named "Ak-47" are marked bought in

@@ -1,5 +1,9 @@
 #include "data/records.h"
 
+#include "data/profile_defaults.h"
+#include "platform/core/bounded_json.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -74,6 +78,31 @@ E ReadEnum(const json& j, const char* field, int count) {
 }
 
 }  // namespace
+
+int UpgradeDamageStep(int index) {
+    return index == 0 ? 5 : index == 1 ? 1 : 4;
+}
+
+void RaiseGunStatistics(GunData& gun, int index) {
+    gun.damage = static_cast<int>(
+        std::min<int64_t>(int64_t{gun.damage} + UpgradeDamageStep(index), std::numeric_limits<int>::max()));
+    if (index == 0) {
+        gun.range = RoundTo2Decimals(gun.range + 0.1f);
+        gun.fireRate = RoundTo2Decimals(gun.fireRate + 0.1f);
+    } else if (index == 1) {
+        gun.fireRate = RoundTo2Decimals(gun.fireRate + 0.1f);
+    } else {
+        gun.range = RoundTo2Decimals(gun.range + 0.2f);
+    }
+}
+
+float RoundTo2Decimals(float value) {
+    const double scaled = static_cast<double>(value) * 100.0;
+    double rounded = std::floor(scaled);
+    const double fraction = scaled - rounded;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2.0) != 0.0)) rounded += 1.0;
+    return static_cast<float>(rounded / 100.0);
+}
 
 int GoldRewardLogin::ForDay(int day) const {
     switch (day) {
@@ -224,36 +253,121 @@ void Salvage(const char* name, std::vector<std::string>& lost, Read&& read) {
 
 }  // namespace
 
+namespace {
+
+// One gun of listGun read field by field over `base`, the first-start gun at its place. A lost
+// statistic is worked out again from the gun's level and the upgrade rule, and a lost level from
+// its damage, so one damaged number does not take back upgrades the player paid for.
+void ReadGunSalvaging(const json& g, const GunData& base, int index, const std::string& name, GunData& out,
+                      std::vector<std::string>& lost) {
+    static const json kNothing = json::object();
+    const json& r = g.is_object() ? g : kNothing;
+    out = base;
+    std::vector<std::string> gone;
+    Salvage("gunName", gone, [&] { out.gunName = ReadString(r, "gunName"); });
+    Salvage("level", gone, [&] { out.level = ReadInt(r, "level"); });
+    Salvage("damage", gone, [&] { out.damage = ReadInt(r, "damage"); });
+    Salvage("fireRate", gone, [&] { out.fireRate = ReadFloat(r, "fireRate"); });
+    Salvage("fireCountDown", gone, [&] { out.fireCountDown = ReadFloat(r, "fireCountDown"); });
+    Salvage("bulletCount", gone, [&] { out.bulletCount = ReadInt(r, "bulletCount"); });
+    Salvage("range", gone, [&] { out.range = ReadFloat(r, "range"); });
+    Salvage("shootType", gone, [&] { out.shootType = ReadEnum<ShootType>(r, "shootType", 2); });
+    Salvage("price", gone, [&] { out.price = ReadInt(r, "price"); });
+    Salvage("bought", gone, [&] { out.bought = ReadBool(r, "bought"); });
+    if (gone.empty()) return;
+    if (index < 0) {
+        for (const std::string& field : gone) lost.push_back(name + "." + field);
+        return;
+    }
+    auto isGone = [&](const char* field) { return std::find(gone.begin(), gone.end(), field) != gone.end(); };
+    const int64_t step = UpgradeDamageStep(index);
+    const int64_t added = int64_t{out.damage} - base.damage;
+    if (isGone("level") && !isGone("damage") && added >= 0 && added % step == 0)
+        out.level = static_cast<int>(std::min<int64_t>(base.level + added / step, std::numeric_limits<int>::max()));
+    // Upgrades are offered only up to level 15; a stored level far beyond cannot be replayed.
+    constexpr int kMostUpgrades = 1000;
+    const int upgrades = static_cast<int>(std::clamp<int64_t>(int64_t{out.level} - base.level, 0, kMostUpgrades));
+    GunData upgraded = base;
+    for (int i = 0; i < upgrades; ++i) RaiseGunStatistics(upgraded, index);
+    if (isGone("damage")) out.damage = upgraded.damage;
+    if (isGone("fireRate")) out.fireRate = upgraded.fireRate;
+    if (isGone("range")) out.range = upgraded.range;
+    // The shop upgrades only guns the player owns.
+    if (isGone("bought")) out.bought = base.bought || upgrades > 0;
+    for (const std::string& field : gone) lost.push_back(name + "." + field);
+}
+
+}  // namespace
+
 void ReadFieldsSalvaging(const json& j, UserData& out, std::vector<std::string>& lost) {
     static const json kNothing = json::object();
     const json& r = j.is_object() ? j : kNothing;
+    const size_t lostBefore = lost.size();
+    auto isLost = [&](const std::string& field) {
+        return std::find(lost.begin() + static_cast<std::ptrdiff_t>(lostBefore), lost.end(), field) != lost.end();
+    };
     Salvage("userName", lost, [&] { out.userName = ReadString(r, "userName"); });
     Salvage("gold", lost, [&] { out.gold = ReadInt(r, "gold"); });
     Salvage("level", lost, [&] { out.level = ReadInt(r, "level"); });
     Salvage("hp", lost, [&] { out.hp = ReadInt(r, "hp"); });
-    Salvage("gunEquip", lost, [&] { out.gunEquip = r.at("gunEquip").get<GunData>(); });
+    // Hit points are the first-start 200 plus 25 per level won, so each tells the other.
+    if (isLost("level") && !isLost("hp") && out.hp >= ProfileDefaults::kHp)
+        out.level = ProfileDefaults::kLevel + (out.hp - ProfileDefaults::kHp) / ProfileDefaults::kHpPerLevel;
+    if (isLost("hp") && !isLost("level") && out.level >= ProfileDefaults::kLevel)
+        out.hp = static_cast<int>(std::min<int64_t>(
+            ProfileDefaults::kHp + int64_t{ProfileDefaults::kHpPerLevel} * (out.level - ProfileDefaults::kLevel),
+            std::numeric_limits<int>::max()));
+    {
+        std::vector<std::string> gone;
+        GunData equip;
+        ReadGunSalvaging(r.contains("gunEquip") ? r.at("gunEquip") : json(), out.gunEquip, -1, "gunEquip", equip, gone);
+        if (!r.contains("gunEquip") || !r.at("gunEquip").is_object())
+            lost.emplace_back("gunEquip");
+        else
+            lost.insert(lost.end(), gone.begin(), gone.end());
+        out.gunEquip = equip;
+    }
     auto guns = r.find("listGun");
     if (guns == r.end() || !guns->is_array()) {
         lost.emplace_back("listGun");
     } else {
         std::vector<GunData> kept;
         for (size_t i = 0; i < guns->size(); ++i) {
-            try {
-                kept.push_back((*guns)[i].get<GunData>());
-            } catch (const std::exception&) {
-                lost.push_back("listGun[" + std::to_string(i) + "]");
-                if (i < out.listGun.size()) kept.push_back(out.listGun[i]);
+            const std::string name = "listGun[" + std::to_string(i) + "]";
+            const json& g = (*guns)[i];
+            if (i >= out.listGun.size()) {
+                // No gun of the catalogue at this place to mend it from: only a whole one stays.
+                try {
+                    kept.push_back(g.get<GunData>());
+                } catch (const std::exception&) {
+                    lost.push_back(name);
+                }
+            } else if (!g.is_object()) {
+                lost.push_back(name);
+                kept.push_back(out.listGun[i]);
+            } else {
+                GunData gun;
+                ReadGunSalvaging(g, out.listGun[i], static_cast<int>(i), name, gun, lost);
+                kept.push_back(gun);
             }
         }
         out.listGun = std::move(kept);
     }
+    // The skin in use is owned, so a lost skin list keeps at least that one.
+    int storedSkin = -1;
+    try {
+        storedSkin = ReadInt(r, "currentSkin");
+    } catch (const std::exception&) {
+    }
     Salvage("listSkin", lost, [&] { out.listSkin = ReadFlags(r, "listSkin"); });
     if (out.listSkin.empty()) out.listSkin.push_back(true);
+    if (isLost("listSkin") && storedSkin > 0 && static_cast<size_t>(storedSkin) < out.listSkin.size())
+        out.listSkin[static_cast<size_t>(storedSkin)] = true;
     Salvage("currentSkin", lost, [&] { out.currentSkin = ReadInt(r, "currentSkin"); });
     // The skin in use must be one the profile owns, or every screen that dresses the player breaks.
     if (out.currentSkin < 0 || static_cast<size_t>(out.currentSkin) >= out.listSkin.size() ||
         !out.listSkin[static_cast<size_t>(out.currentSkin)]) {
-        if (lost.empty() || lost.back() != "currentSkin") lost.emplace_back("currentSkin");
+        if (!isLost("currentSkin")) lost.emplace_back("currentSkin");
         out.currentSkin = 0;
         out.listSkin[0] = true;
     }
@@ -270,11 +384,107 @@ void ReadFieldsSalvaging(const json& j, UserData& out, std::vector<std::string>&
 void ReadFieldsSalvaging(const json& j, RewardData& out, std::vector<std::string>& lost) {
     static const json kNothing = json::object();
     const json& r = j.is_object() ? j : kNothing;
+    const size_t lostBefore = lost.size();
     Salvage("fisrtLogin", lost, [&] { out.fisrtLogin = ReadDate(r, "fisrtLogin"); });
+    const bool firstLost = lost.size() > lostBefore;
     Salvage("lastLogin", lost, [&] { out.lastLogin = ReadDate(r, "lastLogin"); });
+    const bool lastLost = lost.size() > lostBefore + (firstLost ? 1 : 0);
+    // Both are the first start's date and nothing changes them afterwards: the daily calendar
+    // keeps counting from the first start when one of them is damaged.
+    if (firstLost && !lastLost) out.fisrtLogin = out.lastLogin;
+    if (lastLost && !firstLost) out.lastLogin = out.fisrtLogin;
     Salvage("dayLogin", lost, [&] { out.dayLogin = ReadFlags(r, "dayLogin"); });
     Salvage("rewardReceived", lost, [&] { out.rewardReceived = ReadFlags(r, "rewardReceived"); });
     Salvage("dayLoginCount", lost, [&] { out.dayLoginCount = ReadInt(r, "dayLoginCount"); });
+}
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+size_t SkipSpace(std::string_view text, size_t at) {
+    while (at < text.size() && IsSpace(text[at])) ++at;
+    return at;
+}
+
+// The end of the JSON string that opens at `at` (one past its closing quote), or npos.
+size_t StringEnd(std::string_view text, size_t at) {
+    for (size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+// The end of the value that starts at `at`: the first ',' or closing bracket outside strings and
+// brackets opened inside it (npos when the text ends first). Loops, so any depth is safe.
+size_t ValueEnd(std::string_view text, size_t at) {
+    int depth = 0;
+    for (size_t i = at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            i = StringEnd(text, i);
+            if (i == std::string_view::npos) return i;
+            --i;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (depth == 0) return i;
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+const json kDiscarded(json::value_t::discarded);
+
+json ReadPart(std::string_view text, int levels) {
+    json whole = engine::ParseBoundedJson(text);
+    if (!whole.is_discarded() || levels == 0) return whole;
+    size_t at = SkipSpace(text, 0);
+    if (at >= text.size() || (text[at] != '{' && text[at] != '[')) return kDiscarded;
+    const bool object = text[at] == '{';
+    json out = object ? json::object() : json::array();
+    at = SkipSpace(text, at + 1);
+    if (at < text.size() && text[at] == (object ? '}' : ']')) return out;
+    while (at < text.size()) {
+        std::string key;
+        if (object) {
+            if (text[at] != '"') break;
+            const size_t keyEnd = StringEnd(text, at);
+            if (keyEnd == std::string_view::npos) break;
+            json name = json::parse(text.substr(at, keyEnd - at), nullptr, false);
+            at = SkipSpace(text, keyEnd);
+            if (at >= text.size() || text[at] != ':') break;
+            at = SkipSpace(text, at + 1);
+            if (name.is_string()) key = name.get<std::string>();
+        }
+        const size_t end = ValueEnd(text, at);
+        // A value the text ends inside is lost with everything after it.
+        if (end == std::string_view::npos) break;
+        json value = ReadPart(text.substr(at, end - at), levels - 1);
+        if (object) {
+            if (!value.is_discarded() && !key.empty()) out[key] = std::move(value);
+        } else {
+            out.push_back(value.is_discarded() ? json() : std::move(value));
+        }
+        if (text[end] != ',') break;
+        at = SkipSpace(text, end + 1);
+    }
+    return out;
+}
+
+}  // namespace
+
+json ReadWhatParses(std::string_view text) {
+    // The record, listGun, one gun: below that a field either parses or is lost.
+    return ReadPart(text, 3);
 }
 
 }  // namespace data

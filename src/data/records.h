@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/enums.h"
@@ -95,6 +96,13 @@ struct GameResultData {
     friend bool operator==(const GameResultData&, const GameResultData&) = default;
 };
 
+// What one upgrade adds to gun `index`'s statistics (its level and the gold aside), and the
+// damage it adds: a profile's gun records follow from their level through these.
+void RaiseGunStatistics(GunData& gun, int index);
+int UpgradeDamageStep(int index);
+// Widen to double, round to 2 decimals with halves to even, narrow back.
+float RoundTo2Decimals(float value);
+
 // JSON field tables. from_json throws (std::exception) on a missing field or a value of
 // the wrong kind, so a damaged record is never half read.
 void to_json(nlohmann::json& j, const GunData& g);
@@ -110,10 +118,16 @@ void from_json(const nlohmann::json& j, RewardData& r);
 void to_json(nlohmann::json& j, const GameResultData& r);
 void from_json(const nlohmann::json& j, GameResultData& r);
 
-// A damaged stored record read field by field: every field that reads keeps its value, every
-// other one keeps what `out` already holds (the caller's first-start values) and is named in
-// `lost`. A damaged gun of listGun is replaced by the gun `out` holds at that place.
+// A damaged stored record read field by field: every field that reads keeps its value and every
+// other one is named in `lost`. A lost field the rest of the record decides is worked out from it
+// (hit points and level from each other, a gun's statistics from its level, its level from its
+// damage, the skin list from the skin in use, either login date from the other); the others keep
+// what `out` already holds (the caller's first-start values, the gun at the same place).
 void ReadFieldsSalvaging(const nlohmann::json& j, UserData& out, std::vector<std::string>& lost);
+// The stored text of a record the JSON parser refuses whole (a number out of range, NaN, nesting
+// too deep, bytes cut off) read member by member, two containers down (listGun and its guns): a
+// member that does not parse alone is left out (in a list: null), so only that field is lost.
+nlohmann::json ReadWhatParses(std::string_view text);
 void ReadFieldsSalvaging(const nlohmann::json& j, RewardData& out, std::vector<std::string>& lost);
 
 }  // namespace data

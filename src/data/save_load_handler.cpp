@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/store/store_failures.h"
 
 namespace data {
 
@@ -23,6 +24,14 @@ SaveState& State(engine::Engine& e) {
     return e.State<SaveState>();
 }
 
+// A write the browser aborted after the store had taken it counts as one refused at once.
+void CountLateRefusals(SaveState& s) {
+    for (const std::string& line : engine::TakeRefusedWrites()) {
+        ++s.writeFailures;
+        engine::Log::Error(line);
+    }
+}
+
 }  // namespace
 
 std::string SaveLoadHandler::BackupKey(const std::string& key) {
@@ -33,8 +42,8 @@ void SaveLoadHandler::KeepSalvaged(const std::string& key, const std::string& da
                                    const std::vector<std::string>& lost) {
     std::string names;
     for (const std::string& name : lost) names += (names.empty() ? "" : ", ") + name;
-    engine::Log::Error(key + " - damaged; fields given first-start values: " + (names.empty() ? "none" : names) +
-                       "; the damaged text is kept under " + BackupKey(key));
+    engine::Log::Error(key + " - damaged; fields mended from the rest of the record or started over: " +
+                       (names.empty() ? "none" : names) + "; the damaged text is kept under " + BackupKey(key));
     // The damaged text goes in as a JSON string, so whatever bytes it held stay storable.
     engine::WriteBatch batch;
     batch.Store(BackupKey(key), nlohmann::json(std::string(damagedText)));
@@ -84,11 +93,14 @@ engine::Database& SaveLoadHandler::GetDatabase(engine::Engine& e) {
 }
 
 int SaveLoadHandler::WriteFailures() {
-    return State(Running()).writeFailures;
+    SaveState& s = State(Running());
+    CountLateRefusals(s);
+    return s.writeFailures;
 }
 
 bool SaveLoadHandler::TakeUnsavedNotice() {
     SaveState& s = State(Running());
+    CountLateRefusals(s);
     if (s.writeFailures == 0 || s.noticeGiven) return false;
     s.noticeGiven = true;
     return true;

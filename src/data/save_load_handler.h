@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/records.h"
 #include "platform/core/engine.h"
 #include "platform/store/database.h"
 #include "platform/store/save_store.h"
@@ -45,7 +46,8 @@ public:
     }
 
     // Like Load, but a stored record that does not read whole is salvaged field by field over the
-    // record `makeDefaults()` builds (ReadFieldsSalvaging): the lost fields are logged, the damaged
+    // record `makeDefaults()` builds (ReadFieldsSalvaging; text the parser refuses is first read
+    // member by member, ReadWhatParses): the lost fields are logged, the damaged
     // text is kept under BackupKey(key) and the mended record is stored, in one transaction.
     // None only when nothing is stored under key or the store cannot be read.
     template <class T, class MakeDefaults>
@@ -63,7 +65,7 @@ public:
         LogLoadFailure(key, why);
         std::vector<std::string> lost;
         T defaults = makeDefaults();
-        ReadFieldsSalvaging(loaded.status.ok ? loaded.value : nlohmann::json(), defaults, lost);
+        ReadFieldsSalvaging(loaded.status.ok ? loaded.value : ReadWhatParses(loaded.text), defaults, lost);
         KeepSalvaged(key, loaded.text, nlohmann::json(defaults), lost);
         return defaults;
     }

@@ -17,84 +17,78 @@
 
 namespace data {
 
-namespace singleton_detail {
-
-// The engine's record of the instance of T.
+// What both kinds share: the engine's record of T's instance, and finding or making one.
 template <class T>
-struct Record {
-    engine::Ref<T> instance;
-};
-
-template <class T>
-T* Recorded(const engine::Engine& e) {
-    const Record<T>* record = e.FindState<Record<T>>();
-    return record ? record->instance.get() : nullptr;
-}
-
-template <class T>
-T& FindOrCreate(engine::Engine& e) {
-    if (T* found = e.FindObjectOfType<T>()) return *found;
-    engine::SceneObject& holder = e.CreateObject("");
-    T& created = holder.AddComponent<T>();
-    holder.SetName(created.TypeName());
-    return created;
-}
-
-}  // namespace singleton_detail
-
-template <class T>
-class Singleton : public engine::Component {
+class SingletonRecord : public engine::Component {
 public:
-    static T& Instance() { return Instance(engine::Engine::Current()); }
-    static T& Instance(engine::Engine& e) {
-        engine::Ref<T>& record = e.State<singleton_detail::Record<T>>().instance;
-        if (T* recorded = record.get()) return *recorded;
-        record.Reset(&singleton_detail::FindOrCreate<T>(e));
-        return *record.get();
-    }
     // The recorded instance, without searching or creating; null when gone.
+    static T* Recorded(const engine::Engine& e) {
+        const Record* record = e.FindState<Record>();
+        return record ? record->instance.get() : nullptr;
+    }
     static T* Recorded() {
         const engine::Engine* e = engine::Engine::CurrentOrNull();
         return e ? Recorded(*e) : nullptr;
     }
-    static T* Recorded(const engine::Engine& e) { return singleton_detail::Recorded<T>(e); }
 
-    void Awake() override {
-        engine::Engine& e = engine();
-        e.State<singleton_detail::Record<T>>().instance.Reset(static_cast<T*>(this));
+protected:
+    struct Record {
+        engine::Ref<T> instance;
+    };
+    static engine::Ref<T>& RecordOf(engine::Engine& e) { return e.State<Record>().instance; }
+
+    static T& FindOrCreate(engine::Engine& e) {
+        if (T* found = e.FindObjectOfType<T>()) return *found;
+        engine::SceneObject& holder = e.CreateObject("");
+        T& created = holder.AddComponent<T>();
+        holder.SetName(created.TypeName());
+        return created;
     }
 };
 
 template <class T>
-class ZSDK_PersistentSingleton : public engine::Component {
+class Singleton : public SingletonRecord<T> {
+    using Base = SingletonRecord<T>;
+
 public:
-    static T& Instance() { return Instance(engine::Engine::Current()); }
     static T& Instance(engine::Engine& e) {
-        engine::Ref<T>& record = e.State<singleton_detail::Record<T>>().instance;
+        engine::Ref<T>& record = Base::RecordOf(e);
         if (T* recorded = record.get()) return *recorded;
-        T& found = singleton_detail::FindOrCreate<T>(e);
+        record.Reset(&Base::FindOrCreate(e));
+        return *record.get();
+    }
+    static T& Instance() { return Instance(engine::Engine::Current()); }
+
+    void Awake() override { Base::RecordOf(this->engine()).Reset(static_cast<T*>(this)); }
+};
+
+template <class T>
+class ZSDK_PersistentSingleton : public SingletonRecord<T> {
+    using Base = SingletonRecord<T>;
+
+public:
+    static T& Instance(engine::Engine& e) {
+        engine::Ref<T>& record = Base::RecordOf(e);
+        if (T* recorded = record.get()) return *recorded;
+        T& found = Base::FindOrCreate(e);
         record.Reset(&found);
         // Found before it woke (inside a build), it would otherwise never be marked.
         e.DontDestroyOnLoad(found.object());
         return found;
     }
-    static T* Recorded() {
-        const engine::Engine* e = engine::Engine::CurrentOrNull();
-        return e ? Recorded(*e) : nullptr;
-    }
-    static T* Recorded(const engine::Engine& e) { return singleton_detail::Recorded<T>(e); }
+    static T& Instance() { return Instance(engine::Engine::Current()); }
 
     void Awake() override {
-        engine::Engine& e = engine();
-        engine::Ref<T>& record = e.State<singleton_detail::Record<T>>().instance;
+        engine::Engine& e = this->engine();
+        engine::Ref<T>& record = Base::RecordOf(e);
         T* recorded = record.get();
         if (recorded == nullptr) {
             record.Reset(static_cast<T*>(this));
-            e.DontDestroyOnLoad(object());
+            e.DontDestroyOnLoad(this->object());
         } else if (recorded != this) {
             // The object goes at the next safe point; until then the subclass must stay idle.
             duplicate_ = true;
-            e.Destroy(&object());
+            e.Destroy(&this->object());
         }
     }
 

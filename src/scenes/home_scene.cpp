@@ -92,6 +92,8 @@ void RegisterSprites(engine::Engine& e, const std::vector<data::GunData>& guns) 
                                            .outlineWidth = 0.12f,
                                            .glyph = "$",
                                            .glyphColor = {0.62f, 0.42f, 0.04f, 1.0f}});
+    // White, so the skin shop's badge takes the colour of its state.
+    SpriteLibrary::Get(e).Register("iBadge", {.fill = {1, 1, 1, 1}, .cornerRadius = 0.5f});
     // The notice tints its text with the background's colour, so the darkness lives in the sprite.
     SpriteLibrary::Get(e).Register("iToastBg", {.fill = {0.08f, 0.08f, 0.1f, 0.9f}});
     // Glyphs the window's font has: the lock is drawn as a body with a shackle ring on top.
@@ -246,13 +248,13 @@ void BuildDailyTiles(engine::Engine& e, screens::UIDailyLogin& daily) {
         SceneObject& tile =
             ui::MakeImage(e, *days, "Day" + std::to_string(d + 1), ui::Centered({x, y}, {196, 236}), "iDayTile");
         tile.GetComponent<engine::Image>()->raycastTarget = false;
-        ui::MakeText(e, tile, "tDay", At({0.5f, 1}, {0, -30}, {190, 50}), "DAY " + std::to_string(d + 1), 34.0f);
+        ui::MakeText(e, tile, "tDay", At({0.5f, 1}, {0, -30}, {190, 50}), "DAY " + std::to_string(d + 1), 40.0f);
         const int gold = daily.goldReward.ForDay(d);
         const int coins = 1 + (gold * 4 + most - 1) / most;  // 2..5 coins, more for bigger days
         for (int c = 0; c < coins; ++c)
             Decoration(e, tile, "iCoin" + std::to_string(c),
                        At({0.5f, 0.5f}, {0, -38.0f + 15.0f * static_cast<float>(c)}, {84, 40}), "iCoinFlat");
-        ui::MakeText(e, tile, "tAmount", At({0.5f, 0}, {0, 28}, {190, 48}), std::to_string(gold), 36.0f, kGoldColor)
+        ui::MakeText(e, tile, "tAmount", At({0.5f, 0}, {0, 26}, {190, 52}), std::to_string(gold), 44.0f, kGoldColor)
             .GetComponent<engine::Text>()
             ->bold = true;
         Decoration(e, tile, "iToday", ui::Stretch(), "iDayToday").SetActive(false);
@@ -294,6 +296,7 @@ void BuildHomeScene(engine::Engine& e) {
         .Use(toast)
         .Place<screens::FixUIBanner>()
         .Place<screens::PopIn>()
+        .Place<screens::SkinTag>()
         .Place<screens::CoinFlight>([](screens::CoinFlight& flight) { flight.coinSprite = "iCoin"; })
         .Place<screens::GunPicture>()
         .Place<screens::UIEquipManager>([&](screens::UIEquipManager& shop) {

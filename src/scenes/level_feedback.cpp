@@ -15,11 +15,15 @@
 #include "platform/audio/clip_library.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/settings.h"
+#include "platform/core/system.h"
 #include "platform/fx/particle_effect.h"
 #include "platform/pool/pools.h"
 #include "platform/pool/templates.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
 #include "scenes/art.h"
 
@@ -33,40 +37,94 @@ constexpr float kFlashSeconds = 0.12f;
 
 }  // namespace
 
-// Numbers rising from hits, drawn on a canvas of their own under the HUD.
+// Numbers rising from hits, drawn on a canvas of their own under the HUD: big, bold, ringed by a
+// dark outline (eight dark copies behind the number), coloured by what struck, popping in past
+// full size and rising as they fade. A kill also sends a ring out from where the zombie stood.
 class DamageNumbers : public engine::Component {
 public:
     static constexpr size_t kSlots = 24;
-    static constexpr float kLife = 0.7f;  // [Units: s of game time]
+    static constexpr size_t kRings = 8;
+    static constexpr float kLife = 0.75f;      // [Units: s of game time]
+    static constexpr float kRingLife = 0.35f;  // [Units: s of game time]
+    static constexpr float kOutline = 6.0f;    // [Units: canvas units]
 
     static DamageNumbers* In(engine::Engine& e) { return e.FindObjectOfType<DamageNumbers>(); }
+
+    // The number's colour for each source: the finger's gold, the gun's white, the cannon's
+    // orange, the air strike's sky blue.
+    static vec3 ColourOf(battle::HitSource source) {
+        switch (source) {
+            case battle::HitSource::Tap:
+                return {1.0f, 0.86f, 0.2f};
+            case battle::HitSource::Gun:
+                return {1.0f, 1.0f, 1.0f};
+            case battle::HitSource::Cannon:
+                return {1.0f, 0.5f, 0.12f};
+            case battle::HitSource::AirStrike:
+                return {0.35f, 0.8f, 1.0f};
+        }
+        return vec3(1.0f);
+    }
 
     void Awake() override {
         for (size_t i = 0; i < kSlots; ++i) {
             engine::SceneObject& o = engine().CreateObject("Damage_" + std::to_string(i), &object());
             auto& rect = o.AddComponent<engine::RectTransform>();
             rect.anchorMin = rect.anchorMax = {0.0f, 0.0f};
-            rect.sizeDelta = {260.0f, 80.0f};
-            auto& text = o.AddComponent<engine::Text>();
-            text.bold = true;
-            text.fontSize = 56.0f;
-            slots_[i] = {&o, &text, &rect, vec3(0.0f), kLife};
+            rect.sizeDelta = {360.0f, 120.0f};
+            Slot& slot = slots_[i];
+            slot.object = &o;
+            slot.rect = &rect;
+            // Drawn in order: the outline's copies first, the number over them.
+            for (size_t k = 0; k < slot.outline.size(); ++k) {
+                const float angle = 6.2831853f * static_cast<float>(k) / static_cast<float>(slot.outline.size());
+                slot.outline[k] = &NumberText(o, "Outline", glm::vec2(std::cos(angle), std::sin(angle)) * kOutline);
+            }
+            slot.text = &NumberText(o, "Number", glm::vec2(0.0f));
+            o.SetActive(false);
+        }
+        for (size_t i = 0; i < kRings; ++i) {
+            engine::SceneObject& o = engine().CreateObject("KillRing_" + std::to_string(i), &object());
+            auto& rect = o.AddComponent<engine::RectTransform>();
+            rect.anchorMin = rect.anchorMax = {0.0f, 0.0f};
+            auto& image = o.AddComponent<engine::Image>();
+            image.sprite = std::string(kKillRingSprite);
+            image.raycastTarget = false;
+            rings_[i] = {&o, &image, &rect, vec3(0.0f), kRingLife};
             o.SetActive(false);
         }
     }
 
-    void Show(const vec3& at, float amount, bool kill) {
+    void Show(const vec3& at, float amount, bool kill, battle::HitSource source) {
         Slot& s =
             *std::min_element(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) { return a.age > b.age; });
         s.at = at;
         s.age = 0.0f;
-        s.text->text = std::to_string(static_cast<int>(std::lround(amount)));
-        s.text->fontSize = kill ? 68.0f : 52.0f;
+        const std::string label = std::to_string(static_cast<int>(std::lround(amount)));
+        // Support weapons hit harder and read bigger; a kill bigger still.
+        const bool heavy = source == battle::HitSource::Cannon || source == battle::HitSource::AirStrike;
+        const float size = (heavy ? 88.0f : source == battle::HitSource::Tap ? 76.0f : 66.0f) * (kill ? 1.25f : 1.0f);
+        for (engine::Text* t : s.outline) {
+            t->text = label;
+            t->fontSize = size;
+        }
+        s.text->text = label;
+        s.text->fontSize = size;
+        s.colour = ColourOf(source);
         s.kill = kill;
         s.object->SetActive(true);
         // A busy fight shows several numbers a frame in the same slot: each is placed once, with
         // the others in LateUpdate, unless that has already run this frame.
         if (placedFrame_ == engine().time().frameCount) Place(s, engine::Camera::Main(engine()));
+    }
+
+    void Ring(const vec3& at) {
+        RingSlot& r = *std::min_element(rings_.begin(), rings_.end(),
+                                        [](const RingSlot& a, const RingSlot& b) { return a.age > b.age; });
+        r.at = at;
+        r.age = 0.0f;
+        r.object->SetActive(true);
+        if (placedFrame_ == engine().time().frameCount) PlaceRing(r, engine::Camera::Main(engine()));
     }
 
     void LateUpdate() override {
@@ -82,6 +140,15 @@ public:
             }
             Place(s, camera);
         }
+        for (RingSlot& r : rings_) {
+            if (!r.object || r.age >= kRingLife) continue;
+            r.age += dt;
+            if (r.age >= kRingLife) {
+                r.object->SetActive(false);
+                continue;
+            }
+            PlaceRing(r, camera);
+        }
     }
 
     std::string TypeName() const override { return "DamageNumbers"; }
@@ -90,59 +157,135 @@ private:
     struct Slot {
         engine::SceneObject* object = nullptr;
         engine::Text* text = nullptr;
+        std::array<engine::Text*, 8> outline{};
         engine::RectTransform* rect = nullptr;
         vec3 at{0.0f};
+        vec3 colour{1.0f};
         float age = kLife;
         bool kill = false;
     };
+    struct RingSlot {
+        engine::SceneObject* object = nullptr;
+        engine::Image* image = nullptr;
+        engine::RectTransform* rect = nullptr;
+        vec3 at{0.0f};
+        float age = kRingLife;
+    };
+
+    engine::Text& NumberText(engine::SceneObject& parent, const char* name, glm::vec2 offset) {
+        engine::SceneObject& o = engine().CreateObject(name, &parent);
+        auto& rect = o.AddComponent<engine::RectTransform>();
+        rect.anchorMin = {0.0f, 0.0f};
+        rect.anchorMax = {1.0f, 1.0f};
+        rect.sizeDelta = {0.0f, 0.0f};
+        rect.SetAnchoredPosition(offset);
+        auto& text = o.AddComponent<engine::Text>();
+        text.bold = true;
+        return text;
+    }
+
+    // Back-out ease: up to about 1.3 at a third of the way, settling at 1.
+    static float Pop(float t) {
+        constexpr float kOvershoot = 3.0f;
+        const float u = std::min(1.0f, t) - 1.0f;
+        return 1.0f + (kOvershoot + 1.0f) * u * u * u + kOvershoot * u * u;
+    }
+
+    bool ToCanvas(const vec3& world, const engine::Camera* camera, glm::vec2& out) {
+        if (!canvas_) canvas_ = GetComponent<engine::Canvas>();  // on this object, so it lives as long
+        if (!camera || !canvas_) return false;
+        const vec3 screen = camera->WorldToScreenPoint(world);
+        if (screen.z <= 0.0f) return false;
+        out = canvas_->ScreenToCanvas({screen.x, screen.y});
+        return true;
+    }
 
     void Place(Slot& s, const engine::Camera* camera) {
-        if (!canvas_) canvas_ = GetComponent<engine::Canvas>();  // on this object, so it lives as long
-        const engine::Canvas* canvas = canvas_;
-        if (!camera || !canvas) return;
         const float t = s.age / kLife;
-        const vec3 screen = camera->WorldToScreenPoint(s.at + vec3(0.0f, 1.6f * t, 0.0f));
-        if (screen.z <= 0.0f) {
+        glm::vec2 at;
+        // Rises fast at first, then drifts.
+        if (!ToCanvas(s.at + vec3(0.0f, 1.8f * (1.0f - (1.0f - t) * (1.0f - t)), 0.0f), camera, at)) {
             s.object->SetActive(false);
             return;
         }
-        s.rect->SetAnchoredPosition(canvas->ScreenToCanvas({screen.x, screen.y}));
-        // Pops in a little larger, then rises and fades; kills in red.
-        const vec3 colour = s.kill ? vec3(1.0f, 0.3f, 0.2f) : vec3(1.0f, 0.97f, 0.85f);
-        s.text->color = vec4(colour, std::clamp(1.6f - 1.6f * t, 0.0f, 1.0f));
+        s.rect->SetAnchoredPosition(at);
+        const float popIn = 0.18f / kLife;  // the pop's share of the life
+        const float scale = (0.35f + 0.65f * Pop(t / popIn)) * (s.kill ? 1.1f : 1.0f);
+        s.object->SetLocalScale(vec3(scale, scale, 1.0f));
+        const float alpha = std::clamp(2.5f - 2.5f * t, 0.0f, 1.0f);  // full for 60%, then fades
+        s.text->color = vec4(s.colour, alpha);
+        for (engine::Text* o : s.outline) o->color = vec4(0.08f, 0.05f, 0.05f, alpha * 0.9f);
+    }
+
+    void PlaceRing(RingSlot& r, const engine::Camera* camera) {
+        glm::vec2 at;
+        if (!ToCanvas(r.at, camera, at)) {
+            r.object->SetActive(false);
+            return;
+        }
+        const float t = r.age / kRingLife;
+        const float grow = 1.0f - (1.0f - t) * (1.0f - t);
+        r.rect->SetAnchoredPosition(at);
+        r.rect->sizeDelta = glm::vec2(60.0f + 300.0f * grow);
+        r.image->color = vec4(0.75f, 1.0f, 0.45f, 1.0f - t);
     }
 
     std::array<Slot, kSlots> slots_{};
+    std::array<RingSlot, kRings> rings_{};
     const engine::Canvas* canvas_ = nullptr;
     int64_t placedFrame_ = -1;
 };
 
 namespace {
 
-// Shakes the camera about its place, harder right after a blast and easing off.
-class CameraShake : public engine::Component {
+// Shakes the main camera after a blast: an offset added after everything placed the camera this
+// frame (in AfterLateUpdate, before drawing) and taken off again as the next frame begins, so
+// whatever frames the camera keeps its say. Short and strong: ~0.3 s from a full kick.
+class CameraShake : public engine::System {
 public:
+    static constexpr float kSeconds = 0.3f;    // from a full kick to still [Units: s of game time]
+    static constexpr float kAmplitude = 0.5f;  // at a full kick [Units: world units]
+
     static void Kick(engine::Engine& e, float amount) {
-        for (CameraShake* s : e.FindObjectsOfType<CameraShake>()) s->trauma_ = std::min(1.0f, s->trauma_ + amount);
+        if (!ShakeEnabled(e)) return;
+        CameraShake* shake = e.GetSystem<CameraShake>();
+        if (!shake) shake = &e.AddSystem<CameraShake>();
+        shake->trauma_ = std::min(1.0f, shake->trauma_ + amount);
     }
 
-    void Start() override { rest_ = object().localPosition(); }
+    void BeginFrame(engine::Engine&) override { TakeOff(); }
+    void SceneUnloading(engine::Engine&) override {
+        TakeOff();
+        trauma_ = 0.0f;
+    }
 
-    void LateUpdate() override {
+    void AfterLateUpdate(engine::Engine& e, float dt, float) override {
+        TakeOff();
         if (trauma_ <= 0.0f) return;
-        const float dt = engine().time().deltaTime;
-        trauma_ = std::max(0.0f, trauma_ - 1.8f * dt);
-        const float t = static_cast<float>(engine().time().time);
-        const float k = trauma_ * trauma_ * 0.35f;
-        object().SetLocalPosition(rest_ + vec3(std::sin(t * 71.0f), std::sin(t * 53.0f + 1.3f), 0.0f) * k);
-        if (trauma_ <= 0.0f) object().SetLocalPosition(rest_);
+        trauma_ = std::max(0.0f, trauma_ - dt / kSeconds);
+        engine::SceneObject* cam = e.FindByName("Main Camera");
+        if (!cam || trauma_ <= 0.0f) return;
+        clock_ += dt;
+        const float k = trauma_ * kAmplitude;
+        const vec3 local(std::sin(clock_ * 67.0f) + 0.5f * std::sin(clock_ * 151.0f + 0.7f),
+                         std::sin(clock_ * 53.0f + 1.3f) + 0.5f * std::sin(clock_ * 131.0f), 0.0f);
+        // Across the picture, whatever way the camera faces.
+        applied_ = cam->rotation() * (local * (k / 1.5f));
+        cam->SetPosition(cam->position() + applied_);
+        camera_ = engine::ObjectRef(*cam);
     }
-
-    std::string TypeName() const override { return "CameraShake"; }
 
 private:
-    vec3 rest_{0.0f};
+    void TakeOff() {
+        if (engine::SceneObject* cam = camera_.get()) cam->SetPosition(cam->position() - applied_);
+        applied_ = vec3(0.0f);
+        camera_ = {};
+    }
+
     float trauma_ = 0.0f;
+    float clock_ = 0.0f;
+    vec3 applied_{0.0f};
+    engine::ObjectRef camera_;
 };
 
 engine::SceneObject& BuildKillBurst(engine::Engine& e) {
@@ -165,14 +308,14 @@ void PlayKillSound(engine::Engine& e) {
     battle::InGameSound* sound = hud ? hud->soundManager() : nullptr;
     engine::AudioSource* source = sound ? sound->manager.get() : nullptr;
     if (!source) return;
-    source->PlayOneShot(engine::ClipLibrary::Get(e).Get("zombie_kill"), 0.9f);
+    source->PlayOneShot(engine::ClipLibrary::Get(e).Get("kill_burst"), 0.9f);
 }
 
 }  // namespace
 
 void ZombieFeedback::Awake() {
     if (auto* z = GetComponent<battle::ZombieController>())
-        z->onHit = [this](float damage, bool killed) { Hit(damage, killed); };
+        z->onHit = [this](float damage, bool killed, battle::HitSource source) { Hit(damage, killed, source); };
     tint_ = GetComponent<Tint>();
     if (!tint_) tint_ = &object().AddComponent<Tint>();
 }
@@ -201,12 +344,15 @@ void ZombieFeedback::Update() {
     if (engine::Animator* a = animator_.get()) a->SetFloat(moveSpeed_, speed);
 }
 
-void ZombieFeedback::Hit(float damage, bool killed) {
+void ZombieFeedback::Hit(float damage, bool killed, battle::HitSource source) {
     engine::Engine& e = engine();
     const float height = object().children().empty() ? 1.0f : object().children().front()->localScale().y;
     const vec3 at = object().position() + vec3(e.random().Range(-0.3f, 0.3f), 1.5f * height, 0.0f);
     if (!numbers_) numbers_.Reset(DamageNumbers::In(e));
-    if (DamageNumbers* numbers = numbers_.get()) numbers->Show(at, damage, killed);
+    if (DamageNumbers* numbers = numbers_.get()) {
+        numbers->Show(at, damage, killed, source);
+        if (killed) numbers->Ring(object().position() + vec3(0.0f, 0.8f * height, 0.0f));
+    }
     flash_ = kFlashSeconds;
     tint_->flash = 1.0f;
     if (!killed) return;
@@ -236,7 +382,11 @@ void CorpseFall::Update() {
     const float tilt = -85.0f * fall * fall;
     object().SetRotation(facing_ * engine::EulerToQuat({tilt, 0.0f, 0.0f}));
     const float fade = std::clamp((age_ - kFall - kLie) / kFade, 0.0f, 1.0f);
-    object().SetPosition(start_ + vec3(0.0f, 0.15f * fall - 0.6f * fade, 0.0f));
+    // Thrown back the way it came, with a little hop, before it lands.
+    const vec3 back = facing_ * vec3(0.0f, 0.0f, -1.0f);
+    const float thrown = 1.0f - (1.0f - fall) * (1.0f - fall);
+    const float hop = 0.45f * std::sin(3.14159265f * fall);
+    object().SetPosition(start_ + back * (1.4f * thrown) + vec3(0.0f, 0.15f * fall + hop - 0.6f * fade, 0.0f));
     if (Tint* t = GetComponent<Tint>()) t->alpha = 1.0f - fade;
     if (age_ >= kFall + kLie + kFade) engine::Pools::Get(engine()).Despawn("FxPool", &object());
 }
@@ -253,18 +403,28 @@ engine::Routine OneShotFx::Despawn() {
     engine::Pools::Get(engine()).Despawn("FxPool", &object());
 }
 
+bool ShakeEnabled(engine::Engine& e) {
+    return engine::Settings::Get(e).GetBool(std::string(kShakeSetting), true);
+}
+
+void SetCameraShake(engine::Engine& e, bool on) {
+    engine::Settings::Get(e).Set(std::string(kShakeSetting), on);
+}
+
 void BuildFeedback(engine::Engine& e) {
     engine::SceneObject& canvasObject = e.CreateObject("FxCanvas");
     canvasObject.AddComponent<engine::RectTransform>();
     engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
     canvas.sortOrder = -1;  // under the HUD
     canvasObject.AddComponent<DamageNumbers>();
-    if (engine::SceneObject* cam = e.FindByName("Main Camera")) cam->AddComponent<CameraShake>();
+    engine::SpriteLibrary::Get(e).Register(
+        std::string(kKillRingSprite),
+        {.shape = engine::SpriteShape::Circle, .fill = {0, 0, 0, 0}, .outline = {1, 1, 1, 1}, .outlineWidth = 0.09f});
 }
 
 void RegisterFeedbackTemplates(engine::Engine& e) {
     engine::Templates::Get(e).Register(std::string(kKillBurstTemplate), BuildKillBurst);
-    battle::GroundBlast::OnBlast(e) = [](engine::Engine& at, const glm::vec3&) { CameraShake::Kick(at, 0.7f); };
+    battle::GroundBlast::OnBlast(e) = [](engine::Engine& at, const glm::vec3&) { CameraShake::Kick(at, 1.0f); };
 }
 
 }  // namespace scenes

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "battle/zombie_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -24,6 +25,10 @@ namespace scenes {
 
 inline constexpr std::string_view kCorpsePrefix = "Prefabs/Fx/Corpse_";
 inline constexpr std::string_view kKillBurstTemplate = "Prefabs/Fx/KillBurst";
+inline constexpr std::string_view kKillRingSprite = "fx_kill_ring";
+// The settings key that turns the blast shake off (false); on when absent. The browser page sets
+// it from prefers-reduced-motion.
+inline constexpr std::string_view kShakeSetting = "CameraShake.enabled";
 
 // On a zombie: listens to its hits. `kind` picks the body left behind.
 class DamageNumbers;
@@ -38,7 +43,7 @@ public:
     std::string TypeName() const override { return "ZombieFeedback"; }
 
 private:
-    void Hit(float damage, bool killed);
+    void Hit(float damage, bool killed, battle::HitSource source);
     float flash_ = 0.0f;
     glm::vec3 last_{0.0f};
     Tint* tint_ = nullptr;  // on the same object, from Awake on
@@ -74,8 +79,11 @@ private:
     engine::Routine Despawn();
 };
 
-// The level's floating numbers and camera shake.
+// The level's floating numbers and kill rings.
 void BuildFeedback(engine::Engine& e);
+// Whether blasts shake the camera (the kShakeSetting), and the switch for it.
+bool ShakeEnabled(engine::Engine& e);
+void SetCameraShake(engine::Engine& e, bool on);
 void RegisterFeedbackTemplates(engine::Engine& e);
 
 }  // namespace scenes

@@ -61,7 +61,7 @@ battle::InGameSound& BuildSound(engine::Engine& e, screens::UIInGameManager& hud
     player.win = clips.Get("win");
     player.lose = clips.Get("lose");
     // Synthesised now rather than at the first kill, so no battle frame pays for it.
-    clips.Get("zombie_kill");
+    clips.Get("kill_burst");
     hud.SetSoundManager(&player);
     return player;
 }
@@ -226,6 +226,8 @@ void BuildBattleHud(engine::Engine& e) {
             [&](screens::SupportButtonLook& look) { look.activeSprite = hud.iButtonClick; })
         .Place<screens::ResultHeading>()
         .Place<screens::CountUp>()
+        .Place<screens::PlusCountUp>()
+        .Place<screens::HurtFlash>()
         .Place<screens::CoinFlight>()
         .Place<screens::PopIn>()
         .Place<screens::GunPicture>()

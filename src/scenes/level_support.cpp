@@ -44,8 +44,11 @@ engine::ParticleEffect& AddExplosion(engine::Engine& e, engine::SceneObject& par
         engine::SceneObject& o = e.CreateObject(name, &fxObject);
         o.AddComponent<engine::ParticleEffect>(s);
     };
-    layer("Flash", FxBurst(1, 0.14f, 0.0f, 90.0f, 3.5f * size, 4.5f * size, {1.0f, 0.95f, 0.75f, 1.0f},
+    // The white-hot flash is a round card facing the eye: held up off the road by more than its
+    // radius, so the road never cuts a straight edge across it.
+    layer("Flash", FxBurst(1, 0.14f, 0.0f, 90.0f, 2.4f * size, 3.0f * size, {1.0f, 0.95f, 0.75f, 1.0f},
                            {1.0f, 0.6f, 0.2f, 0.0f}, 0.0f, true, 0.0f));
+    fxObject.children().back()->SetLocalPosition({0.0f, 0.0f, 0.9f * size});  // up, in the upward-turned frame
     layer("Smoke", FxBurst(6, 0.95f, 3.0f * size, 55.0f, 1.2f * size, 2.6f * size, {0.22f, 0.2f, 0.19f, 0.9f},
                            {0.4f, 0.38f, 0.37f, 0.0f}, -1.5f, false, 1.5f));
     layer("Debris", FxBurst(8, 0.9f, 8.0f * size, 50.0f, 0.16f, 0.12f, {0.2f, 0.16f, 0.12f, 1.0f},
@@ -96,8 +99,10 @@ engine::SceneObject& BuildCanonFlash(engine::Engine& e) {
     auto layer = [&](const char* name, const engine::ParticleSettings& settings) {
         e.CreateObject(name, &muzzle).AddComponent<engine::ParticleEffect>(settings);
     };
-    layer("Core", FxBurst(1, 0.12f, 0.0f, 0.0f, 1.5f, 0.4f, {1.0f, 0.95f, 0.7f, 1.0f}, {1.0f, 0.5f, 0.1f, 0.0f}, 0.0f,
+    // Out past the barrel's mouth, so the square barrel never cuts into the round flash.
+    layer("Core", FxBurst(1, 0.12f, 0.0f, 0.0f, 1.2f, 0.4f, {1.0f, 0.95f, 0.7f, 1.0f}, {1.0f, 0.5f, 0.1f, 0.0f}, 0.0f,
                           true, 0.0f));
+    muzzle.children().back()->SetLocalPosition({0.0f, 0.0f, 0.75f});
     layer("Smoke", FxBurst(8, 0.7f, 2.0f, 30.0f, 0.4f, 1.2f, {0.55f, 0.52f, 0.5f, 0.7f}, {0.6f, 0.6f, 0.6f, 0.0f},
                            -1.0f, false, 2.0f));
     return flash;

@@ -77,6 +77,16 @@ engine::AudioClipPtr ZombieKill() {  // a wet squelch and a falling groan
     return b.Finish("zombie_kill", 0.75f);
 }
 
+engine::AudioClipPtr KillBurst() {  // a body bursting: a low thump, a wet splat, a short bright pop
+    Buffer b(kRate, 0.55f);
+    b.Tone(0, 0.22f, 150, 45, Wave::Sine, 1.0f, {0.001f, 0.05f, 0.08f});
+    b.Noise(0.01f, 0.3f, 1400, 0.8f, {0.002f, 0.08f, 0.07f}, 31);
+    b.Tremolo(0.01f, 0.3f, 55, 0.6f);
+    b.Tone(0, 0.06f, 1400, 600, Wave::Triangle, 0.35f, {0.001f, 0.02f, 0.02f});
+    b.Noise(0.12f, 0.4f, 500, 0.35f, {0.01f, 0.15f, 0.12f}, 37);
+    return b.Finish("kill_burst", 0.8f);
+}
+
 engine::AudioClipPtr ZombieAttack() {  // a growl
     Buffer b(kRate, 0.45f);
     b.Tone(0, 0.45f, 120, 90, Wave::Saw, 0.6f, {0.03f, 0.08f, 0});
@@ -141,6 +151,7 @@ void RegisterGameSounds(engine::Engine& engine) {
     clips.Register("hit", Hit);
     clips.Register("explode", Explode);
     clips.Register("zombie_kill", ZombieKill);
+    clips.Register("kill_burst", KillBurst);
     clips.Register("zombieAttack", ZombieAttack);
     clips.Register("win", [] { return Jingle("win", {72, 76, 79, 84}, 0.15f, 0.8f, Wave::Square); });
     clips.Register("lose", [] { return Jingle("lose", {67, 66, 65, 64}, 0.3f, 0.9f, Wave::Triangle); });

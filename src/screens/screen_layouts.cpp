@@ -38,7 +38,7 @@ const std::vector<const engine::FieldTable*>& LayoutTables() {
         &UIDailyLogin::Fields(),     &ToastManager::Fields(),   &FixUIBanner::Fields(), &UIInGameManager::Fields(),
         &UIEndGameManager::Fields(), &UILoadScene::Fields(),    &HomeManager::Fields(), &SupportButtonLook::Fields(),
         &ResultHeading::Fields(),    &CountUp::Fields(),        &PopIn::Fields(),       &GunPicture::Fields(),
-        &CoinFlight::Fields()};
+        &CoinFlight::Fields(),       &PlusCountUp::Fields(),    &SkinTag::Fields(),     &HurtFlash::Fields()};
     return tables;
 }
 

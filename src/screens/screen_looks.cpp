@@ -8,8 +8,10 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
+#include "screens/ui_skin.h"
 
 namespace screens {
 namespace {
@@ -70,19 +72,20 @@ engine::SceneObject* CanvasRoot(engine::SceneObject& o) {
 
 }  // namespace
 
-void SupportButtonLook::Update() {
+void SupportButtonLook::LateUpdate() {
     const engine::Image* image = object().GetComponent<engine::Image>();
     const bool active = image && image->sprite == activeSprite;
     if (active && !wasActive_) left_ = activeSeconds;
     wasActive_ = active;
     if (active) left_ = std::max(0.0f, left_ - engine().time().deltaTime);
-    if (engine::SceneObject* ring = object().FindChild("iRing")) {
-        ring->SetActive(active);
-        if (auto* fill = ring->GetComponent<engine::Image>()) fill->SetFillAmount(left_ / activeSeconds);
-    }
-    // Under a lock or a video offer the icon fades back, so the overlay reads first.
+    // Under a lock or a video offer the icon fades back, so the overlay reads first; the ring
+    // shows only the active state itself, never under an overlay.
     const bool covered = Shown(object().FindChild("lockCanon")) || Shown(object().FindChild("lockAircraft")) ||
                          Shown(object().FindChild("bVideoCanon")) || Shown(object().FindChild("bVideoAircraft"));
+    if (engine::SceneObject* ring = object().FindChild("iRing")) {
+        ring->SetActive(active && !covered);
+        if (auto* fill = ring->GetComponent<engine::Image>()) fill->SetFillAmount(left_ / activeSeconds);
+    }
     if (engine::SceneObject* icon = object().FindChild("iIcon"))
         for (engine::SceneObject* part : icon->children())
             if (auto* img = part->GetComponent<engine::Image>()) img->color.a = covered ? 0.35f : 1.0f;
@@ -122,11 +125,15 @@ void CountUp::LateUpdate() {
         return;
     }
     const float eased = EaseOut(std::min(1.0f, clock_ / seconds));
-    ShowCounted(*this, *text, std::to_string(std::llround(static_cast<double>(value) * eased)) + rest);
+    ShowCounted(*this, *text, prefix + std::to_string(std::llround(static_cast<double>(value) * eased)) + rest);
 }
 
 const engine::FieldTable& CountUp::Fields() {
     return Empty<CountUp>("CountUp");
+}
+
+const engine::FieldTable& PlusCountUp::Fields() {
+    return Empty<PlusCountUp>("PlusCountUp");
 }
 
 void CoinFlight::OnEnable() {
@@ -242,6 +249,80 @@ void PopIn::LateUpdate() {
 
 const engine::FieldTable& PopIn::Fields() {
     return Empty<PopIn>("PopIn");
+}
+
+std::string SkinTag::NameOf(const std::string& model, int index) {
+    if (index == 0) return "Classic";
+    const size_t cut = model.rfind('_');
+    std::string name = cut == std::string::npos ? model : model.substr(cut + 1);
+    return name.empty() ? "Skin " + std::to_string(index + 1) : name;
+}
+
+void SkinTag::LateUpdate() {
+    const UISkin* shop = object().GetComponent<UISkin>();
+    if (!shop) return;
+    const int index = shop->_currentSkinIndex;
+    const auto at = static_cast<size_t>(index);
+    const std::string model = at < shop->characterModels.size() ? shop->characterModels[at].name : std::string();
+    if (engine::SceneObject* name = object().FindChild("tSkinName"))
+        if (auto* text = name->GetComponent<engine::Text>()) text->text = NameOf(model, index);
+    const bool inUse = index == shop->userData.currentSkin;
+    const bool owned = at < shop->userData.listSkin.size() && shop->userData.listSkin[at];
+    if (engine::SceneObject* badge = object().FindChild("iSkinState")) {
+        badge->SetActive(inUse || owned);
+        if (auto* image = badge->GetComponent<engine::Image>())
+            image->color = inUse ? glm::vec4(0.2f, 0.62f, 0.25f, 1.0f) : glm::vec4(0.25f, 0.32f, 0.45f, 1.0f);
+        if (engine::SceneObject* caption = badge->FindChild("Text"))
+            if (auto* text = caption->GetComponent<engine::Text>()) text->text = inUse ? "IN USE" : "OWNED";
+    }
+}
+
+const engine::FieldTable& SkinTag::Fields() {
+    return Empty<SkinTag>("SkinTag");
+}
+
+void HurtFlash::LateUpdate() {
+    if (!built_) {
+        built_ = true;
+        engine::SpriteLibrary::Get(engine()).Register(
+            "hud_hurt", {.shape = engine::SpriteShape::Rect, .fill = {0.85f, 0.02f, 0.02f, 1.0f}});
+        // Each layer a frame of four strips, wider than the last: where they overlap, at the
+        // very edge and most in the corners, the red is deepest.
+        using engine::ui::RectLayout;
+        for (int i = 0; i < kLayers; ++i) {
+            const float w = kStep * static_cast<float>(i + 1);
+            const RectLayout strips[] = {
+                {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .pivot = {0, 0.5f}, .size = {w, 0}},
+                {.anchorMin = {1, 0}, .anchorMax = {1, 1}, .pivot = {1, 0.5f}, .size = {w, 0}},
+                {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .size = {0, w}},
+                {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .size = {0, w}},
+            };
+            for (const RectLayout& strip : strips) {
+                engine::SceneObject& layer =
+                    engine::ui::MakeImage(engine(), object(), "Rim" + std::to_string(i), strip, "hud_hurt");
+                layer.GetComponent<engine::Image>()->raycastTarget = false;
+            }
+        }
+    }
+    const engine::SceneObject* barObject = bar.get();
+    const engine::Image* fill = barObject ? barObject->GetComponent<engine::Image>() : nullptr;
+    if (fill) {
+        const float now = fill->fillAmount();
+        if (lastFill_ >= 0.0f && now < lastFill_ - 1e-4f) flash_ = 1.0f;
+        lastFill_ = now;
+    }
+    flash_ = std::max(0.0f, flash_ - engine().time().deltaTime / kSeconds);
+    const float alpha = flash_ * (2.0f - flash_);  // eased: bright at once, fading softly
+    for (engine::SceneObject* layer : object().children()) {
+        layer->SetActive(alpha > 0.0f);
+        if (auto* image = layer->GetComponent<engine::Image>()) image->color.a = kLayerAlpha * alpha;
+    }
+}
+
+const engine::FieldTable& HurtFlash::Fields() {
+    static const engine::FieldTable table =
+        engine::FieldTable::Of<HurtFlash>("HurtFlash").Object("bar", &HurtFlash::bar);
+    return table;
 }
 
 }  // namespace screens

@@ -20,7 +20,8 @@ public:
     std::string activeSprite;  // the button's picture while the weapon fires
     float activeSeconds = 5.0f;
 
-    void Update() override;
+    // After the routines of the frame, so a state a routine ends shows in that very frame.
+    void LateUpdate() override;
     static const engine::FieldTable& Fields();
 
 private:
@@ -43,6 +44,7 @@ public:
 class CountUp : public engine::Component {
 public:
     float seconds = 0.8f;
+    std::string prefix;  // shown before the counting number, never written into the text
 
     void OnEnable() override;
     void LateUpdate() override;
@@ -50,6 +52,13 @@ public:
 
 private:
     float clock_ = 0.0f;
+};
+
+// A CountUp that shows its number as a gain, "+100", in one line with no gap after the sign.
+class PlusCountUp : public CountUp {
+public:
+    PlusCountUp() { prefix.push_back('+'); }
+    static const engine::FieldTable& Fields();
 };
 
 // On a number of gold: coins fly from `from` to `to` (either left empty is this widget). A
@@ -97,6 +106,37 @@ public:
 
 private:
     float clock_ = 0.0f;
+};
+
+// On the skin shop panel: the skin on show by name ("tSkinName"), and whether it is the one in use
+// or already owned ("iSkinState" with its "Text"), read from the shop beside it.
+class SkinTag : public engine::Component {
+public:
+    void LateUpdate() override;
+    static const engine::FieldTable& Fields();
+    // "Soldier_Desert" -> "Desert"; the first skin is the "Classic" one.
+    static std::string NameOf(const std::string& model, int index);
+};
+
+// Over the battle, under the HUD: a red glow at the screen's edges that flashes each time the
+// gunner is hit (the hit point bar `bar`, a filled image, drops) and fades in under half a second.
+// The glow is soft: nested frames of a faint red, wider each, drawn over one another.
+class HurtFlash : public engine::Component {
+public:
+    engine::ObjectRef bar;
+    static constexpr int kLayers = 10;
+    static constexpr float kStep = 14.0f;        // each frame wider by [Units: canvas units]
+    static constexpr float kLayerAlpha = 0.08f;  // of each frame at the flash's height
+    static constexpr float kSeconds = 0.45f;     // [Units: s of game time]
+
+    void LateUpdate() override;
+    static const engine::FieldTable& Fields();
+    float flash() const { return flash_; }
+
+private:
+    float flash_ = 0.0f;
+    float lastFill_ = -1.0f;
+    bool built_ = false;
 };
 
 }  // namespace screens

@@ -22,7 +22,10 @@ void ToastManager::Update() {
 void ToastManager::ShowToast(const std::string& str) {
     engine::Image* background = m_Background.get();
     if (!background) return;
-    if (!rectTransform) rectTransform.Reset(background->object().GetComponent<engine::RectTransform>());
+    if (!rectTransform) {
+        rectTransform.Reset(background->object().GetComponent<engine::RectTransform>());
+        if (engine::RectTransform* r = rectTransform.get()) layoutY = r->anchoredPosition().y;
+    }
     engine::RectTransform* rect = rectTransform.get();
 
     background->object().SetActive(true);
@@ -39,10 +42,10 @@ void ToastManager::ShowToast(const std::string& str) {
     }
     background->color = color;
 
-    vector2 = {0.0f, kStartY};
+    vector2 = {0.0f, layoutY};
     if (!rect) return;
     rect->SetAnchoredPosition(vector2);
-    tweens.MoveAnchoredY(*rect, kEndY,
+    tweens.MoveAnchoredY(*rect, layoutY + kRise,
                          {.duration = kFade, .delay = kHold, .ease = engine::Ease::OutQuad, .unscaled = true});
     tweens.Fade(*rect, 0.0f, {.duration = kFade, .delay = kHold, .ease = engine::Ease::InQuad, .unscaled = true});
 }

@@ -15,10 +15,9 @@ namespace screens {
 
 class ToastManager : public data::Singleton<ToastManager> {
 public:
-    // Rises 62 units as it fades, and stays clear of the tallest top banner (106 units) all the
-    // way: its upper edge ends 22 units under the banner.
-    static constexpr float kStartY = -240.0f;
-    static constexpr float kEndY = -178.0f;
+    // Stands where the layout put it, then rises 62 units as it fades. Each layout places it
+    // clear of its counters all the way up.
+    static constexpr float kRise = 62.0f;
     static constexpr float kHold = 1.0f;   // [Units: s] unscaled
     static constexpr float kFade = 0.36f;  // [Units: s] unscaled
 
@@ -27,6 +26,7 @@ public:
     engine::Ref<engine::RectTransform> rectTransform;  // of m_Background; found on first use when empty
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec2 vector2{0.0f, 0.0f};
+    float layoutY = 0.0f;  // the rectangle's anchored y as the layout left it, kept with the rectangle
 
     // Told once per run, by whichever scene's notice is up after the first refused store write.
     static constexpr const char* kUnsaved = "Progress cannot be saved";

@@ -14,6 +14,7 @@
 #include "platform/sdk/mediation_sdk.h"
 #include "platform/store/database.h"
 #include "platform/store/pref_store.h"
+#include "support/temp_folder.h"
 #include "telemetry/account_manager.h"
 #include "telemetry/connection_manager.h"
 #include "telemetry/log_config.h"
@@ -52,8 +53,7 @@ private:
 class IronSourceManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-ads-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
+        folder_ = testsupport::MakeTempFolder("roadhold-ads");
         // The identity reads the program's store.
         ASSERT_TRUE(engine::Database::Get(engine_).Open(folder_).ok);
         telemetry::AccountManager::Forget();

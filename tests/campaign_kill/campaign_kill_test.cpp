@@ -32,6 +32,7 @@
 #include "platform/core/log.h"
 #include "platform/store/database.h"
 #include "platform/store/save_store.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -46,13 +47,8 @@ long EnvNumber(const char* name, long fallback) {
     return v ? std::strtol(v, nullptr, 10) : fallback;
 }
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-campaign-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
+struct TempDir : testsupport::TempFolder {
+    TempDir() : TempFolder("roadhold-campaign") {}
 };
 
 // One run of the bot; killed at `moment` after its start unless the store's kill point (`fault`,

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "data/content.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ TEST(Content, BrokenJsonRowsNameTheRowAndTheRule) {
         {"[" + ak + "," + ak + "]", "guns.json: row 2: gunName \"Ak-47\" is used twice", 0},
         {R"([{"gunName":"Ak-47","level":1,"damage":9,"fireRate":1,"bulletCount":0,"range":14,"shootType":"Bullet","price":5}])",
          "guns.json: row 1: bulletCount must be from 1 to", 0},
-        {"[" + ak.substr(0, ak.size() - 1) + R"(,"range":1e400}])", "guns.json: row 1: range 1e400 is out of range", 0},
+        // Appended, not added: g++ 12 -O2 warns falsely (-Wrestrict) about "[" + a substring.
+        {std::string("[").append(ak, 0, ak.size() - 1).append(R"(,"range":1e400}])"),
+         "guns.json: row 1: range 1e400 is out of range", 0},
         {R"({"one":1,"two":2,"three":3,"four":4,"five":5,"six":6,"seven":-1e999})",
          "daily_gold.json: seven -1e999 is out of range", 3},
         {std::string(100, '[') + std::string(100, ']'), "guns.json: nested deeper than 64 levels", 0},
@@ -115,9 +118,8 @@ TEST(Content, TablesPastTheirSizeLimitAreRefused) {
 }
 
 TEST(Content, AMissingFileIsNamedAndNothingIsLoaded) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "roadhold-content-missing";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const testsupport::TempFolder temp("roadhold-content");
+    const std::filesystem::path& folder = temp.path;
     std::filesystem::copy_file(data::DefaultContentFolder() / "guns.json", folder / "guns.json");
     data::Content c;
     c.guns = {data::GunData{.gunName = "kept"}};
@@ -125,7 +127,6 @@ TEST(Content, AMissingFileIsNamedAndNothingIsLoaded) {
     EXPECT_FALSE(data::LoadContent(folder, c, error));
     EXPECT_EQ(error.rfind("zombies.json: cannot be read", 0), 0u) << error;
     EXPECT_EQ(c.guns.size(), 1u);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -53,84 +53,195 @@ protected:
         user.currentVersion = "1.0";
         return user;
     }
+    // Raw text under the key, as a damaged file would hold it (also text no parser accepts).
     void StoreText(const std::string& text) {
-        // Raw text under the key, as a damaged file would hold it.
-        ASSERT_TRUE(
-            database_.Apply(engine::WriteBatch().Store(data::StringConstants::KeyUserData, json::parse(text))).ok);
+        ASSERT_TRUE(database_.Apply(engine::WriteBatch().Store(data::StringConstants::KeyUserData, json(1))).ok);
+        database_.Close();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder_ / engine::Database::kDefaultFileName).c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* update = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(db, "UPDATE saves SET value = ?1 WHERE key = 'key_user_data'", -1, &update, nullptr),
+            SQLITE_OK);
+        sqlite3_bind_text(update, 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(update), SQLITE_DONE);
+        sqlite3_finalize(update);
+        sqlite3_close(db);
+        ASSERT_TRUE(database_.Open(folder_).ok);
+    }
+    data::UserData First() {
+        std::vector<data::GunData> guns = data::Content::Get(engine_).guns;
+        return data::ProfileDefaults::FirstProfile(guns,
+                                                   static_cast<int>(data::Content::Get(engine_).skinModels.size()),
+                                                   engine::Device::Get(engine_).appVersion);
+    }
+    // The stored text with `from` (which must be there) replaced.
+    static std::string Edited(const json& record, const std::string& from, const std::string& to) {
+        std::string text = record.dump();
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
     }
 };
 
-TEST_F(Salvage, EachDamagedFieldAloneStartsOverAndTheRestIsKept) {
+// Each damage alone: what it loses, and what the mended profile holds instead. Fields with a rule
+// in the profile (hit points and level, a gun's statistics and its level, the skin in use) are
+// worked out from the rest; the others start over.
+TEST_F(Salvage, EachDamagedFieldAloneIsMendedAndTheRestIsKept) {
+    const json first = First();
+    const std::string deep = std::string(100, '[') + std::string(100, ']');
     struct Case {
         const char* what;
-        std::function<void(json&)> damage;
+        std::function<std::string()> text;
         std::vector<std::string> lost;
+        std::function<void(json&)> mended;  // the stored profile as the load gives it back
     };
     const Case cases[] = {
-        {"gold above 2^31-1", [](json& j) { j["gold"] = 2147483648LL; }, {"gold"}},
-        {"a fraction for hit points", [](json& j) { j["hp"] = 325.5; }, {"hp"}},
-        {"no level", [](json& j) { j.erase("level"); }, {"level"}},
-        {"one gun of the list", [](json& j) { j["listGun"][1]["fireRate"] = "fast"; }, {"listGun[1]"}},
-        {"a skin that is not owned",
+        {"gold above 2^31-1",
+         [] { return Edited(Stored(), "\"gold\":4321", "\"gold\":2147483648"); },
+         {"gold"},
+         [&](json& j) { j["gold"] = first["gold"]; }},
+        {"gold no parser reads",
+         [] { return Edited(Stored(), "\"gold\":4321", "\"gold\":1e400"); },
+         {"gold"},
+         [&](json& j) { j["gold"] = first["gold"]; }},
+        {"hit points NaN, from the level",
+         [] { return Edited(Stored(), "\"hp\":325", "\"hp\":NaN"); },
+         {"hp"},
+         [](json&) {}},
+        {"a level nested past the bound, from the hit points",
+         [&] { return Edited(Stored(), "\"level\":6", "\"level\":" + deep); },
+         {"level"},
+         [](json&) {}},
+        {"no hit points at level 12",
+         [] {
+             json j = Stored();
+             j["level"] = 12;
+             j.erase("hp");
+             return j.dump();
+         },
+         {"hp"},
          [](json& j) {
+             j["level"] = 12;
+             j["hp"] = 200 + 25 * 11;
+         }},
+        {"a text for a gun's fire rate, from its level",
+         [] {
+             json j = Stored();
+             j["listGun"][1]["fireRate"] = "fast";
+             return j.dump();
+         },
+         {"listGun[1].fireRate"},
+         [&](json& j) { j["listGun"][1]["fireRate"] = data::DataController::RoundTo2Decimals(0.9f + 0.1f); }},
+        {"a gun's level no parser reads, from its damage",
+         [] { return Edited(Stored(), "\"level\":4", "\"level\":-1e999"); },
+         {"listGun[0].level"},
+         [](json&) {}},
+        {"no skin list: the skin in use stays owned",
+         [] {
+             json j = Stored();
+             j.erase("listSkin");
+             return j.dump();
+         },
+         {"listSkin"},
+         [&](json& j) {
+             j["listSkin"] = first["listSkin"];
+             j["listSkin"][1] = true;
+         }},
+        {"a skin that is not owned",
+         [] {
+             json j = Stored();
              j["currentSkin"] = 2;
              j["loseCount"] = nullptr;
+             return j.dump();
          },
-         {"currentSkin", "loseCount"}},
+         {"currentSkin", "loseCount"},
+         [&](json& j) {
+             j["currentSkin"] = 0;
+             j["loseCount"] = first["loseCount"];
+         }},
+        {"cut off inside the level, from the hit points",
+         [] {
+             const std::string text = Stored().dump();
+             return text.substr(0, text.find("\"level\":", text.find("\"hp\":")) + 9);
+         },
+         {"level", "listGun", "listSkin", "loseCount", "userName"},
+         [&](json& j) {
+             // Members are stored in name order: what comes before the cut is kept.
+             for (const char* field : {"listGun", "listSkin", "loseCount", "userName"}) j[field] = first[field];
+             j["listSkin"][1] = true;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        json damaged = Stored();
-        c.damage(damaged);
-        StoreText(damaged.dump());
+        const std::string damaged = c.text();
+        StoreText(damaged);
         engine::LogCapture log;
         const data::UserData user = data::DataController::LoadUserData();
-        const data::UserData first = [this] {
-            std::vector<data::GunData> guns = data::Content::Get(engine_).guns;
-            return data::ProfileDefaults::FirstProfile(guns,
-                                                       static_cast<int>(data::Content::Get(engine_).skinModels.size()),
-                                                       engine::Device::Get(engine_).appVersion);
-        }();
         json expected = Stored();
-        for (const std::string& field : c.lost) {
-            if (field == "listGun[1]") continue;
-            expected[field] = json(first)[field];
-        }
-        if (c.lost.front() == "listGun[1]") expected["listGun"][1] = first.listGun.at(1);
-        if (c.lost.front() == "currentSkin") expected["currentSkin"] = 0;
+        c.mended(expected);
         EXPECT_EQ(json(user), expected);
-        std::string names;
-        for (const std::string& f : c.lost) names += (names.empty() ? "" : ", ") + f;
-        EXPECT_TRUE(log.Contains("fields given first-start values: " + names)) << names;
+        for (const std::string& field : c.lost) EXPECT_TRUE(log.Contains(field)) << field;
+        EXPECT_TRUE(log.Contains("damaged; fields mended"));
         // The damaged text is kept, and the mended profile stored: the next load is quiet.
         EXPECT_EQ(engine::SaveStore(database_)
                       .Load(data::SaveLoadHandler::BackupKey(data::StringConstants::KeyUserData))
                       .value,
-                  json(damaged.dump()));
+                  json(damaged));
         engine::LogCapture quiet;
         EXPECT_EQ(data::DataController::LoadUserData(), user);
         EXPECT_EQ(quiet.Count("damaged"), 0u);
     }
 }
 
+// Below 1 the battle has no waves and never ends; far above the table Play does nothing. The
+// level after the last one is where a finished campaign stands, and stays.
+TEST_F(Salvage, ALevelOutsideTheTableIsPutBackWhereTheHitPointsSay) {
+    const int last = data::Content::Get(engine_).tables.MaxLevel();
+    ASSERT_GT(last, 11);
+    struct Case {
+        int level, hp, mended;
+    };
+    const Case cases[] = {{0, 200, 1},
+                          {-7, 450, 11},
+                          {2147483647, 325, 6},
+                          {2147483647, 0, 1},
+                          {last + 2, 99999, last},
+                          {last + 1, 1175, last + 1},
+                          {last, 1175, last},
+                          {1, 200, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " with " + std::to_string(c.hp) + " hp");
+        json stored = Stored();
+        stored["level"] = c.level;
+        stored["hp"] = c.hp;
+        StoreText(stored.dump());
+        engine::LogCapture log;
+        EXPECT_EQ(data::DataController::GetLevel(), c.mended);
+        EXPECT_EQ(log.Count("is outside 1.." + std::to_string(last + 1)), c.level == c.mended ? 0u : 1u);
+        EXPECT_EQ(data::DataController::GetLevel(), c.mended);
+        EXPECT_EQ(log.Count("is outside"), c.level == c.mended ? 0u : 1u) << "the mended level is stored";
+    }
+}
+
+TEST_F(Salvage, ADamagedFirstLoginDateIsTheLastLoginDate) {
+    data::RewardData reward = data::ProfileDefaults::FirstRewardData(engine::DateTime{2024, 3, 2, 10, 0, 0});
+    reward.rewardReceived[2] = true;
+    json stored = reward;
+    stored["fisrtLogin"] = "yesterday";
+    ASSERT_TRUE(database_.Apply(engine::WriteBatch().Store(data::StringConstants::KeyRewardData, stored)).ok);
+    EXPECT_EQ(data::DataController::LoadRewardData(), reward);
+}
+
 TEST_F(Salvage, RandomBytesGiveTheFirstStartProfileAndAreKeptAsTheyWere) {
     // Bytes that are not even text reach the store only by damage; write them below the saves.
-    ASSERT_TRUE(database_.Apply(engine::WriteBatch().Store(data::StringConstants::KeyUserData, json(1))).ok);
-    database_.Close();
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((folder_ / engine::Database::kDefaultFileName).c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "UPDATE saves SET value = X'7B22676F6C64223A35FFFE0001' WHERE key = 'key_user_data'",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
-    ASSERT_TRUE(database_.Open(folder_).ok);
+    StoreText(std::string("{\"gold\":5\xFF\xFE\0\x01", 13));
     engine::LogCapture log;
     const data::UserData user = data::DataController::LoadUserData();
     EXPECT_EQ(user.level, 1);
     EXPECT_EQ(user.gold, 500);
-    EXPECT_TRUE(log.Contains("fields given first-start values: userName, gold, level, hp"));
+    EXPECT_TRUE(log.Contains("fields mended from the rest of the record or started over: userName, gold, level, hp"));
     // Not UTF-8, so kept byte for byte as hex.
     EXPECT_EQ(
         engine::SaveStore(database_).Load(data::SaveLoadHandler::BackupKey(data::StringConstants::KeyUserData)).value,

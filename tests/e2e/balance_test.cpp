@@ -1,7 +1,9 @@
 // Key points of the difficulty curve of the shipped tables, played by the real program's demo bot
 // from a fresh profile as a finger would play: the gunner alone holds the first level, a player
-// tapping once a second falls at level 3 to 5, and one tapping twice a second gets past level 5.
-// The whole curve (tap rates 1 to 6, with and without videos) is `roadhold --balance`.
+// tapping once a second falls at level 3 to 5, one tapping twice a second wins the first eight
+// levels and, after a first defeat, wins that level again and goes on (a defeat is not a wall).
+// A player who takes some videos takes the double bonus after a win and one +1000 video after a
+// defeat. The whole curve (tap rates 1 to 6, videos none, some and all) is `roadhold --balance`.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@ struct Level {
     int number = 0;
     bool win = false;
     int lockedUses = -1;  // support periods started through a shown lock
+    int videos = -1;      // rewarded videos of the level and of the visit home before it
 };
 
 // The bot's "level N: ..., win|defeat, ..., locked K" lines, in play order; `stop` gets its last line.
@@ -34,6 +37,8 @@ std::vector<Level> PlayBot(const std::string& flags, std::string& stop) {
             l.win = line.find(", win,") != std::string::npos;
             const size_t at = line.find(", locked ");
             if (at != std::string::npos) std::sscanf(line.c_str() + at, ", locked %d", &l.lockedUses);
+            const size_t v = line.find(", videos ");
+            if (v != std::string::npos) std::sscanf(line.c_str() + v, ", videos %d", &l.videos);
             levels.push_back(l);
         } else {
             stop = line;
@@ -77,6 +82,37 @@ TEST(Balance, TwoTapsASecondWinTheFirstFiveLevels) {
         EXPECT_EQ(levels[i].number, static_cast<int>(i) + 1);
         EXPECT_TRUE(levels[i].win) << "level " << levels[i].number;
     }
+}
+
+TEST(Balance, TwoTapsASecondWinEightLevelsAndAFirstDefeatIsNoWall) {
+    std::string stop;
+    const std::vector<Level> levels = PlayBot("--tap-rate 2 --videos none --to-level 12", stop);
+    ASSERT_GE(levels.size(), 8u) << stop;
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_EQ(levels[n - 1].number, n);
+        EXPECT_TRUE(levels[n - 1].win) << "level " << n;
+    }
+    // A defeat comes (at level 11 on the shipped tables) and the level is won again: the run ends
+    // by winning level 12, after at most two defeats on any level.
+    EXPECT_GE(FirstDefeat(levels), 9) << stop;
+    EXPECT_EQ(levels.back().number, 12) << stop;
+    EXPECT_TRUE(levels.back().win) << stop;
+}
+
+TEST(Balance, SomeVideosAreTheDoubleBonusAfterAWinAndOneGoldVideoAfterADefeat) {
+    std::string stop;
+    const std::vector<Level> levels = PlayBot("--tap-rate 1 --videos some --to-level 5", stop);
+    ASSERT_GE(levels.size(), 2u) << stop;
+    bool defeated = false;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        // A level line counts the videos since the one before it: the +1000 video at home after a
+        // defeat goes with the next level.
+        const bool afterDefeat = i > 0 && !levels[i - 1].win;
+        const int expected = (levels[i].win ? 1 : 0) + (afterDefeat ? 1 : 0);
+        EXPECT_EQ(levels[i].videos, expected) << "line " << i + 1 << ", level " << levels[i].number;
+        defeated = defeated || !levels[i].win;
+    }
+    EXPECT_TRUE(defeated) << "one tap a second falls before level 5";
 }
 
 }  // namespace

@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace e2e {
 
@@ -19,17 +20,8 @@ struct Run {
 };
 
 // A fresh data folder under the temp dir, removed with the object.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() / ("roadhold-e2e-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
+struct TempDir : testsupport::TempFolder {
+    TempDir() : TempFolder("roadhold-e2e") {}
 };
 
 inline Run RunRoadhold(const std::vector<std::string>& lines, const std::string& dataDir,

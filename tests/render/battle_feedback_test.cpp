@@ -97,6 +97,24 @@ TEST_F(Feedback, AHitFlashesTheZombieAndRaisesItsDamage) {
     bool shown = false;
     for (engine::Text* t : engine().FindObjectsOfType<engine::Text>()) shown = shown || t->text == "37";
     EXPECT_TRUE(shown) << "no damage number";
+    // Each source has its colour, over a dark outline: the gun's white, the cannon's orange.
+    auto number = [&](const char* text) -> const engine::Text* {
+        for (engine::Text* t : engine().FindObjectsOfType<engine::Text>())
+            if (t->text == text && t->object().name() == "Number") return t;
+        return nullptr;
+    };
+    ASSERT_NE(number("37"), nullptr);
+    EXPECT_GT(number("37")->color.b, 0.9f);
+    z->TakeDame(41.0f, battle::HitSource::Cannon);
+    Frames(1);
+    ASSERT_NE(number("41"), nullptr);
+    EXPECT_GT(number("41")->color.r, 0.9f);
+    EXPECT_LT(number("41")->color.b, 0.3f);
+    EXPECT_GT(number("41")->fontSize, number("37")->fontSize) << "a blast's number reads bigger";
+    for (engine::Text* t : engine().FindObjectsOfType<engine::Text>())
+        if (t->text == "41" && t->object().name() == "Outline") {
+            EXPECT_LT(t->color.r, 0.2f);
+        }
     Frames(30);
     const vec3 after = Pixel(z->object().position() + vec3(0.0f, 1.45f, -0.3f));
     EXPECT_LT(after.r + after.g + after.b, 1.5f) << "the flash fades";

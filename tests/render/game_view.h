@@ -3,9 +3,8 @@
 // automation driver, for tests that look at pictures. Skips when there is no display.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/driver.h"
@@ -13,15 +12,14 @@
 #include "app/program.h"
 #include "app/window_front.h"
 #include "platform/core/engine.h"
+#include "support/temp_folder.h"
 
 class GameView : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("roadhold_render_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(dir_);
+        dir_.emplace("roadhold-render");
         app::ProgramOptions o;
-        o.dataDir = dir_.string();
+        o.dataDir = dir_->path.string();
         o.screenWidth = 540;
         o.screenHeight = 960;
         program_ = std::make_unique<app::Program>(o);
@@ -38,13 +36,12 @@ protected:
         view_.reset();
         driver_.reset();
         program_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        dir_.reset();
     }
 
     engine::Engine& engine() const { return program_->engine(); }
 
-    std::filesystem::path dir_;
+    std::optional<testsupport::TempFolder> dir_;
     std::unique_ptr<app::Program> program_;
     std::unique_ptr<app::OffscreenView> view_;
     std::unique_ptr<app::Driver> driver_;

@@ -8,7 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/canvas_draw.h"
-#include "platform/render/meshes.h"
+#include "platform/render/internal/meshes.h"
 #include "platform/render/model_pictures.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/scene_draw.h"
@@ -16,7 +16,7 @@
 #include "platform/sdk/mediation_sdk.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/canvas_group.h"
+#include "platform/ui/internal/canvas_group.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/widgets.h"
 

@@ -20,6 +20,7 @@
 #include "platform/device/device.h"
 #include "platform/device/local_clock.h"
 #include "platform/store/database.h"
+#include "support/temp_folder.h"
 #include "telemetry/account_manager.h"
 #include "telemetry/advertising_id.h"
 #include "telemetry/client_time.h"
@@ -117,8 +118,7 @@ private:
 class TelemetryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-telemetry-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
+        folder_ = testsupport::MakeTempFolder("roadhold-telemetry");
         ASSERT_TRUE(engine::Database::Get(engine_).Open(folder_).ok);
         engine::Device::Get(engine_).dataFolder = folder_;
         engine::Device::Get(engine_).appVersion = "1.2.3";

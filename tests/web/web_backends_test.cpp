@@ -12,8 +12,9 @@
 #include <iterator>
 #include <numeric>
 
-#include "platform/render/glyph_atlas.h"
-#include "platform/render/text_cache.h"
+#include "platform/render/internal/glyph_atlas.h"
+#include "platform/render/internal/text_cache.h"
+#include "support/temp_folder.h"
 
 std::vector<unsigned char> ShimCompress(const std::vector<unsigned char>& in);
 unsigned long ShimCrc(const std::vector<unsigned char>& in);
@@ -25,12 +26,11 @@ using engine::glyphs::Face;
 class GlyphAtlas : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const auto file =
-            std::filesystem::temp_directory_path() / ("roadhold_glyphs_" + std::to_string(getpid()) + ".bin");
+        const testsupport::TempFolder folder("roadhold-glyphs");
+        const auto file = folder.path / "glyphs.bin";
         ASSERT_EQ(std::system((std::string(BAKE_GLYPHS) + " " + file.string()).c_str()), 0);
         std::ifstream in(file, std::ios::binary);
         bytes_ = std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::filesystem::remove(file);
         std::string error;
         ASSERT_TRUE(engine::glyphs::ParseAtlas(bytes_, faces_, error)) << error;
     }

@@ -1,7 +1,7 @@
 // The browser build's zlib stand-in, alone in its unit so the test can hold it against real zlib.
 #include <vector>
 
-#include "platform/render/zlib_web.h"
+#include "platform/render/internal/zlib_web.h"
 
 std::vector<unsigned char> ShimCompress(const std::vector<unsigned char>& in) {
     uLongf size = compressBound(in.size());

@@ -1,4 +1,4 @@
-#include "platform/anim/animation_system.h"
+#include "platform/anim/internal/animation_system.h"
 
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"

@@ -4,21 +4,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/anim/animation_system.h"
+#include "platform/anim/internal/animation_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace engine {
 
 Animator::Animator(AnimatorControllerPtr controller) : controller_(std::move(controller)) {
-    BindController();
-    ResetToDefaults();
-}
-
-void Animator::SetController(AnimatorControllerPtr controller) {
-    RestorePose();
-    controller_ = std::move(controller);
-    bonesBound_ = false;
     BindController();
     ResetToDefaults();
 }

@@ -41,8 +41,6 @@ public:
     ~Animator() override;
 
     const AnimatorController* controller() const { return controller_.get(); }
-    // Resets parameters and state to the new controller's defaults.
-    void SetController(AnimatorControllerPtr controller);
 
     // --- Parameters. An unknown name or a parameter of another type logs a warning and changes
     // nothing; reads of it answer false / 0. ---

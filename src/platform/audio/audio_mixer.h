@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/mix_bus.h"
 
 namespace engine {
-
-using VoiceId = uint64_t;
 
 class AudioMixer {
 public:
@@ -20,6 +19,8 @@ public:
     virtual void SetVolume(VoiceId voice, float volume, double now) = 0;
     // Also called for a voice that already ended on its own; ignore an unknown voice.
     virtual void Stop(VoiceId voice, double now) = 0;
+    // Once a frame, after the sources moved on: a back end that mixes by the clock mixes up to it.
+    virtual void Advance(double /*now*/) {}
 };
 
 // Headless back end: records every call so tests and the driver can read what sounded.

@@ -31,8 +31,9 @@ void AudioSystem::Remove(AudioSource* source) {
     std::erase(sources_, source);
 }
 
-void AudioSystem::AfterLateUpdate(Engine&, float, float unscaledDt) {
+void AudioSystem::AfterLateUpdate(Engine& engine, float, float unscaledDt) {
     for (AudioSource* s : sources_) s->Advance(unscaledDt);
+    mixer_->Advance(engine.time().unscaledTime);
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
-// Sound output through SDL2_mixer: each clip becomes one chunk (converted once to the device's
-// format), each voice plays on a free channel (loops with -1), volumes follow the sources.
+// Sound output through SDL2_mixer's device: the game's own MixBus fills the whole stream (as the
+// mixer's music hook), so every voice is mixed with the headroom and limiter the recorder
+// measures. Calls come on the main thread, the stream is filled on SDL's audio thread: a mutex
+// keeps the two apart.
 #include <memory>
 
 #include "platform/audio/audio_mixer.h"
@@ -10,7 +12,7 @@ namespace engine {
 class SdlMixer : public AudioMixer {
 public:
     // Opens the audio device; null (and a logged warning) when there is none, so the caller keeps
-    // the null mixer and the game goes on silent.
+    // the null mixer and the game goes on silent. `channels` voices sound at most at once.
     static std::unique_ptr<SdlMixer> Open(int channels = 32);
     ~SdlMixer() override;
 
@@ -18,7 +20,7 @@ public:
     void SetVolume(VoiceId voice, float volume, double now) override;
     void Stop(VoiceId voice, double now) override;
 
-    int playingChannels() const;  // channels sounding right now
+    int playingChannels() const;  // voices sounding right now
 
     struct Impl;
 

@@ -59,8 +59,4 @@ void Component::StopRoutine(RoutineHandle handle) {
     if (object_) object_->engine().routines().Stop(handle);
 }
 
-void Component::StopAllRoutines() {
-    if (object_) object_->engine().routines().StopAllOf(this);
-}
-
 }  // namespace engine

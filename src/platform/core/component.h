@@ -85,7 +85,6 @@ public:
 
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
-    void StopAllRoutines();
 
     virtual void Awake() {}
     virtual void OnEnable() {}

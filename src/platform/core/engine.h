@@ -2,14 +2,8 @@
 // The engine: owns the scene objects, runs the frame, loads scenes by name and holds the
 // facilities (systems) that take part in the frame.
 //
-// Frame order (Tick):
-//   1. systems' BeginFrame (input), then work queued by network and SDK threads
-//   2. the pending scene load
-//   3. fixed steps of 0.02 s scaled time: FixedUpdate, then systems' FixedStep (physics, contacts)
-//   4. Update, then systems' AfterUpdate (navigation, animators)
-//   5. routines
-//   6. LateUpdate, then systems' AfterLateUpdate (tweens, particles)
-//   7. destroyed objects are flushed; systems' Render
+// Frame order (Tick): written once, under "Frame order" in docs/architecture.md; the FrameOrder
+// test (tests/platform/core/lifecycle_test.cpp) holds Tick to it.
 #include <algorithm>
 #include <functional>
 #include <map>

@@ -28,7 +28,6 @@ public:
     std::size_t Drain();
     std::size_t Pending() const;
     std::size_t Dropped() const;  // tasks refused since the queue was made
-    std::size_t Capacity() const { return capacity_; }
 
     // While this thread drains a queue, `task` waits until the drained tasks are done, replacing
     // an earlier task of the same key; it runs where the first request would have (keys keep the

@@ -8,7 +8,6 @@ namespace engine {
 class Random {
 public:
     explicit Random(uint64_t seed = 1) : gen_(seed) {}
-    void Seed(uint64_t seed) { gen_.seed(seed); }
 
     // Uniform in [min, max].
     float Range(float min, float max) {
@@ -21,7 +20,6 @@ public:
         return std::uniform_int_distribution<int>(min, maxExclusive - 1)(gen_);
     }
     float Value() { return Range(0.0f, 1.0f); }
-    std::mt19937_64& Generator() { return gen_; }
 
 private:
     std::mt19937_64 gen_;

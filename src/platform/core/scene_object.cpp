@@ -165,12 +165,6 @@ glm::quat SceneObject::ChildRotation() const {
     return r;
 }
 
-glm::vec3 SceneObject::lossyScale() const {
-    glm::vec3 s = localScale_;
-    for (const SceneObject* p = parent_; p; p = p->parent_) s *= p->localScale_;
-    return s;
-}
-
 void SceneObject::SetPosition(const glm::vec3& world) {
     if (!parent_) {
         localPosition_ = world;
@@ -187,9 +181,6 @@ void SceneObject::SetRotation(const glm::quat& world) {
     localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * world);
 }
 
-glm::vec3 SceneObject::eulerAngles() const {
-    return QuatToEuler(rotation());
-}
 void SceneObject::SetEulerAngles(const glm::vec3& degrees) {
     SetRotation(EulerToQuat(degrees));
 }
@@ -206,10 +197,6 @@ glm::vec3 SceneObject::up() const {
 
 glm::vec3 SceneObject::TransformPoint(const glm::vec3& local) const {
     return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
-}
-
-glm::vec3 SceneObject::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1.0f));
 }
 
 void SceneObject::LookAt(const glm::vec3& worldTarget, const glm::vec3& upHint) {

@@ -61,10 +61,8 @@ public:
     // A root's answer is its own, without a call: most of the frame's objects are roots.
     glm::vec3 position() const { return parent_ ? ChildPosition() : localPosition_; }
     glm::quat rotation() const { return parent_ ? ChildRotation() : localRotation_; }
-    glm::vec3 lossyScale() const;
     void SetPosition(const glm::vec3& world);
     void SetRotation(const glm::quat& world);
-    glm::vec3 eulerAngles() const;  // world rotation in degrees
     void SetEulerAngles(const glm::vec3& degrees);
     glm::vec3 forward() const;
     glm::vec3 right() const;
@@ -72,8 +70,6 @@ public:
     glm::mat4 LocalMatrix() const;
     glm::mat4 WorldMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
-    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
-    void Translate(const glm::vec3& worldDelta) { SetPosition(position() + worldDelta); }
     void LookAt(const glm::vec3& worldTarget, const glm::vec3& up = {0, 1, 0});
     void Rotate(const glm::vec3& eulerDegrees);  // about the local axes
 

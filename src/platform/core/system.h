@@ -1,6 +1,7 @@
 #pragma once
 // An engine facility that takes part in the frame (physics, navigation, input, tweens, renderer).
-// Hooks run in registration order at fixed points of the frame; see Engine::Tick.
+// Hooks run in registration order at fixed points of the frame; the order is under "Frame order" in
+// docs/architecture.md.
 namespace engine {
 
 class Engine;

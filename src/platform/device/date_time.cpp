@@ -1,39 +1,15 @@
 #include "platform/device/date_time.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace engine {
 namespace {
 
-bool IsLeap(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+namespace chrono = std::chrono;
 
-int DaysInMonth(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
-    y -= m <= 2;
-    std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    std::int64_t yoe = y - era * 400;
-    std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(std::int64_t z, std::int64_t& y, int& m, int& d) {
-    z += 719468;
-    std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    std::int64_t doe = z - era * 146097;
-    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    std::int64_t mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = yoe + era * 400 + (m <= 2);
+chrono::year_month_day CalendarDate(const DateTime& t) {
+    return chrono::year{t.year} / t.month / t.day;
 }
 
 // Reads exactly `count` digits at text[at...]; false on anything else.
@@ -55,19 +31,23 @@ bool ReadDate(std::string_view text, DateTime& out) {
 }  // namespace
 
 bool DateTime::Valid() const {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
-           hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+    // month and day go into the calendar's unsigned fields: out-of-range ones must not wrap into range.
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
+           CalendarDate(*this).ok() && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 &&
+           second <= 59;
 }
 
 std::optional<DateTime> DateTime::AddDays(std::int64_t days) const {
     // Beyond this no result can land inside years 1..9999, and the sum below cannot overflow.
     constexpr std::int64_t kSpan = 4'000'000;
     if (!Valid() || days > kSpan || days < -kSpan) return std::nullopt;
-    std::int64_t y = 0;
-    DateTime result = *this;
-    CivilFromDays(DaysFromCivil(year, month, day) + days, y, result.month, result.day);
+    const chrono::year_month_day date{chrono::sys_days{CalendarDate(*this)} + chrono::days{days}};
+    const int y = static_cast<int>(date.year());
     if (y < 1 || y > 9999) return std::nullopt;
-    result.year = static_cast<int>(y);
+    DateTime result = *this;
+    result.year = y;
+    result.month = static_cast<int>(static_cast<unsigned>(date.month()));
+    result.day = static_cast<int>(static_cast<unsigned>(date.day()));
     return result;
 }
 
@@ -93,7 +73,7 @@ std::optional<DateTime> DateTime::ParseDate(std::string_view text) {
 }
 
 std::int64_t DaysBetween(const DateTime& from, const DateTime& to) {
-    return DaysFromCivil(to.year, to.month, to.day) - DaysFromCivil(from.year, from.month, from.day);
+    return (chrono::sys_days{CalendarDate(to)} - chrono::sys_days{CalendarDate(from)}).count();
 }
 
 }  // namespace engine

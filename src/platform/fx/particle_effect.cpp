@@ -6,7 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/fx/particle_simulation.h"
+#include "platform/fx/internal/particle_simulation.h"
 
 namespace engine {
 

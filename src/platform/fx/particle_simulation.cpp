@@ -1,4 +1,4 @@
-#include "platform/fx/particle_simulation.h"
+#include "platform/fx/internal/particle_simulation.h"
 
 #include <algorithm>
 #include <limits>

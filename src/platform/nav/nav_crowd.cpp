@@ -54,6 +54,20 @@ float Length(glm::vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
+// A step made of an agent's own walk and the shove of its neighbours, cut to `most`: the walk gives
+// way first, so an overlap still parts as fast as the pace allows.
+glm::vec2 Paced(glm::vec2 walk, glm::vec2 shove, float most) {
+    const float shove2 = shove.x * shove.x + shove.y * shove.y;
+    if (shove2 >= most * most) return shove * (most / std::sqrt(shove2));
+    // The largest t in [0, 1] with |t walk + shove| = most.
+    const float a = walk.x * walk.x + walk.y * walk.y;
+    const float b = walk.x * shove.x + walk.y * shove.y;
+    const float c = shove2 - most * most;
+    if (a <= 0.0f) return shove;
+    const float t = std::clamp((-b + std::sqrt(std::max(b * b - a * c, 0.0f))) / a, 0.0f, 1.0f);
+    return walk * t + shove;
+}
+
 bool ValidParams(const NavAgentParams& p, float maxRadius) {
     return p.radius > 0.0f && p.radius <= maxRadius && p.height > 0.0f && p.speed >= 0.0f && p.acceleration >= 0.0f &&
            p.stoppingDistance >= 0.0f && p.separationWeight >= 0.0f && std::isfinite(p.speed) &&
@@ -974,11 +988,18 @@ void NavCrowd::Update(float dt) {
         // What it tries this step, to judge afterwards whether others held it back.
         a.desired = Length(want) > 1e-6f ? a.velocity : glm::vec2(0.0f);
         bodies_[i].position = Shift(limits_[i], a.position, a.position + a.velocity * dt);
+        m.walked = bodies_[i].position - a.position;
     }
     Separate();
     for (std::uint32_t i = 0; i < moverCount_; ++i) {
         Mover& m = movers_[i];
         Agent& a = agents_[m.slot];
+        // Its own step and the shoves of the separation together stay within its pace, so a zombie
+        // never lurches and two placed on top of one another part over a few steps.
+        const glm::vec2 step = bodies_[i].position - a.position;
+        const float most = a.speed * dt;
+        if (step.x * step.x + step.y * step.y > most * most)
+            bodies_[i].position = Shift(limits_[i], a.position, a.position + Paced(m.walked, step - m.walked, most));
         a.position = bodies_[i].position;
         Settle(a, dt);
         m.stepStart = a.stepStart;

@@ -160,8 +160,9 @@ private:
         float separationWeight;
         glm::vec2 push;  // sideways push away from neighbours
         glm::vec2 stepStart;
-        bool freeStep;  // it moved on of its own accord, and so may wake those it left
-        bool resting;   // it went to rest at the end of the step
+        glm::vec2 walked;  // its own step, before the separation shoved it
+        bool freeStep;     // it moved on of its own accord, and so may wake those it left
+        bool resting;      // it went to rest at the end of the step
     };
     // Where a mover may go this step, read by every push the separation gives it.
     struct Limits {

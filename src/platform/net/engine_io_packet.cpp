@@ -1,4 +1,4 @@
-#include "platform/net/engine_io_packet.h"
+#include "platform/net/internal/engine_io_packet.h"
 
 #include <nlohmann/json.hpp>
 

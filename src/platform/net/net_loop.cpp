@@ -1,10 +1,10 @@
-#include "platform/net/net_loop.h"
+#include "platform/net/internal/net_loop.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
-#include "platform/net/net_loop_asio.h"
+#include "platform/net/internal/net_loop_asio.h"
 
 namespace engine {
 

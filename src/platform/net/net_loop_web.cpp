@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "platform/net/net_loop.h"
+#include "platform/net/internal/net_loop.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <atomic>
 
 #include "platform/core/log.h"
-#include "platform/net/socket_io_link.h"
-#include "platform/net/socket_io_packet.h"
+#include "platform/net/internal/socket_io_link.h"
+#include "platform/net/internal/socket_io_packet.h"
 
 namespace engine {
 

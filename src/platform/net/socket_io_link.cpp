@@ -1,9 +1,9 @@
-#include "platform/net/socket_io_link.h"
+#include "platform/net/internal/socket_io_link.h"
 
 #include <random>
 
-#include "platform/net/default_websocket_transport.h"
-#include "platform/net/socket_io_packet.h"
+#include "platform/net/internal/default_websocket_transport.h"
+#include "platform/net/internal/socket_io_packet.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "platform/net/socket_io_packet.h"
+#include "platform/net/internal/socket_io_packet.h"
 
 #include <array>
 
 #include "platform/core/bounded_json.h"
-#include "platform/net/engine_io_packet.h"
+#include "platform/net/internal/engine_io_packet.h"
 
 namespace engine {
 

@@ -1,9 +1,19 @@
 #include "platform/net/socket_url.h"
 
 #include <algorithm>
+#include <boost/url/encode.hpp>
+#include <boost/url/grammar/lut_chars.hpp>
+#include <boost/url/parse.hpp>
+#include <boost/url/rfc/unreserved_chars.hpp>
 #include <charconv>
 
 namespace engine {
+namespace {
+namespace urls = boost::urls;
+
+// The characters encodeURIComponent leaves as they are.
+constexpr urls::grammar::lut_chars kComponentChars = urls::unreserved_chars + "!*'()";
+}  // namespace
 
 void SetQueryParam(QueryParams& query, const std::string& key, std::string value) {
     std::erase_if(query, [&](const auto& entry) { return entry.first == key; });
@@ -12,68 +22,36 @@ void SetQueryParam(QueryParams& query, const std::string& key, std::string value
 
 Decoded<SocketUrl> ParseSocketUrl(std::string_view url) {
     using Result = Decoded<SocketUrl>;
-    std::string_view rest;
-    SocketUrl parsed;
-    if (url.starts_with("http://")) {
-        rest = url.substr(7);
-    } else if (url.starts_with("ws://")) {
-        rest = url.substr(5);
-    } else {
+    const urls::result<urls::url_view> uri = urls::parse_uri(urls::string_view(url.data(), url.size()));
+    if (!uri) return Result::Fail("not an address (" + uri.error().message() + "): " + std::string(url));
+    if (uri->scheme_id() != urls::scheme::http && uri->scheme_id() != urls::scheme::ws)
         return Result::Fail("unsupported address (only http:// and ws://): " + std::string(url));
-    }
-    const std::size_t slash = rest.find_first_of("/?#");
-    std::string_view authority = rest.substr(0, slash);
-    std::string_view path = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
-    path = path.substr(0, path.find_first_of("?#"));
-
-    std::string_view host = authority;
-    if (authority.starts_with('[')) {
-        const std::size_t close = authority.find(']');
-        if (close == std::string_view::npos) return Result::Fail("unclosed IPv6 host in " + std::string(url));
-        host = authority.substr(1, close - 1);
-        authority = authority.substr(close + 1);
-        if (!authority.empty() && !authority.starts_with(':')) return Result::Fail("bad port in " + std::string(url));
-    } else {
-        const std::size_t colon = authority.find(':');
-        host = authority.substr(0, colon);
-        authority = colon == std::string_view::npos ? std::string_view{} : authority.substr(colon);
-    }
+    SocketUrl parsed;
+    const urls::pct_string_view host = uri->encoded_host_address();
     if (host.empty()) return Result::Fail("no host in " + std::string(url));
-    if (authority.starts_with(':')) {
-        const std::string_view digits = authority.substr(1);
+    parsed.host = std::string(host.data(), host.size());
+    if (uri->has_port()) {
+        // The grammar allows any run of digits, an empty one too; a TCP port is 1..65535.
+        const urls::string_view digits = uri->port();
         unsigned value = 0;
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (ec != std::errc{} || end != digits.data() + digits.size() || value == 0 || value > 65535) {
+        if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value == 0 || value > 65535)
             return Result::Fail("bad port in " + std::string(url));
-        }
         parsed.port = static_cast<std::uint16_t>(value);
     }
-    parsed.host = std::string(host);
+    const urls::pct_string_view path = uri->encoded_path();
+    // After an authority a path is empty or starts with '/'; Boost 1.81 reads "host:12x/" as port
+    // 12 and path "x/".
+    if (!path.empty() && !path.starts_with('/')) return Result::Fail("bad port in " + std::string(url));
     if (!path.empty() && path != "/") {
-        parsed.path = std::string(path);
+        parsed.path = std::string(path.data(), path.size());
         if (!parsed.path.ends_with('/')) parsed.path += '/';
     }
     return Result::Ok(std::move(parsed));
 }
 
 std::string UrlEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool keep = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                          (byte >= '0' && byte <= '9') ||
-                          std::string_view("-_.!~*'()").find(c) != std::string_view::npos;
-        if (keep) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        }
-    }
-    return out;
+    return urls::encode(urls::string_view(text.data(), text.size()), kComponentChars);
 }
 
 std::string HandshakeTarget(const SocketUrl& url, const QueryParams& query) {

@@ -1,4 +1,4 @@
-#include "platform/net/websocket_client.h"
+#include "platform/net/internal/websocket_client.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/dispatch.hpp>

@@ -7,7 +7,7 @@
 #include <deque>
 #include <memory>
 
-#include "platform/net/default_websocket_transport.h"
+#include "platform/net/internal/default_websocket_transport.h"
 
 // `new WebSocket` throws at an address it cannot parse (a bad host in the settings, say); the
 // attempt fails instead, as on the desktop, rather than the throw unwinding the frame that opened it.

@@ -1,4 +1,4 @@
-#include "platform/physics/broad_phase.h"
+#include "platform/physics/internal/broad_phase.h"
 
 #include <array>
 

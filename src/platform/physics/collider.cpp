@@ -2,7 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
-#include "platform/physics/geometry.h"
+#include "platform/physics/internal/geometry.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 

@@ -33,7 +33,6 @@ public:
     // World-space axis-aligned bounds of the shape as the object stands now.
     Bounds bounds() const;
     // True while the collider takes part in the world (enabled, object active).
-    bool inWorld() const { return slot_ >= 0; }
 
     // The shape as the object stands now, in world space.
     WorldShape worldShape() const { return ShapeAt(placement()); }

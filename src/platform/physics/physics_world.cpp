@@ -6,8 +6,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/internal/world_impl.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/world_impl.h"
 
 namespace engine {
 namespace {

@@ -68,7 +68,6 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     glm::vec3 gravity() const { return gravity_; }
-    void SetGravity(const glm::vec3& g) { gravity_ = g; }  // default (0, -9.8, 0) [units/s^2]
 
     // The layer collision matrix, all pairs on by default. Symmetric. [Limit: layers 0..31]
     void SetLayerCollision(int layerA, int layerB, bool collide);

@@ -4,8 +4,8 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/internal/world_impl.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/world_impl.h"
 
 namespace engine {
 namespace {

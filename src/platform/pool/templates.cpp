@@ -29,10 +29,4 @@ SceneObject* Templates::Build(Engine& into, std::string_view path) const {
     return &o;
 }
 
-std::vector<std::string> Templates::Paths() const {
-    std::vector<std::string> out;
-    for (auto& [k, v] : builders_) out.push_back(k);
-    return out;
-}
-
 }  // namespace engine

@@ -32,7 +32,6 @@ public:
     SceneObject* Build(Engine& into, std::string_view path) const;
     // Build from the templates of the engine it builds into.
     static SceneObject* Instantiate(Engine& engine, std::string_view path) { return Get(engine).Build(engine, path); }
-    std::vector<std::string> Paths() const;
 
 private:
     std::map<std::string, TemplateBuilder, std::less<>> builders_;

@@ -1,10 +1,10 @@
-#include "platform/render/glyph_atlas.h"
+#include "platform/render/internal/glyph_atlas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-#include "platform/render/utf8.h"
+#include "platform/render/internal/utf8.h"
 
 namespace engine::glyphs {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/render/meshes.h"
+#include "platform/render/internal/meshes.h"
 
 #include <cmath>
 

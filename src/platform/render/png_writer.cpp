@@ -1,7 +1,7 @@
 #include "platform/render/png_writer.h"
 
 #ifdef __EMSCRIPTEN__
-#include "platform/render/zlib_web.h"
+#include "platform/render/internal/zlib_web.h"
 #else
 #include <zlib.h>
 #endif

@@ -5,8 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/fx/internal/particle_simulation.h"
 #include "platform/fx/particle_effect.h"
-#include "platform/fx/particle_simulation.h"
 #include "platform/render/light.h"
 #include "platform/ui/rect_transform.h"
 

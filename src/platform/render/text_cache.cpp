@@ -1,8 +1,8 @@
-#include "platform/render/text_cache.h"
+#include "platform/render/internal/text_cache.h"
 
 #include <algorithm>
 
-#include "platform/render/gl.h"
+#include "platform/render/internal/gl.h"
 
 namespace engine {
 namespace {

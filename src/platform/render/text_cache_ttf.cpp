@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/render/text_cache.h"
-#include "platform/render/utf8.h"
+#include "platform/render/internal/text_cache.h"
+#include "platform/render/internal/utf8.h"
 
 namespace engine {
 namespace {

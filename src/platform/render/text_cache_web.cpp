@@ -6,8 +6,8 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/render/glyph_atlas.h"
-#include "platform/render/text_cache.h"
+#include "platform/render/internal/glyph_atlas.h"
+#include "platform/render/internal/text_cache.h"
 
 namespace engine {
 

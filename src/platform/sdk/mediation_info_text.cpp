@@ -1,4 +1,4 @@
-#include "platform/sdk/mediation_info_text.h"
+#include "platform/sdk/internal/mediation_info_text.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/sdk/mediation_info_text.h"
+#include "platform/sdk/internal/mediation_info_text.h"
 
 namespace engine {
 

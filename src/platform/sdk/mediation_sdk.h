@@ -70,7 +70,6 @@ public:
     // Forwarded app pause state: while paused, nothing advances and no event fires, except that
     // an ad already open on screen (it took the screen from the app) plays on and closes.
     void OnApplicationPause(bool paused) { paused_ = paused; }
-    bool IsPaused() const { return paused_; }
 
     // --- Interstitial ---
     // Ready (or load failed, without fill) interstitialLoadSeconds after the request.

@@ -1,4 +1,4 @@
-#include "platform/store/connection.h"
+#include "platform/store/internal/connection.h"
 
 #include <climits>
 #include <cstdio>
@@ -159,10 +159,6 @@ void Connection::Rollback() {
 std::string Connection::ErrorText() const {
     if (db_ == nullptr) return "database is not open";
     return sqlite3_errmsg(db_);
-}
-
-int Connection::ErrorCode() const {
-    return db_ == nullptr ? SQLITE_MISUSE : sqlite3_extended_errcode(db_);
 }
 
 }  // namespace engine::store_detail

@@ -1,10 +1,10 @@
 #include "platform/store/database.h"
 
-#include "platform/store/fault_point.h"
+#include "platform/store/internal/fault_point.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/store/connection.h"
+#include "platform/store/internal/connection.h"
 #include "platform/store/write_batch.h"
 
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "platform/store/fault_point.h"
+#include "platform/store/internal/fault_point.h"
 
 #include <fcntl.h>
 #include <signal.h>

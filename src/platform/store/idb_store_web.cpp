@@ -16,12 +16,16 @@
 #include "platform/store/database.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/save_store.h"
+#include "platform/store/store_failures.h"
 #include "platform/store/write_batch.h"
 
 extern "C" {
 // idb_store_web.js
 char* roadhold_store_snapshot();  // JSON {"prefs": {...}, "saves": {...}} or {"error": ...}; malloc'ed
-void roadhold_store_apply(const char* writesJson);
+// Null once the browser has the transaction, else why it would not take it; malloc'ed.
+char* roadhold_store_apply(const char* writesJson);
+// JSON list of the transactions the browser aborted since the last call, or null; malloc'ed.
+char* roadhold_store_take_refused();
 }
 
 namespace engine {
@@ -99,30 +103,62 @@ Status Database::Apply(const WriteBatch& batch) {
     for (const WriteBatch::Write& w : batch.Writes()) {
         switch (w.kind) {
             case WriteBatch::Kind::StoreSave:
-                connection->saves[w.key] = w.text;
                 writes.push_back({{"set", "saves"}, {"key", w.key}, {"value", w.text}});
                 break;
             case WriteBatch::Kind::DeleteSave:
-                connection->saves.erase(w.key);
                 writes.push_back({{"delete", "saves"}, {"key", w.key}});
                 break;
             case WriteBatch::Kind::SetPrefInt:
-                connection->prefs[w.key] = w.number;
                 writes.push_back({{"set", "prefs"}, {"key", w.key}, {"value", w.number}});
                 break;
             case WriteBatch::Kind::SetPrefString:
-                connection->prefs[w.key] = w.text;
                 writes.push_back({{"set", "prefs"}, {"key", w.key}, {"value", w.text}});
                 break;
             case WriteBatch::Kind::DeletePref:
-                connection->prefs.erase(w.key);
                 writes.push_back({{"delete", "prefs"}, {"key", w.key}});
                 break;
         }
     }
-    // The page reports a transaction the browser refused on the console and in its store report.
-    roadhold_store_apply(writes.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    // A store the browser took away (the site's data cleared) refuses here, and this run's records
+    // stay as the page last had them. One it aborts later is reported by TakeRefusedWrites.
+    if (char* refused =
+            roadhold_store_apply(writes.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str())) {
+        const std::string why = refused;
+        std::free(refused);
+        return Status::Fail("IndexedDB: " + why);
+    }
+    for (const WriteBatch::Write& w : batch.Writes()) {
+        switch (w.kind) {
+            case WriteBatch::Kind::StoreSave:
+                connection->saves[w.key] = w.text;
+                break;
+            case WriteBatch::Kind::DeleteSave:
+                connection->saves.erase(w.key);
+                break;
+            case WriteBatch::Kind::SetPrefInt:
+                connection->prefs[w.key] = w.number;
+                break;
+            case WriteBatch::Kind::SetPrefString:
+                connection->prefs[w.key] = w.text;
+                break;
+            case WriteBatch::Kind::DeletePref:
+                connection->prefs.erase(w.key);
+                break;
+        }
+    }
     return Status::Ok();
+}
+
+std::vector<std::string> TakeRefusedWrites() {
+    std::vector<std::string> lines;
+    char* raw = roadhold_store_take_refused();
+    if (raw == nullptr) return lines;
+    const nlohmann::json refused = nlohmann::json::parse(raw, nullptr, false);
+    std::free(raw);
+    if (refused.is_array())
+        for (const nlohmann::json& line : refused)
+            if (line.is_string()) lines.push_back(line.get<std::string>());
+    return lines;
 }
 
 bool PrefStore::HasKey(const std::string& key) const {

@@ -1,7 +1,7 @@
 #include "platform/store/pref_store.h"
 
 #include "platform/core/log.h"
-#include "platform/store/lookup.h"
+#include "platform/store/internal/lookup.h"
 #include "platform/store/write_batch.h"
 
 #include <climits>

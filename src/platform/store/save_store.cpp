@@ -2,7 +2,7 @@
 
 #include "platform/core/bounded_json.h"
 #include "platform/core/log.h"
-#include "platform/store/lookup.h"
+#include "platform/store/internal/lookup.h"
 #include "platform/store/write_batch.h"
 
 namespace engine {

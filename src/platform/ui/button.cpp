@@ -2,7 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "platform/ui/canvas_group.h"
+#include "platform/ui/internal/canvas_group.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/canvas_group.h"
+#include "platform/ui/internal/canvas_group.h"
 
 #include "platform/core/scene_object.h"
 
@@ -26,10 +26,6 @@ float GroupAlpha(const SceneObject& object) {
 
 bool GroupInteractable(const SceneObject& object) {
     return AllGroups(object, [](const CanvasGroup& g) { return g.interactable; });
-}
-
-bool GroupBlocksRaycasts(const SceneObject& object) {
-    return AllGroups(object, [](const CanvasGroup& g) { return g.blocksRaycasts; });
 }
 
 }  // namespace engine

@@ -6,8 +6,8 @@
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/internal/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/ui/canvas_group.h"
+#include "platform/ui/internal/canvas_group.h"
 
 namespace engine {
 

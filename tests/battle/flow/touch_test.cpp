@@ -1,9 +1,11 @@
 #include <cmath>
 #include <optional>
 
+#include "battle/bullet_controller.h"
 #include "flow_fixture.h"
 #include "platform/core/camera.h"
 #include "platform/input/input.h"
+#include "scenes/level_player.h"
 
 using namespace flowtest;
 
@@ -24,6 +26,7 @@ protected:
     void RegisterTemplates() override {
         FlowTest::RegisterTemplates();
         RegisterShotTemplates(*engine_);
+        scenes::RegisterProjectileTemplates(*engine_);
     }
     void Arm(const glm::vec3& zombieAt) {
         BuildBattle(1, {Wave(1, {1})});
@@ -94,6 +97,34 @@ TEST_F(Touch, TapsThatFireNothingStillAskForTheEffect) {
         const glm::vec2 screen = c.ground ? ScreenOf(*c.ground) : glm::vec2(540.0f, 1900.0f);
         EXPECT_FALSE(TapAt(screen).has_value());
         EXPECT_EQ(hud_->touchFx, 1);
+    }
+}
+
+// Bullets in flight cross the line of sight all the time: a tap must go through them to the road
+// or zombie behind, or the shot comes from a point in the air.
+TEST_F(Touch, ATapThroughABulletInFlightHitsWhatIsBehindIt) {
+    const glm::vec3 zombieAt(0.0f, 0.0f, 5.0f);
+    const glm::vec3 targets[] = {{10.0f, 0.0f, 7.5f}, zombieAt + glm::vec3(0.0f, 1.0f, 0.0f)};
+    for (const glm::vec3& target : targets) {
+        SCOPED_TRACE(testing::Message() << "tap at " << target.x << ", " << target.y << ", " << target.z);
+        NewEngine();
+        Arm(zombieAt);
+        const auto clear = TapAt(ScreenOf(target));
+        ASSERT_TRUE(clear.has_value());
+
+        NewEngine();
+        Arm(zombieAt);
+        // The game's own bullet, held still halfway along the tap's ray.
+        engine::SceneObject* bullet = engine::Templates::Instantiate(*engine_, "Prefabs/Bullet/Bullet");
+        ASSERT_NE(bullet, nullptr);
+        bullet->GetComponent<battle::BulletController>()->SetEnabled(false);
+        const engine::Ray ray = camera_->ScreenPointToRay(ScreenOf(target));
+        bullet->SetPosition(ray.GetPoint(0.5f * glm::distance(ray.origin, target)));
+        Tick();
+        const auto crossed = TapAt(ScreenOf(target));
+        ASSERT_TRUE(crossed.has_value());
+        EXPECT_LT(glm::distance(crossed->first, clear->first), 1e-3f);
+        EXPECT_LT(glm::distance(crossed->second, clear->second), 1e-3f);
     }
 }
 

@@ -204,6 +204,32 @@ TEST_F(GunnerTest, BeamStretchesToItsTargetAndDealsATenthOfTheFirstBeamGunsDamag
     EXPECT_EQ(source_->clip(), nullptr);
 }
 
+// Without a target the sound player's source is stopped, but a one-shot still sounding on it (the
+// win jingle here) plays to its end: it is the sound the player should hear.
+TEST_F(GunnerTest, NoTargetStopsTheSoundSourceButLetsTheJinglePlayOut) {
+    MakePlayer({Gun("Laser", 30, 8.0f, 1, 14.0f, data::ShootType::Beam)});
+    sound_->win = Clip("win");
+    battle::ZombieController& z = Zombie({0.0f, 0.0f, 12.0f}, 10000.0f);
+    for (int i = 0; i < 3; ++i) e_.Tick(0.02f);
+    ASSERT_EQ(source_->clip(), sound_->laser);
+    ASSERT_TRUE(source_->isPlaying());
+
+    sound_->SoundWin();
+    z.object().SetPosition({0.0f, 0.0f, 40.0f});
+    e_.Tick(0.02f);
+    EXPECT_EQ(source_->clip(), nullptr) << "the beam's voice ends";
+    EXPECT_TRUE(source_->isPlaying()) << "the jingle goes on";
+    for (int i = 0; i < 400 && source_->isPlaying(); ++i) e_.Tick(0.02f);
+    EXPECT_FALSE(source_->isPlaying());
+
+    // Any clip left on the source is taken off while the gunner has nothing to shoot.
+    source_->SetClip(Clip("hit"));
+    source_->Play();
+    e_.Tick(0.02f);
+    EXPECT_EQ(source_->clip(), nullptr);
+    EXPECT_FALSE(source_->isPlaying());
+}
+
 TEST_F(GunnerTest, HitPointBarTurnsRedBelowHalf) {
     struct Case {
         int hit;

@@ -1,28 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include "data/data_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_report.h"
 #include "scenes/game_setup.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 // The whole game on a fresh profile: the gunner alone, with no taps and no support weapons,
 // must clear level 1.
 TEST(LevelOne, FreshProfileWinsWithoutTaps) {
-    std::random_device rd;
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("roadhold-level1-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempFolder dir("roadhold-level1");
     {
         engine::Engine e;
         std::string error;
         scenes::GameOptions options;
-        options.dataDir = dir.string();
+        options.dataDir = dir.path.string();
         ASSERT_TRUE(scenes::InstallGame(e, options, error)) << error;
         ASSERT_TRUE(e.LoadScene(scenes::kFirstScene));
         constexpr float kFrame = 1.0f / 60.0f;
@@ -43,8 +39,6 @@ TEST(LevelOne, FreshProfileWinsWithoutTaps) {
         EXPECT_FALSE(state["player"]["dead"].get<bool>());
         EXPECT_EQ(data::DataController::GetLevel(), 2);
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -84,19 +84,22 @@ TEST_F(Projectiles, BulletIsWithdrawnOnceBeyondItsRange) {
     EXPECT_EQ(Effects(), 0u);
 }
 
+// Taken again 14 units up the road (a tap's fire point near its zombie) with a range of 10: measured
+// from where the object first started, it would be withdrawn in its first frame and the tap lost.
 TEST_F(Projectiles, ReusedBulletMeasuresFromWhereItWasTakenAndKeepsTheValuesItLastHad) {
     BulletController& first = Fire({0.0f, 1.4f, 0.0f}, 40, 10.0f, false);
     Run(0.5f);  // flies out of range and goes back to the pool
     ASSERT_FALSE(Out(first));
 
-    engine::SceneObject* again = engine::Pools::Get(e_).Spawn("Bullets", engine::Template{kBullet}, {5.0f, 1.4f, 0.0f});
+    engine::SceneObject* again =
+        engine::Pools::Get(e_).Spawn("Bullets", engine::Template{kBullet}, {0.0f, 1.4f, 14.0f});
     ASSERT_EQ(again, &first.object());
     EXPECT_FALSE(first.isTouch) << "each reuse starts as a gunner's bullet";
     first.isTouch = true;
-    battle::ZombieController& z = Zombie({5.0f, 0.0f, 3.0f}, 100.0f);
+    battle::ZombieController& z = Zombie({0.0f, 0.0f, 17.0f}, 100.0f);
     first.rb->velocity = {0.0f, 0.0f, 75.0f};
     Run(0.2f);
-    EXPECT_EQ(first.startPos, glm::vec3(5.0f, 1.4f, 0.0f));
+    EXPECT_EQ(first.startPos, glm::vec3(0.0f, 1.4f, 14.0f));
     EXPECT_EQ(first.damage, 40);
     EXPECT_FLOAT_EQ(first.range, 10.0f);
     EXPECT_FLOAT_EQ(100.0f - z.hp, 20.0f);

@@ -9,6 +9,7 @@
 #include "dev_server.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/net/socket_io_client.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ class DevServerInterop : public testing::Test {
 protected:
     void SetUp() override {
         if (auto missing = interop::DevServer::MissingPrerequisite()) GTEST_SKIP() << *missing;
-        static int counter = 0;
-        dir_ =
-            fs::temp_directory_path() / ("roadhold-net-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(dir_);
+        dir_ = testsupport::MakeTempFolder("roadhold-net");
     }
     void TearDown() override {
         client_.reset();

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "battle/animator_controllers.h"
-#include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/internal/animation_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "screens/showcase_animator.h"

@@ -29,6 +29,50 @@ TEST(Lifecycle, CallbacksRunInTheDocumentedOrder) {
     EXPECT_EQ(log.back(), "a.OnDestroy");
 }
 
+// Each stage of the frame ends in a destroy flush, so what one stage destroys the next never
+// meets: no callbacks of its own, no live handle.
+TEST(Lifecycle, AnObjectDestroyedInAStageIsGoneBeforeTheNextOne) {
+    struct Destroyer : Recorder {
+        using Recorder::Recorder;
+        std::string in;  // the hook that destroys the target
+        engine::ObjectRef target;
+        void Hit(const char* hook) {
+            Put(hook);
+            if (in == hook) engine().Destroy(target.get());
+        }
+        void FixedUpdate() override { Hit("FixedUpdate"); }
+        void Update() override { Hit("Update"); }
+        void LateUpdate() override { Hit("LateUpdate"); }
+    };
+    struct Case {
+        const char* in;
+        std::vector<std::string> frame;
+    };
+    const Case cases[] = {
+        {"FixedUpdate", {"d.FixedUpdate", "t.FixedUpdate", "t.OnDisable", "t.OnDestroy", "d.Update", "d.LateUpdate"}},
+        {"Update",
+         {"d.FixedUpdate", "t.FixedUpdate", "d.Update", "t.Update", "t.OnDisable", "t.OnDestroy", "d.LateUpdate"}},
+        {"LateUpdate",
+         {"d.FixedUpdate", "t.FixedUpdate", "d.Update", "t.Update", "d.LateUpdate", "t.LateUpdate", "t.OnDisable",
+          "t.OnDestroy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        std::vector<std::string> log;  // outlives the engine, which disables everything on exit
+        Engine e;
+        auto& destroyer = e.CreateObject("d").AddComponent<Destroyer>(&log, "d");
+        SceneObject& target = e.CreateObject("t");
+        target.AddComponent<Recorder>(&log, "t");
+        destroyer.target = engine::ObjectRef(target);
+        e.Tick(0.02f);  // Starts
+        log.clear();
+        destroyer.in = c.in;
+        e.Tick(0.02f);  // exactly one fixed step
+        EXPECT_EQ(log, c.frame);
+        EXPECT_FALSE(destroyer.target);
+    }
+}
+
 TEST(Lifecycle, BuildDefersWakeUntilTheTreeIsComplete) {
     std::vector<std::string> log;  // outlives the engine, which disables everything on exit
     Engine e;
@@ -305,4 +349,51 @@ TEST(Components, GetComponentFindsTheFirstThatIsATAskedAnyNumberOfTimes) {
         EXPECT_EQ(b.GetComponent<Hearing>(), nullptr);
         EXPECT_EQ(a.GetComponent<Listener>(), &listener);
     }
+}
+
+// One frame as a component and a system see it, with a scene to load, work from another thread
+// and a routine waiting: the order docs/architecture.md gives under "Frame order".
+TEST(FrameOrder, AFrameRunsItsStagesInTheDocumentedOrder) {
+    struct Hooks : engine::System {
+        std::vector<std::string>* log;
+        explicit Hooks(std::vector<std::string>* l) : log(l) {}
+        void BeginFrame(Engine&) override { log->push_back("system.BeginFrame"); }
+        void FixedStep(Engine&, float) override { log->push_back("system.FixedStep"); }
+        void AfterUpdate(Engine&, float) override { log->push_back("system.AfterUpdate"); }
+        void AfterLateUpdate(Engine&, float, float) override { log->push_back("system.AfterLateUpdate"); }
+        void Render(Engine&) override { log->push_back("system.Render"); }
+        void SceneUnloading(Engine&) override { log->push_back("system.SceneUnloading"); }
+        void SceneLoaded(Engine&) override { log->push_back("system.SceneLoaded"); }
+    };
+    struct Waiting : Recorder {
+        using Recorder::Recorder;
+        engine::Routine EveryFrame() {
+            for (;;) {
+                co_await engine::NextFrame{};
+                Put("routine");
+            }
+        }
+    };
+    std::vector<std::string> log;  // outlives the engine, which disables everything on exit
+    Engine e;
+    e.AddSystem<Hooks>(&log);
+    SceneObject& kept = e.CreateObject("a");
+    e.DontDestroyOnLoad(kept);
+    auto& a = kept.AddComponent<Waiting>(&log, "a");
+    e.RegisterScene("next", [&log](Engine& en) { en.CreateObject("b").AddComponent<Recorder>(&log, "b"); });
+    e.Tick(0.02f);
+    a.StartRoutine(a.EveryFrame());
+    e.mainThread().Post([&log] { log.push_back("queued work"); });
+    ASSERT_TRUE(e.LoadScene("next"));
+    log.clear();
+    e.Tick(0.02f);  // exactly one fixed step
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "system.BeginFrame", "queued work",                                      // 1, 2
+                       "system.SceneUnloading", "b.Awake", "b.OnEnable", "system.SceneLoaded",  // 3
+                       "b.Start", "a.FixedUpdate", "b.FixedUpdate", "system.FixedStep",         // 4
+                       "a.Update", "b.Update", "system.AfterUpdate",                            // 5
+                       "a.routine",                                                             // 6
+                       "a.LateUpdate", "b.LateUpdate", "system.AfterLateUpdate",                // 7
+                       "system.Render",                                                         // 8
+                   }));
 }

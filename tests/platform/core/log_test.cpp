@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -16,10 +18,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 }
 
 TEST(LogFile, KeepsEveryLineAndStaysBoundedByRotating) {
-    const auto folder = std::filesystem::temp_directory_path() / ("roadhold-log-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const auto path = folder / "roadhold.log";
+    const testsupport::TempFolder folder("roadhold-log");
+    const auto path = folder.path / "roadhold.log";
 
     const int sink = engine::AddFileSink(path.string(), 200);
     ASSERT_NE(sink, 0);
@@ -33,8 +33,7 @@ TEST(LogFile, KeepsEveryLineAndStaysBoundedByRotating) {
     EXPECT_LE(std::filesystem::file_size(path.string() + ".1"), 200u + 40u);
     EXPECT_NE(ReadAll(path).find("bytes 49"), std::string::npos);
 
-    EXPECT_EQ(engine::AddFileSink((folder / "missing" / "x.log").string()), 0);
-    std::filesystem::remove_all(folder);
+    EXPECT_EQ(engine::AddFileSink((folder.path / "missing" / "x.log").string()), 0);
 }
 
 }  // namespace

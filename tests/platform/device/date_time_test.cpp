@@ -52,4 +52,16 @@ TEST(DateTime, AddDaysKeepsTimeOfDayAndStaysInRange) {
     EXPECT_FALSE(moment.AddDays(INT64_MAX));
 }
 
+TEST(DateTime, AddDaysAndDaysBetweenAgreeAcrossTheWholeRange) {
+    const DateTime first{1, 1, 1, 6, 0, 0};
+    const std::int64_t span = engine::DaysBetween(first, DateTime{9999, 12, 31, 0, 0, 0});
+    EXPECT_EQ(span, 3'652'058);
+    for (std::int64_t n = 0; n <= span; n += 997) {
+        const std::optional<DateTime> later = first.AddDays(n);
+        ASSERT_TRUE(later && later->Valid()) << n;
+        ASSERT_EQ(engine::DaysBetween(first, *later), n) << later->ToIso();
+        ASSERT_EQ(later->AddDays(-n), first) << later->ToIso();
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -42,18 +43,7 @@ private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "roadhold-device-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testsupport::TempFolder;
 
 TEST(Device, LanguageNameOfLocale) {
     const std::pair<const char*, const char*> cases[] = {
@@ -82,11 +72,11 @@ TEST(Device, LanguageComesFromTheMessagesLocaleFirst) {
     env.Set("LC_ALL", "de_DE.UTF-8");
     env.Set("LC_MESSAGES", "ja_JP.UTF-8");
     env.Set("LANG", "fr_FR.UTF-8");
-    EXPECT_EQ(Device::Detect(engine, TempFolder().Path()).systemLanguage, "German");
+    EXPECT_EQ(Device::Detect(engine, TempFolder().path).systemLanguage, "German");
     env.Set("LC_ALL", "");
-    EXPECT_EQ(Device::Detect(engine, TempFolder().Path()).systemLanguage, "Japanese");
+    EXPECT_EQ(Device::Detect(engine, TempFolder().path).systemLanguage, "Japanese");
     env.Set("LC_MESSAGES", nullptr);
-    EXPECT_EQ(Device::Detect(engine, TempFolder().Path()).systemLanguage, "French");
+    EXPECT_EQ(Device::Detect(engine, TempFolder().path).systemLanguage, "French");
 }
 
 TEST(Device, TimeZoneOffsetIsTheWholeHourPartTowardZero) {
@@ -105,27 +95,27 @@ TEST(Device, DataFolderIsTheGivenOneElseTheXdgOne) {
     engine::Engine engine;  // the package id comes from its settings
     TempFolder temp;
     ScopedEnvironment env;
-    env.Set("XDG_DATA_HOME", (temp.Path() / "xdg").c_str());
-    env.Set("HOME", (temp.Path() / "home").c_str());
+    env.Set("XDG_DATA_HOME", (temp.path / "xdg").c_str());
+    env.Set("HOME", (temp.path / "home").c_str());
 
-    Device given = Device::Detect(engine, temp.Path() / "given" / "nested");
-    EXPECT_TRUE(fs::is_directory(temp.Path() / "given" / "nested"));
-    EXPECT_EQ(given.dataFolder, temp.Path() / "given" / "nested");
+    Device given = Device::Detect(engine, temp.path / "given" / "nested");
+    EXPECT_TRUE(fs::is_directory(temp.path / "given" / "nested"));
+    EXPECT_EQ(given.dataFolder, temp.path / "given" / "nested");
 
-    EXPECT_EQ(Device::Detect(engine).dataFolder, temp.Path() / "xdg" / "roadhold");
-    EXPECT_TRUE(fs::is_directory(temp.Path() / "xdg" / "roadhold"));
+    EXPECT_EQ(Device::Detect(engine).dataFolder, temp.path / "xdg" / "roadhold");
+    EXPECT_TRUE(fs::is_directory(temp.path / "xdg" / "roadhold"));
 
     env.Set("XDG_DATA_HOME", "relative/ignored");
-    EXPECT_EQ(Device::Detect(engine).dataFolder, temp.Path() / "home" / ".local" / "share" / "roadhold");
+    EXPECT_EQ(Device::Detect(engine).dataFolder, temp.path / "home" / ".local" / "share" / "roadhold");
 }
 
 TEST(Device, DataFolderThatCannotBeCreatedIsLoggedNotThrown) {
     engine::Engine engine;  // the package id comes from its settings
     TempFolder temp;
-    std::ofstream(temp.Path() / "file") << "x";
+    std::ofstream(temp.path / "file") << "x";
     engine::LogCapture log;
-    Device device = Device::Detect(engine, temp.Path() / "file" / "data");
-    EXPECT_EQ(device.dataFolder, temp.Path() / "file" / "data");
+    Device device = Device::Detect(engine, temp.path / "file" / "data");
+    EXPECT_EQ(device.dataFolder, temp.path / "file" / "data");
     EXPECT_TRUE(log.Contains("cannot be created"));
 }
 
@@ -133,7 +123,7 @@ TEST(Device, FactsOfTheBuildAndTheMachine) {
     engine::Engine engine;  // the package id comes from its settings
     TempFolder temp;
     engine::Settings::Get(engine).Set("Device.packageId", "com.example.other");
-    Device device = Device::Detect(engine, temp.Path());
+    Device device = Device::Detect(engine, temp.path);
     EXPECT_EQ(device.packageId, "com.example.other");
     EXPECT_EQ(device.appVersion, BUILD_VERSION);
     EXPECT_GT(device.systemMemoryMB, 0);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/fx/internal/particle_simulation.h"
 #include "platform/fx/particle_effect.h"
-#include "platform/fx/particle_simulation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -202,6 +202,36 @@ TEST_F(NavCrowdTest, ADenseWaveOfThreeHundredFormsRowsAtTheLine) {
     EXPECT_LT(deepest, 16.0f);
 }
 
+// However the crowd jostles (sliding along the wreck, pressed in rows, parted after being placed
+// almost on top of one another), no agent covers more than its speed allows in one step.
+TEST_F(NavCrowdTest, NoStepIsLongerThanTheAgentsSpeedAllows) {
+    std::vector<NavAgentId> ids = AddWave(crowd_, 300, 5);
+    ASSERT_EQ(ids.size(), 300u);
+    for (float x : {-1.0f, -0.99f, 3.0f}) {
+        ids.push_back(crowd_.AddAgent({x, 0.0f, -20.0f}, {.radius = 0.4f, .speed = 2.0f}));
+        ASSERT_TRUE(crowd_.SetDestination(ids.back(), {0.0f, 0.0f, kLineZ}));
+    }
+    const NavAgentId slow = crowd_.AddAgent({3.01f, 0.0f, -20.0f}, {.radius = 0.4f, .speed = 0.5f});
+    ASSERT_TRUE(crowd_.SetDestination(slow, {0.0f, 0.0f, kLineZ}));
+    ids.push_back(slow);
+    std::vector<glm::vec3> before;
+    for (NavAgentId id : ids) before.push_back(*crowd_.Position(id));
+    float worstShare = 0.0f;
+    Run(0.0f);
+    RunUntil(
+        40.0f, [&] { return crowd_.AwakeCount() == 0; },
+        [&] {
+            for (size_t i = 0; i < ids.size(); ++i) {
+                const glm::vec3 now = *crowd_.Position(ids[i]);
+                const float speed = ids[i] == slow ? 0.5f : 2.0f;
+                worstShare = std::max(worstShare, Flat(now, before[i]) / (speed * kFrame));
+                before[i] = now;
+            }
+        });
+    // Positions are floats some 60 units from the origin: a step of 0.03 carries rounding of 1e-4.
+    EXPECT_LE(worstShare, 1.001f);
+}
+
 // A thousand packed from the line back past the wreck: with none left to move, the crowd costs
 // nothing, so none may keep itself or its neighbours awake for ever.
 TEST(NavCrowdRows, AThousandGatheredAtTheLineAllComeToRest) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/net/engine_io_packet.h"
-#include "platform/net/socket_io_packet.h"
+#include "platform/net/internal/engine_io_packet.h"
+#include "platform/net/internal/socket_io_packet.h"
 
 namespace engine {
 namespace {

@@ -28,11 +28,13 @@ INSTANTIATE_TEST_SUITE_P(Urls, SocketUrlParse,
                                          UrlCase{"http://example.org:12244/publish", "example.org", 12244, "/publish/"},
                                          UrlCase{"ws://host/", "host", 80, "/socket.io/"},
                                          UrlCase{"http://host", "host", 80, "/socket.io/"},
-                                         UrlCase{"http://[::1]:9/publish/?x=1", "::1", 9, "/publish/"}));
+                                         UrlCase{"http://[::1]:9/publish/?x=1", "::1", 9, "/publish/"},
+                                         UrlCase{"ws://user@host:5/a#top", "host", 5, "/a/"}));
 
 TEST(SocketUrl, RejectsWhatItCannotReach) {
-    for (const char* url : {"", "https://host:1/", "wss://host/", "ftp://host/", "http://:80/", "http://host:0/",
-                            "http://host:65536/", "http://host:12x/", "http://[::1/"}) {
+    for (const char* url :
+         {"", "https://host:1/", "wss://host/", "ftp://host/", "http://:80/", "http://host:0/", "http://host:65536/",
+          "http://host:12x/", "http://[::1/", "http://host:/", "http://host/a b/"}) {
         EXPECT_FALSE(ParseSocketUrl(url)) << url;
     }
 }

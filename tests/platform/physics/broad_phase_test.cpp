@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/physics/broad_phase.h"
+#include "platform/physics/internal/broad_phase.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/physics/geometry.h"
+#include "platform/physics/internal/geometry.h"
 #include "physics_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <functional>
 
 #include "physics_fixture.h"
-#include "platform/physics/geometry.h"
+#include "platform/physics/internal/geometry.h"
 
 namespace {
 

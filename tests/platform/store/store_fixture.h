@@ -9,29 +9,26 @@
 #include <functional>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace store_test {
 
-class TempFolder {
+// Readable by others so a child that drops its privileges can still reach it.
+class TempFolder : public testsupport::TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "roadhold-store-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        // Readable by others so a child that drops its privileges can still reach it.
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                                std::filesystem::perms::group_exec |
-                                                std::filesystem::perms::others_read |
-                                                std::filesystem::perms::others_exec);
+    TempFolder() : testsupport::TempFolder("roadhold-store") {
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
     }
+    // A test may have taken the owner's rights away; the base removes the folder after this.
     ~TempFolder() {
         std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                      ignored);
-        std::filesystem::remove_all(path_, ignored);
     }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+    const std::filesystem::path& Path() const { return path; }
 };
 
 // Runs body in a forked child and returns what it returned ("" = every check held), or a

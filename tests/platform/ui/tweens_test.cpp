@@ -3,8 +3,8 @@
 #include "part.h"
 
 #include "platform/core/engine.h"
-#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/internal/canvas_group.h"
 #include "platform/ui/tweens.h"
 #include "platform/ui/widgets.h"
 

@@ -1,3 +1,4 @@
+#include "../text_sizes.h"
 #include "home_fixture.h"
 
 #include "platform/audio/audio_source.h"
@@ -199,3 +200,11 @@ TEST_F(HomeTest, SettingsHidesTheShowcaseAndTheHand) {
 }
 
 }  // namespace
+
+// Every text of the home scene (tabs, shops, daily tiles, popups) reads at 12 CSS px or more on
+// a 390x844 phone.
+TEST_F(HomeTest, EveryTextReadsOnASmallPhone) {
+    engine_.SetScreen({390, 844});
+    EnterHome();
+    screentests::ExpectReadableTexts(engine_);
+}

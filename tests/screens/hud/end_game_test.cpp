@@ -98,6 +98,11 @@ TEST_F(EndGameTest, TheVideoPaysTheBonusOnceMore) {
     EXPECT_EQ(data::DataController::GetGold(), gold + 450);
     EXPECT_TRUE(Active(end.pVideoBonus));
     EXPECT_EQ(TextOf(end.tVideoBonus), "450");
+    // What the player reads once it has counted up: the sign right against the number.
+    Run(1.0f);
+    engine::SceneObject* shown = end.tVideoBonus->object().FindChild("Shown");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetComponent<engine::Text>()->text, "+450");
     EXPECT_FALSE(Active(end.bVideo));
     EXPECT_EQ(engine::AudioSystem::Get(e_).nullMixer()->PlayCount("gold"), goldSounds + 1);
     EXPECT_EQ(AdRequests().back()["where"], "click_button_x2_bonus");

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "../text_sizes.h"
 #include "hud_fixture.h"
 #include "platform/pool/pools.h"
+#include "screens/screen_looks.h"
 
 namespace {
 
@@ -353,4 +355,80 @@ TEST_F(HudTest, TheCannonButtonShowsItsCountdownThenItsVideoOffer) {
     EXPECT_FALSE(ring->activeSelf());
     EXPECT_TRUE(Active(hud.bVideoCanon));
     EXPECT_LT(barrel->color.a, 0.5f);
+}
+
+// Both support buttons show one state at a time, the same way: ready, then the ring for the
+// active five seconds, then the state that follows (the cannon's video offer, the air strike's
+// lock) at the moment the ring ends, never a ring under an overlay. Pressed once or twice.
+enum class Shown { Ready, Ring, Video, Locked, Mixed };
+
+struct SupportCase {
+    const char* press;
+    bool air;
+    bool twice;
+    Shown after;
+};
+
+class SupportStates : public HudTest, public ::testing::WithParamInterface<SupportCase> {};
+
+TEST_P(SupportStates, OneStateAtATime) {
+    const SupportCase& c = GetParam();
+    SetLevel(4);
+    screens::UIInGameManager& hud = BuildHud(true);
+    Run(kFrame);
+    engine::SceneObject& button = (c.air ? hud.iBAirCraft : hud.iBCanon)->object();
+    const engine::ObjectRef& lock = c.air ? hud.lockAircraft : hud.lockCanon;
+    const engine::ObjectRef& video = c.air ? hud.bVideoAircraft : hud.bVideoCanon;
+    auto state = [&] {
+        const bool ring = button.FindChild("iRing")->activeSelf(), v = Active(video), l = Active(lock);
+        if (int(ring) + int(v) + int(l) > 1) return Shown::Mixed;
+        return ring ? Shown::Ring : v ? Shown::Video : l ? Shown::Locked : Shown::Ready;
+    };
+    EXPECT_EQ(state(), Shown::Ready);
+    Press(c.press);
+    for (int step = 1; step <= 32; ++step) {
+        if (c.twice && step == 8) Press(c.press);
+        Run(0.25f);
+        const float t = 0.25f * static_cast<float>(step);
+        if (t < 4.9f)
+            EXPECT_EQ(state(), Shown::Ring) << "at " << t << " s";
+        else if (t > 5.1f)
+            EXPECT_EQ(state(), c.after) << "at " << t << " s";
+        else
+            EXPECT_NE(state(), Shown::Mixed) << "at " << t << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HudTest, SupportStates,
+    ::testing::Values(SupportCase{"UIInGameManager.PressButtonCanon", false, false, Shown::Video},
+                      SupportCase{"UIInGameManager.PressButtonCanon", false, true, Shown::Video},
+                      SupportCase{"UIInGameManager.PressButtonAirCraft", true, false, Shown::Locked},
+                      SupportCase{"UIInGameManager.PressButtonAirCraft", true, true, Shown::Locked}));
+
+// Every text of the battle HUD and its panels reads at 12 CSS px or more on a 390x844 phone.
+TEST_F(HudTest, EveryTextReadsOnASmallPhone) {
+    e_.SetScreen({390, 844});
+    BuildHud();
+    Run(kFrame);
+    screentests::ExpectReadableTexts(e_);
+}
+
+// A hit on the gunner (the bar drops) flashes the red edge glow, which is gone half a second on.
+TEST_F(HudTest, AHitOnTheGunnerFlashesTheEdgesRed) {
+    screens::UIInGameManager& hud = BuildHud();
+    Run(kFrame);
+    engine::SceneObject* glow = e_.FindByName("iHurt");
+    ASSERT_NE(glow, nullptr);
+    auto* flash = glow->GetComponent<screens::HurtFlash>();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->flash(), 0.0f);
+    hud.ChangeHpValue(0.8f);
+    Run(kFrame);
+    EXPECT_GT(flash->flash(), 0.9f);
+    ASSERT_FALSE(glow->children().empty());
+    EXPECT_TRUE(glow->children().front()->activeSelf());
+    Run(0.5f);
+    EXPECT_EQ(flash->flash(), 0.0f);
+    EXPECT_FALSE(glow->children().front()->activeSelf());
 }

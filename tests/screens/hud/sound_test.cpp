@@ -118,7 +118,8 @@ TEST_P(GameClip, IsSynthesisedAudibleAndUnclipped) {
 
 INSTANTIATE_TEST_SUITE_P(Effects, GameClip,
                          testing::Values("button", "gold", "upgrade", "ak", "shotgun", "laser", "hit", "explode",
-                                         "zombie_kill", "zombieAttack", "win", "lose", "music_home", "music_battle"));
+                                         "zombie_kill", "kill_burst", "zombieAttack", "win", "lose", "music_home",
+                                         "music_battle"));
 
 TEST_F(GameSounds, MusicLoopsAreLongAndJoinWithoutAClick) {
     for (const char* name : {"music_home", "music_battle", "laser"}) {

@@ -15,6 +15,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
 #include "screens/screen_layouts.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -125,8 +126,8 @@ namespace {
 
 // The window rebuilds a screen when one of the files it read changes, and only then.
 TEST(Layout, AWatchedFileReportsEachChangeOnce) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("roadhold-layout-" + std::to_string(::getpid()) + ".json");
+    const testsupport::TempFolder folder("roadhold-layout");
+    const std::filesystem::path file = folder.path / "watched.json";
     std::ofstream(file) << R"({"widgets": []})";
     engine::ui::LayoutWatch::Clear();
     engine::ui::LayoutFile layout;
@@ -137,7 +138,6 @@ TEST(Layout, AWatchedFileReportsEachChangeOnce) {
     EXPECT_TRUE(engine::ui::LayoutWatch::Changed());
     EXPECT_FALSE(engine::ui::LayoutWatch::Changed());
     engine::ui::LayoutWatch::Clear();
-    std::filesystem::remove(file);
 }
 
 }  // namespace

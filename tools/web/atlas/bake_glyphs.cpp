@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/text_cache.h"
-#include "platform/render/utf8.h"
+#include "platform/render/internal/text_cache.h"
+#include "platform/render/internal/utf8.h"
 
 namespace {
 

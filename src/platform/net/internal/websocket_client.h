@@ -18,8 +18,8 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
-#include "platform/net/default_websocket_transport.h"
-#include "platform/net/net_loop_asio.h"
+#include "platform/net/internal/default_websocket_transport.h"
+#include "platform/net/internal/net_loop_asio.h"
 
 namespace engine {
 

@@ -18,6 +18,5 @@ public:
 float GroupAlpha(const SceneObject& object);
 // False when an enabled CanvasGroup on the object or above it says so.
 bool GroupInteractable(const SceneObject& object);
-bool GroupBlocksRaycasts(const SceneObject& object);
 
 }  // namespace engine

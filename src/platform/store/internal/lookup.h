@@ -1,7 +1,7 @@
 #pragma once
 // Internal to the store: the one-key read shared by the preferences and the saves.
-#include "platform/store/connection.h"
 #include "platform/store/database.h"
+#include "platform/store/internal/connection.h"
 
 #include <string>
 

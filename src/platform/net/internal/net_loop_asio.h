@@ -8,7 +8,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/strand.hpp>
 
-#include "platform/net/net_loop.h"
+#include "platform/net/internal/net_loop.h"
 
 namespace engine {
 

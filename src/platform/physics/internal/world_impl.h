@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/scene_object.h"
-#include "platform/physics/broad_phase.h"
-#include "platform/physics/geometry.h"
+#include "platform/physics/internal/broad_phase.h"
+#include "platform/physics/internal/geometry.h"
 #include "platform/physics/physics_world.h"
 
 namespace engine {

@@ -24,7 +24,6 @@ public:
 
     // The bones are read from now on: writes every animator's pose at once, then every frame.
     void ReadPoses();
-    bool posesRead() const { return posesRead_; }
 
     void AfterUpdate(Engine& engine, float dt) override;
 

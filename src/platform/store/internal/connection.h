@@ -63,7 +63,6 @@ public:
     void Rollback();
 
     std::string ErrorText() const;
-    int ErrorCode() const;
 
 private:
     sqlite3* db_ = nullptr;

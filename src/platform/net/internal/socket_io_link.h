@@ -15,8 +15,8 @@
 
 #include "platform/core/log.h"
 #include "platform/net/backoff.h"
-#include "platform/net/engine_io_packet.h"
-#include "platform/net/net_loop.h"
+#include "platform/net/internal/engine_io_packet.h"
+#include "platform/net/internal/net_loop.h"
 #include "platform/net/socket_io_options.h"
 #include "platform/net/socket_url.h"
 

@@ -1,0 +1,241 @@
+#include "platform/render/internal/canvas_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <sstream>
+
+#include "render_shaders.h"
+
+namespace engine {
+namespace {
+
+constexpr std::array<const char*, kUiKinds> kUiDefines = {"#define TEXT 1\n",
+                                                          "#define PICTURE 1\n",
+                                                          "#define SHAPE 1\n",
+                                                          "#define SHAPE 2\n",
+                                                          "#define SHAPE 3\n",
+                                                          "#define SHAPE 1\n#define FILL 1\n",
+                                                          "#define SHAPE 2\n#define FILL 1\n",
+                                                          "#define SHAPE 3\n#define FILL 1\n"};
+
+// Splits a text item into its lines.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    if (out.empty()) out.push_back({});
+    return out;
+}
+
+int Column(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::TopLeft:
+        case TextAlignment::Left:
+        case TextAlignment::BottomLeft:
+            return 0;
+        case TextAlignment::TopRight:
+        case TextAlignment::Right:
+        case TextAlignment::BottomRight:
+            return 2;
+        default:
+            return 1;
+    }
+}
+
+int Row(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::TopLeft:
+        case TextAlignment::Top:
+        case TextAlignment::TopRight:
+            return 0;
+        case TextAlignment::BottomLeft:
+        case TextAlignment::Bottom:
+        case TextAlignment::BottomRight:
+            return 2;
+        default:
+            return 1;
+    }
+}
+
+}  // namespace
+
+CanvasPass::~CanvasPass() {
+    glDeleteBuffers(1, &uiVbo);
+    glDeleteVertexArrays(1, &uiVao);
+    for (const UiProgram& p : ui) glDeleteProgram(p.id);
+}
+
+bool CanvasPass::Init(std::string& error) {
+    for (size_t k = 0; k < kUiKinds; ++k) {
+        UiProgram& p = ui[k];
+        p.id = LinkProgram(Glsl(shaders::kCanvasVertex), Glsl(kUiDefines[k], shaders::kCanvasFragment), error);
+        if (!p.id) return false;
+        p.screen = glGetUniformLocation(p.id, "uScreen");
+        p.pixel = glGetUniformLocation(p.id, "uPixel");
+        p.tex = glGetUniformLocation(p.id, "uTex");
+        glUseProgram(p.id);
+        glUniform1i(p.tex, 0);
+    }
+    glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiVbo);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    const std::array<std::pair<GLint, size_t>, 7> fields = {std::pair<GLint, size_t>{2, offsetof(UiVertex, position)},
+                                                            {2, offsetof(UiVertex, local)},
+                                                            {2, offsetof(UiVertex, size)},
+                                                            {2, offsetof(UiVertex, uv)},
+                                                            {4, offsetof(UiVertex, color)},
+                                                            {4, offsetof(UiVertex, outline)},
+                                                            {4, offsetof(UiVertex, shape)}};
+    for (GLuint i = 0; i < fields.size(); ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, fields[i].first, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                              reinterpret_cast<const void*>(fields[i].second));
+    }
+    glBindVertexArray(0);
+    return text.Init(error);
+}
+
+// A rectangle of the canvas, joined to the run before it when it takes the same program and
+// texture; the runs keep the canvas's order, so what lies on top still does.
+void CanvasPass::UiQuad(UiKind kind, GLuint texture, const Rect& r, const glm::vec4& color, const glm::vec4& outline,
+                        const glm::vec4& shape, glm::vec2 uv0, glm::vec2 uv1) {
+    if (uiBatches.empty() || uiBatches.back().kind != kind || uiBatches.back().texture != texture)
+        uiBatches.push_back({kind, texture, uiVertices.size(), 0});
+    const glm::vec2 corners[] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    for (const glm::vec2& c : corners) {
+        const glm::vec2 local = c * r.size;
+        uiVertices.push_back({r.min + local, local, r.size, glm::mix(uv0, uv1, c), color, outline, shape});
+    }
+    uiBatches.back().count += 6;
+}
+
+void CanvasPass::FlushUi(float pixel, DrawCounts& counts) {
+    if (uiVertices.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
+                 GL_STREAM_DRAW);
+    const UiProgram* used = nullptr;
+    for (const UiBatch& b : uiBatches) {
+        const UiProgram& p = ui[static_cast<size_t>(b.kind)];
+        if (used != &p) {
+            glUseProgram(p.id);
+            glUniform2f(p.screen, uiScreen.x, uiScreen.y);
+            glUniform1f(p.pixel, pixel);
+            used = &p;
+        }
+        if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++counts.drawCalls;
+    }
+    uiVertices.clear();
+    uiBatches.clear();
+}
+
+void CanvasPass::DrawSprite(const CanvasItem& item) {
+    if (item.sprite.shape == SpriteShape::Glyph) return;  // the glyph item draws it
+    const float shorter = std::min(item.rect.size.x, item.rect.size.y);
+    const bool cut = item.fill < 1.0f;
+    const UiKind kind = item.sprite.shape == SpriteShape::Rect     ? (cut ? UiKind::RectFill : UiKind::Rect)
+                        : item.sprite.shape == SpriteShape::Circle ? (cut ? UiKind::CircleFill : UiKind::Circle)
+                                                                   : (cut ? UiKind::RoundFill : UiKind::Round);
+    const bool rim = item.sprite.outline.a > 0.0f;
+    const glm::vec4 shape(std::clamp(item.sprite.cornerRadius, 0.0f, 0.5f) * shorter,
+                          rim ? std::clamp(item.sprite.outlineWidth, 0.0f, 0.5f) * shorter : 0.0f, item.fill,
+                          static_cast<float>(item.fillMethod));
+    UiQuad(kind, 0, item.rect, item.color, rim ? item.sprite.outline : item.color, shape);
+}
+
+void CanvasPass::DrawText(const CanvasItem& item, float pixelsPerUnit, int64_t frame) {
+    // Rendered at device pixels for crisp letters, placed in layout units.
+    const int px = std::max(1, static_cast<int>(std::lround(item.fontPixels * pixelsPerUnit)));
+    std::vector<const TextTexture*> lines;
+    float widest = 0.0f, total = 0.0f;
+    for (const std::string& line : Lines(item.text)) {
+        const TextTexture* t = text.Line(line, px, item.bold, frame);
+        lines.push_back(t);
+        const float h = t ? static_cast<float>(t->height) : static_cast<float>(px);
+        if (t) widest = std::max(widest, static_cast<float>(t->width));
+        total += h;
+    }
+    float scale = 1.0f / pixelsPerUnit;
+    if (item.fit && widest > 0.0f) {
+        scale = std::min(scale, item.rect.size.x * 0.92f / widest);
+        scale = std::min(scale, item.rect.size.y / std::max(total, 1.0f));
+    }
+    const int row = Row(item.alignment), column = Column(item.alignment);
+    float y = row == 0   ? item.rect.max().y
+              : row == 2 ? item.rect.min.y + total * scale
+                         : item.rect.center().y + total * scale * 0.5f;
+    const bool outline = glm::dot(glm::vec3(item.color), glm::vec3(0.3f, 0.59f, 0.11f)) > 0.6f;
+    for (const TextTexture* t : lines) {
+        const float h = (t ? static_cast<float>(t->height) : static_cast<float>(px)) * scale;
+        y -= h;
+        if (!t) continue;
+        const float w = static_cast<float>(t->width) * scale;
+        const float x = column == 0   ? item.rect.min.x
+                        : column == 2 ? item.rect.max().x - w
+                                      : item.rect.center().x - w * 0.5f;
+        // The line's top row is its page's first.
+        const glm::vec2 uv0(t->u0, t->v1), uv1(t->u1, t->v0);
+        const glm::vec2 texel = glm::vec2(t->u1 - t->u0, t->v1 - t->v0) * 0.5f / glm::vec2(t->width, t->height);
+        const glm::vec4 inside(t->u0 + texel.x, t->v0 + texel.y, t->u1 - texel.x, t->v1 - texel.y);
+        // Whole device pixels, so the letters are not smeared between two.
+        const float sx = std::round(x * pixelsPerUnit) / pixelsPerUnit;
+        const float sy = std::round(y * pixelsPerUnit) / pixelsPerUnit;
+        if (outline) {
+            // Light letters get a dark rim, so they read on light buttons too.
+            const float o = std::max(1.0f, h * pixelsPerUnit / 18.0f) / pixelsPerUnit;
+            const glm::vec4 rim(0.05f, 0.05f, 0.08f, item.color.a * 0.8f);
+            for (const glm::vec2 d : {glm::vec2(-o, 0), glm::vec2(o, 0), glm::vec2(0, -o), glm::vec2(0, o)})
+                UiQuad(UiKind::Text, t->texture, {{sx + d.x, sy + d.y}, {w, h}}, rim, {}, inside, uv0, uv1);
+        }
+        UiQuad(UiKind::Text, t->texture, {{sx, sy}, {w, h}}, item.color, {}, inside, uv0, uv1);
+    }
+}
+
+// A made picture fitted into the item's rectangle, its own shape kept; false when there is none.
+bool CanvasPass::DrawPicture(const CanvasItem& item, const PictureTextures& pictures) {
+    auto it = pictures.find(item.picture);
+    if (it == pictures.end() || !it->second.texture) return false;
+    const PictureTexture& p = it->second;
+    const float scale =
+        std::min(item.rect.size.x / static_cast<float>(p.width), item.rect.size.y / static_cast<float>(p.height));
+    const glm::vec2 size = glm::vec2(p.width, p.height) * scale;
+    // Drawn by the device, so its bottom row comes first.
+    UiQuad(UiKind::Picture, p.texture, {item.rect.center() - size * 0.5f, size}, item.tint);
+    return true;
+}
+
+bool CanvasPass::HasPicture(const CanvasItem& item, const PictureTextures& pictures) {
+    if (item.picture.empty()) return false;
+    auto it = pictures.find(item.picture);
+    return it != pictures.end() && it->second.texture;
+}
+
+void CanvasPass::Draw(const std::vector<CanvasItem>& canvas, const PictureTextures& pictures, ScreenSize screen,
+                      ScreenSize pixels, int64_t frame, bool backdrop, DrawCounts& counts) {
+    uiScreen = {static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao);
+    const float pixelsPerUnit =
+        screen.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(screen.width) : 1.0f;
+    const float pixel = 1.0f / std::max(pixelsPerUnit, 1e-3f);
+    for (const CanvasItem& item : canvas) {
+        if (item.backdrop != backdrop) continue;
+        if (!item.picture.empty() && HasPicture(item, pictures)) {
+            // The picture takes the place of its sprite's shape and glyph.
+            if (item.kind == CanvasItem::Kind::Sprite) DrawPicture(item, pictures);
+        } else if (item.kind == CanvasItem::Kind::Sprite) {
+            DrawSprite(item);
+        } else {
+            DrawText(item, pixelsPerUnit, frame);
+        }
+    }
+    FlushUi(pixel, counts);
+    if (!backdrop) text.Trim(frame);
+}
+
+}  // namespace engine

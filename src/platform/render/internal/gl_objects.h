@@ -1,0 +1,39 @@
+#pragma once
+// The GL objects every pass of the renderer makes: programs from shader text, and off-screen
+// pictures with depth; and what a pass adds to the frame's statistics.
+#include <cstddef>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/render/internal/gl.h"
+
+namespace engine {
+
+// Compiled and linked, or 0 with a line in `error`.
+GLuint LinkProgram(const std::string& vertex, const std::string& fragment, std::string& error);
+
+// The dialect's version line (ROADHOLD_GLSL) and then `parts`, in order.
+template <class... Parts>
+std::string Glsl(const Parts&... parts) {
+    return (std::string(ROADHOLD_GLSL) + ... + std::string(parts));
+}
+
+// Draw calls and triangles sent this frame.
+struct DrawCounts {
+    size_t drawCalls = 0;
+    size_t triangles = 0;
+};
+
+// An off-screen picture with depth, made or resized only when its size changes.
+struct OffscreenPicture {
+    GLuint frame = 0, color = 0, depth = 0;
+    ScreenSize size{0, 0};
+
+    OffscreenPicture() = default;
+    OffscreenPicture(const OffscreenPicture&) = delete;
+    OffscreenPicture& operator=(const OffscreenPicture&) = delete;
+    ~OffscreenPicture();  // in the context it was made in
+    void Ensure(ScreenSize pixels);
+};
+
+}  // namespace engine
