@@ -44,7 +44,7 @@ build-web:
 	@cmake --preset release >/dev/null
 	@cmake --build build/release -j $(JOBS) --target bake_glyphs
 	@mkdir -p build/glyphs
-	@./build/release/tools/web/atlas/bake_glyphs build/glyphs/glyphs.bin content/*.json
+	@./build/release/tools/web/atlas/bake_glyphs build/glyphs/glyphs.bin content src
 	@cmake --preset web >/dev/null
 	@cmake --build build/web-cmake -j $(JOBS)
 
@@ -61,9 +61,11 @@ test-web:
 	  node --test --test-concurrency=1 $(WEBDIR)/test/; \
 	fi
 
-# Every screen in one picture: build/shots/contact-sheet.png (and each screen beside it).
+# Every screen in one picture: build/shots/contact-sheet.png (and each screen beside it), and the
+# browser build at phone sizes in build/shots/phone-contact-sheet.png.
 shots: build-release
 	@xvfb-run -a -s "-screen 0 1280x1024x24" python3 scripts/shots.py
+	@$(MAKE) --no-print-directory build-web && (cd $(WEBDIR) && npm ci --no-audit --no-fund --loglevel=error) && node $(WEBDIR)/shots.js
 
 # BENCH_ARGS go to every suite, e.g. BENCH_ARGS="--benchmark_repetitions=3 --benchmark_filter=Frame".
 bench: build-release

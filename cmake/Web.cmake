@@ -26,6 +26,10 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 # Exceptions are part of the code's error paths (bad JSON, driver errors), so they must work.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+# Phones run this: wasm SIMD (every browser the game meets has it) and link-time optimisation
+# across the folders' libraries, which the per-frame code of the battle gains most from.
+add_compile_options(-msimd128 -flto)
+add_link_options(-flto)
 # Gaps of emscripten's C++ library, filled before its own headers.
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/tools/web/include)
 # clang 14 warns about its own coroutine support: the library's types live in std::experimental.

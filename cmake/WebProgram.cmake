@@ -15,9 +15,10 @@ roadhold_warnings(roadhold)
 set_target_properties(roadhold PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ROADHOLD_WEB_OUT} SUFFIX ".js")
 target_link_options(roadhold PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  # The game uses about 6 MiB in a full battle; the heap starts a little above that and grows.
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB -sENVIRONMENT=web
   -sMODULARIZE=1 -sEXPORT_NAME=createRoadhold
-  -sEXPORTED_FUNCTIONS=_main,_roadhold_command,_roadhold_view,_roadhold_widget_rect,_roadhold_bench_wave,_malloc,_free,_htons,_ntohs
+  -sEXPORTED_FUNCTIONS=_main,_roadhold_command,_roadhold_view,_roadhold_widget_rect,_roadhold_buttons,_roadhold_bench_wave,_roadhold_bench_ticks,_roadhold_page_paused,_roadhold_safe_area,_roadhold_network_changed,_roadhold_reduced_motion,_malloc,_free,_htons,_ntohs
   -sEXPORTED_RUNTIME_METHODS=ccall,FS
   -lwebsocket.js
   # SHELL: keeps the repeated flags, which CMake would otherwise fold into one.
@@ -25,7 +26,16 @@ target_link_options(roadhold PRIVATE
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/src/platform/audio/web_audio_web.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${ROADHOLD_GLYPH_ATLAS}@/glyphs.bin")
-# The page itself, next to the program.
-configure_file(${PROJECT_SOURCE_DIR}/tools/web/page/index.html ${ROADHOLD_WEB_OUT}/index.html COPYONLY)
+# The page itself, next to the program, with what makes it installable; the service worker is
+# stamped with the build's hash after each link (tools/web/stamp_worker.js).
+foreach(f index.html manifest.webmanifest icons/icon-192.png icons/icon-512.png)
+  configure_file(${PROJECT_SOURCE_DIR}/tools/web/page/${f} ${ROADHOLD_WEB_OUT}/${f} COPYONLY)
+endforeach()
+find_program(ROADHOLD_NODE node REQUIRED)
+add_custom_command(TARGET roadhold POST_BUILD
+  COMMAND ${ROADHOLD_NODE} ${PROJECT_SOURCE_DIR}/tools/web/stamp_worker.js
+    ${PROJECT_SOURCE_DIR}/tools/web/page/sw.js ${ROADHOLD_WEB_OUT}
+  VERBATIM)
 set_property(TARGET roadhold APPEND PROPERTY LINK_DEPENDS ${ROADHOLD_GLYPH_ATLAS}
+  ${PROJECT_SOURCE_DIR}/tools/web/page/sw.js
   ${PROJECT_SOURCE_DIR}/src/platform/store/idb_store_web.js ${PROJECT_SOURCE_DIR}/src/platform/audio/web_audio_web.js)

@@ -234,6 +234,12 @@ void IronSourceManager::ShowBanner() {
     sdk_->DisplayBanner();
 }
 
+std::optional<glm::vec4> IronSourceManager::BannerCover(engine::ScreenSize screen) const {
+    const std::optional<engine::BannerRect> b = sdk_->BannerRectOn(screen);
+    if (!b) return std::nullopt;
+    return glm::vec4(b->x, b->y, b->width, b->height);
+}
+
 void IronSourceManager::HideBanner() {
     sdk_->HideBanner();
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "ads/show_ads_result.h"
 #include "data/singleton.h"
@@ -64,6 +66,9 @@ public:
 
     void ShowBanner();
     void HideBanner();
+    // What the banner covers on a screen of that size ([x, y, width, height] in screen pixels,
+    // origin bottom-left); none while no banner shows.
+    std::optional<glm::vec4> BannerCover(engine::ScreenSize screen) const;
 
     void AdsAppsFlyerOpenEventTracking(const std::string& ad_type);
     void AdsAppsFlyerCompleteEventTracking(const std::string& ad_type);

@@ -1,8 +1,10 @@
 #include "app/app_pause.h"
 
 #include "ads/iron_source_manager.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/sdk/mediation_sdk.h"
+#include "screens/ui_in_game_manager.h"
 
 namespace app {
 namespace {
@@ -30,6 +32,10 @@ bool AppPause::Frame(float seconds) {
 }
 
 void AppPause::SetBackground(bool background) {
+    // Back from a call or another app, a fight must not run on at once: it waits under its pause
+    // panel, which stays open until the player continues.
+    if (background && !background_)
+        if (screens::UIInGameManager* hud = screens::UIInGameManager::Recorded(engine_)) hud->PauseForInterruption();
     background_ = background;
     Refresh();
 }
@@ -42,6 +48,8 @@ void AppPause::Refresh() {
     const bool paused = adOpen || background_;
     if (paused == pausedNow_) return;
     pausedNow_ = paused;
+    // The game's sound stops with it: behind an ad, or while the player is elsewhere.
+    engine::AudioSystem::Get(engine_).mixer().SetPaused(paused);
     if (ads) {
         ads->OnApplicationPause(paused);
     } else {

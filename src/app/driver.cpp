@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <streambuf>
+#include <string>
 
 #include "platform/core/bounded_json.h"
 
@@ -110,9 +112,32 @@ std::string Driver::HandleLine(const std::string& line) {
     return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+namespace {
+
+// One line without its end, keeping at most `keep` bytes of it: a line of a gigabyte is refused
+// by its length without ever being held. False at the end of input with nothing read.
+bool ReadLine(std::istream& in, std::string& line, std::size_t keep) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    bool any = false;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() < keep) line.push_back(static_cast<char>(c));
+    }
+}
+
+}  // namespace
+
 void Driver::Run(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!quit_ && !quitRequested_() && std::getline(in, line)) {
+    // One byte past the bound is enough for HandleLine to refuse the line.
+    while (!quit_ && !quitRequested_() && ReadLine(in, line, kMaxLine + 1)) {
         std::string reply = HandleLine(line);
         if (reply.empty()) continue;
         out << reply << '\n';

@@ -58,9 +58,8 @@ void RegisterSceneCommands(Driver& driver, engine::Engine& engine) {
         auto holds = [&] {
             if (wantScene && engine.activeScene() != scene) return false;
             if (wantUi) {
-                nlohmann::json widgets = CollectUi(engine);
-                auto it = widgets.find(ui);
-                bool isActive = it != widgets.end() && it->value("active", false);
+                const nlohmann::json widget = CollectUiField(engine, ui);
+                bool isActive = widget.is_object() && widget.value("active", false);
                 if (isActive != active) return false;
             }
             return true;

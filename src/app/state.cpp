@@ -1,6 +1,9 @@
 #include "app/state.h"
 
 #include <memory>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/engine.h"
 #include "platform/core/field_report.h"
@@ -63,6 +66,31 @@ private:
     std::string prefix_;
 };
 
+// Reports only the one field it is after, for conditions checked every frame.
+class OneField : public engine::FieldReport {
+public:
+    OneField(engine::FieldReport& inner, std::string_view field) : inner_(inner), field_(field) {}
+    void Widget(std::string_view field, const engine::SceneObject* object) override {
+        if (field == field_) inner_.Widget(field, object);
+    }
+    void Part(std::string_view field, const engine::Component* component) override {
+        if (field == field_) inner_.Part(field, component);
+    }
+
+private:
+    engine::FieldReport& inner_;
+    std::string_view field_;
+};
+
+// A component's name, demangled once per class rather than once per component and frame.
+const std::string& TypeNameOf(const engine::Component& component) {
+    static std::unordered_map<std::type_index, std::string> names;
+    const std::type_index type(typeid(component));
+    auto it = names.find(type);
+    if (it == names.end()) it = names.emplace(type, component.TypeName()).first;
+    return it->second;
+}
+
 }  // namespace
 
 void StartLogCapture(engine::Engine& engine) {
@@ -73,11 +101,28 @@ nlohmann::json CollectUi(engine::Engine& engine) {
     nlohmann::json ui = nlohmann::json::object();
     engine.ForEachObject([&](engine::SceneObject& o) {
         for (auto& c : o.components()) {
-            UiCollector collector(ui, c->TypeName() + ".");
+            UiCollector collector(ui, TypeNameOf(*c) + ".");
             c->ReportFields(collector);
         }
     });
     return ui;
+}
+
+nlohmann::json CollectUiField(engine::Engine& engine, std::string_view name) {
+    nlohmann::json ui = nlohmann::json::object();
+    const size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return nullptr;
+    const std::string_view component = name.substr(0, dot);
+    engine.ForEachObject([&](engine::SceneObject& o) {
+        for (auto& c : o.components()) {
+            if (TypeNameOf(*c) != component) continue;
+            UiCollector collector(ui, std::string(component) + ".");
+            OneField one(collector, name.substr(dot + 1));
+            c->ReportFields(one);
+        }
+    });
+    auto it = ui.find(std::string(name));
+    return it == ui.end() ? nlohmann::json(nullptr) : *it;
 }
 
 void CollectState(engine::Engine& engine, nlohmann::json& out) {
@@ -86,10 +131,14 @@ void CollectState(engine::Engine& engine, nlohmann::json& out) {
     out["time"] = {
         {"scale", engine.time().timeScale}, {"game", engine.time().time}, {"unscaled", engine.time().unscaledTime}};
     engine::StateReport::Get(engine).Collect(out);
-    // The push token identifies the device to anyone who reads a transcript, as in the log.
-    if (auto prefs = out.find("prefs");
-        prefs != out.end() && prefs->is_object() && prefs->contains(telemetry::AccountManager::KeyFcmToken))
-        (*prefs)[telemetry::AccountManager::KeyFcmToken] = "<hidden>";
+    // The push token and the advertising id identify the device to anyone who reads a transcript,
+    // as in the log.
+    if (auto prefs = out.find("prefs"); prefs != out.end() && prefs->is_object()) {
+        if (prefs->contains(telemetry::AccountManager::KeyFcmToken))
+            (*prefs)[telemetry::AccountManager::KeyFcmToken] = "<hidden>";
+        if (auto id = prefs->find(telemetry::AccountManager::KeyDeviceId); id != prefs->end() && id->is_string())
+            *id = telemetry::AccountManager::ShownDeviceId(id->get<std::string>());
+    }
     out["ui"] = CollectUi(engine);
     nlohmann::json log = nlohmann::json::array();
     if (const auto& capture = Capture(engine))

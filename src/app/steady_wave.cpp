@@ -1,11 +1,13 @@
 #include "app/steady_wave.h"
 
+#include <chrono>
 #include <random>
 
 #include "battle/in_game_manager.h"
 #include "battle/player_controller.h"
 #include "battle/zombie_controller.h"
 #include "data/tables.h"
+#include "platform/core/engine.h"
 #include "platform/pool/pools.h"
 
 namespace app {
@@ -27,6 +29,42 @@ bool SpawnSteadyWave(engine::Engine& e, int count) {
         z->GetComponent<battle::ZombieController>()->hp = 1e30f;
     }
     return true;
+}
+
+bool KeepSupportsFiring(engine::Engine& e) {
+    battle::InGameManager* manager = battle::InGameManager::Recorded(e);
+    if (!manager) return false;
+    // A request while a support is on is refused and changes nothing.
+    manager->StartActiveCanon();
+    manager->StartActiveAirCraft();
+    return true;
+}
+
+std::vector<double> TimeSteadyTicks(engine::Engine& engine, int count, int frames) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    std::vector<double> times;
+    for (int i = 0; i < 600 && engine.activeScene() != "MainHome"; ++i) engine.Tick(kFrame);
+    if (engine.activeScene() != "MainHome") return times;
+    engine.LoadScene("Level_1");
+    engine.Tick(kFrame);
+    engine.Tick(kFrame);
+    if (engine.activeScene() != "Level_1" || !SpawnSteadyWave(engine, count)) return times;
+    for (int i = 0; i < 60; ++i) {
+        KeepSupportsFiring(engine);
+        engine.Tick(kFrame);
+    }
+    // Back-to-back stamps, so the times add up to the whole run even where the clock is coarse
+    // (a browser's is, to a tenth of a millisecond).
+    times.reserve(static_cast<size_t>(frames));
+    auto last = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        KeepSupportsFiring(engine);
+        engine.Tick(kFrame);
+        const auto now = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
+    return times;
 }
 
 }  // namespace app

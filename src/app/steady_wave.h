@@ -1,5 +1,6 @@
 #pragma once
 // The frame-rate figure's wave, the same in the window benchmark and the browser page.
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -10,5 +11,14 @@ namespace app {
 // `count` zombies of every kind from the level's pool, spread along the road of the level in play;
 // they neither die nor kill, so the crowd stays the same for the whole run. False outside a level.
 bool SpawnSteadyWave(engine::Engine& e, int count);
+
+// Both supports switched on again wherever their period has ended, so every frame has shells and
+// rockets in the air. False outside a level.
+bool KeepSupportsFiring(engine::Engine& e);
+
+// The figure of the game's own cost: from the home screen into Level_1, `count` steady zombies,
+// 60 frames to warm up, then `frames` ticks of 1/60 s with both supports firing and nothing
+// drawn. Each tick's time [Units: ms] in order; empty if the level could not be set up.
+std::vector<double> TimeSteadyTicks(engine::Engine& engine, int count, int frames);
 
 }  // namespace app

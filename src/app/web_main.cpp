@@ -5,12 +5,18 @@
 //   --seed N          seed of the random source
 //   --driven          the clock stands still between driver commands, as in a desktop script run
 #include <emscripten.h>
+#include <emscripten/heap.h>
+#include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/app_pause.h"
 #include "app/driver.h"
 #include "app/driver_commands.h"
 #include "app/pointer_router.h"
@@ -20,10 +26,15 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/web_audio_mixer.h"
 #include "platform/core/log.h"
+#include "platform/device/device.h"
+#include "platform/device/screen_insets.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/ui/button.h"
+#include "platform/ui/hit_test.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/art.h"
+#include "scenes/level_feedback.h"
 
 namespace {
 
@@ -32,10 +43,12 @@ struct WebGame {
     std::unique_ptr<engine::RenderWindow> window;
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<app::Driver> driver;
+    std::unique_ptr<app::AppPause> pause;
     app::PointerRouter pointer;
     bool driven = false;
-    double last = 0.0;  // [Units: ms] page time of the last real-time frame
-    std::string reply;  // the last driver reply, read by the page before the next command
+    bool benchSupports = false;  // the frame figure keeps both supports firing
+    double last = 0.0;           // [Units: ms] page time of the last real-time frame
+    std::string reply;           // the last driver reply, read by the page before the next command
 };
 
 WebGame& Game() {
@@ -71,7 +84,9 @@ void Frame() {
         g.renderer->Present();
         return;
     }
-    engine.Tick(dt);
+    if (g.benchSupports) app::KeepSupportsFiring(engine);
+    // Hidden, frozen or turned sideways: the game waits, as when a desktop window loses focus.
+    g.pause->Frame(dt);
 }
 
 }  // namespace
@@ -86,21 +101,31 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_command(const char* line) {
     if (!g.driver) return "{\"ok\":false,\"error\":\"the game is not running\"}";
     engine::RenderHook& hook = engine::RenderHook::Of(g.program->engine());
     hook.Detach();
+    const int64_t framesBefore = g.program->engine().time().frameCount;
     g.reply = g.driver->HandleLine(line ? line : "");
     AttachRenderer(g);
-    g.last = emscripten_get_now();  // driver frames are not the page's time
+    // Driver frames are not the page's time; a command that only looked (state, a due until)
+    // leaves the page's clock alone, or a tool polling it would slow the game down.
+    if (g.program->engine().time().frameCount != framesBefore) g.last = emscripten_get_now();
     return g.reply.c_str();
 }
 
-// The page's picture size in device pixels and the canvas size in layout pixels, for tests.
+// The page's picture size in device pixels, the canvas size in layout pixels, the heap and whether
+// the game thinks the network is there, for tests and figures.
 EMSCRIPTEN_KEEPALIVE const char* roadhold_view() {
     WebGame& g = Game();
     static std::string out;
     const engine::ScreenSize d = g.window ? g.window->drawableSize() : engine::ScreenSize{0, 0};
     const engine::ScreenSize s = g.program ? g.program->engine().screen() : engine::ScreenSize{0, 0};
+    // The heap as the browser holds it, and the part of it the game has in use.
+    const struct mallinfo heap = mallinfo();
     out = nlohmann::json{{"drawable", {d.width, d.height}},
                          {"screen", {s.width, s.height}},
-                         {"frames", g.renderer ? g.renderer->stats().frames : 0}}
+                         {"frames", g.renderer ? g.renderer->stats().frames : 0},
+                         {"heapBytes", emscripten_get_heap_size()},
+                         {"heapUsedBytes", heap.uordblks},
+                         {"online", g.program ? engine::Device::Get(g.program->engine()).IsNetReachable() : false},
+                         {"shake", g.program ? scenes::ShakeEnabled(g.program->engine()) : false}}
               .dump();
     return out.c_str();
 }
@@ -130,10 +155,96 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_widget_rect(const char* path) {
     return out.c_str();
 }
 
-// For the frame-rate figure: the window benchmark's steady wave (1 if a level is in play).
-EMSCRIPTEN_KEEPALIVE int roadhold_bench_wave(int count) {
+// The page's lifecycle: 1 while it is hidden, frozen, being left, or held sideways on a phone;
+// 0 when the player has it upright in front of them again.
+EMSCRIPTEN_KEEPALIVE void roadhold_page_paused(int paused) {
     WebGame& g = Game();
+    if (!g.pause) return;
+    g.pause->SetBackground(paused != 0);
+    g.last = emscripten_get_now();  // the time away is not the fight's
+}
+
+// The safe area the page measured (env(safe-area-inset-*)), in screen pixels from each edge of
+// the canvas.
+EMSCRIPTEN_KEEPALIVE void roadhold_safe_area(double left, double top, double right, double bottom) {
+    WebGame& g = Game();
+    if (!g.program) return;
+    engine::SetSafeArea(g.program->engine(), static_cast<float>(left), static_cast<float>(top),
+                        static_cast<float>(right), static_cast<float>(bottom));
+}
+
+// The player's prefers-reduced-motion: 1 asks for a still camera, so blasts do not shake it.
+EMSCRIPTEN_KEEPALIVE void roadhold_reduced_motion(int reduce) {
+    WebGame& g = Game();
+    if (!g.program) return;
+    scenes::SetCameraShake(g.program->engine(), reduce == 0);
+}
+
+// The browser's online and offline events; reachability itself is read from navigator.onLine.
+EMSCRIPTEN_KEEPALIVE void roadhold_network_changed(int online) {
+    engine::Log::Info(online ? "network: online" : "network: offline");
+}
+
+// Every button a finger could press now: its path, its drawn rectangle ([x, y, w, h], origin
+// bottom-left) and the width and height of the stretch through its centre where a press lands on
+// it, as the pointer's own hit test finds it. For the touch-target tests.
+EMSCRIPTEN_KEEPALIVE const char* roadhold_buttons() {
+    WebGame& g = Game();
+    static std::string out;
+    nlohmann::json list = nlohmann::json::array();
+    if (g.program) {
+        engine::Engine& engine = g.program->engine();
+        std::vector<std::pair<engine::Button*, std::string>> buttons;
+        engine.ForEachObject([&](engine::SceneObject& s) {
+            auto* b = s.GetComponent<engine::Button>();
+            if (!b || !s.activeInHierarchy() || !b->IsClickable()) return;
+            std::string full = s.name();
+            for (const engine::SceneObject* p = s.parent(); p; p = p->parent()) full = p->name() + "/" + full;
+            buttons.emplace_back(b, std::move(full));
+        });
+        constexpr float kStep = 0.5f;    // [Units: screen pixels]
+        constexpr float kReach = 80.0f;  // [Units: screen pixels] beyond any button's reach
+        for (auto& [button, full] : buttons) {
+            engine::Button* b = button;
+            const auto* t = b->object().GetComponent<engine::RectTransform>();
+            if (!t) continue;
+            const engine::Rect r = t->screenRect();
+            const glm::vec2 c = r.min + r.size * 0.5f;
+            if (engine::ButtonAt(engine, c) != b) continue;  // covered where it is drawn
+            auto reach = [&](glm::vec2 dir) {
+                float d = 0.0f;
+                while (d < kReach && engine::ButtonAt(engine, c + dir * (d + kStep)) == b) d += kStep;
+                return d;
+            };
+            const float w = reach({-1.0f, 0.0f}) + reach({1.0f, 0.0f});
+            const float h = reach({0.0f, -1.0f}) + reach({0.0f, 1.0f});
+            list.push_back({{"path", full}, {"rect", {r.min.x, r.min.y, r.size.x, r.size.y}}, {"touch", {w, h}}});
+        }
+    }
+    out = list.dump();
+    return out.c_str();
+}
+
+// For the frame-rate figure: the window benchmark's steady wave (1 if a level is in play).
+// `supports` keeps both support weapons firing in every frame after it.
+EMSCRIPTEN_KEEPALIVE int roadhold_bench_wave(int count, int supports) {
+    WebGame& g = Game();
+    g.benchSupports = supports != 0;
     return g.program && app::SpawnSteadyWave(g.program->engine(), count) ? 1 : 0;
+}
+
+// The game's own cost without drawing, as tools/web/tick_figure measures it natively: the ticks'
+// times [Units: ms] as a JSON array (app::TimeSteadyTicks).
+EMSCRIPTEN_KEEPALIVE const char* roadhold_bench_ticks(int count, int frames) {
+    WebGame& g = Game();
+    static std::string out;
+    if (!g.program) return "[]";
+    engine::RenderHook& hook = engine::RenderHook::Of(g.program->engine());
+    hook.Detach();
+    out = nlohmann::json(app::TimeSteadyTicks(g.program->engine(), count, frames)).dump();
+    AttachRenderer(g);
+    g.last = emscripten_get_now();
+    return out.c_str();
 }
 }
 
@@ -181,6 +292,7 @@ int main(int argc, char** argv) {
     g.driver = std::make_unique<app::Driver>([&engine] { engine.Tick(app::Driver::kFrame); },
                                              [&engine] { return engine.quitRequested(); });
     app::RegisterDriverCommands(*g.driver, engine);
+    g.pause = std::make_unique<app::AppPause>(engine);
     AttachRenderer(g);
     g.last = emscripten_get_now();
     std::cout << "roadhold: running" << std::endl;

@@ -2,13 +2,13 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/core/bounded_json.h"
+#include "platform/core/safe_file.h"
 #include "platform/core/settings.h"
 
 namespace data {
@@ -231,17 +231,18 @@ bool EachRow(const json& rows, const std::string& fileName, std::string& error, 
 }
 
 bool ReadFile(const std::filesystem::path& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.filename().string() + ": cannot be read from " + path.parent_path().string();
-        return false;
+    std::string why;
+    switch (engine::ReadBoundedFile(path, kMaxFileBytes, text, why)) {
+        case engine::FileRead::Ok:
+            return true;
+        case engine::FileRead::Missing:
+            error = path.filename().string() + ": cannot be read from " + path.parent_path().string();
+            return false;
+        case engine::FileRead::Failed:
+            break;
     }
-    // One byte past the limit is enough for the parsers to refuse the file; a link to an
-    // endless device must not be read to its end.
-    text.assign(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    return true;
+    error = path.filename().string() + ": " + why + " (in " + path.parent_path().string() + ")";
+    return false;
 }
 
 std::vector<std::string> SplitCsv(const std::string& line) {

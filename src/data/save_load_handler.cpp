@@ -101,7 +101,8 @@ int SaveLoadHandler::WriteFailures() {
 bool SaveLoadHandler::TakeUnsavedNotice() {
     SaveState& s = State(Running());
     CountLateRefusals(s);
-    if (s.writeFailures == 0 || s.noticeGiven) return false;
+    // A store opened read-only saves nothing from the start, before any write has failed.
+    if ((s.writeFailures == 0 && !GetDatabase().IsReadOnly()) || s.noticeGiven) return false;
     s.noticeGiven = true;
     return true;
 }

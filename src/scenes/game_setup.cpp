@@ -8,6 +8,7 @@
 #include "platform/core/settings.h"
 #include "platform/core/state_report.h"
 #include "platform/device/device.h"
+#include "platform/device/screen_insets.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/pool/pools.h"
@@ -16,6 +17,7 @@
 #include "platform/store/database.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/save_store.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/level_scene.h"
 #include "scenes/loading_scene.h"
@@ -31,6 +33,11 @@ namespace {
 class SdkPump : public engine::System {
 public:
     void BeginFrame(engine::Engine& e) override {
+        // The banner keeps off the notch and the home indicator, as a phone's SDK places it, and
+        // so does the user interface's anchoring.
+        const engine::ScreenInsets& insets = engine::ScreenInsets::Of(e);
+        engine::MediationSdk::Get(e).SetSafeEdges(insets.top, insets.bottom);
+        engine::SafeEdges::Of(e) = {insets.top, insets.bottom};
         engine::MediationSdk::Get(e).Tick(e.time().unscaledDeltaTime);
         engine::AttributionSdk::Get(e).Tick();
     }
@@ -50,6 +57,10 @@ void RegisterStoreReporters(engine::Engine& engine) {
     report.Register("prefs", [&engine] { return engine::PrefStore(engine::Database::Get(engine)).Entries(); });
     report.Register("ads", [&engine] {
         nlohmann::json ads = engine::MediationSdk::Get(engine).ToJson();
+        // Where the banner covers the screen ([x, y, w, h], origin bottom-left), null while hidden.
+        ads["bannerRect"] = nullptr;
+        if (const std::optional<engine::BannerRect> b = engine::MediationSdk::Get(engine).BannerRectOn(engine.screen()))
+            ads["bannerRect"] = {b->x, b->y, b->width, b->height};
         ads["attribution"] = engine::AttributionSdk::Get(engine).ToJson();
         // Which button asked, with its level: the network itself only sees placement names.
         nlohmann::json manager = ads::ManagerState(engine);

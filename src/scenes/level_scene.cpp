@@ -20,6 +20,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/device/screen_insets.h"
 #include "platform/nav/nav_geometry.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -229,27 +230,109 @@ void BakeNavigation(engine::Engine& e, const LevelLook& look) {
         engine::Log::Error("Level navigation not baked");
 }
 
-// Keeps the road's width around the gunner in view on tall phones: the vertical field widens
-// until both cannons fit across, whatever the screen's shape.
+// Frames the road for the screen's shape, from 3:4 to 9:21: the far end of the road meets the sky
+// just under the HUD's top row, the gunner stands just above the support buttons, and both
+// cannons stay in view across. The camera stays behind the gunner on the road's axis; its height,
+// tilt and field of view are found for each shape. Presentation only: nothing of the battle moves.
 class FitCamera : public engine::Component {
 public:
-    float baseFieldOfView = 60.0f;
-    float halfWidthTan = 0.32f;  // tan of the half-angle across that must stay in view
+    // What the HUD keeps at the top (the banner and the top row down to the wave bar) and at the
+    // bottom (the support buttons and their names), in the 1080x1920 reference units of its canvas.
+    static constexpr float kHudTop = 324.0f;
+    static constexpr float kHudBottom = 290.0f;
+    // Behind the gunner, and in front of where the aircraft waits for its run (kAirCraftStart,
+    // 12 m behind him), so it flies in over the camera. Further back the far road would show bigger.
+    static constexpr float kBehind = 9.0f;  // [Units: m]
+    // Across, the camera keeps the cannons' outer wheels this far inside the screen's edges.
+    static constexpr float kCannonsAcross = 0.95f;  // [Units: half-widths of the screen]
 
     void LateUpdate() override {
         engine::Camera* camera = GetComponent<engine::Camera>();
         if (!camera) return;
-        const float aspect = std::max(camera->aspect(), 0.1f);
-        const float needed = glm::degrees(2.0f * std::atan(halfWidthTan / aspect));
-        camera->fieldOfView = std::max(baseFieldOfView, needed);
+        const engine::ScreenSize screen = engine().screen();
+        const engine::ScreenInsets insets = engine::ScreenInsets::Of(engine());
+        if (screen.width == framed_.width && screen.height == framed_.height && insets == framedInsets_) return;
+        framed_ = screen;
+        framedInsets_ = insets;
+        const float w = static_cast<float>(std::max(screen.width, 1)),
+                    h = static_cast<float>(std::max(screen.height, 1));
+        const float canvasScale = std::min(w / 1080.0f, h / 1920.0f);  // the HUD canvas's (Expand)
+        // Where the sky may begin and the gunner's feet stand [0..1 of the height, from the bottom],
+        // with a little air under the HUD and above the buttons.
+        const float sky = 1.0f - (insets.top + kHudTop * canvasScale) / h - 0.015f;
+        const float feet = (insets.bottom + kHudBottom * canvasScale) / h + 0.03f;
+        const Shot shot = Frame(w / h, sky, feet);
+        object().SetPosition(kGunnerPosition + vec3(0.0f, shot.height, -kBehind));
+        object().SetLocalEulerAngles({glm::degrees(shot.tilt), 0.0f, 0.0f});
+        camera->fieldOfView = glm::degrees(shot.fieldOfView);
     }
     void Awake() override { LateUpdate(); }
     std::string TypeName() const override { return "FitCamera"; }
+
+private:
+    struct Shot {
+        float height = 6.0f;       // [Units: m] above the road
+        float tilt = 0.3f;         // [Units: rad] down from level
+        float fieldOfView = 1.0f;  // [Units: rad] vertical
+    };
+
+    // The tilt and field of view that put the far wall's top at `sky` and the gunner's feet at
+    // `feet` from a camera at that height.
+    static Shot Aim(float height, float sky, float feet) {
+        const float back = kGunnerPosition.z - kBehind;
+        // Angles above level of the far wall's top edge and the gunner's feet.
+        const float wall = std::atan2(kFarWallHeight - height, kRoadFarZ + kFarWallGap - back);
+        const float ground = std::atan2(-height, kGunnerPosition.z - back);
+        const float top = 2.0f * sky - 1.0f, bottom = 2.0f * feet - 1.0f;  // [-1..1] of the view
+        // tan(wall + tilt) / tan(ground + tilt) falls from 0 to minus infinity as the tilt grows.
+        auto ratio = [&](float tilt) { return std::tan(wall + tilt) / std::tan(ground + tilt); };
+        float lo = -wall + 1e-4f, hi = -ground - 1e-4f;
+        for (int i = 0; i < 40; ++i) {
+            const float mid = 0.5f * (lo + hi);
+            (ratio(mid) > top / bottom ? lo : hi) = mid;
+        }
+        Shot shot;
+        shot.height = height;
+        shot.tilt = 0.5f * (lo + hi);
+        shot.fieldOfView = 2.0f * std::atan(std::tan(wall + shot.tilt) / top);
+        return shot;
+    }
+
+    // How far across the screen the cannons' outer wheels reach in that shot [half-widths].
+    static float CannonsAcross(const Shot& shot, float aspect) {
+        const float back = kGunnerPosition.z - kBehind;
+        float reach = 0.0f;
+        for (float y : {0.0f, kCannonHeight}) {
+            const vec3 d = kCanon2Position + vec3(kCannonHalfWidth, y, 0.0f) - vec3(0.0f, shot.height, back);
+            const float depth = d.z * std::cos(shot.tilt) - d.y * std::sin(shot.tilt);
+            reach = std::max(reach, d.x / (depth * std::tan(shot.fieldOfView * 0.5f) * aspect));
+        }
+        return reach;
+    }
+
+    // The lowest camera that keeps the cannons in view: a higher one looks down more steeply and
+    // shows the far road smaller.
+    static Shot Frame(float aspect, float sky, float feet) {
+        float lo = 3.0f, hi = 20.0f;  // [Units: m]
+        if (CannonsAcross(Aim(lo, sky, feet), aspect) <= kCannonsAcross) return Aim(lo, sky, feet);
+        for (int i = 0; i < 30; ++i) {
+            const float mid = 0.5f * (lo + hi);
+            (CannonsAcross(Aim(mid, sky, feet), aspect) > kCannonsAcross ? lo : hi) = mid;
+        }
+        return Aim(hi, sky, feet);
+    }
+
+    static constexpr float kFarWallHeight = 3.0f;    // the top of "Obstacle_Far"
+    static constexpr float kFarWallGap = 3.5f;       // its near face behind the road's far end
+    static constexpr float kCannonHalfWidth = 0.8f;  // the wheels out from the cannon's middle
+    static constexpr float kCannonHeight = 1.2f;
+
+    engine::ScreenSize framed_{0, 0};
+    engine::ScreenInsets framedInsets_;
 };
 
 void BuildCamera(engine::Engine& e, const LevelLook& look) {
-    // Portrait view from behind and above the gunner, down the road: he stands whole above the
-    // support buttons and the far end of the road shows below the top bar.
+    // Portrait view from behind and above the gunner, down the road (FitCamera frames it).
     engine::SceneObject& cam = e.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
     cam.SetPosition(kGunnerPosition + vec3(0.0f, 6.0f, -7.0f));

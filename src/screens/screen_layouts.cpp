@@ -1,6 +1,7 @@
 #include "screens/screen_layouts.h"
 
 #include <algorithm>
+#include <map>
 
 #include "data/content.h"
 #include "platform/core/log.h"
@@ -21,9 +22,10 @@
 namespace screens {
 namespace {
 
-// The folder of one run: the engine's (Engine::State).
+// The folder of one run, and the last layout of each file that built: the engine's (Engine::State).
 struct LayoutPlace {
     std::filesystem::path folder;
+    std::map<std::string, engine::ui::LayoutFile> lastGood;
 };
 
 std::filesystem::path& Folder(engine::Engine& e) {
@@ -70,14 +72,32 @@ bool CheckLayouts(const std::filesystem::path& folder, std::string& error) {
 
 bool LoadLayout(engine::Engine& engine, engine::SceneObject& parent, const std::string& fileName,
                 engine::ui::LayoutBindings& bindings) {
+    // The last layout of each file that built, so a bad edit saved while the game runs leaves the
+    // screen as it was instead of without buttons.
+    std::map<std::string, engine::ui::LayoutFile>& lastGood = engine.State<LayoutPlace>().lastGood;
     std::string error;
     engine::ui::LayoutFile layout;
     const std::filesystem::path& chosen = Folder(engine);
     const std::filesystem::path folder = chosen.empty() ? data::DefaultContentFolder() / "layouts" : chosen;
-    if (engine::ui::ReadLayout((folder / fileName).string(), layout, error) &&
-        engine::ui::BuildLayout(engine, parent, layout, bindings, error))
-        return true;
-    engine::Log::Error(error);
+    const std::string path = (folder / fileName).string();
+    const size_t before = parent.children().size();
+    if (engine::ui::ReadLayout(path, layout, error)) {
+        if (engine::ui::BuildLayout(engine, parent, layout, bindings, error)) {
+            lastGood[path] = std::move(layout);
+            return true;
+        }
+        // What the refused layout built so far goes, so the kept one is not drawn under it.
+        while (parent.children().size() > before) engine.DestroyImmediate(parent.children().back());
+    }
+    auto kept = lastGood.find(path);
+    if (kept == lastGood.end()) {
+        engine::Log::Error(error);
+        return false;
+    }
+    engine::Log::Error(error + " (" + fileName + " refused; the last good layout stays)");
+    std::string keptError;
+    if (engine::ui::BuildLayout(engine, parent, kept->second, bindings, keptError)) return true;
+    engine::Log::Error(keptError);
     return false;
 }
 

@@ -300,6 +300,17 @@ void UIInGameManager::PressButtonReplay() {
     engine().LoadScene(LevelSceneName(userData.level));
 }
 
+bool UIInGameManager::PauseForInterruption() {
+    engine::SceneObject* panel = pausePanel.get();
+    const engine::SceneObject* end = endGamePanel.get();
+    // Already waiting: paused, a tutorial holding the clock, or the fight over.
+    if (!panel || panel->activeSelf() || (end && end->activeInHierarchy()) || engine().time().timeScale <= 0.0f)
+        return false;
+    engine().SetTimeScale(0.0f);
+    panel->SetActive(true);
+    return true;
+}
+
 engine::Routine UIInGameManager::WaitShowPanel(engine::ObjectRef panel) {
     co_await engine::Seconds(0.1f);
     engine().SetTimeScale(0.0f);

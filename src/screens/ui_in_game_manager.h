@@ -97,6 +97,10 @@ public:
     void PressButtonContinue();
     void PressButtonHome();
     void PressButtonReplay();
+    // The app was interrupted (another app, a call, the lock screen): the fight waits under the
+    // pause panel, as the pause button leaves it, until the player continues. No button sound and
+    // no advertisement, since nobody pressed anything. False when the fight was not running.
+    bool PauseForInterruption();
 
     void OnEnable() override;
     std::string TypeName() const override { return "UIInGameManager"; }

@@ -30,6 +30,8 @@ AccountManager& AccountManager::Instance() {
 }
 
 void AccountManager::Forget() {
+    // The end of the process writes what waits for the store.
+    FlushPrefs();
     Slot().reset();
 }
 
@@ -43,6 +45,13 @@ std::optional<std::string> AccountManager::ReadCached(std::optional<std::string>
 void AccountManager::WriteCached(std::optional<std::string>& cache, const char* key, const std::string& value) {
     cache = value;
     telemetry::StoreString(key, value);
+}
+
+std::string AccountManager::ShownDeviceId(const std::string& id) {
+    // The desktop's stand-in names no device.
+    if (id == "UnSupported") return id;
+    constexpr size_t kShown = 4;
+    return id.substr(0, id.size() > kShown * 2 ? kShown : 0) + "<hidden>";
 }
 
 std::optional<std::string> AccountManager::DeviceId() {

@@ -31,6 +31,10 @@ public:
 
     std::string Platform() const;  // "ios" on the iPhone platform, otherwise "android"
 
+    // The device id as logs and transcripts show it: the advertising id follows the player across
+    // apps, so only a prefix that tells devices apart ("38f2…"). Only the server gets it whole.
+    static std::string ShownDeviceId(const std::string& id);
+
 private:
     static std::optional<std::string> ReadCached(std::optional<std::string>& cache, const char* key);
     static void WriteCached(std::optional<std::string>& cache, const char* key, const std::string& value);

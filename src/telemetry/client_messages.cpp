@@ -29,6 +29,7 @@ nlohmann::json CSInitSession::ToLogJson() const {
     nlohmann::json shown = ToJson();
     // The push token identifies the device to anyone who reads the log; only the server gets it.
     if (fcmToken) shown["fcmToken"] = "<hidden>";
+    if (deviceId) shown["deviceId"] = AccountManager::ShownDeviceId(*deviceId);
     return shown;
 }
 

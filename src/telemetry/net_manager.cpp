@@ -68,6 +68,8 @@ void NetManager::Destroy() {
     if (!Slot()) return;
     // A rewrite still waiting for the end of the frame's network work is written now.
     if (Slot()->rewritePending_) Slot()->RewriteQueueFile();
+    // So do preferences waiting for their commit.
+    FlushPrefs();
     if (Slot()->manager) Slot()->manager->Close();
     Slot().reset();
 }

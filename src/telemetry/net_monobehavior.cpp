@@ -5,6 +5,7 @@
 #include "telemetry/account_manager.h"
 #include "telemetry/advertising_id.h"
 #include "telemetry/net_manager.h"
+#include "telemetry/persist.h"
 
 namespace telemetry {
 
@@ -27,6 +28,10 @@ void NetMonobehavior::Start() {
     // Every start asks again, so a changed identifier replaces the stored one.
     AdvertisingId::Platform().Request(
         [](const std::string& id, bool, const std::string&) { AccountManager::Instance().SetDeviceId(id); });
+}
+
+void NetMonobehavior::Update() {
+    if (!IsDuplicate()) FlushDuePrefs();
 }
 
 void NetMonobehavior::OnDestroy() {

@@ -14,6 +14,8 @@ public:
     NetMonobehavior();
 
     void Start() override;
+    // Commits the client's preferences that waited for their turn (telemetry/persist.h).
+    void Update() override;
     void OnDestroy() override;
 };
 

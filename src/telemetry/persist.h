@@ -1,8 +1,12 @@
 #pragma once
-// Preference writes of the telemetry client. A write made while the frame handles network work
-// waits for the end of that work, and only the last value of a key is written: a server that
-// repeats a message a thousand times in a frame costs one commit, not a thousand. The value
-// is in the caller's cache at once. Main thread only.
+// Preference writes of the telemetry client. The value is in the caller's cache at once; the
+// store gets it at the end of the frame's network work, one commit carrying every key that
+// changed (only the last value of each). A few changes commit at once; past a burst of eight,
+// at most one commit a second: a server that sends a message a frame, or a thousand, cannot
+// force an fsync'd commit per message. What waits is written once its turn comes
+// (`FlushDuePrefs`, every frame) and when the client stops or its caches are dropped.
+// Main thread only.
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -15,7 +19,17 @@ struct PersistCounts {
 };
 PersistCounts& Counts();
 
+inline constexpr std::chrono::milliseconds kPrefCommitInterval{1000};
+inline constexpr int kPrefCommitBurst = 8;
+
 void StoreInt(const std::string& key, int value);
 void StoreString(const std::string& key, std::string value);
+
+// Commits what waits when the rate allows.
+void FlushDuePrefs();
+// Commits what waits now (the client stops, the game quits).
+void FlushPrefs();
+// Keys written but not yet committed.
+std::size_t PendingPrefs();
 
 }  // namespace telemetry

@@ -33,6 +33,7 @@ std::optional<RemoteConfigData>& RemoteConfigManager::Data() {
 }
 
 void RemoteConfigManager::Forget() {
+    FlushPrefs();
     Data().reset();
 }
 

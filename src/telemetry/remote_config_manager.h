@@ -16,7 +16,7 @@ public:
     // Replaces the record and stores it at once.
     static void SetConfig(const RemoteConfigData& config);
 
-    // Forgets the values in memory, as a new process would.
+    // Forgets the values in memory, as a new process would (what waits for the store is written).
     static void Forget();
 
 private:

@@ -1,5 +1,6 @@
-// Replays the seed corpora of the content, record and driver-line fuzzers through their entry
-// points in the ordinary sanitized build; each entry aborts on a broken invariant.
+// Replays the seed corpora of the content, record, driver-line, layout, settings, store snapshot
+// and WebSocket fuzzers through their entry points in the ordinary sanitized build; each entry
+// aborts on a broken invariant.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,10 @@
 #include "../../fuzz/app/driver_line_entry.h"
 #include "../../fuzz/data/content_entry.h"
 #include "../../fuzz/data/record_entry.h"
+#include "../../fuzz/layout/layout_entry.h"
+#include "../../fuzz/settings/settings_entry.h"
+#include "../../fuzz/store/snapshot_entry.h"
+#include "../../fuzz/websocket/websocket_entry.h"
 
 namespace {
 
@@ -36,6 +41,21 @@ TEST(FuzzCorpus, StoredRecords) {
 }
 TEST(FuzzCorpus, DriverLines) {
     Replay("app/corpus", HandleDriverLine);
+}
+TEST(FuzzCorpus, LayoutFiles) {
+    Replay("layout/corpus", LoadLayoutBytes);
+}
+TEST(FuzzCorpus, SettingsFiles) {
+    Replay("settings/corpus", LoadSettingsBytes);
+}
+TEST(FuzzCorpus, ServerAddresses) {
+    Replay("settings/url_corpus", ParseServerAddress);
+}
+TEST(FuzzCorpus, BrowserStoreSnapshots) {
+    Replay("store/corpus", ReadSnapshotBytes);
+}
+TEST(FuzzCorpus, WebSocketUpgradesAndFrames) {
+    Replay("websocket/corpus", ServeWebSocketBytes);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The push token identifies the device: the driver's state never shows it, as the log does not.
+// The push token and the advertising id identify the device: the driver's state never shows it, as the log does not.
 #include "home_script.h"
 #include "platform/store/pref_store.h"
 
@@ -13,6 +13,7 @@ TEST(PushToken, StateHidesTheStoredPushToken) {
         engine::Database db;
         ASSERT_TRUE(db.Open(dir.path).ok);
         ASSERT_TRUE(engine::PrefStore(db).SetString("zsdk_key_fcm_token", "fcm-secret-123").ok);
+        ASSERT_TRUE(engine::PrefStore(db).SetString("zsdk_key_device_id", "38f2c0de-1111-4222-8333-944455556666").ok);
     }
     Script s;
     s.Home().State("home");
@@ -20,6 +21,9 @@ TEST(PushToken, StateHidesTheStoredPushToken) {
     ASSERT_TRUE(r.complete) << r.stderrText;
     EXPECT_EQ(r["home"]["prefs"]["zsdk_key_fcm_token"], "<hidden>");
     EXPECT_EQ(r["home"].dump().find("fcm-secret-123"), std::string::npos);
+    // The advertising id as well: a prefix is enough to tell devices apart.
+    EXPECT_EQ(r["home"]["prefs"]["zsdk_key_device_id"], "38f2<hidden>");
+    EXPECT_EQ(r["home"].dump().find("38f2c0de"), std::string::npos);
 }
 
 }  // namespace

@@ -74,4 +74,19 @@ TEST(UnsavedNotice, AStoreThatCannotBeWrittenIsToldOnceAndNeverAsMissingGold) {
     EXPECT_TRUE(Active(again, "UIEquipManager.bBuy"));
 }
 
+// A shared-memory file that is a folder leaves the store readable but not writable: the player
+// sees the saved profile and is told at once, before any save has failed, and the log says why.
+TEST(UnsavedNotice, AStoreLeftReadOnlyByItsFilesSaysSoAtOnce) {
+    e2e::TempDir data;
+    ASSERT_TRUE(PrepareProfile(data.path.string(), [](json& p) { p["gold"] = 4100; }));
+    std::filesystem::create_directory(data.path / "roadhold.db-shm");
+    Script s;
+    s.Home().State("home");
+    Script::Result r = s.Run(data.path.string());
+    ASSERT_TRUE(r.complete) << r.stderrText;
+    EXPECT_EQ(Gold(r["home"]), 4100);
+    EXPECT_EQ(r["home"]["toast"]["text"], "Progress cannot be saved");
+    EXPECT_NE(r.stderrText.find("roadhold.db-shm is not a regular file"), std::string::npos) << r.stderrText;
+}
+
 }  // namespace

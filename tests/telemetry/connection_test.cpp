@@ -59,6 +59,19 @@ TEST_F(ConnectionTest, FirstRunSendsInitSessionOnlyOnceTheAdvertisingIdArrives) 
     EXPECT_EQ(sent[0].data["code"], -1);
 }
 
+// The advertising id follows the player across apps: the server gets it whole, the log a prefix.
+TEST_F(ConnectionTest, TheAdvertisingIdReachesTheServerButOnlyItsPrefixTheLog) {
+    StartClient();
+    connection_->Connect("sock-1");
+    log_.Take();
+    adId_->Answer("38f2c0de-1111-4222-8333-944455556666");
+    const auto sent = connection_->EmittedAs("cs_init_session");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].data["deviceId"], "38f2c0de-1111-4222-8333-944455556666");
+    EXPECT_FALSE(log_.Contains("38f2c0de"));
+    EXPECT_TRUE(log_.Contains(R"("deviceId":"38f2<hidden>")"));
+}
+
 TEST_F(ConnectionTest, UnsupportedAdvertisingIdIsStoredAndTheSessionStillOpens) {
     UseAdvertisingId(false);
     StartClient();

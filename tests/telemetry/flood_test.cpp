@@ -1,12 +1,14 @@
-// A server that floods the client with session and configuration messages: frames keep running,
-// what waits for them stays bounded, and the store and the queue file are written at most once
-// a frame however many messages arrive.
+// A server that floods the client with session and configuration messages while only frames run
+// (nobody asks for the log): frames keep running, what waits for them and the log kept for the
+// driver stay bounded, the queue file is written at most once a frame and the preferences at
+// most once a second however many messages arrive.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
 #include "../../fuzz/link/scripted_peer.h"
+#include "platform/core/log.h"
 #include "platform/net/socket_io_options.h"
 #include "platform/store/pref_store.h"
 #include "telemetry/persist.h"
@@ -36,7 +38,8 @@ protected:
     engine::ScriptedPeer peer_;
 };
 
-TEST_F(FloodTest, ThousandsOfMessagesCostOneWriteOfEachKindAFrame) {
+TEST_F(FloodTest, ThousandsOfMessagesCostBoundedRoomAndFewWrites) {
+    engine::LogCapture kept(1000);  // as the driver keeps lines for `state`, with a smaller bound
     telemetry::AccountManager::Instance().SetDeviceId("device-1");
     telemetry::NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
     ASSERT_TRUE(peer_.WaitForConnections(1));
@@ -47,6 +50,7 @@ TEST_F(FloodTest, ThousandsOfMessagesCostOneWriteOfEachKindAFrame) {
     ASSERT_TRUE(peer_.Sync());
 
     const telemetry::PersistCounts before = telemetry::Counts();
+    const auto started = std::chrono::steady_clock::now();
     constexpr int kFrames = 10;
     constexpr int kPerFrame = 1000;
     std::size_t mostWaiting = 0;
@@ -66,15 +70,25 @@ TEST_F(FloodTest, ThousandsOfMessagesCostOneWriteOfEachKindAFrame) {
     EXPECT_EQ(engine_.time().frameCount, kFrames + 1);
     EXPECT_LE(mostWaiting, engine::SocketIoOptions{}.maxPendingEvents + 4);
     const telemetry::PersistCounts& after = telemetry::Counts();
-    EXPECT_LE(after.storeWrites - before.storeWrites, 2u * kFrames);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    EXPECT_LE(after.storeWrites - before.storeWrites,
+              static_cast<std::size_t>(telemetry::kPrefCommitBurst + 1 + seconds.count()));
     EXPECT_LE(after.queueFileWrites - before.queueFileWrites, static_cast<std::size_t>(kFrames));
     EXPECT_TRUE(log_.Contains("server events dropped while the game was behind"));
+    // The newest lines are kept, after one line saying how many older ones went.
+    const auto lines = kept.Take();
+    EXPECT_EQ(lines.size(), 1001u);
+    EXPECT_EQ(lines.front().text.rfind("log capture full: ", 0), 0u) << lines.front().text;
+    EXPECT_NE(lines.back().text.find("remoteConfigData"), std::string::npos) << lines.back().text;
 
-    // What was stored is the last message handled, and the session is open.
+    // The session is open; what waits for its commit is written when the client stops, and what
+    // was stored is the last message handled.
+    EXPECT_TRUE(telemetry::NetManager::Instance().IsOnline());
+    telemetry::NetManager::Destroy();
+    EXPECT_EQ(telemetry::PendingPrefs(), 0u);
     const int code = telemetry::AccountManager::Instance().Code();
     EXPECT_GT(code, 0);
     EXPECT_EQ(engine::PrefStore(engine::Database::Get(engine_)).GetInt(telemetry::AccountManager::KeyCode), code);
-    EXPECT_TRUE(telemetry::NetManager::Instance().IsOnline());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "../../fuzz/link/link_entry.h"
 #include "../../fuzz/queue_file/queue_file_entry.h"
 #include "../../fuzz/telemetry/server_message_entry.h"
+#include "../../fuzz/telemetry/stored_config_entry.h"
 #include "telemetry/server_messages.h"
 
 namespace {
@@ -46,6 +47,10 @@ TEST(ServerMessageCorpus, EverySeedIsReceivedWithoutCrashing) {
 
 TEST(LinkCorpus, EverySeedGoesThroughTheLinkIntoTheGameWithoutCrashing) {
     Replay(ROADHOLD_LINK_CORPUS, telemetry::ReceiveLinkFrames);
+}
+
+TEST(StoredConfigCorpus, EverySeedReadsBackTheSame) {
+    Replay(ROADHOLD_STORED_CONFIG_CORPUS, telemetry::ReadStoredConfig);
 }
 
 TEST(QueueFileCorpus, EverySeedIsReadWithoutCrashing) {

@@ -11,7 +11,10 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <set>
 
+#include "drawable_text.h"
+#include "platform/core/log.h"
 #include "platform/render/internal/glyph_atlas.h"
 #include "platform/render/internal/text_cache.h"
 #include "support/temp_folder.h"
@@ -103,6 +106,54 @@ TEST_F(GlyphAtlas, CharactersNotBakedAreLeftOutAndEmptyLinesHaveNoWidth) {
     EXPECT_EQ(withSnowman, plain);
     EXPECT_TRUE(engine::glyphs::Compose(face, "\xE2\x98\x83", empty).empty());
     EXPECT_EQ(empty, 0);
+}
+
+TEST_F(GlyphAtlas, ADrawnCharacterTheBakeLeftOutIsAnErrorLineOnce) {
+    const Face& face = FaceOf(32, true);
+    std::vector<std::string> errors;
+    const int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(text);
+    });
+    std::set<uint32_t> reported;
+    // Lines are split before they are composed; control characters are never missing.
+    EXPECT_TRUE(engine::glyphs::MissingGlyphs(face, "Sound\tOn 100%").empty());
+    EXPECT_EQ(engine::glyphs::MissingGlyphs(face, "\xE2\x9C\x94 on \xE2\x9C\x94 \xE2\x98\x83"),
+              (std::vector<uint32_t>{0x2714, 0x2603}));
+    engine::glyphs::ReportMissingGlyphs(face, "\xE2\x9C\x94 Music", reported);
+    engine::glyphs::ReportMissingGlyphs(face, "\xE2\x9C\x94 Sound", reported);
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(errors, std::vector<std::string>{"glyph atlas: no glyph for U+2714 in \"\xE2\x9C\x94 Music\""});
+}
+
+TEST(DrawableText, StringsAreGatheredWhereverTheyAreWritten) {
+    // Code: escapes decoded, comments and character literals left out.
+    const std::string code = R"cpp(
+        // "\xE2\x98\x83" only in a comment
+        /* "\u2603" */
+        const char c = '"';
+        int n = 1'000;
+        Sprite hand{.glyph = "\xE2\x98\x9D", .label = u8"Play \u25B6"};
+        auto s = R"x(caf\xe9 \u2699)x";
+        ShowToast("Ads is not available!\n");
+    )cpp";
+    EXPECT_EQ(
+        atlas::CppStringLiterals(code),
+        (std::vector<std::string>{"\xE2\x98\x9D", "Play \xE2\x96\xB6", "caf\\xe9 \\u2699", "Ads is not available!\n"}));
+    // Tables and layouts: every string value, \u escapes decoded.
+    const auto dir = std::filesystem::temp_directory_path() / ("roadhold_text_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "layouts");
+    std::ofstream(dir / "layouts" / "home.json") << R"({"widgets": [{"label": "\u2699", "size": [1, 2]}]})";
+    std::ofstream(dir / "screen.cpp") << "Glyph(\"\\xE2\\x9C\\x94\");";
+    std::ofstream(dir / "notes.txt") << "\xE2\x98\x83";
+    std::set<uint32_t> found;
+    std::string error;
+    EXPECT_TRUE(atlas::CollectAll({dir}, found, error)) << error;
+    EXPECT_TRUE(found.contains(0x2699));
+    EXPECT_TRUE(found.contains(0x2714));
+    EXPECT_FALSE(found.contains(0x2603));  // not a file the game reads its texts from
+    std::ofstream(dir / "broken.json") << "{";
+    EXPECT_FALSE(atlas::CollectAll({dir}, found, error));
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(GlyphAtlas, ACutOrForeignFileIsRefused) {

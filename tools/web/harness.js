@@ -58,8 +58,9 @@ async function startServer() {
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
-// A page of the game at a phone's size; resolves once the driver answers. `query` goes on the URL.
-async function openGame(browser, base, { query = '', width = 405, height = 720, scale = 2, touch = true } = {}) {
+// A page of the game at a phone's size; resolves once the driver answers. `query` goes on the URL;
+// `insets` ({top, bottom, left, right} in CSS px) stand for a notch and a home indicator.
+async function openGame(browser, base, { query = '', width = 405, height = 720, scale = 2, touch = true, insets = null } = {}) {
   // Each page its own profile, so one test's saves never show in another's.
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -72,6 +73,10 @@ async function openGame(browser, base, { query = '', width = 405, height = 720, 
   page.on('console', (m) => logs.push(m.text()));
   page.on('pageerror', (e) => logs.push('page error: ' + e.message));
   await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: touch, hasTouch: touch });
+  if (insets) {
+    page.cdp = await page.createCDPSession();
+    await page.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  }
   await page.goto(base + (query ? '?' + query : ''), { waitUntil: 'load' });
   await page.waitForFunction('globalThis.roadhold && globalThis.roadhold.ready', { timeout: 30000 });
   await page.evaluate('globalThis.roadhold.ready');
@@ -104,4 +109,55 @@ async function waitForScene(page, scene, seconds) {
   throw new Error(`${scene} did not come within ${seconds} s`);
 }
 
-module.exports = { waitForScene, ROOT, WEB, findChromium, skipReason, launch, startServer, openGame, command, untilScene };
+// One Chromium and one server for all the tests of a file: up before the first, closed after the
+// last. Nothing starts when the file's tests are skipped.
+function sharedBrowser(test, skip) {
+  const shared = { browser: null, site: null };
+  test.before(async () => {
+    if (skip) return;
+    shared.browser = await launch();
+    shared.site = await startServer();
+  });
+  test.after(async () => {
+    if (shared.browser) await shared.browser.close();
+    if (shared.site) shared.site.server.close();
+  });
+  return shared;
+}
+
+// The phones and the tablet the page is checked and pictured at: CSS pixels, pixel ratio, and the
+// safe area of a notch and a home bar where the device has them.
+const PHONE_SIZES = [
+  { width: 360, height: 640, scale: 2, insets: null },
+  { width: 390, height: 844, scale: 3, insets: { top: 47, bottom: 34 } },
+  { width: 412, height: 915, scale: 2.625, insets: { top: 24, bottom: 0 } },
+  { width: 430, height: 932, scale: 3, insets: { top: 59, bottom: 34 } },
+  { width: 768, height: 1024, scale: 2, insets: { top: 24, bottom: 20 } },
+];
+
+// A command-line tool's body with Chromium and the server over build/web, both closed after it;
+// a failure is printed and the process exits 1. Where Chromium cannot run, `what` is skipped
+// (or fails, when `required`) with the reason.
+function runWithBrowser(what, body, { required = false } = {}) {
+  (async () => {
+    const why = skipReason();
+    if (why) {
+      if (required) throw new Error(`cannot make ${what}: ${why}`);
+      console.log(`${what} skipped: ${why}`);
+      return;
+    }
+    const browser = await launch();
+    const site = await startServer();
+    try {
+      await body(browser, site);
+    } finally {
+      await browser.close();
+      site.server.close();
+    }
+  })().catch((e) => {
+    console.error(e);
+    process.exit(1);
+  });
+}
+
+module.exports = { PHONE_SIZES, runWithBrowser, sharedBrowser, waitForScene, ROOT, WEB, findChromium, skipReason, launch, startServer, openGame, command, untilScene };

@@ -21,6 +21,12 @@ public:
     virtual void Stop(VoiceId voice, double now) = 0;
     // Once a frame, after the sources moved on: a back end that mixes by the clock mixes up to it.
     virtual void Advance(double /*now*/) {}
+    // Stills every voice where it is (the app went to the background) or lets them go on.
+    virtual void SetPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
+
+private:
+    bool paused_ = false;
 };
 
 // Headless back end: records every call so tests and the driver can read what sounded.

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -16,6 +17,7 @@ struct SdlMixer::Impl {
     std::mutex mutex;
     std::optional<MixBus> bus;
     bool warnedFull = false;
+    bool paused = false;  // the bus is hooked as music, which Mix_Pause does not reach
 
     ~Impl() {
         Mix_HookMusic(nullptr, nullptr);  // waits for a fill under way
@@ -28,6 +30,10 @@ struct SdlMixer::Impl {
         const int channels = impl->bus->settings().channels;
         const int frames = len / static_cast<int>(sizeof(int16_t)) / channels;
         std::lock_guard lock(impl->mutex);
+        if (impl->paused) {
+            std::memset(stream, 0, static_cast<size_t>(len));
+            return;
+        }
         impl->bus->Render(reinterpret_cast<int16_t*>(stream), frames);
     }
 };
@@ -84,6 +90,13 @@ void SdlMixer::SetVolume(VoiceId voice, float volume, double) {
 void SdlMixer::Stop(VoiceId voice, double) {
     std::lock_guard lock(impl_->mutex);
     impl_->bus->Stop(voice);
+}
+
+void SdlMixer::SetPaused(bool paused) {
+    if (paused == this->paused()) return;
+    AudioMixer::SetPaused(paused);
+    std::lock_guard lock(impl_->mutex);
+    impl_->paused = paused;
 }
 
 int SdlMixer::playingChannels() const {

@@ -19,6 +19,7 @@ public:
     void Play(VoiceId voice, const AudioClipPtr& clip, float volume, bool loop, double now) override;
     void SetVolume(VoiceId voice, float volume, double now) override;
     void Stop(VoiceId voice, double now) override;
+    void SetPaused(bool paused) override;
 
     int playingChannels() const;  // voices sounding right now
 

@@ -2,7 +2,7 @@
 // Module.roadholdResumeAudio() on the first touch or click, as browsers require.
 mergeInto(LibraryManager.library, {
   // Filled by roadhold_audio_open: the library's objects are written out as text at link time.
-  $RoadholdAudio: { ctx: null, buffers: null, voices: null },
+  $RoadholdAudio: { ctx: null, buffers: null, voices: null, master: null },
 
   roadhold_audio_open__deps: ['$RoadholdAudio'],
   roadhold_audio_open: function () {
@@ -13,10 +13,24 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       return 0;
     }
+    // The same headroom as the desktop's mix: each voice at half its volume, and a limiter on the
+    // sum that holds the peaks under -1 dBFS when a busy fight stacks many voices.
+    var limiter = RoadholdAudio.ctx.createDynamicsCompressor();
+    limiter.threshold.value = -1;
+    limiter.knee.value = 0;
+    limiter.ratio.value = 20;
+    limiter.attack.value = 0.001;
+    limiter.release.value = 0.25;
+    limiter.connect(RoadholdAudio.ctx.destination);
+    RoadholdAudio.master = limiter;
     RoadholdAudio.buffers = [];
     RoadholdAudio.voices = new Map();
     Module.roadholdResumeAudio = function () {
       if (RoadholdAudio.ctx.state !== 'running') RoadholdAudio.ctx.resume();
+    };
+    // The page stills the sound while it is hidden or the game is paused under it.
+    Module.roadholdSuspendAudio = function () {
+      if (RoadholdAudio.ctx.state === 'running') RoadholdAudio.ctx.suspend();
     };
     Module.roadholdAudioState = function () { return RoadholdAudio.ctx.state; };
     Module.roadholdVoices = function () { return RoadholdAudio.voices.size; };
@@ -40,8 +54,8 @@ mergeInto(LibraryManager.library, {
     source.buffer = RoadholdAudio.buffers[buffer];
     source.loop = !!loop;
     var gain = ctx.createGain();
-    gain.gain.value = volume;
-    source.connect(gain).connect(ctx.destination);
+    gain.gain.value = volume * 0.5;
+    source.connect(gain).connect(RoadholdAudio.master);
     source.onended = function () {
       var v = RoadholdAudio.voices.get(voice);
       if (v && v.source === source) RoadholdAudio.voices.delete(voice);
@@ -53,7 +67,7 @@ mergeInto(LibraryManager.library, {
   roadhold_audio_volume__deps: ['$RoadholdAudio'],
   roadhold_audio_volume: function (voice, volume) {
     var v = RoadholdAudio.voices.get(voice);
-    if (v) v.gain.gain.value = volume;
+    if (v) v.gain.gain.value = volume * 0.5;
   },
 
   roadhold_audio_stop__deps: ['$RoadholdAudio'],

@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/core/safe_file.h"
+
 namespace engine {
 namespace {
 
@@ -84,6 +86,7 @@ namespace {
 class FileSink {
 public:
     FileSink(std::string path, size_t maxBytes) : path_(std::move(path)), maxBytes_(maxBytes) { Open(); }
+    const std::string& error() const { return error_; }
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
     ~FileSink() {
@@ -105,7 +108,7 @@ public:
 
 private:
     void Open() {
-        file_ = std::fopen(path_.c_str(), "a");
+        file_ = OpenAppendFile(path_, error_);
         if (file_ == nullptr) return;
         std::error_code ec;
         const auto size = std::filesystem::file_size(path_, ec);
@@ -124,20 +127,32 @@ private:
     size_t maxBytes_;
     std::FILE* file_ = nullptr;
     size_t written_ = 0;
+    std::string error_;
 };
 
 }  // namespace
 
 int AddFileSink(const std::string& path, size_t maxBytes) {
     auto sink = std::make_shared<FileSink>(path, maxBytes);
-    if (!sink->ok()) return 0;
+    if (!sink->ok()) {
+        Log::Error(path + " " + sink->error() + "; the log goes to the terminal only");
+        return 0;
+    }
     return Log::AddSink([sink](LogLevel level, std::string_view text) { sink->Write(level, text); });
 }
 
-LogCapture::LogCapture() : mutex_(new std::mutex) {
+LogCapture::LogCapture(size_t maxLines) : mutex_(new std::mutex), maxLines_(maxLines < 2 ? 2 : maxLines) {
     id_ = Log::AddSink([this](LogLevel level, std::string_view text) {
         std::lock_guard lock(*mutex_);
-        lines_.push_back({level, std::string(text)});
+        if (lines_.size() >= maxLines_) {
+            // Oldest out, and one line (kept first) saying how many went since the last Take.
+            if (dropped_ == 0) lines_.push_front({LogLevel::Warning, {}});
+            lines_.erase(lines_.begin() + 1);
+            ++dropped_;
+            lines_.front().text = "log capture full: " + std::to_string(dropped_) + " older lines dropped";
+        }
+        // A line past the bound keeps its start, which says what it was.
+        lines_.push_back({level, std::string(text.substr(0, kMaxLineBytes))});
     });
 }
 
@@ -148,8 +163,9 @@ LogCapture::~LogCapture() {
 
 std::vector<LogCapture::Line> LogCapture::Take() {
     std::lock_guard lock(*mutex_);
-    std::vector<Line> out;
-    out.swap(lines_);
+    std::vector<Line> out(std::make_move_iterator(lines_.begin()), std::make_move_iterator(lines_.end()));
+    lines_.clear();
+    dropped_ = 0;
     return out;
 }
 

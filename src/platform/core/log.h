@@ -1,6 +1,7 @@
 #pragma once
 // Diagnostic log: information, warning and error lines fanned out to pluggable sinks.
 // Thread-safe: network and SDK threads may log; sinks are called under one lock.
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -35,17 +36,21 @@ int AddTerminalSink(LogLevel minimum, std::function<bool(std::string_view)> skip
 
 // Appends every line to `path`, one "level text" line each. When the file passes `maxBytes` it
 // becomes `path`.1 (replacing the older one) and a new file starts, so the log stays bounded.
-// Returns 0 (and logs nothing) when the file cannot be opened.
+// Returns 0, with an error line, when the file cannot be opened or is no plain file.
 int AddFileSink(const std::string& path, size_t maxBytes = 4u << 20);
 
-// Collects every line while alive; for tests and the automation driver.
+// Collects lines while alive; for tests and the automation driver. Nobody may ask for them for a
+// long time (a game driven by frames alone), so past `maxLines` the oldest go, and the first line
+// kept says how many went.
 class LogCapture {
 public:
     struct Line {
         LogLevel level;
         std::string text;
     };
-    LogCapture();
+    static constexpr size_t kDefaultMaxLines = 10000;
+    static constexpr size_t kMaxLineBytes = 2048;
+    explicit LogCapture(size_t maxLines = kDefaultMaxLines);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -57,7 +62,9 @@ public:
 private:
     int id_ = 0;
     mutable std::mutex* mutex_;
-    std::vector<Line> lines_;
+    size_t maxLines_;
+    size_t dropped_ = 0;
+    std::deque<Line> lines_;
 };
 
 }  // namespace engine

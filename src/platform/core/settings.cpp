@@ -3,30 +3,29 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 
 #include "platform/core/bounded_json.h"
+#include "platform/core/safe_file.h"
 
 #include "platform/core/engine.h"
 
 namespace engine {
 
 bool Settings::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A settings file is a handful of keys; past this it is a mistake (or an endless device).
+    constexpr std::size_t kMaxBytes = 1u << 20;
+    std::string text;
+    std::string why;
+    const FileRead read = ReadBoundedFile(path, kMaxBytes, text, why);
+    if (read == FileRead::Missing) {
         error = path + ": cannot be read";
         return false;
     }
-    // A settings file is a handful of keys; past this it is a mistake (or an endless device).
-    constexpr std::size_t kMaxBytes = 1u << 20;
-    std::string text(kMaxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (static_cast<std::size_t>(in.gcount()) > kMaxBytes) {
-        error = path + ": larger than 1 MiB";
+    if (read == FileRead::Failed) {
+        error = path + ": " + why;
         return false;
     }
-    text.resize(static_cast<std::size_t>(in.gcount()));
     return LoadText(text, error, path);
 }
 

@@ -3,9 +3,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
+#include "platform/device/net_reachable.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -167,18 +166,7 @@ Device Device::Facts(Engine& engine) {
 
 bool Device::IsNetReachable() const {
     if (reachableOverride) return *reachableOverride;
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) != 0) return false;
-    bool reachable = false;
-    for (const ifaddrs* entry = interfaces; entry != nullptr && !reachable; entry = entry->ifa_next) {
-        if (entry->ifa_addr == nullptr) continue;
-        int family = entry->ifa_addr->sa_family;
-        unsigned flags = entry->ifa_flags;
-        reachable = (family == AF_INET || family == AF_INET6) && (flags & IFF_UP) && (flags & IFF_RUNNING) &&
-                    !(flags & IFF_LOOPBACK);
-    }
-    freeifaddrs(interfaces);
-    return reachable;
+    return NetworkReachable();
 }
 
 }  // namespace engine

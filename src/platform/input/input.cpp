@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 
 namespace engine {
@@ -9,9 +11,9 @@ Input& Input::Get(Engine& engine) {
     return engine.AddSystem<Input>();
 }
 
-void Input::Queue(Action action, glm::vec2 position) {
+void Input::Queue(Action action, glm::vec2 position, int finger) {
     if (future_.empty()) future_.emplace_back();
-    future_.back().push_back({action, position});
+    future_.back().push_back({action, position, finger});
 }
 
 void Input::QueueTap(glm::vec2 position) {
@@ -46,36 +48,60 @@ void Input::BeginFrame(Engine& engine) {
     if (future_.empty()) return;
     std::vector<Event> events = std::move(future_.front());
     future_.pop_front();
-    for (const Event& ev : events) {
-        switch (ev.action) {
-            case Action::Press:
+    for (const Event& ev : events) Apply(ev, dt);
+}
+
+Touch* Input::TouchOf(int finger) {
+    for (Touch& t : touches_)
+        if (t.fingerId == finger) return &t;
+    return nullptr;
+}
+
+void Input::Apply(const Event& ev, float dt) {
+    Touch* touch = TouchOf(ev.finger);
+    // The driving finger alone moves the pointer; another finger is only a touch of its own.
+    const bool drives = held_ ? ev.finger == driver_ : ev.action == Action::Press || ev.finger == driver_;
+    switch (ev.action) {
+        case Action::Press:
+            if (drives) {
                 downThisFrame_ = true;
                 held_ = true;
+                driver_ = ev.finger;
                 position_ = ev.position;
-                touches_.clear();
-                touches_.push_back({0, ev.position, glm::vec2(0.0f), dt, TouchPhase::Began});
-                break;
-            case Action::Move:
-                if (!touches_.empty()) {
-                    Touch& t = touches_.front();
-                    t.deltaPosition += ev.position - t.position;
-                    t.position = ev.position;
-                    if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
-                }
-                position_ = ev.position;
-                break;
-            case Action::Release:
+            }
+            if (touch) {
+                // Pressed again without a release in between: a new touch.
+                *touch = {ev.finger, ev.position, glm::vec2(0.0f), dt, TouchPhase::Began};
+            } else {
+                touches_.push_back({ev.finger, ev.position, glm::vec2(0.0f), dt, TouchPhase::Began});
+            }
+            // The driving touch comes first, where single-touch readers look.
+            if (drives && touches_.size() > 1) {
+                auto it = std::find_if(touches_.begin(), touches_.end(),
+                                       [&](const Touch& t) { return t.fingerId == ev.finger; });
+                std::rotate(touches_.begin(), it, it + 1);
+            }
+            break;
+        case Action::Move:
+            if (touch) {
+                touch->deltaPosition += ev.position - touch->position;
+                touch->position = ev.position;
+                if (touch->phase != TouchPhase::Began) touch->phase = TouchPhase::Moved;
+            }
+            if (drives) position_ = ev.position;
+            break;
+        case Action::Release:
+            if (drives) {
                 if (held_) upThisFrame_ = true;
                 held_ = false;
                 position_ = ev.position;
-                if (!touches_.empty()) {
-                    Touch& t = touches_.front();
-                    t.deltaPosition += ev.position - t.position;
-                    t.position = ev.position;
-                    t.phase = TouchPhase::Ended;
-                }
-                break;
-        }
+            }
+            if (touch) {
+                touch->deltaPosition += ev.position - touch->position;
+                touch->position = ev.position;
+                touch->phase = TouchPhase::Ended;
+            }
+            break;
     }
 }
 

@@ -7,6 +7,10 @@
 //   n+1     (held)            false               true            false             Stationary
 //   n+2     move to q         false               true            false             Moved
 //   n+3     release           false               false           true              Ended
+//
+// Of several fingers, the one that went down while none drove the pointer drives it until it
+// lifts; the others are touches only, so a second finger never moves, presses or releases the
+// pointer (and so never spoils the first finger's tap on a button). The mouse is finger 0.
 #include <deque>
 #include <glm/glm.hpp>
 #include <vector>
@@ -43,9 +47,10 @@ public:
     struct Event {
         Action action;
         glm::vec2 position;
+        int finger = 0;
     };
     // Events for the next frame; several calls before a frame add to that same frame.
-    void Queue(Action action, glm::vec2 position);
+    void Queue(Action action, glm::vec2 position, int finger = 0);
     // A press in the next frame, released in the one after.
     void QueueTap(glm::vec2 position);
     // One touch: began at `from`, moved over `frames` frames to `to`, then ended.
@@ -55,11 +60,15 @@ public:
     void BeginFrame(Engine& engine) override;
 
 private:
+    Touch* TouchOf(int finger);
+    void Apply(const Event& ev, float dt);
+
     std::deque<std::vector<Event>> future_;
     bool downThisFrame_ = false;
     bool upThisFrame_ = false;
     bool held_ = false;
     glm::vec2 position_{0.0f};
+    int driver_ = 0;  // the finger driving the pointer while held_
     std::vector<Touch> touches_;
 };
 

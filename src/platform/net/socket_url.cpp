@@ -29,6 +29,8 @@ Decoded<SocketUrl> ParseSocketUrl(std::string_view url) {
     SocketUrl parsed;
     const urls::pct_string_view host = uri->encoded_host_address();
     if (host.empty()) return Result::Fail("no host in " + std::string(url));
+    // Host and path go into the upgrade request as they stand; the parser takes them only
+    // percent-encoded, so no space or control byte can end a line of it or start another header.
     parsed.host = std::string(host.data(), host.size());
     if (uri->has_port()) {
         // The grammar allows any run of digits, an empty one too; a TCP port is 1..65535.

@@ -9,13 +9,9 @@
 namespace engine {
 namespace {
 
-// Reference layout the banner height is written for, and the heights the game's top bar makes
-// room for (short screens get the small banner).
+// Reference layout the ads are drawn for.
 constexpr float kRefWidth = 1080.0f;
 constexpr float kRefHeight = 1920.0f;
-constexpr int kShortScreen = 720;
-constexpr float kShortBanner = 64.0f;
-constexpr float kTallBanner = 106.0f;
 
 float RefScale(ScreenSize s) {
     return std::min(static_cast<float>(s.width) / kRefWidth, static_cast<float>(s.height) / kRefHeight);
@@ -48,9 +44,9 @@ AdLayout AdLayoutFor(ScreenSize screen, bool bannerAtTop) {
     const float w = static_cast<float>(screen.width);
     const float h = static_cast<float>(screen.height);
     const float scale = RefScale(screen);
-    const float bannerHeight = (screen.height <= kShortScreen ? kShortBanner : kTallBanner) * scale;
     AdLayout layout;
-    layout.banner = {{0.0f, bannerAtTop ? h - bannerHeight : 0.0f}, {w, bannerHeight}};
+    const BannerRect banner = BannerPlace(screen, bannerAtTop ? BannerPosition::Top : BannerPosition::Bottom);
+    layout.banner = {{banner.x, banner.y}, {banner.width, banner.height}};
     const float side = 140.0f * scale;
     const float margin = 40.0f * scale;
     layout.closeButton = {{w - margin - side, h - margin - side}, {side, side}};
@@ -60,10 +56,11 @@ AdLayout AdLayoutFor(ScreenSize screen, bool bannerAtTop) {
 void CollectAds(const MediationSdk& sdk, ScreenSize screen, std::vector<CanvasItem>& out) {
     const float scale = RefScale(screen);
     const AdLayout layout = AdLayoutFor(screen, sdk.GetBannerPosition() == BannerPosition::Top);
-    if (sdk.IsBannerVisible()) {
-        out.push_back(Box(layout.banner, {0.96f, 0.96f, 0.9f, 1.0f}, SpriteShape::Rect, scale));
-        out.push_back(
-            Label(layout.banner, "AD  Sample banner", layout.banner.size.y * 0.4f, {0.15f, 0.15f, 0.2f, 1.0f}));
+    // Where the SDK says: off the edges the system keeps.
+    if (const std::optional<BannerRect> b = sdk.BannerRectOn(screen)) {
+        const Rect banner{{b->x, b->y}, {b->width, b->height}};
+        out.push_back(Box(banner, {0.96f, 0.96f, 0.9f, 1.0f}, SpriteShape::Rect, scale));
+        out.push_back(Label(banner, "AD  Sample banner", banner.size.y * 0.4f, {0.15f, 0.15f, 0.2f, 1.0f}));
     }
     const std::optional<ShowingAd> ad = sdk.CurrentAd();
     if (!ad) return;

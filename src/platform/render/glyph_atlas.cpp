@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+
+#include "platform/core/log.h"
 
 #include "platform/render/internal/utf8.h"
 
@@ -106,6 +109,26 @@ std::vector<uint8_t> Compose(const Face& face, const std::string& text, int& wid
         pen += g->advance;
     }
     return out;
+}
+
+std::vector<uint32_t> MissingGlyphs(const Face& face, const std::string& text) {
+    std::vector<uint32_t> missing;
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t cp = NextCodepoint(text, i);
+        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) continue;
+        if (face.glyphs.find(cp) == face.glyphs.end() && std::find(missing.begin(), missing.end(), cp) == missing.end())
+            missing.push_back(cp);
+    }
+    return missing;
+}
+
+void ReportMissingGlyphs(const Face& face, const std::string& text, std::set<uint32_t>& reported) {
+    for (uint32_t cp : MissingGlyphs(face, text)) {
+        if (!reported.insert(cp).second) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+        Log::Error(std::string("glyph atlas: no glyph for ") + code + " in \"" + text + "\"");
+    }
 }
 
 // Area-weighted, so small lines keep their strokes instead of dropping pixels.

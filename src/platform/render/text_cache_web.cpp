@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "platform/render/internal/glyph_atlas.h"
@@ -19,6 +20,7 @@ constexpr const char* kAtlasFile = "/glyphs.bin";
 
 struct TextCache::Atlas {
     std::vector<glyphs::Face> faces;
+    mutable std::set<uint32_t> reported;  // characters already logged as missing
 };
 
 void TextCache::CloseRasteriser() {
@@ -43,6 +45,7 @@ bool TextCache::Init(std::string& error) {
 bool TextCache::Rasterise(const std::string& text, int pixels, bool bold, Pixels& out) {
     const glyphs::Face* face = glyphs::FaceFor(atlas_->faces, pixels, bold);
     if (!face) return false;
+    glyphs::ReportMissingGlyphs(*face, text, atlas_->reported);
     int width = 0;
     const std::vector<uint8_t> coverage = glyphs::Compose(*face, text, width);
     if (width == 0) return false;

@@ -16,8 +16,11 @@ constexpr const char* kCanvas = "#canvas";
 struct PageInput {
     std::vector<WindowEvent> queued;
     ScreenSize css{0, 0};
+    ScreenSize backing{0, 0};  // the canvas's drawing buffer, as last set
     bool mouseDown = false;
-    int finger = -1;  // the touch driving the pointer; -1 when none is down
+    int finger = -1;      // the touch driving the pointer; -1 when none is down
+    bool resized = true;  // the page may have moved the canvas box since the last look
+    int sinceLook = 0;    // frames since the box was last measured
 };
 
 PageInput& Page() {
@@ -78,6 +81,11 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* t, void*) {
     return EM_TRUE;
 }
 
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+    Page().resized = true;
+    return EM_FALSE;
+}
+
 // Presses start on the canvas; a mouse's moves and release are heard on the whole page, so a drag
 // that leaves the canvas still ends. Off again when the window goes.
 void ListenToPointer(bool on) {
@@ -90,6 +98,7 @@ void ListenToPointer(bool on) {
     emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, touch);
     emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, touch);
     emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, touch);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on ? OnResize : nullptr);
 }
 
 }  // namespace
@@ -108,6 +117,9 @@ std::unique_ptr<RenderWindow> RenderWindow::Open(const WindowOptions& options, s
     attrs.antialias = EM_FALSE;  // the picture is drawn off screen and copied over whole
     // Kept after the frame, so tests can read the canvas back between frames.
     attrs.preserveDrawingBuffer = EM_TRUE;
+    // The renderer keeps to core WebGL 2; asking the browser for every extension at start-up costs
+    // a phone a tenth of a second for nothing.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
     if (context <= 0) {
         error = "no WebGL 2 context on the page's canvas";
@@ -118,6 +130,10 @@ std::unique_ptr<RenderWindow> RenderWindow::Open(const WindowOptions& options, s
     w->context_ = reinterpret_cast<void*>(context);
     w->vsync_ = options.vsync;  // the browser paces the frames
     Page().css = CssSize();
+    int backingW = 0, backingH = 0;
+    emscripten_get_canvas_element_size(kCanvas, &backingW, &backingH);
+    Page().backing = {backingW, backingH};
+    Page().resized = true;
     ListenToPointer(true);
     return w;
 }
@@ -133,9 +149,7 @@ ScreenSize RenderWindow::size() const {
 }
 
 ScreenSize RenderWindow::drawableSize() const {
-    int w = 0, h = 0;
-    emscripten_get_canvas_element_size(kCanvas, &w, &h);
-    return {w, h};
+    return Page().backing;
 }
 
 std::vector<WindowEvent> RenderWindow::Poll() {
@@ -144,14 +158,23 @@ std::vector<WindowEvent> RenderWindow::Poll() {
     out.swap(p.queued);
     pressed_ = p.mouseDown || p.finger >= 0;
     // The page resizes the canvas box; the backing store follows at the device's pixel density.
+    // Measuring the box makes the browser lay the page out, so it is done after a resize and
+    // otherwise only now and then (a change the events did not tell of).
+    constexpr int kLookEvery = 30;
+    if (!p.resized && ++p.sinceLook < kLookEvery) return out;
+    p.resized = false;
+    p.sinceLook = 0;
     const ScreenSize css = CssSize();
     const double ratio = emscripten_get_device_pixel_ratio();
     const int bw = std::max(1, static_cast<int>(std::lround(css.width * ratio)));
     const int bh = std::max(1, static_cast<int>(std::lround(css.height * ratio)));
-    const ScreenSize backing = drawableSize();
-    if (css.width != p.css.width || css.height != p.css.height || backing.width != bw || backing.height != bh) {
+    int backingW = 0, backingH = 0;
+    emscripten_get_canvas_element_size(kCanvas, &backingW, &backingH);
+    p.backing = {backingW, backingH};
+    if (css.width != p.css.width || css.height != p.css.height || backingW != bw || backingH != bh) {
         p.css = css;
         emscripten_set_canvas_element_size(kCanvas, bw, bh);
+        p.backing = {bw, bh};
         WindowEvent e;
         e.kind = WindowEvent::Kind::Resized;
         e.size = css;

@@ -130,6 +130,23 @@ void MediationSdk::FireShowFailed(AdKind kind, const SdkError& error) {
 // ---------------------------------------------------------------------------------------------
 // Banner
 
+BannerRect BannerPlace(ScreenSize screen, BannerPosition position, float safeTop, float safeBottom) {
+    // Written for the 1080x1920 reference screen the game's layouts are made for.
+    constexpr int kShortScreen = 720;      // [Units: screen pixels]
+    constexpr float kShortBanner = 64.0f;  // [Units: reference pixels]
+    constexpr float kTallBanner = 106.0f;  // [Units: reference pixels]
+    const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+    const float scale = std::min(w / 1080.0f, h / 1920.0f);
+    const float height = (screen.height <= kShortScreen ? kShortBanner : kTallBanner) * scale;
+    const float y = position == BannerPosition::Top ? h - safeTop - height : safeBottom;
+    return BannerRect{0.0f, y, w, height};
+}
+
+std::optional<BannerRect> MediationSdk::BannerRectOn(ScreenSize screen) const {
+    if (!IsBannerVisible()) return std::nullopt;
+    return BannerPlace(screen, bannerPosition_, safeTop_, safeBottom_);
+}
+
 void MediationSdk::LoadBanner(BannerSize size, BannerPosition position) {
     bannerSize_ = size;
     bannerPosition_ = position;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/sdk/mediation_config.h"
 #include "platform/sdk/platform_bridge.h"
 #include "platform/sdk/sdk_event.h"
@@ -24,6 +25,16 @@ std::string_view AdKindName(AdKind kind);  // "rewarded_video", "interstitial", 
 
 enum class BannerSize { Banner, Large, Rectangle, Smart };
 enum class BannerPosition { Top, Bottom };
+
+// A banner's place on the screen. [Units: screen pixels, origin bottom-left]
+struct BannerRect {
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+};
+
+// A banner's place on a screen of that size: the whole width, at the top or bottom of what the
+// system leaves free (a phone's SDK keeps it off the notch), as tall as the game's top bar makes
+// room for. Small screens get the small banner.
+BannerRect BannerPlace(ScreenSize screen, BannerPosition position, float safeTop = 0.0f, float safeBottom = 0.0f);
 
 struct SdkError {
     int code = 0;
@@ -70,6 +81,7 @@ public:
     // Forwarded app pause state: while paused, nothing advances and no event fires, except that
     // an ad already open on screen (it took the screen from the app) plays on and closes.
     void OnApplicationPause(bool paused) { paused_ = paused; }
+    bool IsPaused() const { return paused_; }
 
     // --- Interstitial ---
     // Ready (or load failed, without fill) interstitialLoadSeconds after the request.
@@ -94,6 +106,14 @@ public:
     bool IsBannerVisible() const { return bannerLoaded_ && bannerDisplayed_; }
     BannerPosition GetBannerPosition() const { return bannerPosition_; }
     BannerSize GetBannerSize() const { return bannerSize_; }
+    // Where the banner stands on a screen of that size (BannerPlace); none while no banner shows.
+    std::optional<BannerRect> BannerRectOn(ScreenSize screen) const;
+    // The edges the system keeps at the top and bottom of the screen, as the platform reports
+    // them. [Units: screen pixels]
+    void SetSafeEdges(float top, float bottom) {
+        safeTop_ = top;
+        safeBottom_ = bottom;
+    }
 
     // --- Network and viewer ---
     void Configure(const MediationChange& change);
@@ -165,6 +185,8 @@ private:
     std::map<std::string, std::string> offerwallParams_;
     bool bannerLoaded_ = false;
     bool bannerDisplayed_ = false;
+    float safeTop_ = 0.0f;
+    float safeBottom_ = 0.0f;
     BannerSize bannerSize_ = BannerSize::Banner;
     BannerPosition bannerPosition_ = BannerPosition::Bottom;
     std::optional<RunningAd> current_;

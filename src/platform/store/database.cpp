@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/safe_file.h"
 #include "platform/store/internal/connection.h"
 #include "platform/store/write_batch.h"
 
@@ -63,7 +64,9 @@ void CheckThread(const std::thread::id& owner) {
 
 Database::Database() : connection_(std::make_unique<Connection>()) {}
 
-Database::~Database() = default;
+Database::~Database() {
+    Close();
+}
 
 Database& Database::Get(Engine& engine) {
     return engine.State<Database>();
@@ -90,6 +93,15 @@ int Database::SchemaVersion() const {
 }
 
 void Database::Close() {
+    if (!pending_.Empty() && connection_->IsOpen()) {
+        // The last chance for changes that met another process's lock: wait for it a while.
+        connection_->Exec("PRAGMA busy_timeout = 2000");
+        bool busy = false;
+        const Status written = Write(pending_, busy);
+        if (!written) Log::Error("Progress store: changes waiting for the lock are lost: " + written.error);
+    }
+    pending_ = WriteBatch();
+    lockReported_ = false;
     connection_->Close();
     readOnly_ = false;
     openError_ = "progress store was closed";
@@ -104,8 +116,27 @@ Status Database::Open(const std::filesystem::path& folder, const std::string& fi
     // A folder that cannot be made shows up as a file that cannot be opened, just below.
     std::filesystem::create_directories(folder, ignored);
 
-    std::string why;
-    Outcome outcome = TryOpen(OpenMode::ReadWrite, why);
+    // Whoever can write the data folder must not hang the game with a FIFO or a device in the
+    // store's place; SQLite would open and read it as it is.
+    std::string notPlain;
+    if (!PlainFileOrMissing(file_, notPlain)) {
+        openError_ = file_.string() + " " + notPlain;
+        Log::Error("Progress store not opened: " + openError_);
+        return NotOpen();
+    }
+    // A journal or shared-memory file that is no plain file leaves only the immutable reading,
+    // which opens neither.
+    std::string odd;
+    for (const char* suffix : kCompanionSuffixes) {
+        const std::filesystem::path companion = WithSuffix(file_, suffix);
+        if (!PlainFileOrMissing(companion, notPlain)) {
+            odd = companion.filename().string() + " " + notPlain;
+            Log::Error("Progress store: " + companion.string() + " " + notPlain + "; nothing will be saved");
+        }
+    }
+
+    std::string why = odd;
+    Outcome outcome = odd.empty() ? TryOpen(OpenMode::ReadWrite, why) : Outcome::Unavailable;
     if (outcome == Outcome::Damaged) {
         Log::Error("Progress store " + file_.string() + " is damaged (" + why + ")");
         connection_->Close();
@@ -119,13 +150,20 @@ Status Database::Open(const std::filesystem::path& folder, const std::string& fi
         outcome = TryOpen(OpenMode::ReadWrite, why);
     }
     if (outcome == Outcome::Unavailable && std::filesystem::exists(file_, ignored)) {
-        // Keep the player's progress readable when only writing is impossible.
-        std::string readOnlyWhy;
-        bool journal = std::filesystem::exists(WithSuffix(file_, "-wal"), ignored);
-        if (TryOpen(journal ? OpenMode::ReadOnly : OpenMode::Immutable, readOnlyWhy) == Outcome::Ready) {
+        // Keep the player's progress readable when only writing is impossible. A plain read-only
+        // open still writes the shared memory beside a journal, which a full disk refuses; the
+        // immutable reading writes nothing (and sees the file without its journal).
+        const bool journal = odd.empty() && std::filesystem::exists(WithSuffix(file_, "-wal"), ignored);
+        for (const OpenMode mode : {OpenMode::ReadOnly, OpenMode::Immutable}) {
+            if (mode == OpenMode::ReadOnly && !journal) continue;
+            std::string readOnlyWhy;
+            if (TryOpen(mode, readOnlyWhy) != Outcome::Ready) continue;
             readOnly_ = true;
             outcome = Outcome::Ready;
-            Log::Error("Progress store " + file_.string() + " opened read-only, nothing will be saved (" + why + ")");
+            Log::Error("Progress store " + file_.string() + " opened read-only" +
+                       (mode == OpenMode::Immutable && journal ? " without its journal" : "") +
+                       ", nothing will be saved (" + why + ")");
+            break;
         }
     }
     if (outcome != Outcome::Ready) {
@@ -141,6 +179,9 @@ Status Database::Open(const std::filesystem::path& folder, const std::string& fi
         Log::Error("Progress store not opened: " + openError_);
         return NotOpen();
     }
+    // From here a write that meets another process's lock waits a frame at most, and stays
+    // pending until a later write gets through (Apply).
+    connection_->Exec(("PRAGMA busy_timeout = " + std::to_string(kLockWaitMs)).c_str());
     return Status::Ok();
 }
 
@@ -227,9 +268,51 @@ Status Database::Apply(const WriteBatch& batch) {
     if (connection == nullptr) return NotOpen();
     if (batch.Empty()) return Status::Ok();
     if (readOnly_) return Status::Fail("progress store " + file_.string() + " is read-only");
+    if (pending_.Empty()) {
+        bool busy = false;
+        const Status written = Write(batch, busy);
+        if (!busy) return written;
+        pending_ = batch;
+    } else {
+        // What waits goes first, so every key ends at its latest value.
+        WriteBatch all = pending_;
+        all.Append(batch);
+        bool busy = false;
+        const Status written = Write(all, busy);
+        if (!busy) {
+            pending_ = WriteBatch();
+            lockReported_ = false;
+            if (written) Log::Info("Progress store: the changes that waited for the lock are written");
+            return written;
+        }
+        pending_ = std::move(all);
+    }
+    if (!lockReported_) {
+        lockReported_ = true;
+        Log::Warning("Progress store " + file_.string() +
+                     " is locked by another process; changes wait and are written with the next one");
+    }
+    return Status::Ok();
+}
 
+const WriteBatch::Write* Database::PendingWrite(bool save, const std::string& key) const {
+    const auto& writes = pending_.Writes();
+    for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
+        const bool isSave = it->kind == WriteBatch::Kind::StoreSave || it->kind == WriteBatch::Kind::DeleteSave;
+        if (isSave == save && it->key == key) return &*it;
+    }
+    return nullptr;
+}
+
+Status Database::Write(const WriteBatch& batch, bool& busy) {
+    busy = false;
+    store_detail::Connection* connection = Handle();
+    if (connection == nullptr) return NotOpen();
     store_detail::AtFaultPoint(store_detail::FaultPhase::Begin, batch);
-    if (connection->Begin() != SQLITE_OK) return Status::Fail("cannot begin a write: " + connection->ErrorText());
+    if (const int rc = connection->Begin(); rc != SQLITE_OK) {
+        busy = (rc & 0xff) == SQLITE_BUSY;
+        return Status::Fail("cannot begin a write: " + connection->ErrorText());
+    }
     for (const WriteBatch::Write& write : batch.Writes()) {
         const char* sql = kStoreSave;
         switch (write.kind) {

@@ -4,7 +4,9 @@
 // journal and full syncs, so a killed process leaves either the old or the new value.
 // Main thread only.
 #include "platform/store/status.h"
+#include "platform/store/write_batch.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,7 +20,6 @@ namespace store_detail {
 class Connection;
 enum class OpenMode;
 }  // namespace store_detail
-class WriteBatch;
 
 class Database {
 public:
@@ -46,8 +47,15 @@ public:
     const std::filesystem::path& MovedAsidePath() const { return movedAside_; }
     int SchemaVersion() const;
 
-    // Applies every write of the batch in one transaction: all of them or none.
+    // Applies every write of the batch in one transaction: all of them or none. While another
+    // process holds the write lock the batch waits (answering Ok after kLockWaitMs at most) and
+    // goes in with the next Apply that gets the lock, or at Close.
     Status Apply(const WriteBatch& batch);
+    std::size_t PendingWrites() const { return pending_.Writes().size(); }  // waiting for a lock
+    // The latest waiting write of a save (or a preference) under `key`, which reads answer from
+    // until it is in the file; null when none waits.
+    const WriteBatch::Write* PendingWrite(bool save, const std::string& key) const;
+    static constexpr int kLockWaitMs = 10;
 
     // The engine's database (made on first use), opened at start-up.
     static Database& Get(Engine& engine);
@@ -62,12 +70,15 @@ private:
     Outcome TryOpen(store_detail::OpenMode mode, std::string& why);
     Status Migrate();
     bool MoveAside(std::string& why);
+    Status Write(const WriteBatch& batch, bool& busy);
 
     std::unique_ptr<store_detail::Connection> connection_;
     std::filesystem::path file_;
     std::filesystem::path movedAside_;
     std::string openError_ = "progress store was never opened";
     bool readOnly_ = false;
+    WriteBatch pending_;
+    bool lockReported_ = false;
     std::thread::id owner_ = std::this_thread::get_id();
 };
 

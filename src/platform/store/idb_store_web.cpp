@@ -17,6 +17,7 @@
 #include "platform/store/pref_store.h"
 #include "platform/store/save_store.h"
 #include "platform/store/store_failures.h"
+#include "platform/store/store_snapshot.h"
 #include "platform/store/write_batch.h"
 
 extern "C" {
@@ -74,22 +75,16 @@ void Database::Close() {
 // The folder means nothing here: the page has one store of its own ("roadhold" in IndexedDB).
 Status Database::Open(const std::filesystem::path&, const std::string& fileName) {
     char* raw = roadhold_store_snapshot();
-    const nlohmann::json snapshot = nlohmann::json::parse(raw ? raw : "null", nullptr, false);
+    StoreSnapshot snapshot;
+    const bool read = ReadStoreSnapshot(raw ? raw : "null", snapshot, openError_);
     std::free(raw);
-    if (!snapshot.is_object() || snapshot.contains("error")) {
-        openError_ = snapshot.is_object() ? snapshot["error"].get<std::string>() : "the page's store gave nothing";
+    if (!read) {
         Log::Error("Progress store: " + openError_);
         return NotOpen();
     }
     connection_ = std::make_unique<store_detail::Connection>();
-    for (const auto& [key, value] : snapshot["prefs"].items()) {
-        if (value.is_number_integer())
-            connection_->prefs[key] = value.get<std::int64_t>();
-        else if (value.is_string())
-            connection_->prefs[key] = value.get<std::string>();
-    }
-    for (const auto& [key, value] : snapshot["saves"].items())
-        if (value.is_string()) connection_->saves[key] = value.get<std::string>();
+    connection_->prefs = std::move(snapshot.prefs);
+    connection_->saves = std::move(snapshot.saves);
     file_ = "indexeddb:roadhold/" + fileName;
     return Status::Ok();
 }

@@ -23,6 +23,8 @@ void LogReadError(const std::string& key, const std::string& error) {
 }  // namespace
 
 bool PrefStore::HasKey(const std::string& key) const {
+    if (const WriteBatch::Write* waiting = database_.PendingWrite(false, key))
+        return waiting->kind != WriteBatch::Kind::DeletePref;
     std::string error;
     Found found = LookupKey(database_, kGetPref, key, error, [](Statement&) {});
     if (found == Found::Failed) LogReadError(key, error);
@@ -30,6 +32,8 @@ bool PrefStore::HasKey(const std::string& key) const {
 }
 
 int PrefStore::GetInt(const std::string& key, int fallback) const {
+    if (const WriteBatch::Write* waiting = database_.PendingWrite(false, key))
+        return waiting->kind == WriteBatch::Kind::SetPrefInt ? static_cast<int>(waiting->number) : fallback;
     std::string error;
     int result = fallback;
     Found found = LookupKey(database_, kGetPref, key, error, [&](Statement& row) {
@@ -47,6 +51,8 @@ int PrefStore::GetInt(const std::string& key, int fallback) const {
 }
 
 std::string PrefStore::GetString(const std::string& key, const std::string& fallback) const {
+    if (const WriteBatch::Write* waiting = database_.PendingWrite(false, key))
+        return waiting->kind == WriteBatch::Kind::SetPrefString ? waiting->text : fallback;
     std::string error;
     std::string result = fallback;
     Found found = LookupKey(database_, kGetPref, key, error, [&](Statement& row) {

@@ -25,7 +25,15 @@ Status SaveStore::Store(const std::string& key, const nlohmann::json& value) {
 LoadResult SaveStore::Load(const std::string& key) const {
     std::string error;
     std::string text;
-    Found found = LookupKey(database_, kLoadSave, key, error, [&](Statement& row) { text = row.ColumnText(0); });
+    Found found = Found::Missing;
+    if (const WriteBatch::Write* waiting = database_.PendingWrite(true, key)) {
+        if (waiting->kind == WriteBatch::Kind::StoreSave) {
+            text = waiting->text;
+            found = Found::Row;
+        }
+    } else {
+        found = LookupKey(database_, kLoadSave, key, error, [&](Statement& row) { text = row.ColumnText(0); });
+    }
     if (found == Found::Failed) return {Status::Fail(error), nullptr, {}, false};
     if (found == Found::Missing) return {Status::Fail("nothing stored under '" + key + "'"), nullptr, {}, false};
     bool tooDeep = false;
@@ -37,6 +45,8 @@ LoadResult SaveStore::Load(const std::string& key) const {
 }
 
 bool SaveStore::Exists(const std::string& key) const {
+    if (const WriteBatch::Write* waiting = database_.PendingWrite(true, key))
+        return waiting->kind == WriteBatch::Kind::StoreSave;
     std::string error;
     Found found = LookupKey(database_, kExistsSave, key, error, [](Statement&) {});
     if (found == Found::Failed) Log::Error("SaveStore: cannot look up '" + key + "': " + error);

@@ -31,4 +31,10 @@ WriteBatch& WriteBatch::DeletePref(const std::string& key) {
     return *this;
 }
 
+WriteBatch& WriteBatch::Append(const WriteBatch& later) {
+    writes_.insert(writes_.end(), later.writes_.begin(), later.writes_.end());
+    if (error_.empty()) error_ = later.error_;
+    return *this;
+}
+
 }  // namespace engine

@@ -24,6 +24,8 @@ public:
     WriteBatch& SetInt(const std::string& key, int value);
     WriteBatch& SetString(const std::string& key, const std::string& value);
     WriteBatch& DeletePref(const std::string& key);
+    // The writes of `later` after these (a later write of a key wins, as applied in order).
+    WriteBatch& Append(const WriteBatch& later);
 
     const std::vector<Write>& Writes() const { return writes_; }
     bool Empty() const { return writes_.empty(); }

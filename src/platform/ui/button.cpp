@@ -1,5 +1,7 @@
 #include "platform/ui/button.h"
 
+#include "platform/ui/hit_test.h"
+
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/internal/canvas_group.h"
@@ -46,6 +48,10 @@ bool Button::Click() {
 
 void Button::Describe(nlohmann::json& out) const {
     out["interactable"] = interactable;
+    // What a finger can hit, which may be more than is drawn ([x, y, w, h], screen pixels).
+    if (object().activeInHierarchy())
+        if (const std::optional<Rect> r = TouchRect(*this))
+            out["touchRect"] = {r->min.x, r->min.y, r->size.x, r->size.y};
 }
 
 }  // namespace engine

@@ -1,12 +1,13 @@
 #include "platform/ui/layout.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/safe_file.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -28,6 +29,21 @@ struct Failure {
     std::string text;
 };
 
+// Names and keys come from the file: a control byte among them must not split the error line.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+            out += c;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+        out += escaped;
+    }
+    return out;
+}
+
 struct Walk {
     std::string file;
     const std::vector<const FieldTable*>* tables = nullptr;  // checking
@@ -38,7 +54,7 @@ struct Walk {
     std::vector<std::function<void()>> late;
 
     [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
-        throw Failure{file + ": " + (path.empty() ? std::string("(top)") : path) + ": " + what};
+        throw Failure{OneLine(file + ": " + (path.empty() ? std::string("(top)") : path) + ": " + what)};
     }
 
     const FieldTable* Table(std::string_view component) const {
@@ -69,14 +85,16 @@ struct Walk {
     glm::vec4 Color(const json& v, const std::string& path) const {
         if (v.is_string()) {
             const std::string s = v.get<std::string>();
-            if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
                 glm::vec4 c{1.0f};
                 for (size_t i = 0; i * 2 + 1 < s.size(); ++i)
                     c[static_cast<int>(i)] =
                         static_cast<float>(std::stoi(s.substr(1 + i * 2, 2), nullptr, 16)) / 255.0f;
                 return c;
             }
-        } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        } else if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
+                   std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); })) {
             glm::vec4 c{1.0f};
             for (size_t i = 0; i < v.size(); ++i) c[static_cast<int>(i)] = v[i].get<float>();
             return c;
@@ -90,13 +108,16 @@ struct Walk {
             RectLayout r = Stretch();
             if (w.contains("stretch") && w["stretch"].is_array()) {
                 const json& s = w["stretch"];
-                if (s.size() != 4) Fail(path, "stretch insets are [left, bottom, right, top]");
+                if (s.size() != 4 || !std::all_of(s.begin(), s.end(), [](const json& n) { return n.is_number(); }))
+                    Fail(path, "stretch insets are [left, bottom, right, top]");
                 // Stored as size and position of a stretched rectangle.
                 const glm::vec2 lo{s[0].get<float>(), s[1].get<float>()};
                 const glm::vec2 hi{-s[2].get<float>(), -s[3].get<float>()};
                 r.size = hi - lo;
                 r.position = (lo + hi) * 0.5f;
             }
+            if (w.contains("stretch") && !w["stretch"].is_array() && w["stretch"] != true)
+                Fail(path, "stretch is true or [left, bottom, right, top]");
             return r;
         }
         RectLayout r;
@@ -165,7 +186,41 @@ struct Walk {
         return nullptr;
     }
 
-    void Widget(const json& w, SceneObject* parent, const std::string& parentPath) {
+    // Every value's kind, so the start-up check refuses what building would trip over.
+    void CheckKinds(const json& w, const std::string& path) const {
+        auto need = [&](const char* key, bool ok, const char* what) {
+            if (w.contains(key) && !ok) Fail(path, std::string(key) + " must be " + what);
+        };
+        auto is = [&](const char* key, json::value_t kind) {
+            if (!w.contains(key)) return true;
+            const json& v = w[key];
+            return kind == json::value_t::number_float ? v.is_number() : v.type() == kind;
+        };
+        for (const char* key : {"name", "sprite", "text", "label", "button", "align", "fillMethod"})
+            need(key, is(key, json::value_t::string), "a text");
+        for (const char* key : {"raycast", "bold", "active"})
+            need(key, is(key, json::value_t::boolean), "true or false");
+        for (const char* key : {"fontSize", "fillAmount"}) need(key, is(key, json::value_t::number_float), "a number");
+        if (w.contains("slider")) {
+            const json& s = w["slider"];
+            if (!s.is_object()) Fail(path, "slider must be an object");
+            for (auto& [key, value] : s.items()) {
+                if (key == "fillSprite") {
+                    if (!value.is_string()) Fail(path, "slider fillSprite must be a text");
+                } else if (key == "min" || key == "max" || key == "value") {
+                    if (!value.is_number()) Fail(path, "slider " + key + " must be a number");
+                } else if (key == "fillColor") {
+                    Color(value, path);
+                } else {
+                    Fail(path, "unknown slider key " + key);
+                }
+            }
+        }
+    }
+
+    void Widget(const json& w, SceneObject* parent, const std::string& parentPath, int depth) {
+        if (depth > kMaxLayoutDepth)
+            Fail(parentPath, "widgets nest more than " + std::to_string(kMaxLayoutDepth) + " deep");
         if (!w.is_object()) Fail(parentPath, "a widget is an object");
         const std::string name = String(w, "name");
         if (name.empty()) Fail(parentPath, "a widget without a name");
@@ -174,6 +229,7 @@ struct Walk {
             if (!kKeys.contains(key)) Fail(path, "unknown key " + key);
         if (w.contains("text") && (w.contains("sprite") || w.contains("button")))
             Fail(path, "a text cannot also be a picture or a button; give it a label or a child");
+        CheckKinds(w, path);
 
         const RectLayout rect = Rect(w, path);
         const std::vector<std::string> fields = Names(w, "field", path);
@@ -261,7 +317,7 @@ struct Walk {
         }
         if (w.contains("children")) {
             if (!w["children"].is_array()) Fail(path, "children is a list");
-            for (const json& child : w["children"]) Widget(child, self, path);
+            for (const json& child : w["children"]) Widget(child, self, path, depth + 1);
         }
         if (self && w.contains("active") && !w["active"].get<bool>()) self->SetActive(false);
     }
@@ -270,7 +326,7 @@ struct Walk {
         const json& root = layout.root;
         if (!root.is_object() || !root.contains("widgets") || !root["widgets"].is_array())
             Fail("", "a layout is {\"widgets\": [...]}");
-        for (const json& w : root["widgets"]) Widget(w, parent, "");
+        for (const json& w : root["widgets"]) Widget(w, parent, "", 1);
         for (auto& bind : late) bind();
     }
 };
@@ -280,19 +336,43 @@ std::string FileName(const std::string& path) {
 }
 
 template <class F>
-bool Guard(F&& f, std::string& error) {
+bool Guard(const std::string& file, F&& f, std::string& error) {
     try {
         f();
         return true;
     } catch (const Failure& failure) {
         error = failure.text;
-    } catch (const json::exception& e) {
-        error = e.what();
     } catch (const std::exception& e) {
-        error = e.what();
+        // Whatever slipped past the checks still names its file.
+        error = OneLine(file + ": " + e.what());
     }
     return false;
 }
+
+// Counts nesting as the parser sees it (comments included), and stops past the bound.
+struct DepthCheck : json::json_sax_t {
+    int limit;
+    int depth = 0;
+    bool tooDeep = false;
+    explicit DepthCheck(int bound) : limit(bound) {}
+    bool Enter() {
+        tooDeep = ++depth > limit;
+        return !tooDeep;
+    }
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return --depth, true; }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override { return --depth, true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
 
 struct Watched {
     std::filesystem::file_time_type time;
@@ -306,15 +386,23 @@ std::map<std::string, Watched>& WatchList() {
 }  // namespace
 
 bool ReadLayout(const std::string& path, LayoutFile& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = FileName(path) + ": cannot be read (" + path + ")";
+    std::string text;
+    std::string why;
+    const FileRead read = ReadBoundedFile(path, kMaxLayoutBytes, text, why);
+    if (read != FileRead::Ok) {
+        error = FileName(path) + (read == FileRead::Missing ? ": cannot be read" : ": " + why) + " (" + path + ")";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    // Two levels of JSON per widget ("children" and the widget), and a few for the values.
+    DepthCheck depth(2 * kMaxLayoutDepth + 8);
+    json::sax_parse(text, &depth, json::input_format_t::json, true, true);
+    if (depth.tooDeep) {
+        error =
+            FileName(path) + ": nested too deeply (widgets nest at most " + std::to_string(kMaxLayoutDepth) + " deep)";
+        return false;
+    }
     out.path = path;
-    out.root = json::parse(text.str(), nullptr, false, true);
+    out.root = json::parse(text, nullptr, false, true);
     if (out.root.is_discarded()) {
         error = FileName(path) + ": not valid JSON";
         return false;
@@ -327,7 +415,8 @@ bool CheckLayout(const LayoutFile& layout, const std::vector<const FieldTable*>&
     Walk walk;
     walk.file = FileName(layout.path);
     walk.tables = &tables;
-    return Guard([&]() { walk.Root(layout, nullptr); }, error);
+    return Guard(
+        walk.file, [&]() { walk.Root(layout, nullptr); }, error);
 }
 
 bool BuildLayout(Engine& engine, SceneObject& parent, const LayoutFile& layout, LayoutBindings& bindings,
@@ -336,7 +425,8 @@ bool BuildLayout(Engine& engine, SceneObject& parent, const LayoutFile& layout, 
     walk.file = FileName(layout.path);
     walk.engine = &engine;
     walk.bindings = &bindings;
-    return Guard([&]() { walk.Root(layout, &parent); }, error);
+    return Guard(
+        walk.file, [&]() { walk.Root(layout, &parent); }, error);
 }
 
 void LayoutWatch::Note(const std::string& path) {

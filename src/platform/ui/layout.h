@@ -16,6 +16,7 @@
 // ({"fillSprite", "fillColor", "min", "max", "value"}); field (one name or a list); component
 // (components the scene adds to this widget, one name or a list; names may point at them); active;
 // children. Unknown keys are errors, so a typo never silently drops a setting.
+#include <cstddef>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -69,6 +70,11 @@ public:
 private:
     std::vector<Target> targets_;
 };
+
+// Layouts past these are refused with an error naming the file: a screen is a few dozen KiB and a
+// handful of widgets deep, and the tree is built by recursion.
+inline constexpr std::size_t kMaxLayoutBytes = 4u << 20;
+inline constexpr int kMaxLayoutDepth = 32;
 
 // Reads and parses a layout; false with a one-line error naming the file.
 bool ReadLayout(const std::string& path, LayoutFile& out, std::string& error);

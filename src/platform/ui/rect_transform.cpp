@@ -1,5 +1,6 @@
 #include "platform/ui/rect_transform.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/canvas.h"
 
@@ -72,7 +73,26 @@ Rect RectTransform::RectInParent(const Rect& parent) const {
     glm::vec2 hi = parent.min + parent.size * anchorMax;
     glm::vec2 size = (hi - lo) + sizeDelta;
     glm::vec2 pivotAt = lo + (hi - lo) * pivot + anchoredPosition();
+    pivotAt.y += SafeShift(parent);
     return {pivotAt - size * pivot, size};
+}
+
+float RectTransform::SafeShift(const Rect& parent) const {
+    const bool bottom = anchorMin.y == 0.0f && anchorMax.y == 0.0f;
+    const bool top = anchorMin.y == 1.0f && anchorMax.y == 1.0f;
+    if (!bottom && !top) return 0.0f;
+    const SafeEdges& edges = SafeEdges::Of(engine());
+    if (edges.top <= 0.0f && edges.bottom <= 0.0f) return 0.0f;
+    const Canvas* c = canvas();
+    if (!c) return 0.0f;
+    constexpr float kAtEdge = 0.5f;  // [Units: canvas units] layout rounding
+    if (bottom && parent.min.y <= kAtEdge) return edges.bottom / c->scaleFactor();
+    if (top && parent.max().y >= c->size().y - kAtEdge) return -edges.top / c->scaleFactor();
+    return 0.0f;
+}
+
+SafeEdges& SafeEdges::Of(Engine& engine) {
+    return engine.State<SafeEdges>();
 }
 
 glm::vec2 RectTransform::pivotPoint() const {

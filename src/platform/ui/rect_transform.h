@@ -23,6 +23,18 @@
 namespace engine {
 
 class Canvas;
+class Engine;
+
+// The edges of the screen the system keeps (a notch, the home indicator), which the platform
+// passes in (zero on the desktop). A rectangle anchored at the top or the bottom edge of a parent
+// that reaches that edge of the screen stands inside them, as a phone's safe area asks; what is
+// stretched over the height (backgrounds) still fills the screen.
+struct SafeEdges {
+    float top = 0.0f;     // [Units: screen pixels]
+    float bottom = 0.0f;  // [Units: screen pixels]
+
+    static SafeEdges& Of(Engine& engine);
+};
 
 struct Rect {
     glm::vec2 min{0.0f};
@@ -72,6 +84,8 @@ public:
 
 private:
     Rect ParentRect() const;
+    // How far the safe area moves this rectangle up (or down). [Units: canvas units]
+    float SafeShift(const Rect& parent) const;
 };
 
 }  // namespace engine

@@ -34,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(Urls, SocketUrlParse,
 TEST(SocketUrl, RejectsWhatItCannotReach) {
     for (const char* url :
          {"", "https://host:1/", "wss://host/", "ftp://host/", "http://:80/", "http://host:0/", "http://host:65536/",
-          "http://host:12x/", "http://[::1/", "http://host:/", "http://host/a b/"}) {
+          "http://host:12x/", "http://[::1/", "http://host:/",
+          // The host and path go into the upgrade request as they stand.
+          "http://ho st/", "http://host\r\nX-Injected: 1/", "http://host/a b/", "http://[::1\x7f]/"}) {
         EXPECT_FALSE(ParseSocketUrl(url)) << url;
     }
 }

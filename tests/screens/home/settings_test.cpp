@@ -2,7 +2,6 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/ui/image.h"
-#include "screens/fix_ui_banner.h"
 #include "screens/ui_setting_manager.h"
 
 namespace {
@@ -54,24 +53,6 @@ TEST_F(Settings, ClosingClicksAndShowsTheHandEvenIfItWasHidden) {
     EXPECT_TRUE(Shown(settings.player));
     EXPECT_TRUE(settings.iHandPlay->activeSelf());
     EXPECT_TRUE(Home().sound->isPlaying());
-}
-
-TEST(FixUIBanner, MovesDownByTheBannerHeightOnlyWhenOnline) {
-    struct Case {
-        bool online;
-        int screenHeight;
-        float y;
-    };
-    for (Case c : {Case{true, 720, -64.0f}, Case{true, 1080, -106.0f}, Case{false, 1080, 0.0f}}) {
-        SCOPED_TRACE(c.screenHeight);
-        engine::Engine e;
-        e.SetScreen({540, c.screenHeight});
-        engine::Device::Get(e).reachableOverride = c.online;
-        engine::SceneObject& element = e.CreateObject("Element");
-        element.SetLocalPosition({12.0f, 0.0f, 3.0f});
-        element.AddComponent<screens::FixUIBanner>();
-        EXPECT_EQ(element.localPosition(), glm::vec3(12.0f, c.y, 3.0f));
-    }
 }
 
 }  // namespace

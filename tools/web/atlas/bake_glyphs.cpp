@@ -1,12 +1,14 @@
-// bake_glyphs OUT.bin [FILES...]: renders the game's font (regular and bold, a few line heights)
-// into glyphs.bin for the browser build, which has no font library of its own. Printable ASCII is
-// always in; other characters only when the given files (the authored tables) use them.
+// bake_glyphs OUT.bin [FILES OR FOLDERS...]: renders the game's font (regular and bold, a few line
+// heights) into glyphs.bin for the browser build, which has no font library of its own. Printable
+// ASCII is always in, and every character of the strings in the given files (drawable_text.h): the
+// authored tables and layouts, and the game's code, where symbols such as check marks are written.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "drawable_text.h"
 #include "platform/render/internal/text_cache.h"
 #include "platform/render/internal/utf8.h"
 
@@ -44,35 +47,6 @@ struct Out {
     }
 };
 
-std::set<uint32_t> CodepointsOf(const std::string& text) {
-    std::set<uint32_t> out;
-    for (size_t i = 0; i < text.size();) {
-        const uint32_t cp = engine::NextCodepoint(text, i);
-        if (cp >= 0xA0 && cp != 0xFFFD) out.insert(cp);
-    }
-    return out;
-}
-
-std::string Utf8(uint32_t cp) {
-    std::string s;
-    if (cp < 0x80)
-        s += static_cast<char>(cp);
-    else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
-
 bool BakeFace(Out& out, bool bold, int lineHeight, const std::set<uint32_t>& codepoints, std::string& error) {
     const int points = std::max(1, static_cast<int>(static_cast<float>(lineHeight) / kLineSkipPerPoint + 0.5f));
     TTF_Font* font = TTF_OpenFont(bold ? engine::kFontBold : engine::kFontRegular, points);
@@ -83,14 +57,20 @@ bool BakeFace(Out& out, bool bold, int lineHeight, const std::set<uint32_t>& cod
     std::vector<Glyph> glyphs;
     std::vector<std::vector<uint8_t>> bitmaps;
     for (uint32_t cp : codepoints) {
-        if (!TTF_GlyphIsProvided32(font, cp)) continue;
+        if (!TTF_GlyphIsProvided32(font, cp)) {
+            // Said once, for the first face: the game will log the missing glyph where it is drawn.
+            if (!bold && lineHeight == kLineHeights[0])
+                std::cerr << "bake_glyphs: the font has no glyph for U+" << std::hex << std::uppercase << cp << std::dec
+                          << "\n";
+            continue;
+        }
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
         Glyph g{cp, 0, 0, 0, 0, static_cast<int16_t>(std::min(0, minx)), static_cast<int16_t>(advance)};
         std::vector<uint8_t> coverage;
         // A space renders nothing; it still moves the pen.
         if (cp != ' ') {
-            SDL_Surface* s = TTF_RenderUTF8_Blended(font, Utf8(cp).c_str(), SDL_Color{255, 255, 255, 255});
+            SDL_Surface* s = TTF_RenderUTF8_Blended(font, atlas::Utf8(cp).c_str(), SDL_Color{255, 255, 255, 255});
             if (!s) continue;
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
             SDL_FreeSurface(s);
@@ -151,15 +131,15 @@ bool BakeFace(Out& out, bool bold, int lineHeight, const std::set<uint32_t>& cod
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: bake_glyphs OUT.bin [FILES...]\n";
+        std::cerr << "usage: bake_glyphs OUT.bin [FILES OR FOLDERS...]\n";
         return 2;
     }
     std::set<uint32_t> codepoints;
     for (uint32_t c = 32; c < 127; ++c) codepoints.insert(c);
-    for (int i = 2; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (uint32_t c : CodepointsOf(text)) codepoints.insert(c);
+    std::string collectError;
+    if (!atlas::CollectAll(std::vector<std::filesystem::path>(argv + 2, argv + argc), codepoints, collectError)) {
+        std::cerr << "bake_glyphs: " << collectError << "\n";
+        return 1;
     }
     if (TTF_Init() < 0) {
         std::cerr << "bake_glyphs: no font library: " << TTF_GetError() << "\n";

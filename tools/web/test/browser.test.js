@@ -13,17 +13,7 @@ const h = require('../harness.js');
 const skip = h.skipReason();
 if (skip) console.log(`browser tests SKIPPED: ${skip}`);
 
-let browser = null;
-let site = null;
-test.before(async () => {
-  if (skip) return;
-  browser = await h.launch();
-  site = await h.startServer();
-});
-test.after(async () => {
-  if (browser) await browser.close();
-  if (site) site.server.close();
-});
+const shared = h.sharedBrowser(test, skip);
 
 // The colour of the canvas at screen points (origin bottom-left, in layout pixels), read back from
 // the WebGL canvas, whose drawing buffer is kept between frames.
@@ -66,7 +56,7 @@ async function untilState(page, predicate, seconds) {
 }
 
 test('the page reaches the home screen in real time, portrait and at the device pixel ratio', { skip: !!skip }, async () => {
-  const page = await h.openGame(browser, site.url);
+  const page = await h.openGame(shared.browser, shared.site.url);
   const started = await page.evaluate(() => performance.now());
   await h.waitForScene(page, 'MainHome', 30);
   const loadedIn = await page.evaluate(() => performance.now());
@@ -81,7 +71,7 @@ test('the page reaches the home screen in real time, portrait and at the device 
 });
 
 test('a landscape screen letterboxes a portrait game', { skip: !!skip }, async () => {
-  const page = await h.openGame(browser, site.url, { width: 1280, height: 720, scale: 1, touch: false });
+  const page = await h.openGame(shared.browser, shared.site.url, { width: 1280, height: 720, scale: 1, touch: false });
   await untilState(page, (s) => s.scene === 'MainHome', 30);
   const box = await page.evaluate(() => {
     const b = document.getElementById('canvas').getBoundingClientRect();
@@ -94,7 +84,7 @@ test('a landscape screen letterboxes a portrait game', { skip: !!skip }, async (
 });
 
 test('a tap on Play where it shows starts the level and the sound; a second finger does not steer', { skip: !!skip }, async () => {
-  const page = await h.openGame(browser, site.url);
+  const page = await h.openGame(shared.browser, shared.site.url);
   await untilState(page, (s) => s.scene === 'MainHome', 30);
   const play = await pagePoint(page, 'homePanel/bPlay');
   // A finger already down elsewhere drives the pointer; one landing on Play meanwhile is ignored.
@@ -115,7 +105,7 @@ test('a tap on Play where it shows starts the level and the sound; a second fing
 });
 
 test('the mouse presses Play as a finger does', { skip: !!skip }, async () => {
-  const page = await h.openGame(browser, site.url, { width: 540, height: 960, scale: 1, touch: false });
+  const page = await h.openGame(shared.browser, shared.site.url, { width: 540, height: 960, scale: 1, touch: false });
   await untilState(page, (s) => s.scene === 'MainHome', 30);
   const play = await pagePoint(page, 'homePanel/bPlay');
   await page.mouse.click(play.x, play.y);
@@ -124,7 +114,7 @@ test('the mouse presses Play as a finger does', { skip: !!skip }, async () => {
 });
 
 test('a level won through the driver, an upgrade bought, and both still there after a reload', { skip: !!skip }, async () => {
-  const page = await h.openGame(browser, site.url, { query: 'driven' });
+  const page = await h.openGame(shared.browser, shared.site.url, { query: 'driven' });
   await h.untilScene(page, 'MainHome', 30);
   assert.equal((await h.command(page, { cmd: 'press', button: 'UIHomeManager.PressButtonPlay' })).ok, true);
   await h.untilScene(page, 'Level_2', 5);
@@ -169,7 +159,7 @@ test('telemetry connects to the dev server and cs_init_session arrives', { skip:
       server.once('exit', (code) => reject(new Error(`dev server exited ${code}`)));
     });
     const settings = JSON.stringify({ 'NetMonobehavior.uri': `http://127.0.0.1:${port}/publish/` });
-    const page = await h.openGame(browser, site.url, { query: 'settings=' + encodeURIComponent(settings) });
+    const page = await h.openGame(shared.browser, shared.site.url, { query: 'settings=' + encodeURIComponent(settings) });
     const lines = () => (fs.existsSync(events) ? fs.readFileSync(events, 'utf8').trim().split('\n').filter(Boolean).map(JSON.parse) : []);
     const end = Date.now() + 30000;
     while (Date.now() < end && !lines().some((l) => l.kind === 'event' && l.event === 'cs_init_session'))
@@ -187,7 +177,7 @@ test('telemetry connects to the dev server and cs_init_session arrives', { skip:
 
 function openWithTelemetryAt(uri) {
   const settings = JSON.stringify({ 'NetMonobehavior.uri': uri });
-  return h.openGame(browser, site.url, { query: 'settings=' + encodeURIComponent(settings) });
+  return h.openGame(shared.browser, shared.site.url, { query: 'settings=' + encodeURIComponent(settings) });
 }
 
 // A scripted Engine.IO peer, for what the dev server will not do: it answers each connection's
@@ -259,7 +249,7 @@ test('the page connects to an IPv6 peer, and an address it cannot parse only fai
 });
 
 test('the picture shows the home widgets where their rectangles are', { skip: !!skip }, async () => {
-  const page = await h.openGame(browser, site.url, { query: 'driven', width: 540, height: 960, scale: 1, touch: false });
+  const page = await h.openGame(shared.browser, shared.site.url, { query: 'driven', width: 540, height: 960, scale: 1, touch: false });
   await h.untilScene(page, 'MainHome', 30);
   await h.command(page, { cmd: 'wait', seconds: 1 });
   await new Promise((r) => setTimeout(r, 300));  // a drawn frame after the driver's
