@@ -12,6 +12,8 @@
 #include "app/program.h"
 #include "app/steady_wave.h"
 #include "nlohmann/json.hpp"
+#include "platform/anim/internal/animation_system.h"
+#include "platform/core/engine.h"
 #include "scenes/art.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +36,11 @@ int main(int argc, char** argv) {
         } else {
             // As on the page, where the art is installed though these ticks draw nothing.
             scenes::InstallArt(program.engine());
+            // The page has drawn before it times its ticks, so its animators write their bones
+            // every frame from then on; the same here, or native would skip the poses.
+            engine::Engine& e = program.engine();
+            for (int i = 0; i < 600 && e.activeScene() != "MainHome"; ++i) e.Tick(1.0f / 60.0f);
+            if (auto* animation = e.GetSystem<engine::AnimationSystem>()) animation->ReadPoses();
             const auto times = app::TimeSteadyTicks(program.engine(), zombies, frames);
             if (times.empty()) {
                 std::cerr << "tick_figure: the level could not be set up\n";
