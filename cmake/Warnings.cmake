@@ -49,4 +49,15 @@ function(roadhold_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   roadhold_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  roadhold_shuffled_test(${name} ${name})
+endfunction()
+
+# roadhold_shuffled_test(program COMMAND...) : the whole program run once more, every test of it in
+# one process, in an order drawn anew each run, so a test that leans on what another left behind
+# fails here. The seed is GoogleTest's: 0 (the default) draws one from the clock, the program
+# prints it ("Randomizing tests' orders with a seed of N"), and GTEST_RANDOM_SEED=N replays it:
+#   GTEST_RANDOM_SEED=N ctest -R 'test_data\.shuffled' --output-on-failure
+function(roadhold_shuffled_test program)
+  add_test(NAME ${program}.shuffled COMMAND ${ARGN} --gtest_shuffle)
+  set_tests_properties(${program}.shuffled PROPERTIES TIMEOUT 900)
 endfunction()

@@ -59,8 +59,8 @@ private:
 };
 
 // Lets the profile own the five-bullet shotgun, so the gunner can switch to it in the level.
-bool BuyShotgun() {
-    engine::SaveStore saves;
+bool BuyShotgun(engine::Engine& e) {
+    engine::SaveStore saves(engine::Database::Get(e));
     engine::LoadResult profile = saves.Load("key_user_data");
     if (!profile.status.ok || profile.value["listGun"].size() < 2) return false;
     profile.value["listGun"][1]["bought"] = true;
@@ -70,7 +70,7 @@ bool BuyShotgun() {
 // Touch-style bullets from a couple of units in front of random zombies, as a tap would fire
 // them, until `count` are out; answers how many it fired.
 int TopUpBullets(battle::InGameManager& manager, std::mt19937& rng, size_t count) {
-    engine::Pools& pools = engine::Pools::Get();
+    engine::Pools& pools = engine::Pools::Get(manager.engine());
     const auto zombies = pools.Spawned("Zombies");
     if (zombies.empty()) return 0;
     int fired = 0;
@@ -95,13 +95,13 @@ void BM_BattleFrame(benchmark::State& state) {
         state.SkipWithError(game.error().c_str());
         return;
     }
-    if (!BuyShotgun()) {
+    if (!BuyShotgun(game.engine())) {
         state.SkipWithError("no profile to give the shotgun to");
         return;
     }
     game.Enter("Level_2");
-    battle::InGameManager* manager = battle::InGameManager::Recorded();
-    battle::PlayerController* gunner = battle::PlayerController::Existing();
+    battle::InGameManager* manager = battle::InGameManager::Recorded(game.engine());
+    battle::PlayerController* gunner = battle::PlayerController::Existing(game.engine());
     if (!manager || !gunner) {
         state.SkipWithError("the level has no battle");
         return;
@@ -120,7 +120,7 @@ void BM_BattleFrame(benchmark::State& state) {
     std::uniform_real_distribution<float> along(-8.5f, 30.0f);
     for (int i = 0; i < n; ++i) {
         const engine::Template kind{"Prefabs/Zombie/Zombie_" + data::waveSheet::GetPropertyName(i % 8)};
-        engine::SceneObject* z = engine::Pools::Get().Spawn("Zombies", kind, glm::vec3(0.0f));
+        engine::SceneObject* z = engine::Pools::Get(game.engine()).Spawn("Zombies", kind, glm::vec3(0.0f));
         if (!z) continue;
         z->SetPosition({across(rng), 0.0f, along(rng)});
         z->GetComponent<battle::ZombieController>()->hp = 1e30f;  // the crowd stays the same size
@@ -144,20 +144,20 @@ void BM_BattleFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         frame();
-        bullets += static_cast<double>(engine::Pools::Get().SpawnedCount("Bullets"));
+        bullets += static_cast<double>(engine::Pools::Get(game.engine()).SpawnedCount("Bullets"));
         routines += static_cast<double>(game.engine().routines().Pending());
         state.ResumeTiming();
         game.engine().Tick(kFrame);
     }
     double walking = 0;
-    for (engine::SceneObject* z : engine::Pools::Get().Spawned("Zombies")) {
+    for (engine::SceneObject* z : engine::Pools::Get(game.engine()).Spawned("Zombies")) {
         attacking += z->GetComponent<battle::ZombieController>()->attacking() ? 1 : 0;
         const auto* agent = z->GetComponent<battle::ZombieAgent>();
         walking += agent && agent->HasAgent() ? 1 : 0;
     }
     // Zombies the crowd took in; beyond its capacity the rest stand and ask again every step.
     state.counters["with_agent"] = walking;
-    state.counters["zombies_out"] = static_cast<double>(engine::Pools::Get().SpawnedCount("Zombies"));
+    state.counters["zombies_out"] = static_cast<double>(engine::Pools::Get(game.engine()).SpawnedCount("Zombies"));
     state.counters["attacking_at_end"] = attacking;
     const auto frames = static_cast<double>(state.iterations());
     state.counters["bullets_out"] = bullets / frames;

@@ -30,14 +30,14 @@ void BM_LevelFrameWithWalkingZombies(benchmark::State& state) {
         state.SkipWithError("no store");
         return;
     }
-    data::SaveLoadHandler::UseDatabase(&db);
-    std::string error;
-    if (!data::Content::Global().loaded && !data::LoadContent(ROADHOLD_CONTENT_DIR, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     {
         engine::Engine e;
+        data::SaveLoadHandler::UseDatabase(e, &db);
+        std::string error;
+        if (!data::LoadContent(e, ROADHOLD_CONTENT_DIR, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
         e.RegisterScene("Loading", [](engine::Engine& en) { scenes::BuildLoadingScene(en); });
         screens::RegisterGameSounds(e);
         scenes::RegisterLevelScenes(e);
@@ -47,11 +47,11 @@ void BM_LevelFrameWithWalkingZombies(benchmark::State& state) {
         e.Tick(kFrame);
         e.Tick(kFrame);
         // The gunner holds fire so the crowd stays the same size.
-        if (auto* gunner = battle::PlayerController::Existing()) gunner->SetEnabled(false);
+        if (auto* gunner = battle::PlayerController::Existing(e)) gunner->SetEnabled(false);
         const int n = static_cast<int>(state.range(0));
         for (int i = 0; i < n; ++i) {
             engine::SceneObject* z =
-                engine::Pools::Get().Spawn("Zombies", engine::Template{"Prefabs/Zombie/Zombie_Farmer"}, glm::vec3(0));
+                engine::Pools::Get(e).Spawn("Zombies", engine::Template{"Prefabs/Zombie/Zombie_Farmer"}, glm::vec3(0));
             if (!z) continue;
             z->SetPosition({-4.0f + 8.0f * static_cast<float>(i % 9) / 8.0f, 0.0f, 10.0f + 2.0f * (i / 9)});
             z->GetComponent<battle::ZombieController>()->hp = 1e30f;
@@ -59,7 +59,6 @@ void BM_LevelFrameWithWalkingZombies(benchmark::State& state) {
         for (auto _ : state) e.Tick(kFrame);
         state.SetItemsProcessed(state.iterations() * n);
     }
-    data::SaveLoadHandler::UseDatabase(nullptr);
     db.Close();
 }
 BENCHMARK(BM_LevelFrameWithWalkingZombies)->Arg(8)->Arg(32)->Arg(96)->Unit(benchmark::kMicrosecond);

@@ -16,9 +16,9 @@ struct Road {
     battle::CanonController* canon = nullptr;
 
     explicit Road(int zombies) {
-        engine::Pools::Get().Create("Bullets");
-        engine::Pools::Get().Create("FxPool");
-        scenes::RegisterSupportTemplates();
+        engine::Pools::Get(e).Create("Bullets");
+        engine::Pools::Get(e).Create("FxPool");
+        scenes::RegisterSupportTemplates(e);
         engine::SceneObject& c = e.CreateObject("Canon");
         canon = &c.AddComponent<battle::CanonController>();
         uint32_t seed = 99;

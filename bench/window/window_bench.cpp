@@ -93,7 +93,7 @@ void BM_WindowFrame(benchmark::State& state) {
     scenes::InstallArt(e);
     e.SetScreen(window->size());
     const int zombies = static_cast<int>(state.range(0));
-    if (!EnterLevel(e, "Level_1") || !app::SpawnSteadyWave(zombies)) {
+    if (!EnterLevel(e, "Level_1") || !app::SpawnSteadyWave(e, zombies)) {
         state.SkipWithError("the level or its wave could not be set up");
         return;
     }
@@ -136,7 +136,7 @@ void BM_WindowFrame(benchmark::State& state) {
     state.counters["p50_ms"] = at(0.5);
     state.counters["p95_ms"] = at(0.95);
     state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();
-    state.counters["zombies_out"] = static_cast<double>(engine::Pools::Get().SpawnedCount("Zombies"));
+    state.counters["zombies_out"] = static_cast<double>(engine::Pools::Get(e).SpawnedCount("Zombies"));
     state.counters["shapes"] = static_cast<double>(renderer.stats().shapes);
     state.counters["particles"] = static_cast<double>(renderer.stats().particles);
     state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);

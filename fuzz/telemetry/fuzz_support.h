@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/device/device.h"
 #include "platform/store/database.h"
+#include "platform/store/pref_store.h"
 #include "telemetry/account_manager.h"
 #include "telemetry/net_manager.h"
 
@@ -33,17 +34,17 @@ inline std::filesystem::path MakeScratchFolder(const std::string& name) {
     return pattern;
 }
 
-// The client's process-wide ground for one fuzz run: a preference store and data folder in a
-// scratch folder and a known device, so connects send CSInitSession without asking for an id.
+// The client's ground for one fuzz run: a preference store and data folder in a scratch folder
+// and a known device, so connects send CSInitSession without asking for an id. The client itself
+// is an engine's (its state): each input starts one in its own engine, which joins the folder.
 class ScratchClient {
 public:
     explicit ScratchClient(const std::string& name) : folder_(MakeScratchFolder(name)) {
         Join(engine_);
-        telemetry::AccountManager::Instance().SetDeviceId("fuzz-device");
+        engine::PrefStore(engine::Database::Get(engine_))
+            .SetString(telemetry::AccountManager::KeyDeviceId, "fuzz-device");
     }
     ~ScratchClient() {
-        telemetry::NetManager::Destroy();
-        telemetry::NetManager::SetConnectionFactory({});
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -56,7 +57,7 @@ public:
     ScratchClient& operator=(const ScratchClient&) = delete;
 
 private:
-    engine::Engine engine_;  // the run's own, for what happens between inputs
+    engine::Engine engine_;  // the run's own, which writes the device into the folder
     std::filesystem::path folder_;
 };
 

@@ -66,33 +66,25 @@ private:
     std::map<std::string, std::vector<Handler>> handlers_;
 };
 
-// The client as the game starts it: a known device and a started NetManager on the scripted
-// connection.
-class Harness {
-public:
-    Harness() : client_("telemetry") {
-        telemetry::NetManager::SetConnectionFactory([this](const telemetry::ConnectionOptions& options) {
-            auto connection = std::make_unique<ScriptedConnection>(options.query);
-            connection_ = connection.get();
-            return connection;
-        });
-        telemetry::NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
-        Require(connection_ != nullptr, "NetManager did not open its connection");
-    }
-    Harness(const Harness&) = delete;
-    Harness& operator=(const Harness&) = delete;
+// The process's ground for the run: a scratch store and data folder and a known device. The
+// client itself is an engine's (its state), so each input starts one in its own engine.
+fuzz::ScratchClient& TheClient() {
+    static fuzz::ScratchClient client("telemetry");
+    return client;
+}
 
-    ScriptedConnection& connection() { return *connection_; }
-    void Join(engine::Engine& game) const { client_.Join(game); }
-
-private:
-    fuzz::ScratchClient client_;
-    ScriptedConnection* connection_ = nullptr;  // owned by NetManager
-};
-
-Harness& TheHarness() {
-    static Harness harness;
-    return harness;
+// The client as the game starts it, in `game`: a started NetManager on a scripted connection.
+ScriptedConnection& StartClient(engine::Engine& game) {
+    TheClient().Join(game);
+    ScriptedConnection* scripted = nullptr;
+    telemetry::NetManager::SetConnectionFactory([&scripted](const telemetry::ConnectionOptions& options) {
+        auto connection = std::make_unique<ScriptedConnection>(options.query);
+        scripted = connection.get();
+        return connection;
+    });
+    telemetry::NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
+    Require(scripted != nullptr, "NetManager did not open its connection");
+    return *scripted;  // owned by NetManager
 }
 
 // What the client accepts must survive its own writer: written, read back, written again the same.
@@ -145,15 +137,13 @@ void ReceiveServerEvent(const std::uint8_t* data, std::size_t size) {
     // The client drops server events that shadow its own connection events.
     if (engine::IsConnectionEventName(event)) return;
 
-    Harness& harness = TheHarness();
+    TheClient();  // made before the game, so the game is the running (newest) engine
     // Each event meets the client as a fresh session would, inside a running game so that a
     // force-close order ends up as the engine's quit request, not an exit.
     engine::Engine game;
-    harness.Join(game);
-    telemetry::LogConfig::Reset();
-    telemetry::NetManager::Instance()._isSessionStarted = false;
+    ScriptedConnection& connection = StartClient(game);
 
-    harness.connection().Fire(event, argument);
+    connection.Fire(event, argument);
 
     Require(event == telemetry::CoreEvents::SC_FORCE_CLOSE || !game.quitRequested(),
             "only sc_force_close may end the game");
@@ -165,6 +155,7 @@ void ReceiveServerEvent(const std::uint8_t* data, std::size_t size) {
                 "the stored remote configuration reads back different");
     }
     CheckRoundTrips(telemetry::ServerMessageTypes{}, event, argument);
+    telemetry::NetManager::Destroy();
 }
 
 }  // namespace telemetry

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "platform/store/database.h"
 #include "platform/store/pref_store.h"
 #include "telemetry/remote_config_manager.h"
 
@@ -15,7 +16,8 @@ void ReadStoredConfig(const std::uint8_t* data, std::size_t size) {
     scratch.Join(game);
     const std::string stored(reinterpret_cast<const char*>(data), size);
     // What the store refuses (bytes that are no UTF-8) never reaches a new run either.
-    if (!engine::PrefStore().SetString(RemoteConfigManager::REMOTE_CONFIG_KEY, stored)) return;
+    if (!engine::PrefStore(engine::Database::Get(game)).SetString(RemoteConfigManager::REMOTE_CONFIG_KEY, stored))
+        return;
     RemoteConfigManager::Forget();
     const RemoteConfigData first = RemoteConfigManager::Config();
     fuzz::Require(std::isfinite(first.coinUpdateLevelBase), "a stored value comes back finite");

@@ -7,8 +7,8 @@
 namespace ads {
 
 void BuildLoadingSceneObjects(engine::Engine& engine) {
-    if (IronSourceManager::Recorded() == nullptr && engine.FindObjectOfType<IronSourceManager>() == nullptr) {
-        engine.CreateObject("IronSourceManager").AddComponent<IronSourceManager>();
+    if (IronSourceManager::Recorded(engine) == nullptr && engine.FindObjectOfType<IronSourceManager>() == nullptr) {
+        engine.CreateObject("IronSourceManager").AddComponent<IronSourceManager>(engine);
     }
     if (engine.FindObjectOfType<AppsFlyerObjectScript>() == nullptr) {
         engine::SceneObject& object = engine.CreateObject("AppsFlyerObjectScript");
@@ -17,8 +17,8 @@ void BuildLoadingSceneObjects(engine::Engine& engine) {
     }
 }
 
-nlohmann::json ManagerState() {
-    IronSourceManager* manager = IronSourceManager::Recorded();
+nlohmann::json ManagerState(engine::Engine& engine) {
+    IronSourceManager* manager = IronSourceManager::Recorded(engine);
     return manager != nullptr ? manager->ToJson() : nlohmann::json(nullptr);
 }
 

@@ -13,6 +13,6 @@ namespace ads {
 void BuildLoadingSceneObjects(engine::Engine& engine);
 
 // The ad manager's requests and flags, or null when it does not exist; for the driver's state.
-nlohmann::json ManagerState();
+nlohmann::json ManagerState(engine::Engine& engine);
 
 }  // namespace ads

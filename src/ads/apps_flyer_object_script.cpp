@@ -1,13 +1,16 @@
 #include "ads/apps_flyer_object_script.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/settings.h"
 
 namespace ads {
 
-AppsFlyerObjectScript::AppsFlyerObjectScript() : AppsFlyerObjectScript(engine::AttributionSdk::Get()) {}
+// A component is made before it joins its object: the engine building it is the running one.
+AppsFlyerObjectScript::AppsFlyerObjectScript()
+    : AppsFlyerObjectScript(engine::AttributionSdk::Get(engine::Engine::Current())) {}
 
 AppsFlyerObjectScript::AppsFlyerObjectScript(engine::AttributionSdk& sdk) : sdk_(&sdk) {
-    const engine::Settings& settings = engine::Settings::Get();
+    const engine::Settings& settings = engine::Settings::Get(engine::Engine::Current());
     devKey = settings.GetString("AppsFlyerObjectScript.devKey");
     appID = settings.GetString("AppsFlyerObjectScript.appID");
     isDebug = settings.GetBool("AppsFlyerObjectScript.isDebug");

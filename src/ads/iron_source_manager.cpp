@@ -64,14 +64,17 @@ std::function<void()> SubscribeTo(engine::SdkEvent<Args...>& event, Handler hand
 
 }  // namespace
 
-IronSourceManager::IronSourceManager()
-    : IronSourceManager(engine::MediationSdk::Get(), engine::AttributionSdk::Get(), engine::PlatformBridge::Get(),
-                        engine::Database::Get()) {}
+// A component is made before it joins its object: the engine building it is the running one.
+IronSourceManager::IronSourceManager() : IronSourceManager(engine::Engine::Current()) {}
+
+IronSourceManager::IronSourceManager(engine::Engine& e)
+    : IronSourceManager(engine::MediationSdk::Get(e), engine::AttributionSdk::Get(e), engine::PlatformBridge::Get(e),
+                        engine::Database::Get(e)) {}
 
 IronSourceManager::IronSourceManager(engine::MediationSdk& sdk, engine::AttributionSdk& attribution,
                                      engine::PlatformBridge& bridge, engine::Database& database)
     : sdk_(&sdk), attribution_(&attribution), bridge_(&bridge), database_(&database) {
-    const engine::Settings& settings = engine::Settings::Get();
+    const engine::Settings& settings = engine::Settings::Get(engine::Engine::Current());
     gameId = settings.GetString("IronSourceManager.gameId", gameId);
     ironSourceKeyAndroid = settings.GetString("IronSourceManager.ironSourceKeyAndroid");
     ironSourceKeyIos = settings.GetString("IronSourceManager.ironSourceKeyIos");

@@ -37,6 +37,7 @@ public:
 
     // The program's SDKs, bridge and database; tests hand in their own.
     IronSourceManager();
+    explicit IronSourceManager(engine::Engine& e);
     IronSourceManager(engine::MediationSdk& sdk, engine::AttributionSdk& attribution, engine::PlatformBridge& bridge,
                       engine::Database& database);
 

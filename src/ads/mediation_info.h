@@ -65,23 +65,17 @@ public:
 
     // The raw texts, or none (with a "MediationInfo: " error line) when the platform has no such
     // class or the call fails.
-    static std::optional<std::string> GetAdsInformationString(
-        const engine::PlatformBridge& bridge = engine::PlatformBridge::Get());
-    static std::optional<std::string> GetInterstitialInformationString(
-        const engine::PlatformBridge& bridge = engine::PlatformBridge::Get());
+    static std::optional<std::string> GetAdsInformationString(const engine::PlatformBridge& bridge);
+    static std::optional<std::string> GetInterstitialInformationString(const engine::PlatformBridge& bridge);
 
     // Every well-formed unit in the text's order (malformed ones are skipped with an error line);
     // none when there is no text or it is empty.
-    static std::optional<std::vector<AdsInformation>> GetAdsInformation(
-        const engine::PlatformBridge& bridge = engine::PlatformBridge::Get());
-    static std::optional<std::vector<AdsInformation>> GetInterstitialInformation(
-        const engine::PlatformBridge& bridge = engine::PlatformBridge::Get());
+    static std::optional<std::vector<AdsInformation>> GetAdsInformation(const engine::PlatformBridge& bridge);
+    static std::optional<std::vector<AdsInformation>> GetInterstitialInformation(const engine::PlatformBridge& bridge);
 
     // The first unit that can serve now, or none.
-    static std::optional<AdsInformation> GetAvailableAdsInformation(
-        const engine::PlatformBridge& bridge = engine::PlatformBridge::Get());
-    static std::optional<AdsInformation> GetAvailableInterstitialInformation(
-        const engine::PlatformBridge& bridge = engine::PlatformBridge::Get());
+    static std::optional<AdsInformation> GetAvailableAdsInformation(const engine::PlatformBridge& bridge);
+    static std::optional<AdsInformation> GetAvailableInterstitialInformation(const engine::PlatformBridge& bridge);
 
     enum class Group { RewardedVideo, Interstitial };
     // Parses an information text; `group` picks the instance list used for units without an

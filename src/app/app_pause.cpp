@@ -9,8 +9,8 @@
 namespace app {
 namespace {
 
-bool FullScreenAdShowing() {
-    const std::optional<engine::ShowingAd> ad = engine::MediationSdk::Get().CurrentAd();
+bool FullScreenAdShowing(engine::Engine& e) {
+    const std::optional<engine::ShowingAd> ad = engine::MediationSdk::Get(e).CurrentAd();
     return ad && (ad->kind == engine::AdKind::Interstitial || ad->kind == engine::AdKind::RewardedVideo);
 }
 
@@ -22,7 +22,7 @@ bool AppPause::Frame(float seconds) {
     if (background_) return false;
     if (covered_) {
         // The ad plays in front; the game waits behind it, frozen where the ad found it.
-        engine::MediationSdk::Get().Tick(seconds);
+        engine::MediationSdk::Get(engine_).Tick(seconds);
         Refresh();
         return false;
     }
@@ -35,15 +35,15 @@ void AppPause::SetBackground(bool background) {
     // Back from a call or another app, a fight must not run on at once: it waits under its pause
     // panel, which stays open until the player continues.
     if (background && !background_)
-        if (screens::UIInGameManager* hud = screens::UIInGameManager::Recorded()) hud->PauseForInterruption();
+        if (screens::UIInGameManager* hud = screens::UIInGameManager::Recorded(engine_)) hud->PauseForInterruption();
     background_ = background;
     Refresh();
 }
 
 void AppPause::Refresh() {
     // From the accepted show request on, the ad owns the screen; the app is paused once it opens.
-    covered_ = FullScreenAdShowing();
-    ads::IronSourceManager* ads = ads::IronSourceManager::Recorded();
+    covered_ = FullScreenAdShowing(engine_);
+    ads::IronSourceManager* ads = ads::IronSourceManager::Recorded(engine_);
     const bool adOpen = covered_ && ads && ads->IsShowingAds();
     const bool paused = adOpen || background_;
     if (paused == pausedNow_) return;
@@ -53,7 +53,7 @@ void AppPause::Refresh() {
     if (ads) {
         ads->OnApplicationPause(paused);
     } else {
-        engine::MediationSdk::Get().OnApplicationPause(paused);
+        engine::MediationSdk::Get(engine_).OnApplicationPause(paused);
     }
 }
 

@@ -120,7 +120,7 @@ std::optional<glm::vec2> DemoBot::ButtonPoint(std::string_view handler) const {
 }
 
 void DemoBot::Tap(glm::vec2 screenPixel) {
-    engine::Input::Get().QueueTap(screenPixel);
+    engine::Input::Get(engine_).QueueTap(screenPixel);
     settleFrames_ = kSettleFrames;
 }
 
@@ -133,12 +133,12 @@ bool DemoBot::TapButton(std::string_view handler) {
 }
 
 bool DemoBot::Busy() const {
-    return settleFrames_ > 0 || !engine::Input::Get().idle();
+    return settleFrames_ > 0 || !engine::Input::Get(engine_).idle();
 }
 
 int DemoBot::RewardedRequests() const {
     int n = 0;
-    for (const engine::ShowRecord& r : engine::MediationSdk::Get().ShowRequests())
+    for (const engine::ShowRecord& r : engine::MediationSdk::Get(engine_).ShowRequests())
         n += r.kind == engine::AdKind::RewardedVideo && r.accepted ? 1 : 0;
     return n;
 }
@@ -180,7 +180,7 @@ bool DemoBot::Step() {
         return false;
     }
     // An ad over the game leaves nothing to tap until it closes.
-    if (engine::MediationSdk::Get().IsShowing()) return true;
+    if (engine::MediationSdk::Get(engine_).IsShowing()) return true;
     if (scene == "MainHome") {
         OnHome();
     } else if (IsLevelScene(scene)) {
@@ -202,7 +202,7 @@ void DemoBot::OnHome() {
     // The daily gift first, as a player would when the popup greets them.
     if (TapButton("UIDailyLogin.PressButtonClaim") || TapButton("UIDailyLogin.PressButtonCloseDailyLogin")) return;
     // Every level won: Play only says "Comming Soon!", so the run is over, and not a failure.
-    if (data::DataController::GetLevel() > data::Content::Global().tables.MaxLevel()) {
+    if (data::DataController::GetLevel() > data::Content::Get(engine_).tables.MaxLevel()) {
         FinishCampaign();
         return;
     }
@@ -240,14 +240,14 @@ bool DemoBot::GoldVideoStep() {
         TapButton("UIHomeManager.PressButtonVideoGold");
         return true;
     }
-    if (engine::MediationSdk::Get().IsRewardedVideoAvailable() && TapButton("UIHomeManager.PressButtonVideo"))
+    if (engine::MediationSdk::Get(engine_).IsRewardedVideoAvailable() && TapButton("UIHomeManager.PressButtonVideo"))
         goldVideo_ = GoldVideo::Watched;
     return true;
 }
 
 void DemoBot::FinishCampaign() {
     stopReason_ = "table";
-    out_ << "campaign finished: all " << data::Content::Global().tables.MaxLevel() << " levels won" << std::endl;
+    out_ << "campaign finished: all " << data::Content::Get(engine_).tables.MaxLevel() << " levels won" << std::endl;
 }
 
 // Between levels: a new gun as soon as one is affordable, otherwise upgrades of the best gun owned,
@@ -286,7 +286,7 @@ bool DemoBot::ShopStep() {
     const ShopChoice c = Choose();
     const int gun = c.buy >= 0 ? c.buy : c.upgrade;
     if (gun < 0) return false;
-    const screens::UIEquipManager* shop = screens::UIEquipManager::Recorded();
+    const screens::UIEquipManager* shop = screens::UIEquipManager::Recorded(engine_);
     if (!shop || !CanTap("UIEquipManager.PressButtonNext")) return TapButton("UIHomeManager.PressButtonEquip");
     if (shop->_currentGunIndex != gun) return TapButton("UIEquipManager.PressButtonNext");
     return TapButton(c.buy >= 0 ? "UIEquipManager.PressButtonBuy" : "UIEquipManager.PressButtonUpgrade");
@@ -295,8 +295,8 @@ bool DemoBot::ShopStep() {
 // Counts the support periods as they start, and those that started through a shown lock
 // (the tutorial panels' own buttons excepted): the latter must never happen.
 void DemoBot::WatchSupport() {
-    const screens::UIInGameManager* hud = screens::UIInGameManager::Recorded();
-    const battle::InGameManager* battleFlow = battle::InGameManager::Recorded();
+    const screens::UIInGameManager* hud = screens::UIInGameManager::Recorded(engine_);
+    const battle::InGameManager* battleFlow = battle::InGameManager::Recorded(engine_);
     if (!hud || !battleFlow) return;
     const bool canonOn = Running<battle::CanonController>(battleFlow->Canon1);
     const bool airOn = Running<battle::AirCraftController>(battleFlow->airCraft);
@@ -342,11 +342,11 @@ void DemoBot::OnBattle() {
 
 void DemoBot::UseSupport(size_t zombies) {
     // The best gun owned goes in the gunner's hands first.
-    const battle::PlayerController* player = battle::PlayerController::Existing();
+    const battle::PlayerController* player = battle::PlayerController::Existing(engine_);
     if (player && bestGun_ >= 0 && player->currentGunIndex() != bestGun_ &&
         TapButton("UIInGameManager.PressButtonSwitchGun"))
         return;
-    const battle::InGameManager* battleFlow = battle::InGameManager::Recorded();
+    const battle::InGameManager* battleFlow = battle::InGameManager::Recorded(engine_);
     if (!battleFlow) return;
     const bool canonOn = Running<battle::CanonController>(battleFlow->Canon1);
     const bool airOn = Running<battle::AirCraftController>(battleFlow->airCraft);
@@ -357,14 +357,14 @@ void DemoBot::UseSupport(size_t zombies) {
     const int hp = player ? player->hp : 0;
     const bool hurt = static_cast<float>(hp) < kHurtForVideo * static_cast<float>(maxHp_);
     if (ZombiesAttacking() < kCrowdForVideo && !hurt) return;
-    if (!engine::MediationSdk::Get().IsRewardedVideoAvailable()) return;
+    if (!engine::MediationSdk::Get(engine_).IsRewardedVideoAvailable()) return;
     if (TapButton("UIInGameManager.PressButtonVideoCanon")) return;
     TapButton("UIInGameManager.PressButtonVideoAirCraft");
 }
 
 // Taps where the nearest zombie in reach was a reaction time ago, off by a fingertip.
 void DemoBot::TapZombie() {
-    engine::Camera* cam = engine::Camera::Main();
+    engine::Camera* cam = engine::Camera::Main(engine_);
     engine::SceneObject* player = engine_.FindWithTag("Player");
     if (!cam || !player || seen_.empty()) return;
     const Sight* sight = &seen_.front();
@@ -424,10 +424,10 @@ void DemoBot::OnResult() {
 
 void DemoBot::ReportLevel(bool win, int killed) {
     ++levelsPlayed_;
-    const std::vector<data::waveSheet> waves = data::Content::Global().tables.WavesOfLevel(level_);
+    const std::vector<data::waveSheet> waves = data::Content::Get(engine_).tables.WavesOfLevel(level_);
     int total = 0;
     for (const data::waveSheet& w : waves) total += w.total;
-    const nlohmann::json battle = engine::StateReport::Get().Read("battle");
+    const nlohmann::json battle = engine::StateReport::Get(engine_).Read("battle");
     int wavesReached = win ? static_cast<int>(waves.size()) : 0;
     if (!win && battle.is_object() && battle.contains("wave")) wavesReached = battle["wave"].get<int>() + 1;
     char line[320];
@@ -452,7 +452,7 @@ void DemoBot::ReportLevel(bool win, int killed) {
             goldVideoTries_ = 0;
         }
     }
-    if (win && level_ >= data::Content::Global().tables.MaxLevel()) {
+    if (win && level_ >= data::Content::Get(engine_).tables.MaxLevel()) {
         FinishCampaign();
     } else if ((options_.levels > 0 && levelsPlayed_ >= options_.levels) ||
                (win && options_.toLevel > 0 && level_ >= options_.toLevel)) {

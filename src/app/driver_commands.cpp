@@ -13,12 +13,12 @@ namespace app {
 namespace {
 
 void RegisterInputCommands(Driver& driver, engine::Engine& engine) {
-    driver.Register("tap", [](const nlohmann::json& c, nlohmann::json&) {
-        engine::Input::Get().QueueTap({Driver::Coordinate(c, "x"), Driver::Coordinate(c, "y")});
+    driver.Register("tap", [&engine](const nlohmann::json& c, nlohmann::json&) {
+        engine::Input::Get(engine).QueueTap({Driver::Coordinate(c, "x"), Driver::Coordinate(c, "y")});
     });
     driver.Register("tap_world", [&engine](const nlohmann::json& c, nlohmann::json& reply) {
         glm::vec3 w(Driver::Coordinate(c, "x"), Driver::Coordinate(c, "y"), Driver::Coordinate(c, "z"));
-        engine::Camera* cam = engine::Camera::Main();
+        engine::Camera* cam = engine::Camera::Main(engine);
         if (!cam) throw DriverError("no main camera in this scene");
         glm::vec3 s = cam->WorldToScreenPoint(w);
         // A point far enough out projects to infinity or NaN, which no tap may carry.
@@ -28,13 +28,14 @@ void RegisterInputCommands(Driver& driver, engine::Engine& engine) {
         engine::ScreenSize size = engine.screen();
         if (s.x < 0 || s.y < 0 || s.x > static_cast<float>(size.width) || s.y > static_cast<float>(size.height))
             throw DriverError("that point is outside the screen");
-        engine::Input::Get().QueueTap({s.x, s.y});
+        engine::Input::Get(engine).QueueTap({s.x, s.y});
         reply["screen"] = {s.x, s.y};
     });
-    driver.Register("swipe", [](const nlohmann::json& c, nlohmann::json&) {
+    driver.Register("swipe", [&engine](const nlohmann::json& c, nlohmann::json&) {
         double frames = Driver::NumberOr(c, "frames", 10);
         if (frames < 1 || frames > 100000) throw DriverError("frames must be between 1 and 100000");
-        engine::Input::Get().QueueSwipe(Driver::Point(c, "from"), Driver::Point(c, "to"), static_cast<int>(frames));
+        engine::Input::Get(engine).QueueSwipe(Driver::Point(c, "from"), Driver::Point(c, "to"),
+                                              static_cast<int>(frames));
     });
 }
 

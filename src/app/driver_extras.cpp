@@ -14,8 +14,8 @@ void RegisterExtraCommands(Driver& driver, engine::Engine& engine) {
         if (!engine::UiSystem::Of(engine).Press(button)) throw DriverError("no active button is bound to " + button);
         reply["pressed"] = button;
     });
-    driver.Register("clock", [](const nlohmann::json& c, nlohmann::json& reply) {
-        engine::LocalClock& clock = engine::LocalClock::Get();
+    driver.Register("clock", [&engine](const nlohmann::json& c, nlohmann::json& reply) {
+        engine::LocalClock& clock = engine::LocalClock::Get(engine);
         if (c.contains("date")) {
             if (!clock.SetDate(Driver::String(c, "date"))) throw DriverError("date must be a real YYYY-MM-DD");
         } else if (c.contains("days")) {
@@ -27,12 +27,12 @@ void RegisterExtraCommands(Driver& driver, engine::Engine& engine) {
         }
         reply["now"] = clock.Now().ToIso();
     });
-    driver.Register("ads", [](const nlohmann::json& c, nlohmann::json& reply) {
+    driver.Register("ads", [&engine](const nlohmann::json& c, nlohmann::json& reply) {
         std::string error;
         auto change = engine::MediationChange::FromJson(c, error);
         if (!change) throw DriverError(error);
-        engine::MediationSdk::Get().Configure(*change);
-        reply["ads"] = engine::MediationSdk::Get().ToJson();
+        engine::MediationSdk::Get(engine).Configure(*change);
+        reply["ads"] = engine::MediationSdk::Get(engine).ToJson();
     });
 }
 

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         engine::AddTerminalSink(engine::LogLevel::Warning,
                                 [](std::string_view text) { return text.rfind("<color=", 0) == 0; });
     }
-    if (!o.script.empty()) app::StartLogCapture();
+    o.captureLog = !o.script.empty();
 
     app::Program program(o);
     std::string error;

@@ -13,10 +13,10 @@ namespace app {
 class PointerRouter {
 public:
     void Handle(engine::Engine& engine, const engine::WindowEvent& e) {
-        engine::Input& input = engine::Input::Get();
+        engine::Input& input = engine::Input::Get(engine);
         switch (e.kind) {
             case engine::WindowEvent::Kind::PointerDown:
-                toAd_ = engine::AdPress(engine::MediationSdk::Get(), engine.screen(), e.position);
+                toAd_ = engine::AdPress(engine::MediationSdk::Get(engine), engine.screen(), e.position);
                 if (!toAd_) input.Queue(engine::Input::Action::Press, e.position);
                 break;
             case engine::WindowEvent::Kind::PointerMove:

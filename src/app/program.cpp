@@ -7,6 +7,7 @@
 #include "app/demo_bot.h"
 #include "app/driver.h"
 #include "app/driver_commands.h"
+#include "app/state.h"
 #include "app/window_front.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/recording_mixer.h"
@@ -23,6 +24,7 @@ Program::~Program() {
 
 bool Program::Init(std::string& error) {
     engine_ = std::make_unique<engine::Engine>(options_.seed);
+    if (options_.captureLog) StartLogCapture(*engine_);
     engine_->SetScreen({options_.screenWidth, options_.screenHeight});
     scenes::GameOptions game;
     game.dataDir = options_.dataDir;

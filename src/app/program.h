@@ -39,7 +39,8 @@ struct ProgramOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
     bool screenGiven = false;
-    bool verbose = false;  // every log line on the terminal
+    bool verbose = false;     // every log line on the terminal
+    bool captureLog = false;  // keep the log lines for the driver's `state`, from the engine's start
 };
 
 class Program {

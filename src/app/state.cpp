@@ -17,9 +17,13 @@
 namespace app {
 namespace {
 
-std::unique_ptr<engine::LogCapture>& Capture() {
-    static std::unique_ptr<engine::LogCapture> capture;
-    return capture;
+// The driver's capture of one run: the engine's (Engine::State).
+struct CaptureSlot {
+    std::unique_ptr<engine::LogCapture> capture;
+};
+
+std::unique_ptr<engine::LogCapture>& Capture(engine::Engine& engine) {
+    return engine.State<CaptureSlot>().capture;
 }
 
 // [x, y, width, height] in screen pixels, origin bottom-left; null when the widget is hidden, has
@@ -89,8 +93,8 @@ const std::string& TypeNameOf(const engine::Component& component) {
 
 }  // namespace
 
-void StartLogCapture() {
-    if (!Capture()) Capture() = std::make_unique<engine::LogCapture>();
+void StartLogCapture(engine::Engine& engine) {
+    if (!Capture(engine)) Capture(engine) = std::make_unique<engine::LogCapture>();
 }
 
 nlohmann::json CollectUi(engine::Engine& engine) {
@@ -126,7 +130,7 @@ void CollectState(engine::Engine& engine, nlohmann::json& out) {
     out["frame"] = engine.time().frameCount;
     out["time"] = {
         {"scale", engine.time().timeScale}, {"game", engine.time().time}, {"unscaled", engine.time().unscaledTime}};
-    engine::StateReport::Get().Collect(out);
+    engine::StateReport::Get(engine).Collect(out);
     // The push token and the advertising id identify the device to anyone who reads a transcript,
     // as in the log.
     if (auto prefs = out.find("prefs"); prefs != out.end() && prefs->is_object()) {
@@ -137,8 +141,8 @@ void CollectState(engine::Engine& engine, nlohmann::json& out) {
     }
     out["ui"] = CollectUi(engine);
     nlohmann::json log = nlohmann::json::array();
-    if (Capture())
-        for (auto& line : Capture()->Take())
+    if (const auto& capture = Capture(engine))
+        for (auto& line : capture->Take())
             log.push_back({{"level", engine::LogLevelName(line.level)}, {"text", line.text}});
     out["log"] = std::move(log);
 }

@@ -9,8 +9,8 @@ class Engine;
 namespace app {
 class Driver;
 
-// Starts keeping the log lines that `state` reports.
-void StartLogCapture();
+// Starts keeping the log lines that `state` reports, for as long as the engine lives.
+void StartLogCapture(engine::Engine& engine);
 // The driver's `state`: scene, frame, time, every registered reporter, ui, log.
 void CollectState(engine::Engine& engine, nlohmann::json& out);
 // {"Component.field": {"active": ..., ...}} for every screen component of the scene.

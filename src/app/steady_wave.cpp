@@ -12,9 +12,9 @@
 
 namespace app {
 
-bool SpawnSteadyWave(int count) {
-    battle::InGameManager* manager = battle::InGameManager::Recorded();
-    battle::PlayerController* gunner = battle::PlayerController::Existing();
+bool SpawnSteadyWave(engine::Engine& e, int count) {
+    battle::InGameManager* manager = battle::InGameManager::Recorded(e);
+    battle::PlayerController* gunner = battle::PlayerController::Existing(e);
     if (!manager || !gunner) return false;
     manager->listWave.clear();  // no waves of the level's own, and no ending
     gunner->hp = 1 << 30;
@@ -23,7 +23,7 @@ bool SpawnSteadyWave(int count) {
     std::uniform_real_distribution<float> along(-8.5f, 28.0f);
     for (int i = 0; i < count; ++i) {
         const engine::Template kind{"Prefabs/Zombie/Zombie_" + data::waveSheet::GetPropertyName(i % 8)};
-        engine::SceneObject* z = engine::Pools::Get().Spawn("Zombies", kind, glm::vec3(0.0f));
+        engine::SceneObject* z = engine::Pools::Get(e).Spawn("Zombies", kind, glm::vec3(0.0f));
         if (!z) return false;
         z->SetPosition({across(rng), 0.0f, along(rng)});
         z->GetComponent<battle::ZombieController>()->hp = 1e30f;
@@ -31,8 +31,8 @@ bool SpawnSteadyWave(int count) {
     return true;
 }
 
-bool KeepSupportsFiring() {
-    battle::InGameManager* manager = battle::InGameManager::Recorded();
+bool KeepSupportsFiring(engine::Engine& e) {
+    battle::InGameManager* manager = battle::InGameManager::Recorded(e);
     if (!manager) return false;
     // A request while a support is on is refused and changes nothing.
     manager->StartActiveCanon();
@@ -48,9 +48,9 @@ std::vector<double> TimeSteadyTicks(engine::Engine& engine, int count, int frame
     engine.LoadScene("Level_1");
     engine.Tick(kFrame);
     engine.Tick(kFrame);
-    if (engine.activeScene() != "Level_1" || !SpawnSteadyWave(count)) return times;
+    if (engine.activeScene() != "Level_1" || !SpawnSteadyWave(engine, count)) return times;
     for (int i = 0; i < 60; ++i) {
-        KeepSupportsFiring();
+        KeepSupportsFiring(engine);
         engine.Tick(kFrame);
     }
     // Back-to-back stamps, so the times add up to the whole run even where the clock is coarse
@@ -58,7 +58,7 @@ std::vector<double> TimeSteadyTicks(engine::Engine& engine, int count, int frame
     times.reserve(static_cast<size_t>(frames));
     auto last = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
-        KeepSupportsFiring();
+        KeepSupportsFiring(engine);
         engine.Tick(kFrame);
         const auto now = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(now - last).count());

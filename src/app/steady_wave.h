@@ -10,11 +10,11 @@ namespace app {
 
 // `count` zombies of every kind from the level's pool, spread along the road of the level in play;
 // they neither die nor kill, so the crowd stays the same for the whole run. False outside a level.
-bool SpawnSteadyWave(int count);
+bool SpawnSteadyWave(engine::Engine& e, int count);
 
 // Both supports switched on again wherever their period has ended, so every frame has shells and
 // rockets in the air. False outside a level.
-bool KeepSupportsFiring();
+bool KeepSupportsFiring(engine::Engine& e);
 
 // The figure of the game's own cost: from the home screen into Level_1, `count` steady zombies,
 // 60 frames to warm up, then `frames` ticks of 1/60 s with both supports firing and nothing

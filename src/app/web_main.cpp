@@ -84,7 +84,7 @@ void Frame() {
         g.renderer->Present();
         return;
     }
-    if (g.benchSupports) app::KeepSupportsFiring();
+    if (g.benchSupports) app::KeepSupportsFiring(engine);
     // Hidden, frozen or turned sideways: the game waits, as when a desktop window loses focus.
     g.pause->Frame(dt);
 }
@@ -230,7 +230,7 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_buttons() {
 EMSCRIPTEN_KEEPALIVE int roadhold_bench_wave(int count, int supports) {
     WebGame& g = Game();
     g.benchSupports = supports != 0;
-    return app::SpawnSteadyWave(count) ? 1 : 0;
+    return g.program && app::SpawnSteadyWave(g.program->engine(), count) ? 1 : 0;
 }
 
 // The game's own cost without drawing, as tools/web/tick_figure measures it natively: the ticks'
@@ -252,8 +252,8 @@ int main(int argc, char** argv) {
     engine::Log::AddSink([](engine::LogLevel level, std::string_view text) {
         std::cerr << "[" << engine::LogLevelName(level) << "] " << text << "\n";
     });
-    app::StartLogCapture();
     app::ProgramOptions o;
+    o.captureLog = true;
     WebGame& g = Game();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

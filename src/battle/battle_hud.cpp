@@ -5,26 +5,37 @@
 
 namespace battle {
 
+namespace {
+
+// Many zombies ask every frame: the engine remembers the last HUD until its scene goes.
+struct HudRecord {
+    engine::Ref<engine::Component> component;
+    BattleHud* hud = nullptr;
+};
+
+}  // namespace
+
 BattleHud* BattleHud::Instance() {
-    // Many zombies ask every frame: remember the last HUD until its scene goes.
-    static engine::Ref<engine::Component> cachedComponent;
-    static BattleHud* cached = nullptr;
-    if (cachedComponent && cached) return cached;
     engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    cached = nullptr;
-    cachedComponent.Reset();
-    e->ForEachObject([&](engine::SceneObject& o) {
-        if (cached || !o.activeInHierarchy()) return;
+    return e ? Instance(*e) : nullptr;
+}
+
+BattleHud* BattleHud::Instance(engine::Engine& e) {
+    HudRecord& record = e.State<HudRecord>();
+    if (record.component && record.hud) return record.hud;
+    record.hud = nullptr;
+    record.component.Reset();
+    e.ForEachObject([&](engine::SceneObject& o) {
+        if (record.hud || !o.activeInHierarchy()) return;
         for (auto& c : o.components()) {
             if (auto* hud = dynamic_cast<BattleHud*>(c.get())) {
-                cached = hud;
-                cachedComponent.Reset(c.get());
+                record.hud = hud;
+                record.component.Reset(c.get());
                 return;
             }
         }
     });
-    return cached;
+    return record.hud;
 }
 
 }  // namespace battle

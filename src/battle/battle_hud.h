@@ -4,6 +4,10 @@
 #include <glm/glm.hpp>
 #include <string>
 
+namespace engine {
+class Engine;
+}
+
 namespace battle {
 
 class InGameSound;
@@ -26,7 +30,9 @@ public:
     virtual void spawnTouchFx(const glm::vec3& screenPos) = 0;  // pixels; z ignored
     virtual InGameSound* soundManager() = 0;
 
-    // The HUD of the running scene; null when the scene has none (fixtures without a HUD).
+    // The HUD of the engine's scene; null when the scene has none (fixtures without a HUD).
+    static BattleHud* Instance(engine::Engine& e);
+    // The same for the running engine (Engine::Current()); null when none runs.
     static BattleHud* Instance();
 };
 

@@ -23,7 +23,7 @@ ZombieController* ZombieOf(engine::Collider& c) {
 }  // namespace
 
 void BulletController::ChangeBullet() {
-    PlayerController* player = PlayerController::Existing();
+    PlayerController* player = PlayerController::Existing(engine());
     if (!player) return;
     damage = player->GetBulletDamage();
     range = player->GetRange();
@@ -48,7 +48,7 @@ void BulletController::OnEnable() {
 void BulletController::Start() {
     // Only the first life records these; a reused bullet gets fresh ones from ChangeBullet, and a
     // touch bullet keeps what it last had.
-    if (PlayerController* player = PlayerController::Existing()) {
+    if (PlayerController* player = PlayerController::Existing(engine())) {
         damage = player->GetBulletDamage();
         range = player->GetRange();
     }

@@ -18,7 +18,7 @@ void SetComponentEnabled(engine::SceneObject& o, bool enabled) {
 }  // namespace
 
 void CanonBulletController::OnExploding() {
-    if (BattleHud* hud = BattleHud::Instance())
+    if (BattleHud* hud = BattleHud::Instance(engine()))
         if (InGameSound* sound = hud->soundManager()) sound->SoundExplode();
 }
 

@@ -10,6 +10,18 @@
 #include "platform/pool/pools.h"
 
 namespace battle {
+
+namespace {
+
+struct BlastHookSlot {
+    GroundBlast::BlastHook hook;
+};
+
+}  // namespace
+
+GroundBlast::BlastHook& GroundBlast::OnBlast(engine::Engine& e) {
+    return e.State<BlastHookSlot>().hook;
+}
 namespace {
 
 constexpr float kExplodeSeconds = 1.0f;
@@ -58,7 +70,7 @@ engine::Routine GroundBlast::Explode() {
         fx->Play();
     }
     OnExploding();
-    if (onBlast) onBlast(engine(), object().position());
+    if (const BlastHook& hook = OnBlast(engine())) hook(engine(), object().position());
     SetBodyShown(false);
 
     co_await engine::Seconds(kExplodeSeconds);

@@ -34,8 +34,10 @@ public:
     engine::Ref<engine::Rigidbody> rb;
     engine::Ref<engine::ParticleEffect> explodeFX;  // a part of the projectile, hidden until it explodes
 
-    // Look only: told of every blast where it bursts (the screen shakes).
-    static inline std::function<void(engine::Engine&, const glm::vec3&)> onBlast;
+    // Look only: told of every blast of the engine where it bursts (the screen shakes); the
+    // engine's own hook (Engine::State), set where the game installs its levels.
+    using BlastHook = std::function<void(engine::Engine&, const glm::vec3&)>;
+    static BlastHook& OnBlast(engine::Engine& e);
 
     void EnemyInRadiusTakeDame();
     engine::Routine Explode();

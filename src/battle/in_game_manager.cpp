@@ -23,8 +23,8 @@ namespace battle {
 
 namespace {
 
-InGameSound* Sound() {
-    BattleHud* hud = BattleHud::Instance();
+InGameSound* Sound(engine::Engine& e) {
+    BattleHud* hud = BattleHud::Instance(e);
     return hud ? hud->soundManager() : nullptr;
 }
 
@@ -58,11 +58,11 @@ void InGameManager::Start() {
     if (engine::SceneObject* plane = airCraft.get()) airCraftPos = plane->position();
     DeactiveCanon();
     StartRoutine(WaitForNextWave(0));
-    if (BattleHud* hud = BattleHud::Instance()) hud->ChangeTextStage(0);
+    if (BattleHud* hud = BattleHud::Instance(engine())) hud->ChangeTextStage(0);
 }
 
 std::vector<data::waveSheet> InGameManager::GetWaves(int level) const {
-    const data::SerializableSet& set = levelData ? *levelData : data::Content::Global().tables;
+    const data::SerializableSet& set = levelData ? *levelData : data::Content::Get(engine()).tables;
     std::vector<data::waveSheet> out;
     int counter = 0;
     for (const data::waveSheet& row : set.waves) {
@@ -75,7 +75,7 @@ std::vector<data::waveSheet> InGameManager::GetWaves(int level) const {
 engine::Routine InGameManager::WaitForNextWave(int wave) {
     co_await engine::Seconds(1.0f);
     _zombieSpawn = 0;
-    BattleHud* hud = BattleHud::Instance();
+    BattleHud* hud = BattleHud::Instance(engine());
     if (hud) hud->ChangeWaveProgress(0.0f);
     if (hud) hud->ChangeTextLevel(userData.level);
     SpawnZombie(wave);
@@ -103,8 +103,8 @@ std::vector<engine::Template> InGameManager::GetListZombiePrefebOfWave(int wave)
 void InGameManager::SpawnZombie(int wave) {
     if (listWave.empty() || wave < 0 || wave >= static_cast<int>(listWave.size())) return;
     listZombieOfWave = GetListZombiePrefebOfWave(wave);
-    SpawnZombieController& spawner = SpawnZombieController::Instance();
-    const std::vector<data::ZombieData>& kinds = data::Content::Global().zombies;
+    SpawnZombieController& spawner = SpawnZombieController::Instance(engine());
+    const std::vector<data::ZombieData>& kinds = data::Content::Get(engine()).zombies;
     for (size_t i = 0; i < listZombieOfWave.size(); ++i) {
         // The template's controller carries the authored record of its kind; read it from there
         // without building an instance.
@@ -120,7 +120,7 @@ void InGameManager::SpawnZombie(int wave) {
 int InGameManager::UpdateZombieSpawn() {
     ++_zombieSpawn;
     const int total = GetTotalZombieOfWave(_currentWave);
-    if (BattleHud* hud = BattleHud::Instance(); hud && total > 0)
+    if (BattleHud* hud = BattleHud::Instance(engine()); hud && total > 0)
         hud->ChangeWaveProgress(static_cast<float>(_zombieSpawn) / static_cast<float>(total));
     return _zombieSpawn;
 }
@@ -141,13 +141,13 @@ void InGameManager::UpdateZombieDead() {
     StartRoutine(WaitForNextWave(_currentWave));
     if ((userData.level == 2 || userData.level == 3) && _currentWave == 2)
         StartRoutine(WaitShowTutorial(userData.level));
-    if (BattleHud* hud = BattleHud::Instance()) hud->ChangeTextStage(_currentWave);
+    if (BattleHud* hud = BattleHud::Instance(engine())) hud->ChangeTextStage(_currentWave);
 }
 
 engine::Routine InGameManager::WaitShowTutorial(int lv) {
     co_await engine::Seconds(10.0f);
     engine().SetTimeScale(0.0f);
-    BattleHud* hud = BattleHud::Instance();
+    BattleHud* hud = BattleHud::Instance(engine());
     if (!hud) co_return;
     if (lv == 3)
         hud->ShowLv3Tutorial();
@@ -163,15 +163,15 @@ engine::Routine InGameManager::EndGame(bool isWin) {
         const int bonus = data::DataController::GetBonusGold(level);
         result = data::GameResultData(level, bonus, _totalOfZombieDead, true);
         data::DataController::SaveWin(result);
-        if (InGameSound* s = Sound()) s->SoundWin();
+        if (InGameSound* s = Sound(engine())) s->SoundWin();
     } else {
         result = data::GameResultData(userData.level, 0, _totalOfZombieDead, false);
-        if (InGameSound* s = Sound()) s->SoundLose();
+        if (InGameSound* s = Sound(engine())) s->SoundLose();
         engine::Log::Info("Deffet");
         data::DataController::SaveGameResultData(result);
     }
     co_await engine::Seconds(1.0f);
-    if (BattleHud* hud = BattleHud::Instance()) hud->ShowEndGamePanel();
+    if (BattleHud* hud = BattleHud::Instance(engine())) hud->ShowEndGamePanel();
     SetPlayerControllerEnabled(true);
     engine().SetTimeScale(0.0f);
 }
@@ -204,8 +204,8 @@ void InGameManager::Update() {
     engine::Input& input = engine::Input::Get(engine());
     if (!input.GetMouseButtonDown(0)) return;
     const glm::vec2 screen = input.mousePosition();
-    engine::Camera* cam = mainCamera ? mainCamera.get() : engine::Camera::Main();
-    if (BattleHud* hud = BattleHud::Instance()) hud->spawnTouchFx(glm::vec3(screen, 0.0f));
+    engine::Camera* cam = mainCamera ? mainCamera.get() : engine::Camera::Main(engine());
+    if (BattleHud* hud = BattleHud::Instance(engine())) hud->spawnTouchFx(glm::vec3(screen, 0.0f));
     if (cam == nullptr) return;
     const engine::Ray ray = cam->ScreenPointToRay(screen);
     const std::optional<engine::RaycastHit> hit = engine::PhysicsWorld::Get(engine()).Raycast(ray, 100.0f, 1u);
@@ -250,7 +250,7 @@ void InGameManager::ShootFromTouch(const glm::vec3& firePoint) {
         if (auto* rb = shot->GetComponent<engine::Rigidbody>()) rb->velocity = shot->forward() * bulletForce;
     }
     if (flash) StartRoutine(WaitForDespawnMuzzleFlash(engine::ObjectRef(flash)));
-    if (InGameSound* s = Sound()) s->SoundAk();
+    if (InGameSound* s = Sound(engine())) s->SoundAk();
 }
 
 engine::Routine InGameManager::WaitForDespawnMuzzleFlash(engine::ObjectRef flash) {

@@ -26,7 +26,7 @@ public:
     engine::Template muzzleFlash;
     engine::ObjectRef airCraft;
     const data::SerializableSet* levelData = nullptr;  // the wave table; the content's when unset
-    engine::Ref<engine::Camera> mainCamera;            // Camera::Main() when unset
+    engine::Ref<engine::Camera> mainCamera;            // Camera::Main(engine) when unset
 
     // --- Run-time state ---
     float bulletForce = 75.0f;

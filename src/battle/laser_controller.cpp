@@ -17,7 +17,7 @@ ZombieController* ZombieOf(engine::Collider& c) {
 }  // namespace
 
 void LaserController::ChangeBullet() {
-    PlayerController* player = PlayerController::Existing();
+    PlayerController* player = PlayerController::Existing(engine());
     if (!player) return;
     damage = player->GetBulletDamage();
     player->DeactiveLaser();
@@ -25,7 +25,7 @@ void LaserController::ChangeBullet() {
 
 void LaserController::Start() {
     // Taken once: the beam's damage and origin stay those of the first beam shown this level.
-    if (PlayerController* player = PlayerController::Existing()) damage = player->GetBulletDamage();
+    if (PlayerController* player = PlayerController::Existing(engine())) damage = player->GetBulletDamage();
     startPos = object().position();
 }
 

@@ -29,44 +29,42 @@ constexpr const char* kGunPool = "GunPool";
 constexpr const char* kCharacterPool = "CharacterPool";
 constexpr float kMuzzleFlashLife = 0.5f;  // [Units: s]
 
-InGameSound* Sound() {
-    BattleHud* hud = BattleHud::Instance();
+InGameSound* Sound(engine::Engine& e) {
+    BattleHud* hud = BattleHud::Instance(e);
     return hud ? hud->soundManager() : nullptr;
 }
 
 // Every frame without a target and at every change of gun; the sound player keeps the one-shots
 // that share its source.
-void StopLaserSound() {
-    if (InGameSound* sound = Sound()) sound->StopSoundLaser();
+void StopLaserSound(engine::Engine& e) {
+    if (InGameSound* sound = Sound(e)) sound->StopSoundLaser();
 }
 
 void Hide(const engine::ObjectRef& o) {
     if (engine::SceneObject* s = o.get()) s->SetActive(false);
 }
 
-InGameManager* Battle() {
-    if (InGameManager* m = InGameManager::Recorded()) return m;
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    return e ? e->FindObjectOfType<InGameManager>() : nullptr;
+InGameManager* Battle(engine::Engine& e) {
+    if (InGameManager* m = InGameManager::Recorded(e)) return m;
+    return e.FindObjectOfType<InGameManager>();
 }
 }  // namespace
 
-PlayerController* PlayerController::Existing() {
-    if (PlayerController* p = Recorded()) return p;
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    return e ? e->FindObjectOfType<PlayerController>() : nullptr;
+PlayerController* PlayerController::Existing(engine::Engine& e) {
+    if (PlayerController* p = Recorded(e)) return p;
+    return e.FindObjectOfType<PlayerController>();
 }
 
 void PlayerController::Awake() {
     Singleton::Awake();
-    RegisterPlayerReporter();
+    RegisterPlayerReporter(engine());
 }
 
 void PlayerController::Start() {
     userData = data::DataController::LoadUserData();
     listZombieAttack.clear();
-    gunModels = data::GunManager::Instance().GetListGunModel();
-    characterModels = data::CharacterManager::Instance().GetListCharacter();
+    gunModels = data::GunManager::Instance(engine()).GetListGunModel();
+    characterModels = data::CharacterManager::Instance(engine()).GetListCharacter();
     const auto& kids = object().children();
     amin.Reset(kids.empty() ? nullptr : kids.front()->GetComponent<engine::Animator>());
 
@@ -91,7 +89,7 @@ void PlayerController::Update() {
     distanceToTarget = UpdateTarget();
     engine::SceneObject* aim = target.get();
     if (!aim) {
-        StopLaserSound();
+        StopLaserSound(engine());
         DeactiveLaser();
         return;
     }
@@ -155,7 +153,7 @@ void PlayerController::ShootBullet() {
             if (auto* body = shot->GetComponent<engine::Rigidbody>()) body->velocity = shot->forward() * bulletForce;
         }
         if (flash) StartRoutine(WaitForDespawnMuzzleFlash(engine::ObjectRef(flash)));
-        if (InGameSound* sound = Sound()) {
+        if (InGameSound* sound = Sound(engine())) {
             if (_currentGunIndex != 0)
                 sound->SoundShotgun();
             else
@@ -168,7 +166,7 @@ void PlayerController::ShootBullet() {
 }
 
 void PlayerController::ShootBeam(engine::SceneObject* point) {
-    if (InGameSound* sound = Sound()) {
+    if (InGameSound* sound = Sound(engine())) {
         engine::AudioSource* source = sound->manager.get();
         if (source && !source->isPlaying()) sound->PlaySoundLaser();
     }
@@ -201,7 +199,7 @@ void PlayerController::DeactiveLaser() {
 void PlayerController::ChangeGun(int index) {
     if (engine::SceneObject* old = _currentGun.get()) engine::Pools::Get(engine()).Despawn(kGunPool, old);
     _currentGun.Reset();
-    StopLaserSound();
+    StopLaserSound(engine());
     DeactiveLaser();
     _currentGunIndex = index;
     const data::GunData* gun = CurrentGun();
@@ -253,7 +251,7 @@ float PlayerController::GetRange() const {
 
 void PlayerController::TakeDamage(int damage) {
     hp -= damage;
-    BattleHud* hud = BattleHud::Instance();
+    BattleHud* hud = BattleHud::Instance(engine());
     const int maxHp = _maxHp >= 0 ? _maxHp : data::DataController::GetHP();
     // A profile without hit points would divide by zero; show the bar as empty instead.
     const float share = maxHp > 0 ? static_cast<float>(hp) / static_cast<float>(maxHp) : 0.0f;
@@ -272,7 +270,7 @@ void PlayerController::TakeDamage(int damage) {
     }
     if (_dead != 1) return;
     SetShootAnim(false);
-    if (InGameManager* battle = Battle()) battle->PlayerDead(true);
+    if (InGameManager* battle = Battle(engine())) battle->PlayerDead(true);
 }
 
 void PlayerController::AddZombieAttack(engine::SceneObject& zombie) {
@@ -305,9 +303,9 @@ void PlayerController::SetShootAnim(bool shooting) {
     if (engine::Animator* a = amin.get()) a->SetBool("isShoot", shooting);
 }
 
-void RegisterPlayerReporter() {
-    engine::StateReport::Get().Register("player", []() -> nlohmann::json {
-        PlayerController* p = PlayerController::Existing();
+void RegisterPlayerReporter(engine::Engine& e) {
+    engine::StateReport::Get(e).Register("player", [&e]() -> nlohmann::json {
+        PlayerController* p = PlayerController::Existing(e);
         if (!p) return nullptr;
         return {{"hp", p->hp}, {"gun", p->currentGunIndex()}, {"dead", p->deadCount() > 0}};
     });

@@ -64,8 +64,8 @@ public:
     void Start() override;
     void Update() override;
 
-    // The gunner of the running scene without creating one; null when the scene has none.
-    static PlayerController* Existing();
+    // The gunner of the engine's scene without creating one; null when the scene has none.
+    static PlayerController* Existing(engine::Engine& e);
 
 private:
     std::vector<engine::SceneObject*> zombies_;  // scratch of UpdateTarget, kept to spare an allocation a frame
@@ -88,6 +88,6 @@ private:
 };
 
 // The "player" entry of the tools' state: {hp, gun, dead}; absent while no gunner exists.
-void RegisterPlayerReporter();
+void RegisterPlayerReporter(engine::Engine& e);
 
 }  // namespace battle

@@ -25,7 +25,7 @@ engine::Routine SpawnZombieController::SpawnZombie(engine::Template tmpl, data::
     if (zombie) zombie->Rotate(glm::vec3(0.0f, 180.0f, 0.0f));
     --numCountDown;
     const float x = engine().random().Range(-spawnPos.x, spawnPos.x);
-    if (InGameManager* manager = InGameManager::Recorded()) manager->UpdateZombieSpawn();
+    if (InGameManager* manager = InGameManager::Recorded(engine())) manager->UpdateZombieSpawn();
     if (zombie) zombie->SetPosition(glm::vec3(x, 0.0f, spawnPos.y));
     co_await engine::Seconds(SpawnInterval(numOfZombies));
     if (numCountDown > 0) StartRoutine(SpawnZombie(std::move(tmpl), std::move(zombieData), numOfZombies, numCountDown));

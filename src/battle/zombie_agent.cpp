@@ -14,10 +14,6 @@ namespace {
 constexpr float kPlacedEpsilon = 1e-4f;
 }  // namespace
 
-ZombieCrowd& ZombieCrowd::Get() {
-    return Get(engine::Engine::Current());
-}
-
 ZombieCrowd& ZombieCrowd::Get(engine::Engine& e) {
     if (auto* s = e.GetSystem<ZombieCrowd>()) return *s;
     return e.AddSystem<ZombieCrowd>();

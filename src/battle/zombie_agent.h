@@ -22,8 +22,7 @@ class ZombieAgent;
 
 class ZombieCrowd : public engine::System {
 public:
-    // The crowd of the running engine (added on first use).
-    static ZombieCrowd& Get();
+    // The crowd of `e` (added on first use).
     static ZombieCrowd& Get(engine::Engine& e);
 
     // Bakes the level's walkable area (and the fields of settings.lines); agents already placed

@@ -26,7 +26,7 @@ void ZombieController::OnEnable() {
     takeDame = {};
     zombieUpgrade = data::ZombieData{};
     // The battle read the profile as it began; reading it again for every zombie parses it each time.
-    const InGameManager* battle = InGameManager::Recorded();
+    const InGameManager* battle = InGameManager::Recorded(engine());
     const data::UserData* profile = battle ? battle->profileAtStart() : nullptr;
     UpgradeZombie(profile ? profile->level : data::DataController::GetLevel());
     hp = static_cast<float>(zombieUpgrade.health);
@@ -61,8 +61,8 @@ void ZombieController::OnCollisionEnter(const engine::Collision& collision) {
     }
     if (engine::Animator* a = amin.get()) a->SetBool("isAttack", true);
     takeDame = StartRoutine(DelayPlayerTakeDame());
-    if (PlayerController* player = PlayerController::Existing()) player->AddZombieAttack(object());
-    if (BattleHud* hud = BattleHud::Instance(); hud && !hud->GetAttacked()) hud->SetAttacked(true);
+    if (PlayerController* player = PlayerController::Existing(engine())) player->AddZombieAttack(object());
+    if (BattleHud* hud = BattleHud::Instance(engine()); hud && !hud->GetAttacked()) hud->SetAttacked(true);
 }
 
 engine::Routine ZombieController::DelayPlayerTakeDame() {
@@ -83,11 +83,11 @@ void ZombieController::TakeDame(float damage, HitSource source) {
     _deadReported = true;
     if (takeDame) StopRoutine(takeDame);
     takeDame = {};
-    if (PlayerController* player = PlayerController::Existing())
+    if (PlayerController* player = PlayerController::Existing(engine()))
         if (player->RemoveZombieAttack(object()) == 0)
-            if (BattleHud* hud = BattleHud::Instance()) hud->SetAttacked(false);
+            if (BattleHud* hud = BattleHud::Instance(engine())) hud->SetAttacked(false);
     engine::Pools::Get(engine()).Despawn("Zombies", &object());
-    if (InGameManager* manager = InGameManager::Recorded()) manager->UpdateZombieDead();
+    if (InGameManager* manager = InGameManager::Recorded(engine())) manager->UpdateZombieDead();
 }
 
 }  // namespace battle

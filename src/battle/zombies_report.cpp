@@ -18,11 +18,10 @@ const char* StateOf(const ZombieController& z) {
 
 }  // namespace
 
-nlohmann::json ZombiesState() {
+nlohmann::json ZombiesState(engine::Engine& e) {
     nlohmann::json out = nlohmann::json::array();
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e || !e->GetSystem<engine::Pools>()) return out;
-    for (engine::SceneObject* o : engine::Pools::Get().Spawned("Zombies")) {
+    if (!e.GetSystem<engine::Pools>()) return out;
+    for (engine::SceneObject* o : engine::Pools::Get(e).Spawned("Zombies")) {
         const ZombieController* z = o->GetComponent<ZombieController>();
         if (!z) continue;
         const glm::vec3 p = o->position();
@@ -41,9 +40,8 @@ nlohmann::json ZombiesState() {
     return out;
 }
 
-nlohmann::json BattleState() {
-    if (!engine::Engine::CurrentOrNull()) return nullptr;
-    const InGameManager* m = InGameManager::Recorded();
+nlohmann::json BattleState(engine::Engine& e) {
+    const InGameManager* m = InGameManager::Recorded(e);
     if (!m) return nullptr;
     return {{"level", m->userData.level},
             {"wave", m->currentWave()},
@@ -52,9 +50,10 @@ nlohmann::json BattleState() {
             {"total", m->GetTotalZombieOfLevel()}};
 }
 
-void RegisterBattleReports() {
-    engine::StateReport::Get().Register("zombies", [] { return ZombiesState(); });
-    engine::StateReport::Get().Register("battle", [] { return BattleState(); });
+// The engine's reporters read the engine they were registered with.
+void RegisterBattleReports(engine::Engine& e) {
+    engine::StateReport::Get(e).Register("zombies", [&e] { return ZombiesState(e); });
+    engine::StateReport::Get(e).Register("battle", [&e] { return BattleState(e); });
 }
 
 }  // namespace battle

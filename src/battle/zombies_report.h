@@ -5,11 +5,15 @@
 //   "battle":  {level, wave, waves, killed, total} of the running level; absent outside a level
 #include <nlohmann/json.hpp>
 
+namespace engine {
+class Engine;
+}
+
 namespace battle {
 
-nlohmann::json ZombiesState();
-nlohmann::json BattleState();
+nlohmann::json ZombiesState(engine::Engine& e);
+nlohmann::json BattleState(engine::Engine& e);
 // Registers both reporters; repeated calls are harmless.
-void RegisterBattleReports();
+void RegisterBattleReports(engine::Engine& e);
 
 }  // namespace battle

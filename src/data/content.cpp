@@ -275,9 +275,8 @@ int16_t ShortCell(const std::string& cell, const char* column) {
 
 }  // namespace
 
-Content& Content::Global() {
-    static Content content;
-    return content;
+Content& Content::Get(engine::Engine& e) {
+    return e.State<Content>();
 }
 
 std::filesystem::path DefaultContentFolder() {
@@ -477,7 +476,7 @@ bool LoadContent(const std::filesystem::path& folder, Content& out, std::string&
     return true;
 }
 
-bool LoadContent(const std::filesystem::path& folder, std::string& error) {
+bool LoadContent(engine::Engine& e, const std::filesystem::path& folder, std::string& error) {
     Content c;
     if (!LoadContent(folder, c, error)) return false;
     // The file's keys go in as defaults, so a --settings file read before or after still wins.
@@ -495,8 +494,8 @@ bool LoadContent(const std::filesystem::path& folder, std::string& error) {
             return false;
         }
     }
-    for (auto it = settings.begin(); it != settings.end(); ++it) engine::Settings::Get().SetDefault(it.key(), *it);
-    Content::Global() = std::move(c);
+    for (auto it = settings.begin(); it != settings.end(); ++it) engine::Settings::Get(e).SetDefault(it.key(), *it);
+    Content::Get(e) = std::move(c);
     return true;
 }
 

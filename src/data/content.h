@@ -13,6 +13,7 @@
 
 #include "data/records.h"
 #include "data/tables.h"
+#include "platform/core/engine.h"
 
 namespace data {
 
@@ -24,8 +25,8 @@ struct Content {
     GoldRewardLogin dailyGold;
     bool loaded = false;
 
-    // The content of the running program.
-    static Content& Global();
+    // The content of one run: the engine's (Engine::State), empty until loaded into it.
+    static Content& Get(engine::Engine& e);
 };
 
 // The content folder of the source tree, built in.
@@ -34,8 +35,8 @@ std::filesystem::path DefaultContentFolder();
 // Reads and checks every file of `folder` into `out`; on failure `out` is untouched and `error`
 // holds the one line. Settings are not touched by this form.
 bool LoadContent(const std::filesystem::path& folder, Content& out, std::string& error);
-// Into Content::Global(), with settings.json's keys given as defaults of Settings::Get().
-bool LoadContent(const std::filesystem::path& folder, std::string& error);
+// Into Content::Get(e), with settings.json's keys given as defaults of Settings::Get(e).
+bool LoadContent(engine::Engine& e, const std::filesystem::path& folder, std::string& error);
 
 // Each file alone, for tools and tests: `fileName` only names the source in errors.
 bool ParseGuns(const std::string& text, std::vector<GunData>& out, std::string& error,

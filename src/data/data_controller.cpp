@@ -18,6 +18,12 @@ namespace data {
 
 namespace {
 
+// DataController is a class of static functions called from everywhere; it serves the running
+// engine (Engine::Current()).
+engine::Engine& Running() {
+    return engine::Engine::Current();
+}
+
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr int kIntMin = std::numeric_limits<int>::min();
 
@@ -34,20 +40,20 @@ bool ValidIndex(int index, size_t size, const char* what) {
 
 // The catalogues a rebuilt profile is made from: the live ones, else the authored content.
 std::vector<GunData> CatalogueGuns() {
-    if (GunManager* guns = GunManager::Recorded()) return guns->GetListGun();
-    return Content::Global().guns;
+    if (GunManager* guns = GunManager::Recorded(Running())) return guns->GetListGun();
+    return Content::Get(Running()).guns;
 }
 
 int CatalogueSkins() {
-    if (CharacterManager* characters = CharacterManager::Recorded()) return characters->GetTotalSkins();
-    return static_cast<int>(Content::Global().skinModels.size());
+    if (CharacterManager* characters = CharacterManager::Recorded(Running())) return characters->GetTotalSkins();
+    return static_cast<int>(Content::Get(Running()).skinModels.size());
 }
 
 // A level below 1 starts a battle without waves that never ends, and one past the level after
 // the last (which says the campaign is done) can never be played: either is put back where the
 // hit points say the player stands, within the wave table. True when the level was changed.
 bool KeepLevelPlayable(UserData& user) {
-    const int last = Content::Global().tables.MaxLevel();
+    const int last = Content::Get(Running()).tables.MaxLevel();
     if (last < 1 || (user.level >= 1 && user.level <= last + 1)) return false;
     const int64_t fromHp =
         ProfileDefaults::kLevel +
@@ -66,7 +72,7 @@ bool KeepLevelPlayable(UserData& user) {
 UserData DataController::LoadUserData() {
     auto first = [] {
         std::vector<GunData> guns = CatalogueGuns();
-        return ProfileDefaults::FirstProfile(guns, CatalogueSkins(), engine::Device::Get().appVersion);
+        return ProfileDefaults::FirstProfile(guns, CatalogueSkins(), engine::Device::Get(Running()).appVersion);
     };
     if (auto user = SaveLoadHandler::LoadSalvaging<UserData>(StringConstants::KeyUserData, first)) {
         if (KeepLevelPlayable(*user)) SaveUserData(*user);
@@ -84,7 +90,7 @@ void DataController::SaveUserData(const UserData& userData) {
 }
 
 RewardData DataController::LoadRewardData() {
-    auto first = [] { return ProfileDefaults::FirstRewardData(engine::LocalClock::Get().Now()); };
+    auto first = [] { return ProfileDefaults::FirstRewardData(engine::LocalClock::Get(Running()).Now()); };
     if (auto reward = SaveLoadHandler::LoadSalvaging<RewardData>(StringConstants::KeyRewardData, first))
         return std::move(*reward);
     engine::Log::Warning("no usable daily login record; starting one today");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/records.h"
+#include "platform/core/engine.h"
 
 namespace data {
 
@@ -56,14 +57,19 @@ public:
     // Widen to double, round to 2 decimals with halves to even, narrow back.
     static float RoundTo2Decimals(float value);
 
-    // --- Values of one run.
-    static inline float musicVolume = 0.5f;
-    static inline float soundVolume = 0.75f;
-    static inline bool login = true;
-    static inline bool aminIdle2 = true;
-    static inline bool aminIsLook = false;
-    static void SetAminIdle2(bool b) { aminIdle2 = b; }
-    static void SetAminIsLook(bool b) { aminIsLook = b; }
+    // --- Values of one run: the engine's (Engine::State), so a new engine starts with these.
+    struct RunValues {
+        float musicVolume = 0.5f;
+        float soundVolume = 0.75f;
+        bool login = true;
+        bool aminIdle2 = true;
+        bool aminIsLook = false;
+    };
+    static RunValues& Run(engine::Engine& e) { return e.State<RunValues>(); }
+    // Those of the running engine (Engine::Current()).
+    static RunValues& Run() { return Run(engine::Engine::Current()); }
+    static void SetAminIdle2(bool b) { Run().aminIdle2 = b; }
+    static void SetAminIsLook(bool b) { Run().aminIsLook = b; }
 
 private:
     static bool Store(const UserData& userData);

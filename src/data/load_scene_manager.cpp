@@ -48,25 +48,25 @@ bool LoadSceneManager::IsUpdate(std::string_view storedVersion, std::string_view
 bool LoadSceneManager::CheckUpdateVersion() {
     UserData user = DataController::LoadUserData();
     if (!user.currentVersion) return true;
-    return IsUpdate(*user.currentVersion, engine::Device::Get().appVersion);
+    return IsUpdate(*user.currentVersion, engine::Device::Get(engine()).appVersion);
 }
 
 void LoadSceneManager::InitPlayerData() {
-    const std::string& version = engine::Device::Get().appVersion;
+    const std::string& version = engine::Device::Get(engine()).appVersion;
     // The first start's profile and daily record land together, so no restart finds one alone.
     engine::WriteBatch batch;
     if (!SaveLoadHandler::Exist(StringConstants::KeyUserData)) {
-        UserData user = ProfileDefaults::FirstProfile(GunManager::Instance().GetListGun(),
-                                                      CharacterManager::Instance().GetTotalSkins(), version);
+        UserData user = ProfileDefaults::FirstProfile(GunManager::Instance(engine()).GetListGun(),
+                                                      CharacterManager::Instance(engine()).GetTotalSkins(), version);
         batch.Store(StringConstants::KeyUserData, nlohmann::json(user));
     } else if (CheckUpdateVersion()) {
         UserData user = ProfileDefaults::Rebuilt(DataController::LoadUserData(),
-                                                 CharacterManager::Instance().GetTotalSkins(), version);
+                                                 CharacterManager::Instance(engine()).GetTotalSkins(), version);
         batch.Store(StringConstants::KeyUserData, nlohmann::json(user));
     }
     if (!SaveLoadHandler::Exist(StringConstants::KeyRewardData))
         batch.Store(StringConstants::KeyRewardData,
-                    nlohmann::json(ProfileDefaults::FirstRewardData(engine::LocalClock::Get().Now())));
+                    nlohmann::json(ProfileDefaults::FirstRewardData(engine::LocalClock::Get(engine()).Now())));
     if (!batch.Empty())
         SaveLoadHandler::SaveTogether(
             batch, std::string(StringConstants::KeyUserData) + " + " + StringConstants::KeyRewardData);

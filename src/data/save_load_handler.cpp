@@ -1,22 +1,37 @@
 #include "data/save_load_handler.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/store/store_failures.h"
 
 namespace data {
 
 namespace {
-engine::Database* g_database = nullptr;
-int g_writeFailures = 0;
-bool g_noticeGiven = false;
+
+// What the saves of one run keep between calls: the engine's (Engine::State).
+struct SaveState {
+    engine::Database* database = nullptr;  // null: the engine's own
+    int writeFailures = 0;
+    bool noticeGiven = false;
+};
+
+// The handler is a class of static functions called from everywhere; it serves the running engine.
+engine::Engine& Running() {
+    return engine::Engine::Current();
+}
+
+SaveState& State(engine::Engine& e) {
+    return e.State<SaveState>();
+}
 
 // A write the browser aborted after the store had taken it counts as one refused at once.
-void CountLateRefusals() {
+void CountLateRefusals(SaveState& s) {
     for (const std::string& line : engine::TakeRefusedWrites()) {
-        ++g_writeFailures;
+        ++s.writeFailures;
         engine::Log::Error(line);
     }
 }
+
 }  // namespace
 
 std::string SaveLoadHandler::BackupKey(const std::string& key) {
@@ -61,28 +76,39 @@ bool SaveLoadHandler::SaveTogether(const engine::WriteBatch& batch, const std::s
 }
 
 void SaveLoadHandler::UseDatabase(engine::Database* database) {
-    g_database = database;
+    UseDatabase(Running(), database);
+}
+
+void SaveLoadHandler::UseDatabase(engine::Engine& e, engine::Database* database) {
+    State(e).database = database;
 }
 
 engine::Database& SaveLoadHandler::GetDatabase() {
-    return g_database ? *g_database : engine::Database::Get();
+    return GetDatabase(Running());
+}
+
+engine::Database& SaveLoadHandler::GetDatabase(engine::Engine& e) {
+    engine::Database* chosen = State(e).database;
+    return chosen ? *chosen : engine::Database::Get(e);
 }
 
 int SaveLoadHandler::WriteFailures() {
-    CountLateRefusals();
-    return g_writeFailures;
+    SaveState& s = State(Running());
+    CountLateRefusals(s);
+    return s.writeFailures;
 }
 
 bool SaveLoadHandler::TakeUnsavedNotice() {
-    CountLateRefusals();
+    SaveState& s = State(Running());
+    CountLateRefusals(s);
     // A store opened read-only saves nothing from the start, before any write has failed.
-    if ((g_writeFailures == 0 && !GetDatabase().IsReadOnly()) || g_noticeGiven) return false;
-    g_noticeGiven = true;
+    if ((s.writeFailures == 0 && !GetDatabase().IsReadOnly()) || s.noticeGiven) return false;
+    s.noticeGiven = true;
     return true;
 }
 
 bool SaveLoadHandler::Failed(const std::string& key, const std::string& why) {
-    ++g_writeFailures;
+    ++State(Running()).writeFailures;
     engine::Log::Error(key + " - " + why);
     return false;
 }

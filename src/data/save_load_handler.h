@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/records.h"
+#include "platform/core/engine.h"
 #include "platform/store/database.h"
 #include "platform/store/save_store.h"
 #include "platform/store/write_batch.h"
@@ -78,16 +79,21 @@ public:
     // Several values that must land together or not at all; `what` names them in the log line.
     static bool SaveTogether(const engine::WriteBatch& batch, const std::string& what);
 
+    // The handler serves the running engine (Engine::Current()): its database choice, refused
+    // writes and notice are that engine's, so a new engine starts with none.
+    //
     // Writes refused by the store in this run; a caller compares counts to tell a refused write
     // from a rule that said no.
     static int WriteFailures();
     // True once after the first refused write of the run: the player is told once.
     static bool TakeUnsavedNotice();
 
-    // The database the saves live in; the program's global one unless a test or a benchmark
-    // points elsewhere (null goes back to the global one).
+    // The database the saves live in; the engine's own unless a test or a benchmark points
+    // elsewhere (null goes back to the engine's own).
     static void UseDatabase(engine::Database* database);
+    static void UseDatabase(engine::Engine& e, engine::Database* database);
     static engine::Database& GetDatabase();
+    static engine::Database& GetDatabase(engine::Engine& e);
 
 private:
     static bool Failed(const std::string& key, const std::string& why);

@@ -2,22 +2,30 @@
 
 #include <array>
 
+#include "platform/core/engine.h"
+
 namespace data {
 
 namespace {
+
+// The class-wide dictionaries of one run: the engine's (Engine::State).
+struct Dictionaries {
+    std::map<int16_t, levelSheet> levels;
+    std::map<int16_t, waveSheet> waves;
+    std::map<int16_t, skinPriceSheet> skinPrices;
+};
 
 constexpr std::array<const char*, 8> kKindColumns = {"Farmer", "Businessman", "Clown", "RoadWorker",
                                                      "Police", "Butcher",     "Santa", "Soldier"};
 
 }  // namespace
 
-const levelSheet& levelSheet::Get(int16_t key) {
-    return GetDictionary().at(key);
+const levelSheet& levelSheet::Get(engine::Engine& e, int16_t key) {
+    return GetDictionary(e).at(key);
 }
 
-std::map<int16_t, levelSheet>& levelSheet::GetDictionary() {
-    static std::map<int16_t, levelSheet> dictionary;
-    return dictionary;
+std::map<int16_t, levelSheet>& levelSheet::GetDictionary(engine::Engine& e) {
+    return e.State<Dictionaries>().levels;
 }
 
 int waveSheet::GetProperty(int id) const {
@@ -54,22 +62,20 @@ std::string waveSheet::GetPropertyName(int id) {
     return kKindColumns[static_cast<size_t>(id)];
 }
 
-const waveSheet& waveSheet::Get(int16_t key) {
-    return GetDictionary().at(key);
+const waveSheet& waveSheet::Get(engine::Engine& e, int16_t key) {
+    return GetDictionary(e).at(key);
 }
 
-std::map<int16_t, waveSheet>& waveSheet::GetDictionary() {
-    static std::map<int16_t, waveSheet> dictionary;
-    return dictionary;
+std::map<int16_t, waveSheet>& waveSheet::GetDictionary(engine::Engine& e) {
+    return e.State<Dictionaries>().waves;
 }
 
-const skinPriceSheet& skinPriceSheet::Get(int16_t key) {
-    return GetDictionary().at(key);
+const skinPriceSheet& skinPriceSheet::Get(engine::Engine& e, int16_t key) {
+    return GetDictionary(e).at(key);
 }
 
-std::map<int16_t, skinPriceSheet>& skinPriceSheet::GetDictionary() {
-    static std::map<int16_t, skinPriceSheet> dictionary;
-    return dictionary;
+std::map<int16_t, skinPriceSheet>& skinPriceSheet::GetDictionary(engine::Engine& e) {
+    return e.State<Dictionaries>().skinPrices;
 }
 
 int SerializableSet::MaxLevel() const {
@@ -92,9 +98,9 @@ std::vector<waveSheet> SerializableSet::WavesOfLevel(int level) const {
     return out;
 }
 
-void Deserializer::Deserialize(const SerializableSet& set) {
-    for (const waveSheet& row : set.waves) waveSheet::GetDictionary()[row.waveid] = row;
-    for (const skinPriceSheet& row : set.skinPrices) skinPriceSheet::GetDictionary()[row.character] = row;
+void Deserializer::Deserialize(engine::Engine& e, const SerializableSet& set) {
+    for (const waveSheet& row : set.waves) waveSheet::GetDictionary(e)[row.waveid] = row;
+    for (const skinPriceSheet& row : set.skinPrices) skinPriceSheet::GetDictionary(e)[row.character] = row;
 }
 
 }  // namespace data

@@ -1,11 +1,15 @@
 #pragma once
 // The authored tables: rows of short fields, each row type with one class-wide dictionary keyed
-// by its first field, and the table set that scenes hold.
+// by its first field (one per engine), and the table set that scenes hold.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class Engine;
+}
 
 namespace data {
 
@@ -16,8 +20,8 @@ struct levelSheet {
     int16_t wave3 = 0;
 
     // The row under `key`; a missing key is a failure (std::out_of_range).
-    static const levelSheet& Get(int16_t key);
-    static std::map<int16_t, levelSheet>& GetDictionary();
+    static const levelSheet& Get(engine::Engine& e, int16_t key);
+    static std::map<int16_t, levelSheet>& GetDictionary(engine::Engine& e);
 };
 
 struct waveSheet {
@@ -39,8 +43,8 @@ struct waveSheet {
     // Column name of kind `id`; empty for any other index.
     static std::string GetPropertyName(int id);
 
-    static const waveSheet& Get(int16_t key);
-    static std::map<int16_t, waveSheet>& GetDictionary();
+    static const waveSheet& Get(engine::Engine& e, int16_t key);
+    static std::map<int16_t, waveSheet>& GetDictionary(engine::Engine& e);
 
     friend bool operator==(const waveSheet&, const waveSheet&) = default;
 };
@@ -49,8 +53,8 @@ struct skinPriceSheet {
     int16_t character = 0;
     int16_t price = 0;
 
-    static const skinPriceSheet& Get(int16_t key);
-    static std::map<int16_t, skinPriceSheet>& GetDictionary();
+    static const skinPriceSheet& Get(engine::Engine& e, int16_t key);
+    static std::map<int16_t, skinPriceSheet>& GetDictionary(engine::Engine& e);
 
     friend bool operator==(const skinPriceSheet&, const skinPriceSheet&) = default;
 };
@@ -70,7 +74,7 @@ class Deserializer {
 public:
     // Adds every wave row under its waveid, then every skin price row under its character; a
     // later row with the same key replaces the earlier one.
-    static void Deserialize(const SerializableSet& set);
+    static void Deserialize(engine::Engine& e, const SerializableSet& set);
 };
 
 }  // namespace data

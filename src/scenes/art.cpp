@@ -223,7 +223,7 @@ public:
         const size_t first = out.size();
         // Far down the road a limb is a few pixels across: one stretched ball instead of a
         // capsule's three shapes.
-        const engine::Camera* camera = engine::Camera::Main();
+        const engine::Camera* camera = engine::Camera::Main(object.engine());
         const bool far = camera && glm::distance(camera->object().position(), object.position()) > kFarFigure;
         auto draw = [&](const MeshPart& part) {
             const engine::SceneObject* bone = BoneOf(*mesh, object, part.bone);

@@ -45,25 +45,25 @@ public:
 
 void RegisterStoreReporters(engine::Engine& engine) {
     engine::StateReport& report = engine::StateReport::Get(engine);
-    report.Register("store", [] {
+    report.Register("store", [&engine] {
         nlohmann::json out = nlohmann::json::object();
-        engine::SaveStore saves;
+        engine::SaveStore saves(engine::Database::Get(engine));
         for (const std::string& key : saves.Keys()) {
             engine::LoadResult r = saves.Load(key);
             if (r.status.ok) out[key] = r.value;
         }
         return out;
     });
-    report.Register("prefs", [] { return engine::PrefStore().Entries(); });
+    report.Register("prefs", [&engine] { return engine::PrefStore(engine::Database::Get(engine)).Entries(); });
     report.Register("ads", [&engine] {
         nlohmann::json ads = engine::MediationSdk::Get(engine).ToJson();
         // Where the banner covers the screen ([x, y, w, h], origin bottom-left), null while hidden.
         ads["bannerRect"] = nullptr;
         if (const std::optional<engine::BannerRect> b = engine::MediationSdk::Get(engine).BannerRectOn(engine.screen()))
             ads["bannerRect"] = {b->x, b->y, b->width, b->height};
-        ads["attribution"] = engine::AttributionSdk::Get().ToJson();
+        ads["attribution"] = engine::AttributionSdk::Get(engine).ToJson();
         // Which button asked, with its level: the network itself only sees placement names.
-        nlohmann::json manager = ads::ManagerState();
+        nlohmann::json manager = ads::ManagerState(engine);
         if (!manager.is_null()) ads["manager"] = manager;
         return ads;
     });
@@ -75,20 +75,20 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
     // The authored tables first: their settings.json gives the defaults a settings file overrides.
     const std::filesystem::path content =
         options.contentDir.empty() ? data::DefaultContentFolder() : std::filesystem::path(options.contentDir);
-    if (!data::LoadContent(content, error)) return false;
+    if (!data::LoadContent(engine, content, error)) return false;
     // A layout naming a field or handler no screen has stops start-up, not a screen later on.
-    screens::SetLayoutFolder(content / "layouts");
+    screens::SetLayoutFolder(engine, content / "layouts");
     if (!screens::CheckLayouts(content / "layouts", error)) return false;
     if (!options.settingsFile.empty() && !engine::Settings::Get(engine).LoadFile(options.settingsFile, error))
         return false;
-    engine::Device::Get(engine) = engine::Device::Detect(options.dataDir);
+    engine::Device::Get(engine) = engine::Device::Detect(engine, options.dataDir);
     // A store that cannot be opened is logged and the game runs on without saves.
     engine::Database::Get(engine).Open(engine::Device::Get(engine).dataFolder);
 
     // Input first: every later facility sees the frame's pointer.
-    engine::Input::Get();
+    engine::Input::Get(engine);
     engine::UiSystem::Of(engine);
-    engine::Pools::Get();
+    engine::Pools::Get(engine);
     // A project setting: shots answer zombies, obstacles and the ground, never one another.
     engine::PhysicsWorld::Get(engine).SetLayerCollision(kShotLayer, kShotLayer, false);
     engine.AddSystem<SdkPump>();
@@ -96,8 +96,8 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
     screens::RegisterGameSounds(engine);
     // The publisher's persistent objects wake in the first scene: the event log before the ad
     // manager, which writes through it.
-    RegisterLoadingSceneExtra("telemetry", telemetry::BuildLoadingSceneObjects);
-    RegisterLoadingSceneExtra("ads", ads::BuildLoadingSceneObjects);
+    RegisterLoadingSceneExtra(engine, "telemetry", telemetry::BuildLoadingSceneObjects);
+    RegisterLoadingSceneExtra(engine, "ads", ads::BuildLoadingSceneObjects);
     RegisterScenes(engine);
     return true;
 }

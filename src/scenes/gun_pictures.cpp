@@ -13,19 +13,20 @@
 namespace scenes {
 namespace {
 
-// The models' shapes by gun name, made once per run: building the models needs an engine of its
-// own, and making one while a level is being built upsets that level's start.
-std::map<std::string, std::vector<engine::DrawItem>>& Made() {
-    static std::map<std::string, std::vector<engine::DrawItem>> made;
-    return made;
-}
+// The models' shapes by gun name, made once per run (the game engine's state): building the
+// models needs an engine of its own, and making one while a level is being built upsets that
+// level's start.
+struct MadeShapes {
+    std::map<std::string, std::vector<engine::DrawItem>> shapes;
+};
 
 }  // namespace
 
-void RegisterGunPictures(const std::vector<data::GunData>& guns, const std::function<std::string(size_t)>& spriteOf) {
+void RegisterGunPictures(engine::Engine& game, const std::vector<data::GunData>& guns,
+                         const std::function<std::string(size_t)>& spriteOf) {
     // The models are built in an engine of their own, so the scene being built sees none of them;
-    // the templates and sprites are the game's, taken before that engine becomes the current one.
-    engine::Engine& game = engine::Engine::Current();
+    // the templates and sprites are the game's, taken before that engine is made.
+    std::map<std::string, std::vector<engine::DrawItem>>& made = game.State<MadeShapes>().shapes;
     // The art comes from the game's resolver, installed where a window draws; headless there is
     // none, and the sprites keep their stand-in.
     const engine::ArtLibrary* art = game.GetSystem<engine::ArtLibrary>();
@@ -37,7 +38,7 @@ void RegisterGunPictures(const std::vector<data::GunData>& guns, const std::func
     for (size_t i = 0; i < guns.size(); ++i) {
         const std::string& name = guns[i].gunName;
         const std::string path = std::string(kGunTemplatePrefix) + name;
-        if (!Made().contains(name) && templates.Has(path)) {
+        if (!made.contains(name) && templates.Has(path)) {
             if (!workshop) {
                 workshop = std::make_unique<engine::Engine>();
                 engine::ArtLibrary::Of(*workshop).SetResolver(resolver);
@@ -47,13 +48,13 @@ void RegisterGunPictures(const std::vector<data::GunData>& guns, const std::func
                 engine::CollectScene(*workshop, shapes);
                 workshop->DestroyImmediate(gun);
             }
-            Made()[name] = std::move(shapes);
+            made[name] = std::move(shapes);
         }
-        auto made = Made().find(name);
-        if (made == Made().end() || made->second.empty()) continue;
+        auto found = made.find(name);
+        if (found == made.end() || found->second.empty()) continue;
         const std::string sprite = spriteOf(i);
         // Drawn once per run: the next scene finds it already there.
-        if (!pictures.Find(sprite)) pictures.Register(sprite, made->second);
+        if (!pictures.Find(sprite)) pictures.Register(sprite, found->second);
         engine::SpriteLibrary::Get(game).Register(
             sprite, {.fill = {0.3f, 0.3f, 0.34f, 1.0f}, .glyph = name, .picture = sprite});
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/records.h"
+#include "platform/core/engine.h"
 
 namespace scenes {
 
@@ -12,6 +13,7 @@ namespace scenes {
 // picture of `spriteOf(index)`, drawn once off screen the first time a frame is drawn. The sprite
 // keeps the gun's name on a slate card as the stand-in where no picture is drawn (headless).
 // Guns without a model keep their sprite.
-void RegisterGunPictures(const std::vector<data::GunData>& guns, const std::function<std::string(size_t)>& spriteOf);
+void RegisterGunPictures(engine::Engine& game, const std::vector<data::GunData>& guns,
+                         const std::function<std::string(size_t)>& spriteOf);
 
 }  // namespace scenes

@@ -64,85 +64,85 @@ constexpr float kStageScale = 0.001f;
 
 constexpr glm::vec4 kGoldColor{1.0f, 0.78f, 0.15f, 1.0f};
 
-void RegisterSprites(const std::vector<data::GunData>& guns) {
+void RegisterSprites(engine::Engine& e, const std::vector<data::GunData>& guns) {
     using engine::SpriteDesc;
     using engine::SpriteLibrary;
     using engine::SpriteShape;
-    SpriteLibrary::Get().Register(kTabNormal, {.fill = {0.25f, 0.28f, 0.33f, 1.0f}});
-    SpriteLibrary::Get().Register(kTabSelected, {.fill = {0.95f, 0.65f, 0.15f, 1.0f}});
-    SpriteLibrary::Get().Register(kHomeBackground, {.shape = SpriteShape::Rect, .fill = {0.2f, 0.32f, 0.45f, 1.0f}});
-    SpriteLibrary::Get().Register(kShopBackground, {.shape = SpriteShape::Rect, .fill = {0.14f, 0.15f, 0.18f, 1.0f}});
-    SpriteLibrary::Get().Register(kFloorPatch, {.shape = SpriteShape::Circle});
-    auto button = [](const char* name, glm::vec4 fill, glm::vec4 rim) {
-        SpriteLibrary::Get().Register(name,
-                                      {.fill = fill, .outline = rim, .outlineWidth = 0.05f, .cornerRadius = 0.25f});
+    SpriteLibrary::Get(e).Register(kTabNormal, {.fill = {0.25f, 0.28f, 0.33f, 1.0f}});
+    SpriteLibrary::Get(e).Register(kTabSelected, {.fill = {0.95f, 0.65f, 0.15f, 1.0f}});
+    SpriteLibrary::Get(e).Register(kHomeBackground, {.shape = SpriteShape::Rect, .fill = {0.2f, 0.32f, 0.45f, 1.0f}});
+    SpriteLibrary::Get(e).Register(kShopBackground, {.shape = SpriteShape::Rect, .fill = {0.14f, 0.15f, 0.18f, 1.0f}});
+    SpriteLibrary::Get(e).Register(kFloorPatch, {.shape = SpriteShape::Circle});
+    auto button = [&e](const char* name, glm::vec4 fill, glm::vec4 rim) {
+        SpriteLibrary::Get(e).Register(name,
+                                       {.fill = fill, .outline = rim, .outlineWidth = 0.05f, .cornerRadius = 0.25f});
     };
     button(kButtonAction, {0.18f, 0.42f, 0.8f, 1.0f}, {0.1f, 0.22f, 0.45f, 1.0f});
     button(kButtonPlay, {0.2f, 0.66f, 0.28f, 1.0f}, {0.1f, 0.36f, 0.14f, 1.0f});
     button(kButtonVideo, {0.55f, 0.24f, 0.78f, 1.0f}, {0.3f, 0.12f, 0.45f, 1.0f});
     button(kButtonPlain, {0.3f, 0.34f, 0.42f, 1.0f}, {0.16f, 0.18f, 0.23f, 1.0f});
-    SpriteLibrary::Get().Register(kCheckBox, {.fill = {0.08f, 0.09f, 0.11f, 1.0f},
-                                              .outline = {0.8f, 0.82f, 0.86f, 1.0f},
-                                              .outlineWidth = 0.06f,
-                                              .cornerRadius = 0.2f});
+    SpriteLibrary::Get(e).Register(kCheckBox, {.fill = {0.08f, 0.09f, 0.11f, 1.0f},
+                                               .outline = {0.8f, 0.82f, 0.86f, 1.0f},
+                                               .outlineWidth = 0.06f,
+                                               .cornerRadius = 0.2f});
     // The same coin as the battle's: a rim and a struck mark, so it reads as money, not a dot.
-    SpriteLibrary::Get().Register(kCoin, {.shape = SpriteShape::Circle,
-                                          .fill = kGoldColor,
-                                          .outline = {0.62f, 0.42f, 0.04f, 1.0f},
-                                          .outlineWidth = 0.12f,
-                                          .glyph = "$",
-                                          .glyphColor = {0.62f, 0.42f, 0.04f, 1.0f}});
+    SpriteLibrary::Get(e).Register(kCoin, {.shape = SpriteShape::Circle,
+                                           .fill = kGoldColor,
+                                           .outline = {0.62f, 0.42f, 0.04f, 1.0f},
+                                           .outlineWidth = 0.12f,
+                                           .glyph = "$",
+                                           .glyphColor = {0.62f, 0.42f, 0.04f, 1.0f}});
     // White, so the skin shop's badge takes the colour of its state.
-    SpriteLibrary::Get().Register("iBadge", {.fill = {1, 1, 1, 1}, .cornerRadius = 0.5f});
+    SpriteLibrary::Get(e).Register("iBadge", {.fill = {1, 1, 1, 1}, .cornerRadius = 0.5f});
     // The notice tints its text with the background's colour, so the darkness lives in the sprite.
-    SpriteLibrary::Get().Register("iToastBg", {.fill = {0.08f, 0.08f, 0.1f, 0.9f}});
+    SpriteLibrary::Get(e).Register("iToastBg", {.fill = {0.08f, 0.08f, 0.1f, 0.9f}});
     // Glyphs the window's font has: the lock is drawn as a body with a shackle ring on top.
-    SpriteLibrary::Get().Register("iLock", {.fill = {0.85f, 0.66f, 0.2f, 1.0f},
-                                            .outline = {0.3f, 0.22f, 0.05f, 1.0f},
-                                            .outlineWidth = 0.06f,
-                                            .cornerRadius = 0.2f});
-    SpriteLibrary::Get().Register(kLockShackle, {.shape = SpriteShape::Circle,
-                                                 .fill = {0, 0, 0, 0},
-                                                 .outline = {0.85f, 0.66f, 0.2f, 1.0f},
-                                                 .outlineWidth = 0.2f});
-    SpriteLibrary::Get().Register(
+    SpriteLibrary::Get(e).Register("iLock", {.fill = {0.85f, 0.66f, 0.2f, 1.0f},
+                                             .outline = {0.3f, 0.22f, 0.05f, 1.0f},
+                                             .outlineWidth = 0.06f,
+                                             .cornerRadius = 0.2f});
+    SpriteLibrary::Get(e).Register(kLockShackle, {.shape = SpriteShape::Circle,
+                                                  .fill = {0, 0, 0, 0},
+                                                  .outline = {0.85f, 0.66f, 0.2f, 1.0f},
+                                                  .outlineWidth = 0.2f});
+    SpriteLibrary::Get(e).Register(
         "iHand", {.shape = SpriteShape::Glyph, .glyph = "\xE2\x98\x9D", .glyphColor = {1.0f, 0.9f, 0.55f, 1.0f}});
     // The upgrade hint: a gold arrow, a shaft behind a head.
-    SpriteLibrary::Get().Register(
+    SpriteLibrary::Get(e).Register(
         "iArrowShaft",
         {.fill = kGoldColor, .outline = {0.45f, 0.3f, 0.02f, 1.0f}, .outlineWidth = 0.12f, .cornerRadius = 0.3f});
-    SpriteLibrary::Get().Register("iArrowLeft",
-                                  {.shape = SpriteShape::Glyph, .glyph = "\xE2\x97\x80", .glyphColor = kGoldColor});
-    SpriteLibrary::Get().Register("iCheck",
-                                  {.shape = SpriteShape::Glyph, .glyph = "\xE2\x9C\x94", .glyphColor = kGoldColor});
+    SpriteLibrary::Get(e).Register("iArrowLeft",
+                                   {.shape = SpriteShape::Glyph, .glyph = "\xE2\x97\x80", .glyphColor = kGoldColor});
+    SpriteLibrary::Get(e).Register("iCheck",
+                                   {.shape = SpriteShape::Glyph, .glyph = "\xE2\x9C\x94", .glyphColor = kGoldColor});
     // Panels: rounded, a darker rim and a drop shadow, so they sit above the world.
     // Opaque, so a figure behind a panel never shows through it.
-    SpriteLibrary::Get().Register("iPanel", {.fill = {0.16f, 0.19f, 0.26f, 1.0f},
-                                             .outline = {0.06f, 0.07f, 0.1f, 1.0f},
-                                             .outlineWidth = 0.012f,
-                                             .cornerRadius = 0.06f,
-                                             .shadow = {0, 0, 0, 0.45f}});
-    SpriteLibrary::Get().Register("iDayTile", {.fill = {0.24f, 0.28f, 0.37f, 1.0f},
-                                               .outline = {0.1f, 0.12f, 0.16f, 1.0f},
-                                               .outlineWidth = 0.03f,
-                                               .cornerRadius = 0.12f});
-    SpriteLibrary::Get().Register("iDayToday", {.fill = {1.0f, 0.85f, 0.35f, 0.28f},
-                                                .outline = {1.0f, 0.78f, 0.15f, 1.0f},
-                                                .outlineWidth = 0.05f,
+    SpriteLibrary::Get(e).Register("iPanel", {.fill = {0.16f, 0.19f, 0.26f, 1.0f},
+                                              .outline = {0.06f, 0.07f, 0.1f, 1.0f},
+                                              .outlineWidth = 0.012f,
+                                              .cornerRadius = 0.06f,
+                                              .shadow = {0, 0, 0, 0.45f}});
+    SpriteLibrary::Get(e).Register("iDayTile", {.fill = {0.24f, 0.28f, 0.37f, 1.0f},
+                                                .outline = {0.1f, 0.12f, 0.16f, 1.0f},
+                                                .outlineWidth = 0.03f,
                                                 .cornerRadius = 0.12f});
-    SpriteLibrary::Get().Register("iCoinFlat", {.shape = SpriteShape::Circle,
-                                                .fill = {1.0f, 0.78f, 0.15f, 1.0f},
-                                                .outline = {0.62f, 0.42f, 0.04f, 1.0f},
-                                                .outlineWidth = 0.14f});
-    SpriteLibrary::Get().Register("iTick", {.shape = SpriteShape::Circle,
-                                            .fill = {0.2f, 0.7f, 0.3f, 1.0f},
-                                            .outline = {0.08f, 0.3f, 0.1f, 1.0f},
-                                            .outlineWidth = 0.08f,
-                                            .glyph = "\xE2\x9C\x94",
-                                            .glyphColor = {1, 1, 1, 1}});
+    SpriteLibrary::Get(e).Register("iDayToday", {.fill = {1.0f, 0.85f, 0.35f, 0.28f},
+                                                 .outline = {1.0f, 0.78f, 0.15f, 1.0f},
+                                                 .outlineWidth = 0.05f,
+                                                 .cornerRadius = 0.12f});
+    SpriteLibrary::Get(e).Register("iCoinFlat", {.shape = SpriteShape::Circle,
+                                                 .fill = {1.0f, 0.78f, 0.15f, 1.0f},
+                                                 .outline = {0.62f, 0.42f, 0.04f, 1.0f},
+                                                 .outlineWidth = 0.14f});
+    SpriteLibrary::Get(e).Register("iTick", {.shape = SpriteShape::Circle,
+                                             .fill = {0.2f, 0.7f, 0.3f, 1.0f},
+                                             .outline = {0.08f, 0.3f, 0.1f, 1.0f},
+                                             .outlineWidth = 0.08f,
+                                             .glyph = "\xE2\x9C\x94",
+                                             .glyphColor = {1, 1, 1, 1}});
     for (const data::GunData& gun : guns)
-        SpriteLibrary::Get().Register(kGunPicturePrefix + gun.gunName,
-                                      {.fill = {0.3f, 0.3f, 0.34f, 1.0f}, .glyph = gun.gunName});
+        SpriteLibrary::Get(e).Register(kGunPicturePrefix + gun.gunName,
+                                       {.fill = {0.3f, 0.3f, 0.34f, 1.0f}, .glyph = gun.gunName});
 }
 
 RectLayout At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
@@ -191,7 +191,7 @@ SceneObject& BuildShowcase(engine::Engine& e) {
     camera.fieldOfView = 40.0f;
     camera.background = {0.2f, 0.32f, 0.45f, 1.0f};
 
-    engine::Pools& pools = engine::Pools::Get();
+    engine::Pools& pools = engine::Pools::Get(e);
     pools.Create(screens::HomePlayerControler::kGunPool);
     pools.Create(screens::HomePlayerControler::kCharacterPool);
 
@@ -265,13 +265,13 @@ void BuildDailyTiles(engine::Engine& e, screens::UIDailyLogin& daily) {
 }  // namespace
 
 void BuildHomeScene(engine::Engine& e) {
-    if (!data::Content::Global().loaded) {
+    if (!data::Content::Get(e).loaded) {
         std::string error;
-        if (!data::LoadContent(data::DefaultContentFolder(), error)) engine::Log::Error(error);
+        if (!data::LoadContent(e, data::DefaultContentFolder(), error)) engine::Log::Error(error);
     }
-    const data::Content& content = data::Content::Global();
-    RegisterSprites(content.guns);
-    RegisterGunPictures(content.guns, [&](size_t i) { return kGunPicturePrefix + content.guns[i].gunName; });
+    const data::Content& content = data::Content::Get(e);
+    RegisterSprites(e, content.guns);
+    RegisterGunPictures(e, content.guns, [&](size_t i) { return kGunPicturePrefix + content.guns[i].gunName; });
 
     const Sound sound = BuildSound(e);
     SceneObject& player = BuildShowcase(e);

@@ -8,7 +8,7 @@ class Engine;
 
 namespace scenes {
 
-// Uses the loaded content (Content::Global()) for the wave table, skin prices and daily gold.
+// Uses the loaded content (Content::Get(engine)) for the wave table, skin prices and daily gold.
 void BuildHomeScene(engine::Engine& e);
 
 }  // namespace scenes

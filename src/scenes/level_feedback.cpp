@@ -115,7 +115,7 @@ public:
         s.object->SetActive(true);
         // A busy fight shows several numbers a frame in the same slot: each is placed once, with
         // the others in LateUpdate, unless that has already run this frame.
-        if (placedFrame_ == engine().time().frameCount) Place(s, engine::Camera::Main());
+        if (placedFrame_ == engine().time().frameCount) Place(s, engine::Camera::Main(engine()));
     }
 
     void Ring(const vec3& at) {
@@ -124,12 +124,12 @@ public:
         r.at = at;
         r.age = 0.0f;
         r.object->SetActive(true);
-        if (placedFrame_ == engine().time().frameCount) PlaceRing(r, engine::Camera::Main());
+        if (placedFrame_ == engine().time().frameCount) PlaceRing(r, engine::Camera::Main(engine()));
     }
 
     void LateUpdate() override {
         const float dt = engine().time().deltaTime;
-        const engine::Camera* camera = engine::Camera::Main();
+        const engine::Camera* camera = engine::Camera::Main(engine());
         placedFrame_ = engine().time().frameCount;
         for (Slot& s : slots_) {
             if (!s.object || s.age >= kLife) continue;
@@ -304,7 +304,7 @@ engine::SceneObject& BuildKillBurst(engine::Engine& e) {
 }
 
 void PlayKillSound(engine::Engine& e) {
-    battle::BattleHud* hud = battle::BattleHud::Instance();
+    battle::BattleHud* hud = battle::BattleHud::Instance(e);
     battle::InGameSound* sound = hud ? hud->soundManager() : nullptr;
     engine::AudioSource* source = sound ? sound->manager.get() : nullptr;
     if (!source) return;
@@ -422,9 +422,9 @@ void BuildFeedback(engine::Engine& e) {
         {.shape = engine::SpriteShape::Circle, .fill = {0, 0, 0, 0}, .outline = {1, 1, 1, 1}, .outlineWidth = 0.09f});
 }
 
-void RegisterFeedbackTemplates() {
-    engine::Templates::Get().Register(std::string(kKillBurstTemplate), BuildKillBurst);
-    battle::GroundBlast::onBlast = [](engine::Engine& e, const glm::vec3&) { CameraShake::Kick(e, 1.0f); };
+void RegisterFeedbackTemplates(engine::Engine& e) {
+    engine::Templates::Get(e).Register(std::string(kKillBurstTemplate), BuildKillBurst);
+    battle::GroundBlast::OnBlast(e) = [](engine::Engine& at, const glm::vec3&) { CameraShake::Kick(at, 1.0f); };
 }
 
 }  // namespace scenes

@@ -84,6 +84,6 @@ void BuildFeedback(engine::Engine& e);
 // Whether blasts shake the camera (the kShakeSetting), and the switch for it.
 bool ShakeEnabled(engine::Engine& e);
 void SetCameraShake(engine::Engine& e, bool on);
-void RegisterFeedbackTemplates();
+void RegisterFeedbackTemplates(engine::Engine& e);
 
 }  // namespace scenes

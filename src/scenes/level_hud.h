@@ -15,6 +15,6 @@ inline constexpr const char* kTouchFxTemplate = "Prefabs/UI/TouchFx";
 void BuildBattleHud(engine::Engine& e);
 
 // The tap effect template spawned into the "TouchFx" pool, and the HUD's sprites.
-void RegisterHudTemplates();
+void RegisterHudTemplates(engine::Engine& e);
 
 }  // namespace scenes

@@ -199,14 +199,14 @@ engine::SceneObject& BuildPlayer(engine::Engine& e) {
     return player;
 }
 
-void RegisterProjectileTemplates() {
-    engine::Templates::Get().Register(kBulletPath,
-                                      [](engine::Engine& e) -> engine::SceneObject& { return BuildBullet(e); });
-    engine::Templates::Get().Register(kMuzzleFlashPath,
-                                      [](engine::Engine& e) -> engine::SceneObject& { return BuildMuzzleFlash(e); });
-    engine::Templates::Get().Register(kHitFxPath,
-                                      [](engine::Engine& e) -> engine::SceneObject& { return BuildHitFx(e); });
-    battle::RegisterPlayerReporter();
+void RegisterProjectileTemplates(engine::Engine& game) {
+    engine::Templates::Get(game).Register(kBulletPath,
+                                          [](engine::Engine& e) -> engine::SceneObject& { return BuildBullet(e); });
+    engine::Templates::Get(game).Register(
+        kMuzzleFlashPath, [](engine::Engine& e) -> engine::SceneObject& { return BuildMuzzleFlash(e); });
+    engine::Templates::Get(game).Register(kHitFxPath,
+                                          [](engine::Engine& e) -> engine::SceneObject& { return BuildHitFx(e); });
+    battle::RegisterPlayerReporter(game);
 }
 
 }  // namespace scenes

@@ -12,6 +12,6 @@ namespace scenes {
 engine::SceneObject& BuildPlayer(engine::Engine& e);
 
 // "Prefabs/Bullet/Bullet", "Prefabs/Fx/MuzzleFlash" and "Prefabs/Fx/HitFx".
-void RegisterProjectileTemplates();
+void RegisterProjectileTemplates(engine::Engine& e);
 
 }  // namespace scenes

@@ -90,9 +90,9 @@ engine::SceneObject& BuildZombieModel(engine::Engine& e, engine::SceneObject& pa
     return model;
 }
 
-data::ZombieData RecordOfKind(int kind) {
+data::ZombieData RecordOfKind(engine::Engine& e, int kind) {
     const std::string name = data::waveSheet::GetPropertyName(kind);
-    for (const data::ZombieData& z : data::Content::Global().zombies)
+    for (const data::ZombieData& z : data::Content::Get(e).zombies)
         if (z.zombieName == name) return z;
     engine::Log::Error("No zombie record for " + name);
     data::ZombieData fallback;
@@ -106,7 +106,7 @@ engine::SceneObject& BuildZombie(engine::Engine& e, int kind) {
     root.SetTag("Zombie");
     BuildZombieModel(e, root, kind);  // the first child: its animator drives "isAttack"
     battle::ZombieController& controller = root.AddComponent<battle::ZombieController>();
-    controller.zombieData = RecordOfKind(kind);
+    controller.zombieData = RecordOfKind(e, kind);
     auto& agent = root.AddComponent<battle::ZombieAgent>();
     agent.params.radius = 0.4f;
     agent.params.height = 1.8f;
@@ -362,8 +362,8 @@ void BuildNightLights(engine::Engine& e) {
     light("FloodLight", kGunnerPosition + vec3(0.0f, 5.0f, 1.5f), {0.8f, 0.8f, 0.75f}, 14.0f);
 }
 
-void CreatePools(engine::Engine&) {
-    engine::Pools& pools = engine::Pools::Get();
+void CreatePools(engine::Engine& e) {
+    engine::Pools& pools = engine::Pools::Get(e);
     for (const char* name : {"Zombies", "Bullets", "FxPool", "GunPool", "CharacterPool", "TouchFx"})
         if (!pools.Exists(name)) pools.Create(name);
 }
@@ -405,21 +405,21 @@ LevelLook LevelLookOf(int sceneNumber) {
     return looks[static_cast<size_t>(((sceneNumber - 1) % 4 + 4) % 4)];
 }
 
-void RegisterZombieTemplates() {
+void RegisterZombieTemplates(engine::Engine& game) {
     for (int kind = 0; kind < 8; ++kind) {
-        engine::Templates::Get().Register(
+        engine::Templates::Get(game).Register(
             std::string(kZombiePrefix) + data::waveSheet::GetPropertyName(kind),
             [kind](engine::Engine& e) -> engine::SceneObject& { return BuildZombie(e, kind); });
-        engine::Templates::Get().Register(
+        engine::Templates::Get(game).Register(
             std::string(kCorpsePrefix) + data::waveSheet::GetPropertyName(kind),
             [kind](engine::Engine& e) -> engine::SceneObject& { return BuildCorpse(e, kind); });
     }
 }
 
 void BuildLevelScene(engine::Engine& e, int sceneNumber) {
-    if (!data::Content::Global().loaded) {
+    if (!data::Content::Get(e).loaded) {
         std::string error;
-        if (!data::LoadContent(data::DefaultContentFolder(), error)) engine::Log::Error(error);
+        if (!data::LoadContent(e, data::DefaultContentFolder(), error)) engine::Log::Error(error);
     }
     const LevelLook look = LevelLookOf(sceneNumber);
     e.BeginBuild();
@@ -449,7 +449,7 @@ void BuildLevelScene(engine::Engine& e, int sceneNumber) {
     manager.airCraft = engine::ObjectRef(support.airCraft);
     manager.bullet = engine::Template{std::string(kBulletTemplate)};
     manager.muzzleFlash = engine::Template{std::string(kMuzzleFlashTemplate)};
-    manager.levelData = &data::Content::Global().tables;
+    manager.levelData = &data::Content::Get(e).tables;
     if (engine::SceneObject* cam = e.FindByName("Main Camera"))
         manager.mainCamera = engine::Ref<engine::Camera>(cam->GetComponent<engine::Camera>());
 
@@ -460,12 +460,12 @@ void BuildLevelScene(engine::Engine& e, int sceneNumber) {
 
 void RegisterLevelScenes(engine::Engine& e) {
     battle::RegisterAnimatorControllers(e);  // the zombies' and the gunner's, before their templates
-    RegisterZombieTemplates();
-    RegisterProjectileTemplates();
-    RegisterSupportTemplates();
-    RegisterHudTemplates();
-    RegisterFeedbackTemplates();
-    battle::RegisterBattleReports();
+    RegisterZombieTemplates(e);
+    RegisterProjectileTemplates(e);
+    RegisterSupportTemplates(e);
+    RegisterHudTemplates(e);
+    RegisterFeedbackTemplates(e);
+    battle::RegisterBattleReports(e);
     for (int i = 1; i <= 4; ++i)
         e.RegisterScene("Level_" + std::to_string(i), [i](engine::Engine& engine) { BuildLevelScene(engine, i); });
 }

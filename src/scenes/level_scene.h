@@ -49,7 +49,7 @@ LevelLook LevelLookOf(int sceneNumber);
 void BuildLevelScene(engine::Engine& e, int sceneNumber);
 
 // "Prefabs/Zombie/Zombie_<Kind>" for the eight kinds, from the loaded content's records.
-void RegisterZombieTemplates();
+void RegisterZombieTemplates(engine::Engine& e);
 
 // Registers "Level_1".."Level_4", every template the battle spawns and the battle's reporters.
 void RegisterLevelScenes(engine::Engine& e);

@@ -203,10 +203,10 @@ SupportWeapons BuildSupportWeapons(engine::Engine& e) {
     return w;
 }
 
-void RegisterSupportTemplates() {
-    engine::Templates::Get().Register(std::string(kCanonBulletTemplate), BuildCanonBullet);
-    engine::Templates::Get().Register(std::string(kCanonFlashTemplate), BuildCanonFlash);
-    engine::Templates::Get().Register(std::string(kRocketTemplate), BuildRocket);
+void RegisterSupportTemplates(engine::Engine& e) {
+    engine::Templates::Get(e).Register(std::string(kCanonBulletTemplate), BuildCanonBullet);
+    engine::Templates::Get(e).Register(std::string(kCanonFlashTemplate), BuildCanonFlash);
+    engine::Templates::Get(e).Register(std::string(kRocketTemplate), BuildRocket);
 }
 
 }  // namespace scenes

@@ -38,6 +38,6 @@ struct SupportWeapons {
 SupportWeapons BuildSupportWeapons(engine::Engine& e);
 
 // The cannon shells, the cannon flash and the rocket templates.
-void RegisterSupportTemplates();
+void RegisterSupportTemplates(engine::Engine& e);
 
 }  // namespace scenes

@@ -20,42 +20,46 @@
 namespace scenes {
 namespace {
 
-std::vector<std::pair<std::string, LoadingSceneExtra>>& Extras() {
-    static std::vector<std::pair<std::string, LoadingSceneExtra>> extras;
-    return extras;
+// The extras of one run: the engine's (Engine::State).
+struct ExtraList {
+    std::vector<std::pair<std::string, LoadingSceneExtra>> extras;
+};
+
+std::vector<std::pair<std::string, LoadingSceneExtra>>& Extras(engine::Engine& e) {
+    return e.State<ExtraList>().extras;
 }
 
 void BuildCatalogues(engine::Engine& e, const data::Content& content) {
     engine::SceneObject& guns = e.CreateObject("GunManager");
     data::GunManager& gunManager = guns.AddComponent<data::GunManager>();
     gunManager.gunDatas = content.guns;
-    gunManager.gunModels = GunModelList(content.guns);
+    gunManager.gunModels = GunModelList(e, content.guns);
 
     engine::SceneObject& characters = e.CreateObject("CharacterManager");
-    characters.AddComponent<data::CharacterManager>().characterModels = CharacterModelList(content.skinModels);
+    characters.AddComponent<data::CharacterManager>().characterModels = CharacterModelList(e, content.skinModels);
 }
 
 // The game's mark: a gold badge with a road running up it under a gun sight.
-void RegisterSprites() {
+void RegisterSprites(engine::Engine& e) {
     using engine::SpriteLibrary;
     using engine::SpriteShape;
-    SpriteLibrary::Get().Register("logo_badge", {.fill = {1.0f, 0.78f, 0.15f, 1.0f},
-                                                 .outline = {0.55f, 0.36f, 0.02f, 1.0f},
-                                                 .outlineWidth = 0.04f,
-                                                 .cornerRadius = 0.28f,
-                                                 .shadow = {0, 0, 0, 0.5f}});
-    SpriteLibrary::Get().Register("logo_road", {.shape = SpriteShape::Rect, .fill = {0.3f, 0.31f, 0.36f, 1.0f}});
-    SpriteLibrary::Get().Register("logo_dash", {.shape = SpriteShape::Rect, .fill = {0.96f, 0.96f, 0.92f, 1.0f}});
-    SpriteLibrary::Get().Register("logo_sight", {.shape = SpriteShape::Circle,
-                                                 .fill = {0, 0, 0, 0},
-                                                 .outline = {0.9f, 0.15f, 0.12f, 1.0f},
-                                                 .outlineWidth = 0.08f,
-                                                 .glyph = "+",
-                                                 .glyphColor = {0.9f, 0.15f, 0.12f, 1.0f}});
+    SpriteLibrary::Get(e).Register("logo_badge", {.fill = {1.0f, 0.78f, 0.15f, 1.0f},
+                                                  .outline = {0.55f, 0.36f, 0.02f, 1.0f},
+                                                  .outlineWidth = 0.04f,
+                                                  .cornerRadius = 0.28f,
+                                                  .shadow = {0, 0, 0, 0.5f}});
+    SpriteLibrary::Get(e).Register("logo_road", {.shape = SpriteShape::Rect, .fill = {0.3f, 0.31f, 0.36f, 1.0f}});
+    SpriteLibrary::Get(e).Register("logo_dash", {.shape = SpriteShape::Rect, .fill = {0.96f, 0.96f, 0.92f, 1.0f}});
+    SpriteLibrary::Get(e).Register("logo_sight", {.shape = SpriteShape::Circle,
+                                                  .fill = {0, 0, 0, 0},
+                                                  .outline = {0.9f, 0.15f, 0.12f, 1.0f},
+                                                  .outlineWidth = 0.08f,
+                                                  .glyph = "+",
+                                                  .glyphColor = {0.9f, 0.15f, 0.12f, 1.0f}});
 }
 
 void BuildCanvas(engine::Engine& e) {
-    RegisterSprites();
+    RegisterSprites(e);
     engine::SceneObject& canvasObject = e.CreateObject("Canvas");
     canvasObject.AddComponent<engine::Canvas>();
     canvasObject.AddComponent<engine::RectTransform>();
@@ -67,30 +71,30 @@ void BuildCanvas(engine::Engine& e) {
 
 }  // namespace
 
-void RegisterLoadingSceneExtra(const std::string& name, LoadingSceneExtra build) {
-    for (auto& [existing, builder] : Extras()) {
+void RegisterLoadingSceneExtra(engine::Engine& e, const std::string& name, LoadingSceneExtra build) {
+    for (auto& [existing, builder] : Extras(e)) {
         if (existing == name) {
             builder = std::move(build);
             return;
         }
     }
-    Extras().emplace_back(name, std::move(build));
+    Extras(e).emplace_back(name, std::move(build));
 }
 
-void ClearLoadingSceneExtras() {
-    Extras().clear();
+void ClearLoadingSceneExtras(engine::Engine& e) {
+    Extras(e).clear();
 }
 
 void BuildLoadingScene(engine::Engine& e) {
-    if (!data::Content::Global().loaded) {
+    if (!data::Content::Get(e).loaded) {
         std::string error;
-        if (!data::LoadContent(data::DefaultContentFolder(), error)) engine::Log::Error(error);
+        if (!data::LoadContent(e, data::DefaultContentFolder(), error)) engine::Log::Error(error);
     }
-    BuildCatalogues(e, data::Content::Global());
-    for (auto& [name, build] : Extras()) build(e);
+    BuildCatalogues(e, data::Content::Get(e));
+    for (auto& [name, build] : Extras(e)) build(e);
     auto& manager = e.CreateObject("LoadSceneManager").AddComponent<data::LoadSceneManager>();
     BuildCanvas(e);
-    manager.onProgress = [](float fill) { screens::UILoadScene::Instance().ChangeProgressLine(fill); };
+    manager.onProgress = [&e](float fill) { screens::UILoadScene::Instance(e).ChangeProgressLine(fill); };
 }
 
 }  // namespace scenes

@@ -17,10 +17,10 @@ namespace scenes {
 using LoadingSceneExtra = std::function<void(engine::Engine&)>;
 
 // Registering a name again replaces its builder.
-void RegisterLoadingSceneExtra(const std::string& name, LoadingSceneExtra build);
-void ClearLoadingSceneExtras();
+void RegisterLoadingSceneExtra(engine::Engine& e, const std::string& name, LoadingSceneExtra build);
+void ClearLoadingSceneExtras(engine::Engine& e);
 
-// Uses the loaded content (Content::Global()); loads the built-in folder if none was loaded yet.
+// Uses the loaded content (Content::Get(engine)); loads the built-in folder if none was loaded yet.
 void BuildLoadingScene(engine::Engine& engine);
 
 }  // namespace scenes

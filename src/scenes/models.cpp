@@ -178,26 +178,27 @@ void AddFigure(std::vector<MeshPart>& p, const FigureLook& look) {
     }
 }
 
-std::vector<data::ModelRef> GunModelList(const std::vector<data::GunData>& guns) {
+std::vector<data::ModelRef> GunModelList(engine::Engine& game, const std::vector<data::GunData>& guns) {
     std::vector<data::ModelRef> models;
     for (const data::GunData& gun : guns) {
         const GunLook look = LookOf(gun);
         std::string path = kGunTemplatePrefix + gun.gunName;
-        engine::Templates::Get().Register(path, [look, name = gun.gunName](engine::Engine& e) -> engine::SceneObject& {
-            GunLook own = look;
-            own.name = name;  // the look may come from a temporary record
-            return BuildGun(e, own);
-        });
+        engine::Templates::Get(game).Register(path,
+                                              [look, name = gun.gunName](engine::Engine& e) -> engine::SceneObject& {
+                                                  GunLook own = look;
+                                                  own.name = name;  // the look may come from a temporary record
+                                                  return BuildGun(e, own);
+                                              });
         models.push_back({gun.gunName, engine::Template{path}});
     }
     return models;
 }
 
-std::vector<data::ModelRef> CharacterModelList(const std::vector<std::string>& names) {
+std::vector<data::ModelRef> CharacterModelList(engine::Engine& game, const std::vector<std::string>& names) {
     std::vector<data::ModelRef> models;
     for (const std::string& name : names) {
         std::string path = kCharacterTemplatePrefix + name;
-        engine::Templates::Get().Register(
+        engine::Templates::Get(game).Register(
             path, [name](engine::Engine& e) -> engine::SceneObject& { return BuildCharacter(e, name); });
         models.push_back({name, engine::Template{path}});
     }

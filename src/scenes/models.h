@@ -31,8 +31,8 @@ void AddFigure(std::vector<MeshPart>& parts, const FigureLook& look);
 
 // One model per gun record, in gun index order; known names get their own look, others a
 // generic rifle (or emitter, for a beam gun).
-std::vector<data::ModelRef> GunModelList(const std::vector<data::GunData>& guns);
+std::vector<data::ModelRef> GunModelList(engine::Engine& e, const std::vector<data::GunData>& guns);
 // One model per skin, in skin index order, named as given ("Soldier_Default", ...).
-std::vector<data::ModelRef> CharacterModelList(const std::vector<std::string>& names);
+std::vector<data::ModelRef> CharacterModelList(engine::Engine& e, const std::vector<std::string>& names);
 
 }  // namespace scenes

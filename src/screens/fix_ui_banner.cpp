@@ -33,7 +33,7 @@ float FixUIBanner::WantedShift() const {
     const engine::RectTransform* rect = GetComponent<engine::RectTransform>();
     // What the banner covers is the one thing to follow: it may show whether or not the device
     // reports a connection, and it may be hidden.
-    const ads::IronSourceManager* manager = ads::IronSourceManager::Recorded();
+    const ads::IronSourceManager* manager = ads::IronSourceManager::Recorded(engine());
     const std::optional<glm::vec4> banner = manager ? manager->BannerCover(screen) : std::nullopt;
     if (!banner) return 0.0f;
     // The anchoring already keeps the bar inside the safe area; the banner stands at its edge.
@@ -55,8 +55,8 @@ void FixUIBanner::Apply() {
     object().SetLocalPosition({normalPos.x, normalPos.y + shift_, normalPos.z});
 }
 
-bool FixUIBanner::IsNetReachable() {
-    return engine::Device::Get().IsNetReachable();
+bool FixUIBanner::IsNetReachable() const {
+    return engine::Device::Get(engine()).IsNetReachable();
 }
 
 }  // namespace screens

@@ -18,7 +18,7 @@ public:
     void OnDisable() override;
     void LateUpdate() override;
     // Any kind of internet connection.
-    static bool IsNetReachable();
+    bool IsNetReachable() const;
 
     // How far the element stands moved from normalPos. [Units: its canvas's units, + is up]
     float shift() const { return shift_; }

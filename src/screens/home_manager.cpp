@@ -13,8 +13,8 @@ void HomeManager::OnEnable() {
 }
 
 void HomeManager::Start() {
-    characterModels = data::CharacterManager::Instance().GetListCharacter();
-    gunModels = data::GunManager::Instance().GetListGunModel();
+    characterModels = data::CharacterManager::Instance(engine()).GetListCharacter();
+    gunModels = data::GunManager::Instance(engine()).GetListGunModel();
     engine::SceneObject* showcase = player.get();
     HomePlayerControler* controler = showcase ? showcase->GetComponent<HomePlayerControler>() : nullptr;
     if (!controler) return;

@@ -31,11 +31,11 @@ void HomePlayerControler::OnEnable() {
     const auto& children = object().children();
     playerAmin.Reset(children.empty() ? nullptr : children.front()->GetComponent<engine::Animator>());
     // Each showing takes the other idle pose; the first of a run takes the first one.
-    if (engine::Animator* a = playerAmin.get()) a->SetBool("idle_2", !data::DataController::aminIdle2);
-    data::DataController::SetAminIdle2(!data::DataController::aminIdle2);
+    if (engine::Animator* a = playerAmin.get()) a->SetBool("idle_2", !data::DataController::Run(engine()).aminIdle2);
+    data::DataController::Run(engine()).aminIdle2 = !data::DataController::Run(engine()).aminIdle2;
     playAminLook = StartRoutine(PlayAminLook());
-    gunModels = data::GunManager::Instance().GetListGunModel();
-    characterModels = data::CharacterManager::Instance().GetListCharacter();
+    gunModels = data::GunManager::Instance(engine()).GetListGunModel();
+    characterModels = data::CharacterManager::Instance(engine()).GetListCharacter();
     if (engine::Pools::Get(engine()).Exists(kCharacterPool))
         ApplyRig(ModelAt(gunModels, 0), ModelAt(characterModels, userData.currentSkin));
 }
@@ -126,7 +126,7 @@ engine::Routine HomePlayerControler::PlayAminLook() {
         engine::Animator* animator = playerAmin.get();
         if (animator) animator->SetBool("isLook", true);
         // Layer -1 lies outside the animator's layers and reports no clips: no hold at all.
-        const int layer = data::DataController::aminIdle2 ? -1 : 0;
+        const int layer = data::DataController::Run(engine()).aminIdle2 ? -1 : 0;
         aminLength = animator ? static_cast<float>(animator->GetCurrentAnimatorClipInfoCount(layer)) : 0.0f;
         co_await engine::Seconds(2.0f * aminLength);
         if (engine::Animator* a = playerAmin.get()) a->SetBool("isLook", false);

@@ -22,9 +22,14 @@
 namespace screens {
 namespace {
 
-std::filesystem::path& Folder() {
-    static std::filesystem::path folder;
-    return folder;
+// The folder of one run, and the last layout of each file that built: the engine's (Engine::State).
+struct LayoutPlace {
+    std::filesystem::path folder;
+    std::map<std::string, engine::ui::LayoutFile> lastGood;
+};
+
+std::filesystem::path& Folder(engine::Engine& e) {
+    return e.State<LayoutPlace>().folder;
 }
 
 }  // namespace
@@ -39,12 +44,12 @@ const std::vector<const engine::FieldTable*>& LayoutTables() {
     return tables;
 }
 
-void SetLayoutFolder(std::filesystem::path folder) {
-    Folder() = std::move(folder);
+void SetLayoutFolder(engine::Engine& e, std::filesystem::path folder) {
+    Folder(e) = std::move(folder);
 }
 
-std::filesystem::path LayoutFolder() {
-    return Folder();
+std::filesystem::path LayoutFolder(engine::Engine& e) {
+    return Folder(e);
 }
 
 bool CheckLayouts(const std::filesystem::path& folder, std::string& error) {
@@ -69,10 +74,11 @@ bool LoadLayout(engine::Engine& engine, engine::SceneObject& parent, const std::
                 engine::ui::LayoutBindings& bindings) {
     // The last layout of each file that built, so a bad edit saved while the game runs leaves the
     // screen as it was instead of without buttons.
-    static std::map<std::string, engine::ui::LayoutFile> lastGood;
+    std::map<std::string, engine::ui::LayoutFile>& lastGood = engine.State<LayoutPlace>().lastGood;
     std::string error;
     engine::ui::LayoutFile layout;
-    const std::filesystem::path folder = Folder().empty() ? data::DefaultContentFolder() / "layouts" : Folder();
+    const std::filesystem::path& chosen = Folder(engine);
+    const std::filesystem::path folder = chosen.empty() ? data::DefaultContentFolder() / "layouts" : chosen;
     const std::string path = (folder / fileName).string();
     const size_t before = parent.children().size();
     if (engine::ui::ReadLayout(path, layout, error)) {

@@ -12,9 +12,9 @@ namespace screens {
 // Every screen component a layout may fill or call.
 const std::vector<const engine::FieldTable*>& LayoutTables();
 
-// Where the layouts are read from; start-up sets it beside the content tables.
-void SetLayoutFolder(std::filesystem::path folder);
-std::filesystem::path LayoutFolder();
+// Where the engine's layouts are read from; start-up sets it beside the content tables.
+void SetLayoutFolder(engine::Engine& e, std::filesystem::path folder);
+std::filesystem::path LayoutFolder(engine::Engine& e);
 
 // Every *.json of `folder` read and checked against LayoutTables(); false with one line naming
 // the file, the widget path and the missing name.

@@ -11,7 +11,8 @@ void ToastManager::Awake() {
     data::Singleton<ToastManager>::Awake();
     // One reporter per engine serves every scene: it reads whichever notice is the scene's now.
     // Registering again replaces it, so each engine (each test's) has its own.
-    engine::StateReport::Get(engine()).Register("toast", [] { return ToastManager::Report(); });
+    engine::Engine& e = engine();
+    engine::StateReport::Get(e).Register("toast", [&e] { return ToastManager::Report(e); });
 }
 
 void ToastManager::Update() {
@@ -60,8 +61,8 @@ void ToastManager::ReportFields(engine::FieldReport& report) const {
     Fields().Report(*this, report);
 }
 
-nlohmann::json ToastManager::Report() {
-    ToastManager* toast = Recorded();
+nlohmann::json ToastManager::Report(const engine::Engine& e) {
+    ToastManager* toast = Recorded(e);
     if (!toast) return nullptr;
     const engine::Image* background = toast->m_Background.get();
     if (!background) return nullptr;

@@ -41,7 +41,7 @@ public:
     void ReportFields(engine::FieldReport& report) const override;
 
     // {text, alpha, y} of the scene's notice, for the "toast" state key; null without one.
-    static nlohmann::json Report();
+    static nlohmann::json Report(const engine::Engine& e);
 };
 
 }  // namespace screens

@@ -16,8 +16,8 @@ void SetShown(const engine::ObjectRef& object, bool shown) {
     if (engine::SceneObject* o = object.get()) o->SetActive(shown);
 }
 
-MainMenuSound* HomeSound() {
-    return UIHomeManager::Instance().soundManager.get();
+MainMenuSound* HomeSound(engine::Engine& e) {
+    return UIHomeManager::Instance(e).soundManager.get();
 }
 }  // namespace
 
@@ -63,24 +63,24 @@ void UIDailyLogin::ChagneTextGold(int amount) {
 }
 
 void UIDailyLogin::PressButtonClaim() {
-    if (MainMenuSound* s = HomeSound()) s->SoundButton();
+    if (MainMenuSound* s = HomeSound(engine())) s->SoundButton();
     if (data::DataController::ClaimReward(gold, day)) {
-        if (MainMenuSound* s = HomeSound()) s->SoundTakeGold();
+        if (MainMenuSound* s = HomeSound(engine())) s->SoundTakeGold();
         std::string paid = std::to_string(gold);
         paid.insert(paid.begin(), '+');
-        ToastManager::Instance().ShowToast(paid);
+        ToastManager::Instance(engine()).ShowToast(paid);
         SetShown(bClaim, false);
         rewardData = data::DataController::LoadRewardData();
         RefreshTiles();
-        UIHomeManager::Instance().RefreshUI();
+        UIHomeManager::Instance(engine()).RefreshUI();
     } else {
-        ToastManager::Instance().ShowToast("Claim fail!");
+        ToastManager::Instance(engine()).ShowToast("Claim fail!");
     }
     PressButtonCloseDailyLogin();
 }
 
 void UIDailyLogin::PressButtonCloseDailyLogin() {
-    if (MainMenuSound* s = HomeSound()) s->SoundButton();
+    if (MainMenuSound* s = HomeSound(engine())) s->SoundButton();
     SetShown(player, true);
     SetShown(pDailyLogin, false);
 }

@@ -104,7 +104,7 @@ void UIEndGameManager::ChangeTextBonusGold(int bonusGold) {
 
 void UIEndGameManager::ChangeTextZombiesDead(int numOfZombiesDead) {
     int total = 0;
-    if (auto* flow = battle::InGameManager::Recorded()) total = flow->GetTotalZombieOfLevel();
+    if (auto* flow = battle::InGameManager::Recorded(engine())) total = flow->GetTotalZombieOfLevel();
     SetText(tZombiesDead, std::to_string(numOfZombiesDead) + "/" + std::to_string(total));
 }
 
@@ -116,7 +116,7 @@ int UIEndGameManager::GetMaxLevel() const {
 }
 
 void UIEndGameManager::PressButtonVideo() {
-    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance(engine());
     if (ads.IsRewardedVideoAvailable()) {
         engine::Ref<UIEndGameManager> self(*this);
         ads.ShowRewardedAds(
@@ -126,7 +126,7 @@ void UIEndGameManager::PressButtonVideo() {
             },
             nullptr, "click_button_x2_bonus", resultData.level, true);
     } else {
-        ToastManager::Instance().ShowToast("Ads is not available!");
+        ToastManager::Instance(engine()).ShowToast("Ads is not available!");
     }
 }
 
@@ -141,14 +141,14 @@ void UIEndGameManager::OnVideoBonusWatched() {
 void UIEndGameManager::PressButtonReplay() {
     SoundButton();
     engine().SetTimeScale(1.0f);
-    ads::IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_replay", resultData.level);
+    ads::IronSourceManager::Instance(engine()).ShowInterstitialAd(nullptr, nullptr, "click_replay", resultData.level);
     engine().LoadScene(LevelSceneName(resultData.level));
 }
 
 void UIEndGameManager::PressButtonHome() {
     SoundButton();
     engine().SetTimeScale(1.0f);
-    ads::IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_home", resultData.level);
+    ads::IronSourceManager::Instance(engine()).ShowInterstitialAd(nullptr, nullptr, "click_home", resultData.level);
     engine().LoadScene("MainHome");
 }
 
@@ -159,7 +159,7 @@ void UIEndGameManager::PressButtonNext() {
         return;
     }
     engine().SetTimeScale(1.0f);
-    ads::IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_next", resultData.level);
+    ads::IronSourceManager::Instance(engine()).ShowInterstitialAd(nullptr, nullptr, "click_next", resultData.level);
     engine().LoadScene(LevelSceneName(resultData.level + 1));
 }
 

@@ -120,7 +120,7 @@ void UIEquipManager::PressButtonBuy() {
         return;
     }
     ReloadCurrentGun();
-    UIHomeManager::Instance().ChangeTextGold(data::DataController::GetGold());
+    UIHomeManager::Instance(engine()).ChangeTextGold(data::DataController::GetGold());
     RefreshGunPannel();
     if (MainMenuSound* s = soundManager.get()) s->SoundTakeGold();
 }
@@ -134,7 +134,7 @@ void UIEquipManager::PressButtonUpgrade() {
         return;
     }
     ReloadCurrentGun();
-    UIHomeManager::Instance().ChangeTextGold(data::DataController::GetGold());
+    UIHomeManager::Instance(engine()).ChangeTextGold(data::DataController::GetGold());
     RefreshGunPannel();
     RefreshAttribute();
     SetShown(iHand, false);
@@ -163,7 +163,7 @@ void UIEquipManager::PressButtonBack() {
 }
 
 void UIEquipManager::Toast(const std::string& text) {
-    ToastManager::Instance().ShowToast(text);
+    ToastManager::Instance(engine()).ShowToast(text);
 }
 
 const engine::FieldTable& UIEquipManager::Fields() {

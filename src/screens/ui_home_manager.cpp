@@ -46,10 +46,10 @@ void UIHomeManager::Start() {
     const std::int64_t days = engine::DaysBetween(rewardData.fisrtLogin, engine::LocalClock::Get(engine()).Now());
     const bool firstGunUpgraded = !userData.listGun.empty() && userData.listGun[0].level >= 2;
     // A clock set back before the first start also counts as within the week.
-    if (userData.level >= 2 && firstGunUpgraded && data::DataController::login && days <= kLastDailyDay) {
+    if (userData.level >= 2 && firstGunUpgraded && data::DataController::Run(engine()).login && days <= kLastDailyDay) {
         SetShown(player, false);
         SetShown(dailyLoginPanel, true);
-        data::DataController::login = false;
+        data::DataController::Run(engine()).login = false;
     } else {
         SetShown(dailyLoginPanel, false);
     }
@@ -77,9 +77,9 @@ void UIHomeManager::PlayMusic() {
         data::DataController::SaveSwitchesOn();
     }
     if (engine::AudioSource* m = music.get())
-        m->SetVolume(data::DataController::LoadMusicIsOn() ? data::DataController::musicVolume : 0.0f);
+        m->SetVolume(data::DataController::LoadMusicIsOn() ? data::DataController::Run(engine()).musicVolume : 0.0f);
     if (engine::AudioSource* s = sound.get())
-        s->SetVolume(data::DataController::LoadSoundIsOn() ? data::DataController::soundVolume : 0.0f);
+        s->SetVolume(data::DataController::LoadSoundIsOn() ? data::DataController::Run(engine()).soundVolume : 0.0f);
 }
 
 void UIHomeManager::Tutorial() {
@@ -109,7 +109,7 @@ std::string UIHomeManager::LevelSceneName(int level) {
 
 void UIHomeManager::PressButtonPlay() {
     if (userData.level > GetMaxLevel())
-        ToastManager::Instance().ShowToast("Comming Soon!");
+        ToastManager::Instance(engine()).ShowToast("Comming Soon!");
     else
         engine().LoadScene(LevelSceneName(userData.level));
     SoundButton();
@@ -167,9 +167,9 @@ void UIHomeManager::PressButtonCloseVideoGold() {
 }
 
 void UIHomeManager::PressButtonVideo() {
-    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance(engine());
     if (!ads.IsRewardedVideoAvailable()) {
-        ToastManager::Instance().ShowToast("Ads is not available!");
+        ToastManager::Instance(engine()).ShowToast("Ads is not available!");
         return;
     }
     // The screen may be gone (a scene change) by the time the video closes.
@@ -186,7 +186,7 @@ void UIHomeManager::PressButtonVideo() {
 
 void UIHomeManager::OnVideoGoldRewarded() {
     data::DataController::AddGold(kVideoGold);
-    ToastManager::Instance().ShowToast("+1000 gold!");
+    ToastManager::Instance(engine()).ShowToast("+1000 gold!");
     ChangeTextGold(data::DataController::GetGold());
     if (MainMenuSound* s = soundManager.get()) s->SoundTakeGold();
 }

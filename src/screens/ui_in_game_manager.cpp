@@ -32,28 +32,24 @@ void LogAnswer(const char* what, bool answer) {
 }
 
 // The scene's battle flow; never made up on the spot, since a new one would start a level.
-battle::InGameManager* Flow() {
-    if (auto* flow = battle::InGameManager::Recorded()) return flow;
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    return e ? e->FindObjectOfType<battle::InGameManager>() : nullptr;
+battle::InGameManager* Flow(engine::Engine& e) {
+    if (auto* flow = battle::InGameManager::Recorded(e)) return flow;
+    return e.FindObjectOfType<battle::InGameManager>();
 }
 
-bool StartCanon() {
-    battle::InGameManager* flow = Flow();
+bool StartCanon(engine::Engine& e) {
+    battle::InGameManager* flow = Flow(e);
     return flow && flow->StartActiveCanon();
 }
 
-bool StartAirCraft() {
-    battle::InGameManager* flow = Flow();
+bool StartAirCraft(engine::Engine& e) {
+    battle::InGameManager* flow = Flow(e);
     return flow && flow->StartActiveAirCraft();
 }
 
 // The gunner's next owned gun, or -1 (as for no other gun) when the scene has no gunner.
-int SwitchGun() {
-    battle::PlayerController* player = battle::PlayerController::Recorded();
-    if (!player)
-        if (engine::Engine* e = engine::Engine::CurrentOrNull())
-            player = e->FindObjectOfType<battle::PlayerController>();
+int SwitchGun(engine::Engine& e) {
+    battle::PlayerController* player = battle::PlayerController::Existing(e);
     return player ? player->SwitchGun() : -1;
 }
 
@@ -142,9 +138,9 @@ void UIInGameManager::OnEnable() {
 
 void UIInGameManager::SoundPlay() {
     if (engine::AudioSource* m = music.get())
-        m->SetVolume(data::DataController::LoadMusicIsOn() ? data::DataController::musicVolume : 0.0f);
+        m->SetVolume(data::DataController::LoadMusicIsOn() ? data::DataController::Run(engine()).musicVolume : 0.0f);
     if (engine::AudioSource* s = sound.get())
-        s->SetVolume(data::DataController::LoadSoundIsOn() ? data::DataController::soundVolume : 0.0f);
+        s->SetVolume(data::DataController::LoadSoundIsOn() ? data::DataController::Run(engine()).soundVolume : 0.0f);
 }
 
 void UIInGameManager::lockItem() {
@@ -169,14 +165,14 @@ void UIInGameManager::RefreshUI() {
 // --- Support weapons ---------------------------------------------------------------------------
 
 void UIInGameManager::PressButtonCanon() {
-    bool started = StartCanon();
+    bool started = StartCanon(engine());
     StartRoutine(CanonIsActive());
     LogAnswer("StartActiveCanon", started);
     SoundButton();
 }
 
 void UIInGameManager::PressButtonCanonTutorial() {
-    bool started = StartCanon();
+    bool started = StartCanon(engine());
     StartRoutine(CanonIsActive());
     LogAnswer("StartActiveCanon", started);
     engine().SetTimeScale(1.0f);
@@ -186,14 +182,14 @@ void UIInGameManager::PressButtonCanonTutorial() {
 }
 
 void UIInGameManager::PressButtonAirCraft() {
-    bool started = StartAirCraft();
+    bool started = StartAirCraft(engine());
     StartRoutine(AirCraftIsActive());
     LogAnswer("StartActiveAirCraft", started);
     SoundButton();
 }
 
 void UIInGameManager::PressButtonAirCraftTutorial() {
-    bool started = StartAirCraft();
+    bool started = StartAirCraft(engine());
     StartRoutine(AirCraftTutorialIsActive());
     LogAnswer("StartActiveAirCraft", started);
     engine().SetTimeScale(1.0f);
@@ -203,7 +199,7 @@ void UIInGameManager::PressButtonAirCraftTutorial() {
 }
 
 void UIInGameManager::PressButtonVideoCanon() {
-    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance(engine());
     if (ads.IsRewardedVideoAvailable()) {
         engine::Ref<UIInGameManager> self(*this);
         ads.ShowRewardedAds(
@@ -213,13 +209,13 @@ void UIInGameManager::PressButtonVideoCanon() {
             },
             nullptr, "click_button_canon", userData.level, true);
     } else {
-        ToastManager::Instance().ShowToast("Ads is not available!");
+        ToastManager::Instance(engine()).ShowToast("Ads is not available!");
     }
     SoundButton();
 }
 
 void UIInGameManager::PressButtonVideoAirCraft() {
-    ads::IronSourceManager& ads = ads::IronSourceManager::Instance();
+    ads::IronSourceManager& ads = ads::IronSourceManager::Instance(engine());
     if (ads.IsRewardedVideoAvailable()) {
         engine::Ref<UIInGameManager> self(*this);
         ads.ShowRewardedAds(
@@ -228,7 +224,7 @@ void UIInGameManager::PressButtonVideoAirCraft() {
             },
             nullptr, "click_button_aircraft", userData.level, true);
     } else {
-        ToastManager::Instance().ShowToast("Ads is not available!");
+        ToastManager::Instance(engine()).ShowToast("Ads is not available!");
     }
     SoundButton();
 }
@@ -269,9 +265,9 @@ engine::Routine UIInGameManager::AirCraftIsActive() {
 // --- Gun switch, pause -------------------------------------------------------------------------
 
 void UIInGameManager::PressButtonSwitchGun() {
-    int index = SwitchGun();
+    int index = SwitchGun(engine());
     if (index < 0) {
-        ToastManager::Instance().ShowToast("No  other guns!");
+        ToastManager::Instance(engine()).ShowToast("No  other guns!");
     } else if (static_cast<size_t>(index) < listGunSprite.size()) {
         SetSprite(iGun, listGunSprite[static_cast<size_t>(index)]);
     } else {
@@ -282,7 +278,7 @@ void UIInGameManager::PressButtonSwitchGun() {
 
 void UIInGameManager::PressButtonPause() {
     SoundButton();
-    ads::IronSourceManager::Instance().ShowInterstitialAd(nullptr, nullptr, "click_pause", userData.level);
+    ads::IronSourceManager::Instance(engine()).ShowInterstitialAd(nullptr, nullptr, "click_pause", userData.level);
     StartRoutine(WaitShowPanel(pausePanel));
 }
 

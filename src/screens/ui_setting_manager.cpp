@@ -32,17 +32,17 @@ void UISettingManager::OnEnable() {
 void UISettingManager::PressButtonMusic() {
     data::DataController::SaveMusicIsOn(!data::DataController::LoadMusicIsOn());
     ShowSwitch(musicCheckBox, data::DataController::LoadMusicIsOn());
-    ApplyVolume(music, data::DataController::LoadMusicIsOn(), data::DataController::musicVolume);
+    ApplyVolume(music, data::DataController::LoadMusicIsOn(), data::DataController::Run(engine()).musicVolume);
 }
 
 void UISettingManager::PressButtonSound() {
     data::DataController::SaveSoundIsOn(!data::DataController::LoadSoundIsOn());
     ShowSwitch(soundCheckBox, data::DataController::LoadSoundIsOn());
-    ApplyVolume(sound, data::DataController::LoadSoundIsOn(), data::DataController::soundVolume);
+    ApplyVolume(sound, data::DataController::LoadSoundIsOn(), data::DataController::Run(engine()).soundVolume);
 }
 
 void UISettingManager::PressButtonCloseSetting() {
-    if (MainMenuSound* s = UIHomeManager::Instance().soundManager.get()) s->SoundButton();
+    if (MainMenuSound* s = UIHomeManager::Instance(engine()).soundManager.get()) s->SoundButton();
     SetShown(iHandPlay, true);
     SetShown(player, true);
     SetShown(settingPanel, false);

@@ -19,8 +19,8 @@ void SetShown(const engine::ObjectRef& object, bool shown) {
 }  // namespace
 
 void UISkin::OnEnable() {
-    characterModels = data::CharacterManager::Instance().GetListCharacter();
-    gunModels = data::GunManager::Instance().GetListGunModel();
+    characterModels = data::CharacterManager::Instance(engine()).GetListCharacter();
+    gunModels = data::GunManager::Instance(engine()).GetListGunModel();
     userData = data::DataController::LoadUserData();
     skinPrice = data.skinPrices;
     _currentSkinIndex = userData.currentSkin;
@@ -73,20 +73,21 @@ void UISkin::PressButtonBuy() {
     const int failures = data::SaveLoadHandler::WriteFailures();
     if (index >= skinPrice.size() || !data::DataController::BuySkin(skinPrice[index].price, _currentSkinIndex)) {
         // A refused write is told by the save notice, never as a lack of gold.
-        if (data::SaveLoadHandler::WriteFailures() == failures) ToastManager::Instance().ShowToast("Not enough money!");
+        if (data::SaveLoadHandler::WriteFailures() == failures)
+            ToastManager::Instance(engine()).ShowToast("Not enough money!");
         return;
     }
-    if (MainMenuSound* s = UIHomeManager::Instance().soundManager.get()) s->SoundTakeGold();
+    if (MainMenuSound* s = UIHomeManager::Instance(engine()).soundManager.get()) s->SoundTakeGold();
     userData = data::DataController::LoadUserData();
     SetShown(bBuy, false);
     SetShown(bUse, true);
-    UIHomeManager::Instance().RefreshUI();
+    UIHomeManager::Instance(engine()).RefreshUI();
 }
 
 void UISkin::PressButtonUse() {
     SoundButton();
     if (!data::DataController::UseSkin(_currentSkinIndex)) {
-        ToastManager::Instance().ShowToast("Can not use this skin!");
+        ToastManager::Instance(engine()).ShowToast("Can not use this skin!");
         return;
     }
     userData = data::DataController::LoadUserData();
@@ -95,7 +96,7 @@ void UISkin::PressButtonUse() {
 }
 
 void UISkin::SoundButton() {
-    if (MainMenuSound* s = UIHomeManager::Instance().soundManager.get()) s->SoundButton();
+    if (MainMenuSound* s = UIHomeManager::Instance(engine()).soundManager.get()) s->SoundButton();
 }
 
 const engine::FieldTable& UISkin::Fields() {

@@ -4,6 +4,7 @@
 
 #include "platform/store/pref_store.h"
 #include "telemetry/persist.h"
+#include "telemetry/run_state.h"
 
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
@@ -13,9 +14,12 @@ namespace telemetry {
 
 namespace {
 
+struct AccountSlot {
+    std::unique_ptr<AccountManager> instance;
+};
+
 std::unique_ptr<AccountManager>& Slot() {
-    static std::unique_ptr<AccountManager> instance;
-    return instance;
+    return RunState<AccountSlot>().instance;
 }
 
 }  // namespace
@@ -33,7 +37,7 @@ void AccountManager::Forget() {
 
 std::optional<std::string> AccountManager::ReadCached(std::optional<std::string>& cache, const char* key) {
     if (cache) return cache;
-    engine::PrefStore prefs;
+    engine::PrefStore prefs = RunPrefs();
     if (prefs.HasKey(key)) cache = prefs.GetString(key);
     return cache;
 }
@@ -71,7 +75,7 @@ void AccountManager::SetCountry(const std::string& value) {
 
 int AccountManager::Code() {
     if (_code != -1) return _code;
-    engine::PrefStore prefs;
+    engine::PrefStore prefs = RunPrefs();
     if (prefs.HasKey(KeyCode)) _code = prefs.GetInt(KeyCode, -1);
     return _code;
 }

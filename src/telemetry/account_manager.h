@@ -13,6 +13,7 @@ public:
     static constexpr const char* KeyFcmToken = "zsdk_key_fcm_token";
     static constexpr const char* KeyCountry = "zsdk_key_country";
 
+    // The running engine's (its state: a new engine starts with none read).
     static AccountManager& Instance();
     // Drops the instance and its cache, as the end of the process would (tests restart with it).
     static void Forget();

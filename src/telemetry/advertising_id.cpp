@@ -1,5 +1,7 @@
 #include "telemetry/advertising_id.h"
 
+#include "telemetry/run_state.h"
+
 namespace telemetry {
 
 namespace {
@@ -9,9 +11,12 @@ public:
     bool Request(Callback) override { return false; }
 };
 
+struct Sources {
+    std::unique_ptr<AdvertisingId> source = std::make_unique<Unsupported>();
+};
+
 std::unique_ptr<AdvertisingId>& Source() {
-    static std::unique_ptr<AdvertisingId> source = std::make_unique<Unsupported>();
-    return source;
+    return RunState<Sources>().source;
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 namespace telemetry {
 
 CSInitSession::CSInitSession() {
+    // A message is made by static game code; it describes the running engine's device.
+    engine::Engine& e = engine::Engine::Current();
     AccountManager& account = AccountManager::Instance();
-    const engine::Device& device = engine::Device::Get();
+    const engine::Device& device = engine::Device::Get(e);
     code = account.Code();
     gameId = device.packageId;
     deviceId = account.DeviceId();
@@ -18,10 +20,8 @@ CSInitSession::CSInitSession() {
     deviceOS = device.operatingSystem;
     fcmToken = account.FcmToken();
     deviceModel = device.deviceModel;
-    if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
-        screenWidth = e->screen().width;
-        screenHeight = e->screen().height;
-    }
+    screenWidth = e.screen().width;
+    screenHeight = e.screen().height;
     systemMemorySize = device.systemMemoryMB;
 }
 

@@ -3,13 +3,17 @@
 #include <chrono>
 
 #include "platform/device/local_clock.h"
+#include "telemetry/run_state.h"
 
 namespace telemetry {
 namespace {
 
+struct TimeSource {
+    std::function<std::int64_t()> source;
+};
+
 std::function<std::int64_t()>& Source() {
-    static std::function<std::int64_t()> source;
-    return source;
+    return RunState<TimeSource>().source;
 }
 
 }  // namespace
@@ -28,11 +32,11 @@ std::int64_t ClientTimeNow() {
     using namespace std::chrono;
     const auto sinceEpoch = system_clock::now().time_since_epoch();
     const int millisecond = static_cast<int>(duration_cast<milliseconds>(sinceEpoch).count() % 1000);
-    return LocalMillis(engine::LocalClock::Get().Now(), millisecond);
+    return LocalMillis(engine::LocalClock::Get(engine::Engine::Current()).Now(), millisecond);
 }
 
 std::string LocalDateTimeText() {
-    return engine::LocalClock::Get().Now().ToIso();
+    return engine::LocalClock::Get(engine::Engine::Current()).Now().ToIso();
 }
 
 void SetClientTimeSource(std::function<std::int64_t()> source) {

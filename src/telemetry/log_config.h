@@ -2,21 +2,21 @@
 
 namespace telemetry {
 
-// Server-controlled switches of the event log; all on at every process start, set only by
-// "sc_client_config", never stored.
+// Server-controlled switches of the event log; all on at every start (and in a new engine: they
+// are the running engine's state), set only by "sc_client_config", never stored.
 struct LogConfig {
-    static inline bool LogAds = true;
-    static inline bool LogLevel = true;
-    static inline bool LogInApp = true;
-    static inline bool LogResource = true;
-    static inline bool LogTimeLoadGame = true;
-    static inline bool LogSessionMode = true;
-    static inline bool UpdateAccount = true;  // nothing reads it yet
+    bool LogAds = true;
+    bool LogLevel = true;
+    bool LogInApp = true;
+    bool LogResource = true;
+    bool LogTimeLoadGame = true;
+    bool LogSessionMode = true;
+    bool UpdateAccount = true;  // nothing reads it yet
 
+    // The switches of the running engine.
+    static LogConfig& Current();
     // Back to the start-of-process values.
-    static void Reset() {
-        LogAds = LogLevel = LogInApp = LogResource = LogTimeLoadGame = LogSessionMode = UpdateAccount = true;
-    }
+    static void Reset() { Current() = LogConfig{}; }
 };
 
 }  // namespace telemetry

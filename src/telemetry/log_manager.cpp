@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "telemetry/client_messages.h"
 #include "telemetry/log_config.h"
+#include "telemetry/run_state.h"
 
 namespace telemetry {
 
@@ -23,7 +24,27 @@ bool Allowed(bool on, const char* warning) {
     return on;
 }
 
+struct AdsSession {
+    Guid id;
+};
+
 }  // namespace
+
+Guid& LogManager::SessionId() {
+    return RunState<AdsSession>().id;
+}
+
+const Guid& LogManager::AdsSessionId() {
+    return SessionId();
+}
+
+void LogManager::Reset() {
+    SessionId() = Guid{};
+}
+
+LogConfig& LogConfig::Current() {
+    return RunState<LogConfig>();
+}
 
 std::string LevelDifficultyText(data::LevelDifficulty difficulty) {
     switch (difficulty) {
@@ -53,21 +74,21 @@ std::string PassLevelStatusText(data::PassLevelStatus status) {
 
 void LogManager::LogLevel(int level, data::LevelDifficulty difficulty, int duration, data::PassLevelStatus status,
                           const std::string& where) {
-    if (!Allowed(LogConfig::LogLevel, "Server Config Turn Off Log Level")) return;
+    if (!Allowed(LogConfig::Current().LogLevel, "Server Config Turn Off Log Level")) return;
     CSLevelLog(level, LevelDifficultyText(difficulty), duration, PassLevelStatusText(status), where).Send(false);
 }
 
 void LogManager::LogInApp(const std::string& productId, const std::string& transactionId,
                           const std::string& purchaseToken, const std::string& currencyCode, const std::string& price,
                           const std::string& where, int level) {
-    if (!Allowed(LogConfig::LogInApp, "Server Config Turn Off Log In-App")) return;
+    if (!Allowed(LogConfig::Current().LogInApp, "Server Config Turn Off Log In-App")) return;
     CSInAppLog(productId, transactionId, purchaseToken, currencyCode, price, where, level).Send(false);
 }
 
 void LogManager::LogResource(const std::string& flowType, const std::string& itemType, const std::string& itemId,
                              const std::string& currency, int amount, int level, int valueBefore, int valueAfter,
                              std::optional<std::map<std::string, std::string>> detail) {
-    if (!Allowed(LogConfig::LogResource, "Server Config Turn Off Log Resource")) return;
+    if (!Allowed(LogConfig::Current().LogResource, "Server Config Turn Off Log Resource")) return;
     CSResourceLog(Lower(flowType), Lower(itemType), Lower(itemId), currency, amount, level, valueBefore, valueAfter,
                   std::move(detail))
         .Send(false);
@@ -75,24 +96,24 @@ void LogManager::LogResource(const std::string& flowType, const std::string& ite
 
 void LogManager::LogAds(AdsType type, const std::string& adId, const std::string& adSource, const std::string& adName,
                         const std::string& adWhere, int level) {
-    if (!Allowed(LogConfig::LogAds, "Server Config Turn Off Log Ads")) return;
-    _adsSessionId = Guid::NewGuid();
-    CSAdLog(_adsSessionId.ToString(), AdsTypeName(type), adId, adSource, adName, adWhere, level).Send(false);
+    if (!Allowed(LogConfig::Current().LogAds, "Server Config Turn Off Log Ads")) return;
+    SessionId() = Guid::NewGuid();
+    CSAdLog(SessionId().ToString(), AdsTypeName(type), adId, adSource, adName, adWhere, level).Send(false);
 }
 
 void LogManager::UpdateLogAds(AdsStatus status) {
-    if (!Allowed(LogConfig::LogAds, "Server Config Turn Off Log Ads")) return;
-    CSUpdateAdLog(_adsSessionId.ToString(), AdsStatusName(status)).Send(false);
+    if (!Allowed(LogConfig::Current().LogAds, "Server Config Turn Off Log Ads")) return;
+    CSUpdateAdLog(SessionId().ToString(), AdsStatusName(status)).Send(false);
 }
 
 void LogManager::LogTimeLoadGame(long long timeLoadGame, int level) {
-    if (!Allowed(LogConfig::LogTimeLoadGame, "Server Config Turn Off Log Time Load Game")) return;
+    if (!Allowed(LogConfig::Current().LogTimeLoadGame, "Server Config Turn Off Log Time Load Game")) return;
     CSLoadGameLog(timeLoadGame, level).Send(false);
 }
 
 void LogManager::LogSessionMode(const std::string& mode, long long startTime, long long endTime, int duration,
                                 int maxPassedLevel) {
-    if (!Allowed(LogConfig::LogSessionMode, "Server Config Turn Off Log Session Mode")) return;
+    if (!Allowed(LogConfig::Current().LogSessionMode, "Server Config Turn Off Log Session Mode")) return;
     CSSessionModeLog(mode, startTime, endTime, duration, maxPassedLevel).Send(false);
 }
 

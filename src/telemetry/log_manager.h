@@ -29,12 +29,12 @@ public:
     static void LogSessionMode(const std::string& mode, long long startTime, long long endTime, int duration,
                                int maxPassedLevel);
 
-    static const Guid& AdsSessionId() { return _adsSessionId; }
-    // The all-zero id of a fresh process.
-    static void Reset() { _adsSessionId = Guid{}; }
+    static const Guid& AdsSessionId();
+    // The all-zero id of a fresh process (and of a new engine: the id is the running engine's).
+    static void Reset();
 
 private:
-    static inline Guid _adsSessionId{};
+    static Guid& SessionId();
 };
 
 // Lower-case names of the values ("failafterpassed"); the decimal number for a value with none.

@@ -12,6 +12,7 @@
 #include "telemetry/client_messages.h"
 #include "telemetry/client_time.h"
 #include "telemetry/persist.h"
+#include "telemetry/run_state.h"
 
 namespace telemetry {
 
@@ -21,23 +22,22 @@ constexpr const char* kSendColor = "<color=#0092cc>";
 constexpr const char* kReceiveColor = "<color=#779933>";
 constexpr const char* kEndColor = "</color>";
 
+// The connection of the running engine and how it is made.
+struct NetSlot {
+    ConnectionFactory factory;
+    std::unique_ptr<NetManager> instance;  // after the factory: goes first
+};
+
 std::unique_ptr<NetManager>& Slot() {
-    static std::unique_ptr<NetManager> instance;
-    return instance;
+    return RunState<NetSlot>().instance;
 }
 
 ConnectionFactory& Factory() {
-    static ConnectionFactory factory;
-    return factory;
+    return RunState<NetSlot>().factory;
 }
 
 std::unique_ptr<ConnectionManager> DefaultConnection(const ConnectionOptions& options) {
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (e == nullptr) {
-        engine::Log::Error("telemetry: no engine to deliver connection events; not connecting");
-        return nullptr;
-    }
-    return MakeSocketIoConnection(options, e->mainThread());
+    return MakeSocketIoConnection(options, engine::Engine::Current().mainThread());
 }
 
 // Log text of a message; a bad byte in a field must not stop the line, and a huge message is
@@ -96,7 +96,7 @@ void NetManager::Start(const std::string& address) {
 }
 
 engine::QueryParams NetManager::BuildQuery() const {
-    const engine::Device& device = engine::Device::Get();
+    const engine::Device& device = engine::Device::Get(engine::Engine::Current());
     return {{"version", device.appVersion},
             {"platform", "android"},
             {"timezone", std::to_string(device.timeZoneOffsetHours)},
@@ -256,7 +256,7 @@ void NetManager::PushQueue() {
 
 std::filesystem::path NetManager::ImportantMessagePath() {
     // With no data folder the plain concatenation would name a file at the filesystem root.
-    const std::filesystem::path& folder = engine::Device::Get().dataFolder;
+    const std::filesystem::path& folder = engine::Device::Get(engine::Engine::Current()).dataFolder;
     if (folder.empty()) return {};
     return folder / "ImportantMessage";
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The telemetry connection for the whole process: one Socket.IO connection to the publisher's
-// server, a telemetry session opened on every connect, server events handed to their message
-// classes, and a queue of important messages kept in a file while offline. Main thread only.
+// The telemetry connection of the running engine (its state: a new engine starts none): one
+// Socket.IO connection to the publisher's server, a telemetry session opened on every connect,
+// server events handed to their message classes, and a queue of important messages kept in a
+// file while offline. Main thread only.
 //
 //   NetManager::Instance().Start("http://127.0.0.1:12244/publish/");
 //   CSLevelLog(3, "hard", 60, "pass", "home").Send(false);   // dropped unless online
@@ -27,7 +28,7 @@ public:
     // Closes the connection and forgets the instance.
     static void Destroy();
     // The connection Start creates; by default the engine's Socket.IO client posting to the
-    // current engine's main-thread queue.
+    // running engine's main-thread queue. Kept with the running engine's instance.
     static void SetConnectionFactory(ConnectionFactory factory);
 
     void Start(const std::string& uri);

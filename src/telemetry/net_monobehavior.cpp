@@ -13,7 +13,9 @@ namespace {
 constexpr const char* kDefaultUri = "http://127.0.0.1:12244/publish/";
 }
 
-NetMonobehavior::NetMonobehavior() : uri(engine::Settings::Get().GetString("NetMonobehavior.uri", kDefaultUri)) {}
+// A component is made before it joins its object: the engine building it is the running one.
+NetMonobehavior::NetMonobehavior()
+    : uri(engine::Settings::Get(engine::Engine::Current()).GetString("NetMonobehavior.uri", kDefaultUri)) {}
 
 void NetMonobehavior::Start() {
     if (IsDuplicate()) return;

@@ -9,6 +9,7 @@
 #include "platform/core/main_thread_queue.h"
 #include "platform/store/database.h"
 #include "platform/store/write_batch.h"
+#include "telemetry/run_state.h"
 
 namespace telemetry {
 namespace {
@@ -28,6 +29,7 @@ Waiting* State() {
     return e ? &e->State<Waiting>() : nullptr;
 }
 
+// Into the running engine's store, whose values these are.
 void Commit(Waiting& w) {
     if (w.values.empty()) return;
     engine::WriteBatch batch;
@@ -39,7 +41,7 @@ void Commit(Waiting& w) {
     }
     w.values.clear();
     ++Counts().storeWrites;
-    const engine::Status status = engine::Database::Get().Apply(batch);
+    const engine::Status status = engine::Database::Get(engine::Engine::Current()).Apply(batch);
     if (!status) engine::Log::Error("telemetry: cannot store the client's preferences: " + status.error);
 }
 
@@ -54,8 +56,7 @@ void Put(const std::string& key, std::variant<int, std::string> value) {
 }  // namespace
 
 PersistCounts& Counts() {
-    static PersistCounts counts;
-    return counts;
+    return RunState<PersistCounts>();
 }
 
 void StoreInt(const std::string& key, int value) {

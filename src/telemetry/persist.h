@@ -12,7 +12,7 @@
 
 namespace telemetry {
 
-// What reached the disk so far in this process.
+// What reached the disk so far in this run (the running engine's).
 struct PersistCounts {
     std::size_t storeWrites = 0;      // preference commits
     std::size_t queueFileWrites = 0;  // rewrites of the important-message file

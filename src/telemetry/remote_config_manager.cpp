@@ -3,18 +3,14 @@
 #include "platform/core/bounded_json.h"
 #include "platform/store/pref_store.h"
 #include "telemetry/persist.h"
+#include "telemetry/run_state.h"
 
 namespace telemetry {
-
-void RemoteConfigManager::Forget() {
-    FlushPrefs();
-    _remoteConfigData.reset();
-}
 
 namespace {
 
 std::optional<RemoteConfigData> Stored() {
-    engine::PrefStore prefs;
+    engine::PrefStore prefs = RunPrefs();
     if (!prefs.HasKey(RemoteConfigManager::REMOTE_CONFIG_KEY)) return std::nullopt;
     const nlohmann::json parsed = engine::ParseBoundedJson(prefs.GetString(RemoteConfigManager::REMOTE_CONFIG_KEY));
     try {
@@ -26,20 +22,34 @@ std::optional<RemoteConfigData> Stored() {
     }
 }
 
+struct RemoteConfigSlot {
+    std::optional<RemoteConfigData> data;
+};
+
 }  // namespace
 
+std::optional<RemoteConfigData>& RemoteConfigManager::Data() {
+    return RunState<RemoteConfigSlot>().data;
+}
+
+void RemoteConfigManager::Forget() {
+    FlushPrefs();
+    Data().reset();
+}
+
 const RemoteConfigData& RemoteConfigManager::Config() {
-    if (_remoteConfigData) return *_remoteConfigData;
-    _remoteConfigData = Stored();
-    if (!_remoteConfigData) {
-        _remoteConfigData = RemoteConfigData{};
-        Store(*_remoteConfigData);
+    std::optional<RemoteConfigData>& data = Data();
+    if (data) return *data;
+    data = Stored();
+    if (!data) {
+        data = RemoteConfigData{};
+        Store(*data);
     }
-    return *_remoteConfigData;
+    return *data;
 }
 
 void RemoteConfigManager::SetConfig(const RemoteConfigData& config) {
-    _remoteConfigData = config;
+    Data() = config;
     Store(config);
 }
 

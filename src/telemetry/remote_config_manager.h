@@ -21,8 +21,8 @@ public:
 
 private:
     static void Store(const RemoteConfigData& config);
-
-    static inline std::optional<RemoteConfigData> _remoteConfigData;
+    // The record in memory: the running engine's (its state), so a new engine reads the store anew.
+    static std::optional<RemoteConfigData>& Data();
 };
 
 }  // namespace telemetry

@@ -18,13 +18,13 @@ void SCInitSession::OnData() {
 }
 
 void SCClientConfig::OnData() {
-    LogConfig::LogAds = logAd;
-    LogConfig::LogLevel = logLevel;
-    LogConfig::LogInApp = logInapp;
-    LogConfig::LogResource = logResource;
-    LogConfig::LogTimeLoadGame = logTimeLoadGame;
-    LogConfig::LogSessionMode = logSessionMode;
-    LogConfig::UpdateAccount = updateAccount;
+    LogConfig::Current().LogAds = logAd;
+    LogConfig::Current().LogLevel = logLevel;
+    LogConfig::Current().LogInApp = logInapp;
+    LogConfig::Current().LogResource = logResource;
+    LogConfig::Current().LogTimeLoadGame = logTimeLoadGame;
+    LogConfig::Current().LogSessionMode = logSessionMode;
+    LogConfig::Current().UpdateAccount = updateAccount;
 }
 
 void SCRemoteConfig::OnData() {

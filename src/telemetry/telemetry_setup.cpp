@@ -11,11 +11,11 @@ namespace telemetry {
 void BuildLoadingSceneObjects(engine::Engine& engine) {
     // A reload of the first scene builds another one; it sees the recorded instance and goes.
     engine.CreateObject("NetMonobehavior").AddComponent<NetMonobehavior>();
-    RegisterStateReporter();
+    RegisterStateReporter(engine);
 }
 
-void RegisterStateReporter() {
-    engine::StateReport::Get().Register("telemetry", [] {
+void RegisterStateReporter(engine::Engine& engine) {
+    engine::StateReport::Get(engine).Register("telemetry", [] {
         NetManager& net = NetManager::Instance();
         return nlohmann::json{{"online", net.IsOnline()},
                               {"sessionStarted", net._isSessionStarted},

@@ -11,6 +11,6 @@ namespace telemetry {
 void BuildLoadingSceneObjects(engine::Engine& engine);
 
 // The driver's "telemetry" state: online, sessionStarted, connected, queueLength, uri.
-void RegisterStateReporter();
+void RegisterStateReporter(engine::Engine& engine);
 
 }  // namespace telemetry

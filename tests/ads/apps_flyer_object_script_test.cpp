@@ -11,10 +11,10 @@
 namespace {
 
 ads::AppsFlyerObjectScript& AddScript(engine::Engine& e, engine::AttributionSdk& sdk, bool conversion) {
-    engine::Settings::Get().Set("AppsFlyerObjectScript.devKey", "dev-key");
-    engine::Settings::Get().Set("AppsFlyerObjectScript.appID", "id123");
-    engine::Settings::Get().Set("AppsFlyerObjectScript.isDebug", true);
-    engine::Settings::Get().Set("AppsFlyerObjectScript.getConversionData", conversion);
+    engine::Settings::Get(e).Set("AppsFlyerObjectScript.devKey", "dev-key");
+    engine::Settings::Get(e).Set("AppsFlyerObjectScript.appID", "id123");
+    engine::Settings::Get(e).Set("AppsFlyerObjectScript.isDebug", true);
+    engine::Settings::Get(e).Set("AppsFlyerObjectScript.getConversionData", conversion);
     return e.CreateObject("AppsFlyerObjectScript").AddComponent<ads::AppsFlyerObjectScript>(sdk);
 }
 
@@ -58,7 +58,7 @@ TEST(AdsSetupTest, LoadingSceneObjectsAreMadeOnceAndSurviveSceneChanges) {
     EXPECT_EQ(e.FindObjectsOfType<ads::IronSourceManager>().size(), 1u);
     EXPECT_EQ(e.FindObjectsOfType<ads::AppsFlyerObjectScript>().size(), 1u);
     EXPECT_EQ(&ads::IronSourceManager::Instance(), e.FindObjectOfType<ads::IronSourceManager>());
-    EXPECT_TRUE(ads::ManagerState()["requests"].is_array());
+    EXPECT_TRUE(ads::ManagerState(e)["requests"].is_array());
 }
 
 }  // namespace

@@ -55,15 +55,15 @@ protected:
     void SetUp() override {
         folder_ = testsupport::MakeTempFolder("roadhold-ads");
         // The identity reads the program's store.
-        ASSERT_TRUE(engine::Database::Get().Open(folder_).ok);
+        ASSERT_TRUE(engine::Database::Get(engine_).Open(folder_).ok);
         telemetry::AccountManager::Forget();
         telemetry::LogConfig::Reset();
         telemetry::LogManager::Reset();
         telemetry::NetManager& net = telemetry::NetManager::Instance();
         net.manager = std::make_unique<TraceConnection>(trace_, sent_);
         net._isSessionStarted = true;
-        engine::Settings::Get().Set("IronSourceManager.gameId", "game-7");
-        engine::Settings::Get().Set("IronSourceManager.ironSourceKeyAndroid", "0a1b2c3d");
+        engine::Settings::Get(engine_).Set("IronSourceManager.gameId", "game-7");
+        engine::Settings::Get(engine_).Set("IronSourceManager.ironSourceKeyAndroid", "0a1b2c3d");
         sdk_.RegisterPlatformClass(bridge_);
         attribution_.InitSdk("dev", "app", nullptr);
         attribution_.StartSdk();
@@ -82,13 +82,14 @@ protected:
         engine::Log::RemoveSink(sink_);
         telemetry::NetManager::Destroy();
         telemetry::AccountManager::Forget();
-        engine::Database::Get().Close();
+        engine::Database::Get(engine_).Close();
         std::filesystem::remove_all(folder_);
     }
 
     ads::IronSourceManager& Start() {
         engine::SceneObject& object = engine_.CreateObject("IronSourceManager");
-        manager_ = &object.AddComponent<ads::IronSourceManager>(sdk_, attribution_, bridge_, engine::Database::Get());
+        manager_ =
+            &object.AddComponent<ads::IronSourceManager>(sdk_, attribution_, bridge_, engine::Database::Get(engine_));
         engine_.Tick(1.0f / 60.0f);
         Frames(2);
         return *manager_;
@@ -262,7 +263,7 @@ TEST_F(IronSourceManagerTest, RequestWhileAnAdIsOpenReportsAndLogsNothingButRepl
 }
 
 TEST_F(IronSourceManagerTest, InterstitialsRemovedAtStartUpStayUnhandledForTheRunEvenOnceCleared) {
-    engine::PrefStore(engine::Database::Get()).SetInt(ads::IronSourceManager::KeyRemovedInterstitialAds, 1);
+    engine::PrefStore(engine::Database::Get(engine_)).SetInt(ads::IronSourceManager::KeyRemovedInterstitialAds, 1);
     ads::IronSourceManager& manager = Start();
     EXPECT_TRUE(manager.IsRemovedInterstitialAds());
     EXPECT_FALSE(manager.IsInterstitialAdsAvailable());  // nothing was loaded
@@ -297,7 +298,7 @@ TEST_F(IronSourceManagerTest, InterstitialsRemovedAtStartUpStayUnhandledForTheRu
 
 TEST_F(IronSourceManagerTest, RemovedSwitchOnlyHoldsForTheValueOne) {
     ads::IronSourceManager& manager = Start();
-    engine::PrefStore prefs(engine::Database::Get());
+    engine::PrefStore prefs(engine::Database::Get(engine_));
     EXPECT_FALSE(manager.IsRemovedInterstitialAds());  // no key
     for (int value : {0, 2, -1}) {
         manager.SetRemoveInterstitialAds(value);

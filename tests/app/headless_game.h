@@ -111,7 +111,7 @@ inline void WalkEveryScreen(HeadlessGame& game, const std::function<void(const s
         if (!where.empty()) at(where);
     };
     auto home = [&] { return game.engine().activeScene() == "MainHome"; };
-    data::DataController::login = true;  // a run of its own: the daily login may still open
+    data::DataController::Run(game.engine()).login = true;  // a run of its own: the daily login may still open
     ASSERT_TRUE(until(home, 10));
     until([] { return false; }, 1);
     at("home");

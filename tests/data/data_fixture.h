@@ -18,7 +18,7 @@ class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-data", database_, folder_));
-        engine::LocalClock::Get().Pin(engine::DateTime{2024, 3, 9, 15, 42, 7});
+        engine::LocalClock::Get(engine_).Pin(engine::DateTime{2024, 3, 9, 15, 42, 7});
     }
     void TearDown() override { testsupport::CloseTempStore(database_, folder_); }
 

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         DataTest::SetUp();
         std::string error;
-        ASSERT_TRUE(data::LoadContent(data::DefaultContentFolder(), error)) << error;
+        ASSERT_TRUE(data::LoadContent(engine_, data::DefaultContentFolder(), error)) << error;
         engine_.RegisterScene("Loading", scenes::BuildLoadingScene);
         engine_.RegisterScene("MainHome", [](engine::Engine&) {});
         engine_.RegisterScene("Level_1", [](engine::Engine&) {});
@@ -51,16 +51,16 @@ TEST_F(LoadingScene, FirstStartStoresTheFirstProfileAndTodaysLoginThenGoesHome) 
     EXPECT_EQ(user.hp, 200);
     EXPECT_EQ(user.loseCount, 0);
     EXPECT_EQ(user.userName, "");
-    ASSERT_EQ(user.listGun.size(), data::Content::Global().guns.size());
+    ASSERT_EQ(user.listGun.size(), data::Content::Get(engine_).guns.size());
     for (size_t i = 0; i < user.listGun.size(); ++i)
         EXPECT_EQ(user.listGun[i].bought, i == 0 || user.listGun[i].gunName == "Ak-47") << i;
     EXPECT_EQ(user.gunEquip.gunName, "Ak-47");
     EXPECT_TRUE(user.gunEquip.bought);
-    ASSERT_EQ(user.listSkin.size(), data::Content::Global().skinModels.size());
+    ASSERT_EQ(user.listSkin.size(), data::Content::Get(engine_).skinModels.size());
     EXPECT_TRUE(user.listSkin[0]);
     for (size_t i = 1; i < user.listSkin.size(); ++i) EXPECT_FALSE(user.listSkin[i]) << i;
     EXPECT_EQ(user.currentSkin, 0);
-    EXPECT_EQ(user.currentVersion, engine::Device::Get().appVersion);
+    EXPECT_EQ(user.currentVersion, engine::Device::Get(engine_).appVersion);
 
     data::RewardData reward =
         data::SaveLoadHandler::Load<data::RewardData>(data::StringConstants::KeyRewardData).value();
@@ -95,7 +95,7 @@ TEST_F(LoadingScene, ASecondStartOfTheSameVersionLeavesTheProfileAlone) {
 }
 
 TEST_F(LoadingScene, AnUpdateRebuildsTheProfileKeepingProgress) {
-    engine::Device::Get().appVersion = "1.4";
+    engine::Device::Get(engine_).appVersion = "1.4";
     Start();
     data::UserData old = Stored();
     old.gold = 777;
@@ -109,7 +109,7 @@ TEST_F(LoadingScene, AnUpdateRebuildsTheProfileKeepingProgress) {
     old.userName = "kept?";
     Store(old);
 
-    engine::Device::Get().appVersion = "1.5";
+    engine::Device::Get(engine_).appVersion = "1.5";
     Start();
     data::UserData user = Stored();
     EXPECT_EQ(user.gold, 777);
@@ -119,7 +119,7 @@ TEST_F(LoadingScene, AnUpdateRebuildsTheProfileKeepingProgress) {
     EXPECT_EQ(user.listGun, old.listGun);
     EXPECT_EQ(user.gunEquip, old.gunEquip);
     EXPECT_EQ(user.userName, "");
-    ASSERT_EQ(user.listSkin.size(), data::Content::Global().skinModels.size());
+    ASSERT_EQ(user.listSkin.size(), data::Content::Get(engine_).skinModels.size());
     EXPECT_TRUE(user.listSkin[0]);
     EXPECT_TRUE(user.listSkin[2]);
     EXPECT_EQ(user.currentSkin, 2);
@@ -128,7 +128,7 @@ TEST_F(LoadingScene, AnUpdateRebuildsTheProfileKeepingProgress) {
     // A downgrade is no update.
     user.currentVersion = "2.0";
     Store(user);
-    engine::Device::Get().appVersion = "1.9";
+    engine::Device::Get(engine_).appVersion = "1.9";
     Start();
     EXPECT_EQ(Stored().currentVersion, "2.0");
 }
@@ -139,7 +139,7 @@ TEST_F(LoadingScene, AnOlderStoreWithoutADailyRecordGetsOneDatedToday) {
     user.gold = 901;
     Store(user);
     data::SaveLoadHandler::DeleteKey(data::StringConstants::KeyRewardData);
-    engine::LocalClock::Get().Pin(engine::DateTime{2024, 5, 1, 23, 59, 59});
+    engine::LocalClock::Get(engine_).Pin(engine::DateTime{2024, 5, 1, 23, 59, 59});
     Start();
     EXPECT_EQ(Stored(), user);
     EXPECT_EQ(data::DataController::LoadRewardData().fisrtLogin, (engine::DateTime{2024, 5, 1, 0, 0, 0}));
@@ -186,7 +186,7 @@ TEST_F(LoadingScene, TheCataloguesSurviveIntoLaterScenes) {
     EXPECT_EQ(&data::GunManager::Instance(), atStart.get());
     EXPECT_EQ(data::GunManager::Instance().GetListGunModel().size(), data::GunManager::Instance().GetListGun().size());
     EXPECT_EQ(data::CharacterManager::Instance().GetTotalSkins(),
-              static_cast<int>(data::Content::Global().skinModels.size()));
+              static_cast<int>(data::Content::Get(engine_).skinModels.size()));
     EXPECT_NE(data::CharacterManager::Instance().GetCharacterByName("Soldier_Default"), nullptr);
     EXPECT_EQ(data::CharacterManager::Instance().GetCharacterByName("soldier_default"), nullptr);
 }

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         DataTest::SetUp();
         std::string error;
-        ASSERT_TRUE(data::LoadContent(data::DefaultContentFolder(), data::Content::Global(), error)) << error;
+        ASSERT_TRUE(data::LoadContent(data::DefaultContentFolder(), data::Content::Get(engine_), error)) << error;
     }
     // A level-6 player, with the first-start values far from every stored one.
     static json Stored() {
@@ -69,10 +69,11 @@ protected:
         sqlite3_close(db);
         ASSERT_TRUE(database_.Open(folder_).ok);
     }
-    static data::UserData First() {
-        std::vector<data::GunData> guns = data::Content::Global().guns;
-        return data::ProfileDefaults::FirstProfile(guns, static_cast<int>(data::Content::Global().skinModels.size()),
-                                                   engine::Device::Get().appVersion);
+    data::UserData First() {
+        std::vector<data::GunData> guns = data::Content::Get(engine_).guns;
+        return data::ProfileDefaults::FirstProfile(guns,
+                                                   static_cast<int>(data::Content::Get(engine_).skinModels.size()),
+                                                   engine::Device::Get(engine_).appVersion);
     }
     // The stored text with `from` (which must be there) replaced.
     static std::string Edited(const json& record, const std::string& from, const std::string& to) {
@@ -197,7 +198,7 @@ TEST_F(Salvage, EachDamagedFieldAloneIsMendedAndTheRestIsKept) {
 // Below 1 the battle has no waves and never ends; far above the table Play does nothing. The
 // level after the last one is where a finished campaign stands, and stays.
 TEST_F(Salvage, ALevelOutsideTheTableIsPutBackWhereTheHitPointsSay) {
-    const int last = data::Content::Global().tables.MaxLevel();
+    const int last = data::Content::Get(engine_).tables.MaxLevel();
     ASSERT_GT(last, 11);
     struct Case {
         int level, hp, mended;

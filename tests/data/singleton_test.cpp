@@ -25,6 +25,23 @@ TEST(Singleton, InstanceCreatesExactlyOneObjectWhenNoneExists) {
     EXPECT_EQ(e.ObjectCount(), before + 1);
 }
 
+// The record is the engine's: a second engine alive beside the first has none of its own until
+// asked, and each engine's instance answers for that engine whichever runs.
+TEST(Singleton, EachEngineKeepsItsOwnRecord) {
+    engine::Engine first;
+    Sdk& firstSdk = Sdk::Instance(first);
+    {
+        engine::Engine second;
+        EXPECT_EQ(Sdk::Recorded(second), nullptr);
+        EXPECT_EQ(Sdk::Recorded(first), &firstSdk);
+        Sdk& secondSdk = Sdk::Instance();  // the running engine: the newest
+        EXPECT_EQ(&secondSdk.engine(), &second);
+        EXPECT_NE(&secondSdk, &firstSdk);
+        EXPECT_EQ(&Sdk::Instance(first), &firstSdk);
+    }
+    EXPECT_EQ(&Sdk::Instance(), &firstSdk);
+}
+
 TEST(Singleton, InstanceFindsAnExistingComponentBeforeCreating) {
     engine::Engine e;
     e.BeginBuild();  // not yet woken, so nothing is recorded

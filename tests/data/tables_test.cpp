@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/tables.h"
+#include "platform/core/engine.h"
 
 namespace {
 
@@ -65,19 +66,21 @@ TEST(SerializableSet, RowsWithWaveidOneOpenLevels) {
 }
 
 TEST(Deserializer, FillsTheDictionariesByKeyAndMissingKeysFail) {
-    data::waveSheet::GetDictionary().clear();
-    data::skinPriceSheet::GetDictionary().clear();
+    engine::Engine e;
+    // The dictionaries are the engine's: a new one starts with none.
+    EXPECT_TRUE(data::waveSheet::GetDictionary(e).empty());
+    EXPECT_TRUE(data::skinPriceSheet::GetDictionary(e).empty());
     data::SerializableSet set;
     set.waves = {Row(1, 3), Row(2, 4), Row(1, 7)};
     set.skinPrices = {{0, 0}, {1, 1500}};
-    data::Deserializer::Deserialize(set);
+    data::Deserializer::Deserialize(e, set);
     // One row per key: the level 2 opener replaces level 1's first wave.
-    EXPECT_EQ(data::waveSheet::GetDictionary().size(), 2u);
-    EXPECT_EQ(data::waveSheet::Get(1).Farmer, 7);
-    EXPECT_EQ(data::waveSheet::Get(2).Farmer, 4);
-    EXPECT_EQ(data::skinPriceSheet::Get(1).price, 1500);
-    EXPECT_THROW(data::skinPriceSheet::Get(2), std::out_of_range);
-    EXPECT_THROW(data::levelSheet::Get(1), std::out_of_range);
+    EXPECT_EQ(data::waveSheet::GetDictionary(e).size(), 2u);
+    EXPECT_EQ(data::waveSheet::Get(e, 1).Farmer, 7);
+    EXPECT_EQ(data::waveSheet::Get(e, 2).Farmer, 4);
+    EXPECT_EQ(data::skinPriceSheet::Get(e, 1).price, 1500);
+    EXPECT_THROW(data::skinPriceSheet::Get(e, 2), std::out_of_range);
+    EXPECT_THROW(data::levelSheet::Get(e, 1), std::out_of_range);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class Art : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(data::LoadContent(data::DefaultContentFolder(), error)) << error;
+        ASSERT_TRUE(data::LoadContent(e, data::DefaultContentFolder(), error)) << error;
         scenes::InstallArt(e);
         battle::RegisterAnimatorControllers(e);
     }
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(Art, EveryZombieKindLooksDifferentFromEveryOther) {
-    scenes::RegisterZombieTemplates();
+    scenes::RegisterZombieTemplates(e);
     const char* kinds[] = {"Farmer", "Businessman", "Clown", "RoadWorker", "Police", "Butcher", "Santa", "Soldier"};
     std::vector<Signature> looks;
     for (const char* kind : kinds) {
@@ -63,7 +63,7 @@ TEST_F(Art, EveryZombieKindLooksDifferentFromEveryOther) {
 }
 
 TEST_F(Art, PartsRideOnTheirBonesAsTheAnimatorMovesThem) {
-    scenes::RegisterZombieTemplates();
+    scenes::RegisterZombieTemplates(e);
     engine::SceneObject* z = engine::Templates::Instantiate(e, "Prefabs/Zombie/Zombie_Clown");
     ASSERT_NE(z, nullptr);
     engine::SceneObject* model = z->FindChild("Model");
@@ -94,21 +94,21 @@ TEST_F(Art, EachRoadLooksItsOwnAndEveryGunAndSkinIsDrawn) {
         looks.push_back(parts);
     }
     std::set<Signature> guns;
-    for (const data::ModelRef& m : scenes::GunModelList(data::Content::Global().guns)) {
+    for (const data::ModelRef& m : scenes::GunModelList(e, data::Content::Get(e).guns)) {
         engine::SceneObject* gun = engine::Templates::Instantiate(e, m.model.path);
         ASSERT_NE(gun, nullptr) << m.name;
         Signature s = ColoursOf(e, *gun);
         EXPECT_FALSE(s.empty()) << m.name;
         guns.insert(s);
     }
-    EXPECT_EQ(guns.size(), data::Content::Global().guns.size()) << "two guns look the same";
+    EXPECT_EQ(guns.size(), data::Content::Get(e).guns.size()) << "two guns look the same";
     std::set<Signature> skins;
-    for (const data::ModelRef& m : scenes::CharacterModelList(data::Content::Global().skinModels)) {
+    for (const data::ModelRef& m : scenes::CharacterModelList(e, data::Content::Get(e).skinModels)) {
         engine::SceneObject* skin = engine::Templates::Instantiate(e, m.model.path);
         ASSERT_NE(skin, nullptr) << m.name;
         skins.insert(ColoursOf(e, *skin));
     }
-    EXPECT_EQ(skins.size(), data::Content::Global().skinModels.size()) << "two skins look the same";
+    EXPECT_EQ(skins.size(), data::Content::Get(e).skinModels.size()) << "two skins look the same";
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ protected:
              {R"({"cmd":"until","scene":"MainHome","timeout":10})", R"({"cmd":"load","scene":"Level_1"})",
               R"({"cmd":"until","scene":"Level_1","timeout":5})", R"({"cmd":"frames","count":3})"})
             ASSERT_NE(driver_->HandleLine(line).find("\"ok\":true"), std::string::npos) << line;
-        engine::MediationSdk::Get().HideBanner();
+        engine::MediationSdk::Get(engine()).HideBanner();
         manager_ = battle::InGameManager::Recorded();
         ASSERT_NE(manager_, nullptr);
         manager_->listWave.clear();  // the level's own waves stay out of the pictures
@@ -53,14 +53,14 @@ protected:
     }
 
     vec3 Pixel(const vec3& world) const {
-        const vec3 s = engine::Camera::Main()->WorldToScreenPoint(world);
+        const vec3 s = engine::Camera::Main(engine())->WorldToScreenPoint(world);
         return vec3(picture_.At({s.x, s.y})) / 255.0f;
     }
 
     battle::ZombieController* Zombie(const char* kind, vec3 at) {
-        engine::SceneObject* z =
-            engine::Pools::Get().Spawn("Zombies", engine::Template{std::string("Prefabs/Zombie/Zombie_") + kind}, at,
-                                       engine::EulerToQuat({0, 180, 0}));
+        engine::SceneObject* z = engine::Pools::Get(engine()).Spawn(
+            "Zombies", engine::Template{std::string("Prefabs/Zombie/Zombie_") + kind}, at,
+            engine::EulerToQuat({0, 180, 0}));
         return z ? z->GetComponent<battle::ZombieController>() : nullptr;
     }
 
@@ -124,9 +124,10 @@ TEST_F(Feedback, AKillLeavesABurstAndAFallingBodyWhileTheZombieLeavesAtOnce) {
     battle::ZombieController* z = Zombie("Butcher", {0.5f, 0.0f, -3.0f});
     ASSERT_NE(z, nullptr);
     Frames(2);
-    const size_t before = engine::Pools::Get().SpawnedCount("Zombies");
+    const size_t before = engine::Pools::Get(engine()).SpawnedCount("Zombies");
     z->TakeDame(1e6f);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount("Zombies"), before - 1) << "the rules' zombie is gone the same frame";
+    EXPECT_EQ(engine::Pools::Get(engine()).SpawnedCount("Zombies"), before - 1)
+        << "the rules' zombie is gone the same frame";
     Frames(8);
     Capture("kill");
     EXPECT_EQ(ActiveNamed("Corpse_Butcher"), 1);
@@ -171,9 +172,9 @@ TEST_F(Feedback, AirStrikeRocketsLeaveThePlaneInView) {
     ASSERT_TRUE(manager_->StartActiveAirCraft());
     int rockets = 0;
     for (int i = 0; i < 300 && rockets < 3; ++i) {
-        const size_t before = engine::Pools::Get().SpawnedCount("Bullets");
+        const size_t before = engine::Pools::Get(engine()).SpawnedCount("Bullets");
         Frames(1);
-        if (engine::Pools::Get().SpawnedCount("Bullets") <= before) continue;
+        if (engine::Pools::Get(engine()).SpawnedCount("Bullets") <= before) continue;
         ++rockets;
         engine::SceneObject* rocket = nullptr;
         engine().ForEachObject([&](engine::SceneObject& o) {
@@ -184,7 +185,7 @@ TEST_F(Feedback, AirStrikeRocketsLeaveThePlaneInView) {
         ASSERT_NE(rocket, nullptr);
         EXPECT_LT(std::abs(rocket->position().x - plane->position().x), 4.6f) << "beyond the wing tips";
         EXPECT_LT(std::abs(rocket->position().y - plane->position().y), 1.5f);
-        const vec3 s = engine::Camera::Main()->WorldToScreenPoint(plane->position());
+        const vec3 s = engine::Camera::Main(engine())->WorldToScreenPoint(plane->position());
         EXPECT_GT(s.z, 0.0f);
         EXPECT_GT(s.y, 0.0f);
         EXPECT_LT(s.y, 900.0f) << "the plane is above the picture as it fires";
@@ -202,8 +203,8 @@ TEST_F(Feedback, BothCannonsStayInViewOnTallScreens) {
             engine::SceneObject* canon = engine().FindByName(name);
             ASSERT_NE(canon, nullptr);
             for (float side : {-1.0f, 1.0f}) {
-                const vec3 wheel =
-                    engine::Camera::Main()->WorldToScreenPoint(canon->position() + vec3(side * 0.7f, 0.5f, 0.0f));
+                const vec3 wheel = engine::Camera::Main(engine())->WorldToScreenPoint(canon->position() +
+                                                                                      vec3(side * 0.7f, 0.5f, 0.0f));
                 EXPECT_GT(wheel.x, 0.0f) << name << " at " << screen.width << "x" << screen.height;
                 EXPECT_LT(wheel.x, static_cast<float>(screen.width))
                     << name << " at " << screen.width << "x" << screen.height;

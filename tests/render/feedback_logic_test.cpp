@@ -22,7 +22,7 @@ public:
 class Shake : public ::testing::Test {
 protected:
     void SetUp() override {
-        scenes::RegisterFeedbackTemplates();
+        scenes::RegisterFeedbackTemplates(e_);
         camera_ = &e_.CreateObject("Main Camera");
         camera_->SetPosition(kRest);
     }
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(Shake, ABlastShakesHardThenSettlesExactlyWhereTheCameraWas) {
-    battle::GroundBlast::onBlast(e_, glm::vec3(0.0f));
+    battle::GroundBlast::OnBlast(e_)(e_, glm::vec3(0.0f));
     float most = 0.0f;
     for (int i = 0; i < 6; ++i) {
         Run(kFrame);
@@ -51,7 +51,7 @@ TEST_F(Shake, ABlastShakesHardThenSettlesExactlyWhereTheCameraWas) {
 TEST_F(Shake, TheShakeRidesOnAFramingThatMovesTheCamera) {
     const glm::vec3 framed{1.0f, 7.0f, -11.0f};
     camera_->AddComponent<Framer>().place = framed;
-    battle::GroundBlast::onBlast(e_, glm::vec3(0.0f));
+    battle::GroundBlast::OnBlast(e_)(e_, glm::vec3(0.0f));
     Run(2 * kFrame);
     EXPECT_GT(glm::distance(camera_->position(), framed), 0.05f);
     Run(0.5f);
@@ -61,7 +61,7 @@ TEST_F(Shake, TheShakeRidesOnAFramingThatMovesTheCamera) {
 TEST_F(Shake, TheSettingTurnsItOff) {
     EXPECT_TRUE(scenes::ShakeEnabled(e_));
     scenes::SetCameraShake(e_, false);
-    battle::GroundBlast::onBlast(e_, glm::vec3(0.0f));
+    battle::GroundBlast::OnBlast(e_)(e_, glm::vec3(0.0f));
     for (int i = 0; i < 10; ++i) {
         Run(kFrame);
         EXPECT_EQ(Off(), 0.0f);

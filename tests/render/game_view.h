@@ -39,7 +39,7 @@ protected:
         dir_.reset();
     }
 
-    engine::Engine& engine() { return program_->engine(); }
+    engine::Engine& engine() const { return program_->engine(); }
 
     std::optional<testsupport::TempFolder> dir_;
     std::unique_ptr<app::Program> program_;

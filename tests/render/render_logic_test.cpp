@@ -196,10 +196,10 @@ TEST_F(CanvasWalk, AWidgetsScaleGrowsItsChildrenNotItself) {
 
 // A ring is a clear fill with a rim: the rim must show, and fade with its widget only.
 TEST_F(CanvasWalk, ARimFadesWithItsWidgetNotWithItsClearFill) {
-    engine::SpriteLibrary::Get().Register("ring", {.shape = engine::SpriteShape::Circle,
-                                                   .fill = {0, 0, 0, 0},
-                                                   .outline = {1.0f, 0.5f, 0.0f, 1.0f},
-                                                   .outlineWidth = 0.2f});
+    engine::SpriteLibrary::Get(e).Register("ring", {.shape = engine::SpriteShape::Circle,
+                                                    .fill = {0, 0, 0, 0},
+                                                    .outline = {1.0f, 0.5f, 0.0f, 1.0f},
+                                                    .outlineWidth = 0.2f});
     engine::SceneObject& canvas = engine::ui::MakeCanvas(e);
     engine::ui::MakeImage(e, canvas, "ring", engine::ui::Centered({0, 0}, {50, 50}), "ring");
     engine::ui::MakeImage(e, canvas, "faded", engine::ui::Centered({0, 0}, {50, 50}), "ring", {1, 1, 1, 0.5f});
@@ -229,7 +229,7 @@ TEST_F(CanvasWalk, HigherSortOrderDrawsLaterAndBackdropsAreMarked) {
 // A made picture replaces its sprite's shape and glyph where the renderer has it, so both carry
 // its name; the shadow under the card is the card's alone.
 TEST_F(CanvasWalk, APictureSpriteMarksItsShapeAndGlyphButNotItsShadow) {
-    engine::SpriteLibrary::Get().Register(
+    engine::SpriteLibrary::Get(e).Register(
         "gun", {.fill = {0.3f, 0.3f, 0.3f, 1.0f}, .glyph = "AK", .shadow = {0, 0, 0, 0.5f}, .picture = "gun-model"});
     engine::SceneObject& canvas = engine::ui::MakeCanvas(e);
     engine::ui::MakeImage(e, canvas, "gun", engine::ui::Centered({0, 0}, {200, 100}), "gun", {1, 1, 1, 0.5f});

@@ -86,7 +86,7 @@ protected:
     }
 
     vec2 OnScreen(const vec3& world) {
-        const engine::Camera* camera = engine::Camera::Main();
+        const engine::Camera* camera = engine::Camera::Main(engine());
         EXPECT_NE(camera, nullptr);
         if (!camera) return {-1, -1};
         const vec3 p = camera->WorldToScreenPoint(world);
@@ -160,7 +160,7 @@ TEST_F(Screens, GunShopShowsTheGunPictureAndItsButton) {
     // The picture is the gun's model drawn off screen, not its name: its rectangle shows several
     // of the model's own colours (shaded, so compared by tint), over the card behind it.
     const engine::Image* display = Find("equipPanel/gunDisplay")->GetComponent<engine::Image>();
-    const std::string made = engine::SpriteLibrary::Get().Find(display->sprite).picture;
+    const std::string made = engine::SpriteLibrary::Get(engine()).Find(display->sprite).picture;
     ASSERT_FALSE(made.empty()) << display->sprite;
     const engine::ModelPicture* model = engine::ModelPictures::Get(engine()).Find(made);
     ASSERT_NE(model, nullptr) << made;
@@ -186,7 +186,7 @@ TEST_F(Screens, GunShopShowsTheGunPictureAndItsButton) {
     ASSERT_NE(buy, nullptr);
     const engine::Rect button = buy->GetComponent<engine::RectTransform>()->screenRect();
     const engine::Image* look = buy->GetComponent<engine::Image>();
-    const vec3 fill = vec3(engine::SpriteLibrary::Get().Find(look->sprite).fill * look->color);
+    const vec3 fill = vec3(engine::SpriteLibrary::Get(engine()).Find(look->sprite).fill * look->color);
     EXPECT_LT(fill.r + fill.g + fill.b, 2.4f) << "a white button hides its white label";
     EXPECT_PIXEL(button.min + button.size * vec2(0.05f, 0.5f), fill, 0.05f);
 }
@@ -213,7 +213,7 @@ TEST_F(Screens, EveryLabelledButtonHasALookOfItsOwn) {
             const engine::Image* image = o.GetComponent<engine::Image>();
             if (!o.GetComponent<engine::Button>() || !image || !o.FindChild("Text")) return;
             ++labelled;
-            EXPECT_TRUE(engine::SpriteLibrary::Get().Has(image->sprite))
+            EXPECT_TRUE(engine::SpriteLibrary::Get(engine()).Has(image->sprite))
                 << scene << ": " << o.name() << " is drawn white";
         });
         EXPECT_GT(labelled, 5) << scene;
@@ -234,14 +234,14 @@ TEST_F(Screens, BattleDrawsEveryZombieKindInItsClothes) {
     std::vector<engine::SceneObject*> zombies;
     for (int i = 0; i < 8; ++i) {
         const vec3 at{-3.5f + static_cast<float>(i), 0.0f, -4.0f};
-        zombies.push_back(engine::Pools::Get().Spawn("Zombies",
-                                                     engine::Template{std::string("Prefabs/Zombie/Zombie_") + kinds[i]},
-                                                     at, engine::EulerToQuat({0, 180, 0})));
+        zombies.push_back(engine::Pools::Get(engine()).Spawn(
+            "Zombies", engine::Template{std::string("Prefabs/Zombie/Zombie_") + kinds[i]}, at,
+            engine::EulerToQuat({0, 180, 0})));
         ASSERT_NE(zombies.back(), nullptr) << kinds[i];
     }
     Run(R"({"cmd":"frames","count":1})");
     // The top group stands below the banner strip, and the support names clear of their locks.
-    ASSERT_TRUE(engine::MediationSdk::Get().IsBannerVisible());
+    ASSERT_TRUE(engine::MediationSdk::Get(engine()).IsBannerVisible());
     const float bannerBottom = engine::AdLayoutFor(engine().screen(), true).banner.min.y;
     for (const char* widget : {"HpFrame", "tLevel", "tGold", "bPause", "tStage"})
         EXPECT_LE(InWidget(std::string("TopGroup/") + widget, {0.5f, 1.0f}).y, bannerBottom) << widget;
@@ -249,7 +249,7 @@ TEST_F(Screens, BattleDrawsEveryZombieKindInItsClothes) {
         const float caption = InWidget(std::string(button) + "/Text", {0.5f, 1.0f}).y;
         EXPECT_LE(caption, InWidget(std::string(lock) + "/Text", {0.5f, 0.0f}).y) << button;
     }
-    engine::MediationSdk::Get().HideBanner();
+    engine::MediationSdk::Get(engine()).HideBanner();
     Capture();
     for (size_t i = 0; i < zombies.size(); ++i) {
         engine::SceneObject* model = zombies[i]->FindChild("Model");
@@ -297,7 +297,7 @@ TEST_F(Screens, ResultScreenAfterAWonLevel) {
 
 TEST_F(Screens, ToastsStayClearOfTheBannerWhileTheyRiseAndFade) {
     GoHome();
-    ASSERT_TRUE(engine::MediationSdk::Get().IsBannerVisible());
+    ASSERT_TRUE(engine::MediationSdk::Get(engine()).IsBannerVisible());
     const engine::Rect banner = engine::AdLayoutFor(engine().screen(), true).banner;
     screens::ToastManager::Instance().ShowToast("Not enough gold!");
     Run(R"({"cmd":"frames","count":2})");
@@ -316,9 +316,9 @@ TEST_F(Screens, ToastsStayClearOfTheBannerWhileTheyRiseAndFade) {
 TEST_F(Screens, RewardedVideoCoversTheScreenAndItsCloseButtonEndsIt) {
     GoHome();
     Run(R"({"cmd":"ads","rewarded":true,"watch":"complete","seconds":30})");
-    engine::MediationSdk::Get().ShowRewardedVideo("click_test");
+    engine::MediationSdk::Get(engine()).ShowRewardedVideo("click_test");
     Run(R"({"cmd":"wait","seconds":0.5})");
-    ASSERT_TRUE(engine::MediationSdk::Get().IsShowing()) << driver_->HandleLine(R"({"cmd":"state"})");
+    ASSERT_TRUE(engine::MediationSdk::Get(engine()).IsShowing()) << driver_->HandleLine(R"({"cmd":"state"})");
     Capture();
     EXPECT_PIXEL(vec2(270, 120), vec3(0.1f, 0.05f, 0.25f), 0.03f);  // the ad's backdrop hides the home screen
     const engine::AdLayout layout = engine::AdLayoutFor(engine().screen(), true);
@@ -326,9 +326,9 @@ TEST_F(Screens, RewardedVideoCoversTheScreenAndItsCloseButtonEndsIt) {
     EXPECT_PIXEL(layout.closeButton.center() + vec2(0, layout.closeButton.size.y * 0.3f), vec3(0.03f, 0.015f, 0.075f),
                  0.04f);
     EXPECT_PIXEL(layout.closeButton.center() + vec2(0, layout.closeButton.size.y * 0.47f), vec3(1.0f), 0.3f);
-    EXPECT_TRUE(engine::AdPress(engine::MediationSdk::Get(), engine().screen(), layout.closeButton.center()));
+    EXPECT_TRUE(engine::AdPress(engine::MediationSdk::Get(engine()), engine().screen(), layout.closeButton.center()));
     Run(R"({"cmd":"frames","count":3})");
-    EXPECT_FALSE(engine::MediationSdk::Get().IsShowing());
+    EXPECT_FALSE(engine::MediationSdk::Get(engine()).IsShowing());
 }
 
 // The real-time loop: opens its own window, runs frames with the mouse queued as the pointer and

@@ -177,8 +177,8 @@ TEST_F(ConnectionTest, ReceivedMessageIsLoggedInTheReceiveColourThenActedOn) {
     for (const auto& line : lines_)
         jsonLine |= line.text.find("<color=#779933>{") == 0 && line.text.find("\"logAd\":true") != std::string::npos;
     EXPECT_TRUE(jsonLine);
-    EXPECT_TRUE(telemetry::LogConfig::LogAds);
-    EXPECT_FALSE(telemetry::LogConfig::LogLevel);
+    EXPECT_TRUE(telemetry::LogConfig::Current().LogAds);
+    EXPECT_FALSE(telemetry::LogConfig::Current().LogLevel);
 }
 
 TEST_F(ConnectionTest, ClientConfigWithOnlyAdsOnSwitchesEveryOtherRecordOff) {
@@ -235,15 +235,15 @@ TEST_F(ConnectionTest, UnknownEventsAndBadPayloadsChangeNothing) {
     c.Fire("sc_init_session", {{"code", "not a number"}});
     EXPECT_EQ(telemetry::AccountManager::Instance().Code(), 7);
     c.Fire("sc_client_config", "a text, not an object");
-    EXPECT_TRUE(telemetry::LogConfig::LogAds);
+    EXPECT_TRUE(telemetry::LogConfig::Current().LogAds);
     TakeLog();
     EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
                             [](const auto& l) { return l.text.find("abandoned") != std::string::npos; }),
               2);
     // A known event with no members takes the defaults: every switch off.
     c.Fire("sc_client_config");
-    EXPECT_FALSE(telemetry::LogConfig::LogAds);
-    EXPECT_FALSE(telemetry::LogConfig::LogResource);
+    EXPECT_FALSE(telemetry::LogConfig::Current().LogAds);
+    EXPECT_FALSE(telemetry::LogConfig::Current().LogResource);
 }
 
 // An event that came without its argument is not an empty message: a bare sc_init_session
@@ -254,8 +254,8 @@ TEST_F(ConnectionTest, AServerEventWithoutItsArgumentIsAbandonedWithOneLine) {
     c.Fire("sc_init_session", nullptr);
     c.Fire("sc_client_config", nullptr);
     EXPECT_EQ(telemetry::AccountManager::Instance().Code(), 7);
-    EXPECT_TRUE(telemetry::LogConfig::LogAds);
-    EXPECT_TRUE(telemetry::LogConfig::LogLevel);
+    EXPECT_TRUE(telemetry::LogConfig::Current().LogAds);
+    EXPECT_TRUE(telemetry::LogConfig::Current().LogLevel);
     TakeLog();
     EXPECT_EQ(lines_.size(), 2u);
     EXPECT_TRUE(Logged(LogLevel::Warning,
@@ -324,7 +324,7 @@ TEST_F(ConnectionTest, SendFailureIsReportedAndSwallowed) {
 
 TEST_F(ConnectionTest, TheLoadingSceneObjectStartsTheConnectionOnceAndRefreshesTheDeviceId) {
     telemetry::AccountManager::Instance().SetDeviceId("old");
-    engine::Settings::Get().Set("NetMonobehavior.uri", "http://10.0.0.5:12244/publish/");
+    engine::Settings::Get(engine_).Set("NetMonobehavior.uri", "http://10.0.0.5:12244/publish/");
     engine_.RegisterScene("Loading", [](engine::Engine& e) { telemetry::BuildLoadingSceneObjects(e); });
     engine_.RegisterScene("Next", [](engine::Engine&) {});
     engine_.LoadScene("Loading");
@@ -346,7 +346,7 @@ TEST_F(ConnectionTest, TheLoadingSceneObjectStartsTheConnectionOnceAndRefreshesT
     engine_.Tick(1.0f / 60);
     EXPECT_EQ(connection_, first);
     EXPECT_EQ(engine_.FindObjectsOfType<telemetry::NetMonobehavior>().size(), 1u);
-    engine::Settings::Get().Set("NetMonobehavior.uri", "http://127.0.0.1:12244/publish/");
+    engine::Settings::Get(engine_).Set("NetMonobehavior.uri", "http://127.0.0.1:12244/publish/");
 }
 
 }  // namespace

@@ -90,17 +90,17 @@ TEST_F(EventLogTest, IdentityIsCachedAndKeptAcrossRuns) {
     telemetry::AccountManager& first = telemetry::AccountManager::Instance();
     EXPECT_EQ(first.Code(), -1);
     EXPECT_FALSE(first.DeviceId().has_value());
-    EXPECT_FALSE(engine::PrefStore().HasKey("zsdk_key_code"));
+    EXPECT_FALSE(engine::PrefStore(engine::Database::Get(engine_)).HasKey("zsdk_key_code"));
     EXPECT_EQ(first.Platform(), "android");
 
     first.SetCode(42);
     first.SetDeviceId("dev");
     first.SetFcmToken("tok");
     first.SetCountry("VN");
-    EXPECT_EQ(engine::PrefStore().GetInt("zsdk_key_code"), 42);
-    EXPECT_EQ(engine::PrefStore().GetString("zsdk_key_device_id"), "dev");
-    EXPECT_EQ(engine::PrefStore().GetString("zsdk_key_fcm_token"), "tok");
-    EXPECT_EQ(engine::PrefStore().GetString("zsdk_key_country"), "VN");
+    EXPECT_EQ(engine::PrefStore(engine::Database::Get(engine_)).GetInt("zsdk_key_code"), 42);
+    EXPECT_EQ(engine::PrefStore(engine::Database::Get(engine_)).GetString("zsdk_key_device_id"), "dev");
+    EXPECT_EQ(engine::PrefStore(engine::Database::Get(engine_)).GetString("zsdk_key_fcm_token"), "tok");
+    EXPECT_EQ(engine::PrefStore(engine::Database::Get(engine_)).GetString("zsdk_key_country"), "VN");
 
     Fresh();
     telemetry::AccountManager& later = telemetry::AccountManager::Instance();
@@ -109,13 +109,13 @@ TEST_F(EventLogTest, IdentityIsCachedAndKeptAcrossRuns) {
     EXPECT_EQ(later.FcmToken(), "tok");
     EXPECT_EQ(later.Country(), "VN");
     // The cache answers even when the store changes underneath.
-    engine::PrefStore().SetString("zsdk_key_device_id", "changed");
+    engine::PrefStore(engine::Database::Get(engine_)).SetString("zsdk_key_device_id", "changed");
     EXPECT_EQ(later.DeviceId(), "dev");
 }
 
 TEST_F(EventLogTest, RemoteConfigStartsAtDefaultsAndStoresThem) {
     EXPECT_FLOAT_EQ(telemetry::RemoteConfigManager::Config().coinUpdateLevelBase, 0.0f);
-    EXPECT_EQ(json::parse(engine::PrefStore().GetString("zephra_sc_remote_config")),
+    EXPECT_EQ(json::parse(engine::PrefStore(engine::Database::Get(engine_)).GetString("zephra_sc_remote_config")),
               (json{{"coinUpdateLevelBase", 0.0}}));
 }
 
@@ -143,6 +143,27 @@ TEST_F(EventLogTest, RemoteConfigMessageMergesTheMapOverTheRecordAndSurvivesARes
     }
 }
 
+// The client is the engine's: a new engine on the same store starts with nothing in memory and
+// reads what the first one stored, and the first keeps its own values beside it.
+TEST_F(EventLogTest, ANewEngineStartsAFreshClientThatReadsTheStore) {
+    telemetry::RemoteConfigManager::SetConfig(telemetry::RemoteConfigData{6.0f});
+    telemetry::AccountManager::Instance().SetCode(77);
+    telemetry::LogConfig::Current().LogAds = false;
+    {
+        engine::Engine next;
+        ASSERT_TRUE(engine::Database::Get(next).Open(folder_).ok);
+        EXPECT_TRUE(telemetry::LogConfig::Current().LogAds);
+        EXPECT_FLOAT_EQ(telemetry::RemoteConfigManager::Config().coinUpdateLevelBase, 6.0f);
+        EXPECT_EQ(telemetry::AccountManager::Instance().Code(), 77);
+        telemetry::RemoteConfigManager::SetConfig(telemetry::RemoteConfigData{8.0f});
+        engine::Database::Get(next).Close();
+    }
+    EXPECT_FALSE(telemetry::LogConfig::Current().LogAds);
+    EXPECT_FLOAT_EQ(telemetry::RemoteConfigManager::Config().coinUpdateLevelBase, 6.0f);
+    telemetry::RemoteConfigManager::Forget();
+    EXPECT_FLOAT_EQ(telemetry::RemoteConfigManager::Config().coinUpdateLevelBase, 8.0f);
+}
+
 TEST_F(EventLogTest, RemoteConfigMessageThatCannotApplyKeepsThePreviousValues) {
     FakeConnection& c = Online();
     telemetry::RemoteConfigManager::SetConfig(telemetry::RemoteConfigData{7.0f});
@@ -162,10 +183,10 @@ TEST_F(EventLogTest, UndecodableStoredConfigGivesTheDefaults) {
     for (const std::string& stored :
          {std::string("not json"), std::string("[1]"), std::string(R"({"coinUpdateLevelBase": "much"})"), deep}) {
         SCOPED_TRACE(stored.substr(0, 40));
-        engine::PrefStore().SetString("zephra_sc_remote_config", stored);
+        engine::PrefStore(engine::Database::Get(engine_)).SetString("zephra_sc_remote_config", stored);
         telemetry::RemoteConfigManager::Forget();
         EXPECT_FLOAT_EQ(telemetry::RemoteConfigManager::Config().coinUpdateLevelBase, 0.0f);
-        EXPECT_EQ(json::parse(engine::PrefStore().GetString("zephra_sc_remote_config")),
+        EXPECT_EQ(json::parse(engine::PrefStore(engine::Database::Get(engine_)).GetString("zephra_sc_remote_config")),
                   (json{{"coinUpdateLevelBase", 0.0}}));
     }
 }

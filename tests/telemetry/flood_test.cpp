@@ -88,7 +88,7 @@ TEST_F(FloodTest, ThousandsOfMessagesCostBoundedRoomAndFewWrites) {
     EXPECT_EQ(telemetry::PendingPrefs(), 0u);
     const int code = telemetry::AccountManager::Instance().Code();
     EXPECT_GT(code, 0);
-    EXPECT_EQ(engine::PrefStore().GetInt(telemetry::AccountManager::KeyCode), code);
+    EXPECT_EQ(engine::PrefStore(engine::Database::Get(engine_)).GetInt(telemetry::AccountManager::KeyCode), code);
 }
 
 }  // namespace

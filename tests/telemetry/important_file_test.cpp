@@ -133,14 +133,14 @@ TEST_F(ImportantFileTest, UnwritableFolderAnswersFalseAndKeepsTheQueueInMemory) 
     EXPECT_FALSE(telemetry::NetManager::ByteArrayToFile((notAFolder / "ImportantMessage").string(), "x"));
     EXPECT_TRUE(log_.Contains("Exception caught in process: "));
 
-    engine::Device::Get().dataFolder = notAFolder;
+    engine::Device::Get(engine_).dataFolder = notAFolder;
     telemetry::CSAdLog("s3", "Interstitial", "a", "b", "c", "d", 1).Send(true);
     telemetry::CSAdLog("s4", "Interstitial", "a", "b", "c", "d", 1).Send(true);
     EXPECT_EQ(telemetry::NetManager::Instance().queueImportantMessage.size(), 2u);
 }
 
 TEST_F(ImportantFileTest, NoDataFolderMeansNoFileAnywhere) {
-    engine::Device::Get().dataFolder.clear();
+    engine::Device::Get(engine_).dataFolder.clear();
     telemetry::CSAdLog("s4", "Interstitial", "a", "b", "c", "d", 1).Send(true);
     EXPECT_EQ(telemetry::NetManager::Instance().queueImportantMessage.size(), 1u);
     EXPECT_TRUE(telemetry::NetManager::ImportantMessagePath().empty());

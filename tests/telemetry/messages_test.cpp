@@ -102,7 +102,7 @@ TEST_F(MessagesTest, ResourceDetailIsAnObjectWhenGivenAndNullWhenNot) {
 }
 
 TEST_F(MessagesTest, InitSessionFillsItselfFromIdentityAndDevice) {
-    engine::Device& device = engine::Device::Get();
+    engine::Device& device = engine::Device::Get(engine_);
     device.packageId = "com.example.roadhold";
     device.deviceName = "host";
     device.deviceModel = "model";

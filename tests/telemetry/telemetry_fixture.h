@@ -119,12 +119,12 @@ class TelemetryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = testsupport::MakeTempFolder("roadhold-telemetry");
-        ASSERT_TRUE(engine::Database::Get().Open(folder_).ok);
-        engine::Device::Get().dataFolder = folder_;
-        engine::Device::Get().appVersion = "1.2.3";
-        engine::Device::Get().systemLanguage = "English";
-        engine::Device::Get().timeZoneOffsetHours = -3;
-        engine::LocalClock::Get().Pin(engine::DateTime{2024, 3, 9, 15, 42, 7});
+        ASSERT_TRUE(engine::Database::Get(engine_).Open(folder_).ok);
+        engine::Device::Get(engine_).dataFolder = folder_;
+        engine::Device::Get(engine_).appVersion = "1.2.3";
+        engine::Device::Get(engine_).systemLanguage = "English";
+        engine::Device::Get(engine_).timeZoneOffsetHours = -3;
+        engine::LocalClock::Get(engine_).Pin(engine::DateTime{2024, 3, 9, 15, 42, 7});
         UseAdvertisingId(true);
         telemetry::NetManager::SetConnectionFactory([this](const telemetry::ConnectionOptions& options) {
             auto connection = std::make_unique<FakeConnection>(options.query);
@@ -139,7 +139,7 @@ protected:
         telemetry::NetManager::SetConnectionFactory({});
         telemetry::AdvertisingId::Replace(nullptr);
         Fresh();
-        engine::Database::Get().Close();
+        engine::Database::Get(engine_).Close();
         std::filesystem::remove_all(folder_);
     }
 

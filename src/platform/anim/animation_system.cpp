@@ -5,10 +5,6 @@
 
 namespace engine {
 
-AnimationSystem& AnimationSystem::Get() {
-    return Get(Engine::Current());
-}
-
 AnimationSystem& AnimationSystem::Get(Engine& engine) {
     if (AnimationSystem* s = engine.GetSystem<AnimationSystem>()) return *s;
     return engine.AddSystem<AnimationSystem>();

@@ -8,10 +8,6 @@
 
 namespace engine {
 
-AudioSystem& AudioSystem::Get() {
-    return Get(Engine::Current());
-}
-
 AudioSystem& AudioSystem::Get(Engine& engine) {
     if (AudioSystem* s = engine.GetSystem<AudioSystem>()) return *s;
     return engine.AddSystem<AudioSystem>();

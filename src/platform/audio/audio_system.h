@@ -13,7 +13,6 @@ class AudioSource;
 
 class AudioSystem : public System {
 public:
-    static AudioSystem& Get();  // of the running engine (added on first use)
     static AudioSystem& Get(Engine& engine);
 
     AudioSystem();

@@ -7,11 +7,9 @@
 
 namespace engine {
 
-Camera* Camera::Main() {
-    Engine* e = Engine::CurrentOrNull();
-    if (!e) return nullptr;
+Camera* Camera::Main(const Engine& engine) {
     Camera* found = nullptr;
-    e->FindWithTag("MainCamera", [&](SceneObject& o) {
+    engine.FindWithTag("MainCamera", [&](SceneObject& o) {
         Camera* c = o.GetComponent<Camera>();
         if (c && c->enabled()) found = c;
         return found != nullptr;

@@ -20,8 +20,8 @@ public:
     float farClip = 1000.0f;
     glm::vec4 background{0.45f, 0.62f, 0.8f, 1.0f};
 
-    // The first active camera tagged "MainCamera".
-    static Camera* Main();
+    // The engine's first active camera tagged "MainCamera".
+    static Camera* Main(const Engine& engine);
 
     Ray ScreenPointToRay(const glm::vec2& screenPixel) const;
     // x, y in screen pixels; z the distance along the view axis (negative: behind the camera).

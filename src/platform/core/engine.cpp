@@ -18,6 +18,10 @@ bool g_misuseFatal = true;
 #endif
 }  // namespace
 
+namespace handle_detail {
+Engine* enginesByNumber[kMaxEngines] = {};
+}  // namespace handle_detail
+
 void ReportMisuse(std::string_view what) {
     const std::string line = "engine misuse: " + std::string(what);
     Log::Error(line);
@@ -35,9 +39,16 @@ void SetMisuseFatal(bool fatal) {
 }
 
 Engine::Engine(uint64_t seed) : random_(seed) {
+    size_t number = 0;
+    while (number < handle_detail::kMaxEngines && handle_detail::enginesByNumber[number]) ++number;
+    if (number == handle_detail::kMaxEngines) {
+        std::fprintf(stderr, "more than %zu engines alive at once\n", handle_detail::kMaxEngines);
+        std::abort();
+    }
+    handle_detail::enginesByNumber[number] = this;
+    handleNumber_ = static_cast<uint8_t>(number);
     previous_ = g_current;
     g_current = this;
-    SetRoutineClock(0.0, 0.0);
 }
 
 Engine::~Engine() {
@@ -52,6 +63,7 @@ Engine::~Engine() {
     while (!states_.empty()) states_.pop_back();
     stateIndex_.clear();
     if (g_current == this) g_current = previous_;
+    handle_detail::enginesByNumber[handleNumber_] = nullptr;
 }
 
 Engine& Engine::Current() {
@@ -83,6 +95,10 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
         freeSlots_.pop_back();
     } else {
         index = static_cast<uint32_t>(slots_.size());
+        if (index >= handle_detail::kMaxObjectSlots) {
+            std::fprintf(stderr, "more than %u objects alive in one engine\n", handle_detail::kMaxObjectSlots);
+            std::abort();
+        }
         slots_.emplace_back();
     }
     uint32_t serial = g_nextSerial++;
@@ -478,7 +494,7 @@ void Engine::Tick(float realDeltaSeconds) {
     time_.unscaledTime += udt;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
-    SetRoutineClock(time_.time, time_.unscaledTime);
+    routines_.SetClock(time_.time, time_.unscaledTime);
 
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
     mainThread_.Drain();

@@ -33,6 +33,18 @@ void ReportMisuse(std::string_view what);
 bool MisuseIsFatal();
 void SetMisuseFatal(bool fatal);
 
+class Engine;
+
+namespace handle_detail {
+// The live engines by the number a handle (Ref) keeps of its engine: a handle stays as small as a
+// pointer and an id, and one that outlives its engine answers gone. A number is free again when
+// its engine goes; serials are unique across engines, so a later engine given the same number
+// never answers for an old handle.
+inline constexpr size_t kMaxEngines = 256;
+inline constexpr uint32_t kMaxObjectSlots = 1u << 24;  // a handle keeps 24 bits of the slot index
+extern Engine* enginesByNumber[kMaxEngines];
+}  // namespace handle_detail
+
 struct ScreenSize {
     int width = 1080;
     int height = 1920;
@@ -47,7 +59,9 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine the game runs in (the newest one alive).
+    // The engine the game runs in (the newest one alive). Only the game's static APIs (its
+    // data controller, save handler and telemetry client) ask it; engine facilities and handles
+    // are reached through the engine they belong to.
     static Engine& Current();
     static Engine* CurrentOrNull();
 
@@ -75,6 +89,8 @@ public:
     // Whether `object` is one of this engine's live objects (never dereferenced).
     bool Owns(const SceneObject* object) const;
     void DontDestroyOnLoad(SceneObject& object);
+    // The number handles keep of this engine (handle_detail::enginesByNumber).
+    uint8_t handleNumber() const { return handleNumber_; }
     // Inline: every handle asks this each time it is read.
     bool IsAlive(ObjectId id) const { return id && id.index < slots_.size() && slots_[id.index].serial == id.serial; }
     SceneObject* Resolve(ObjectId id) const { return IsAlive(id) ? slots_[id.index].object.get() : nullptr; }
@@ -153,7 +169,8 @@ public:
 
     // --- Engine-wide state ---
     // State that takes no part in the frame (settings, the database, the device, the clock, the
-    // SDKs): one of each per engine, so a fresh engine starts clean; gone with it, newest first.
+    // SDKs, and what the game keeps for a run): one of each per engine, so a fresh engine starts
+    // clean; gone with it, newest first, after its objects.
     template <class T>
     T* FindState() const {
         const size_t id = QueryId<T>();
@@ -306,6 +323,7 @@ private:
     bool quitRequested_ = false;
     int exitCode_ = 0;
     Engine* previous_ = nullptr;
+    uint8_t handleNumber_ = 0;
 };
 
 }  // namespace engine

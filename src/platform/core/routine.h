@@ -22,7 +22,9 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double wakeAt = 0.0;  // game or unscaled time, by `wait`
+        // Game or unscaled time, by `wait`. A timed wait sets only its length here; the scheduler
+        // that resumed the routine adds its engine's clock as soon as the routine suspends.
+        double wakeAt = 0.0;
         std::function<bool()> until;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -65,11 +67,6 @@ struct RoutineHandle {
     explicit operator bool() const { return serial != 0; }
 };
 
-// Time sources for the waits; set by the engine at the start of each frame.
-double RoutineGameTime();
-double RoutineUnscaledTime();
-void SetRoutineClock(double gameTime, double unscaledTime);
-
 // Waits `seconds` of scaled game time (stands still at time scale 0). Always at least one frame.
 struct Seconds {
     float seconds;
@@ -77,7 +74,7 @@ struct Seconds {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         h.promise().wait = WaitKind::Seconds;
-        h.promise().wakeAt = RoutineGameTime() + seconds;
+        h.promise().wakeAt = seconds;
     }
     void await_resume() const noexcept {}
 };
@@ -89,7 +86,7 @@ struct RealSeconds {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         h.promise().wait = WaitKind::RealSeconds;
-        h.promise().wakeAt = RoutineUnscaledTime() + seconds;
+        h.promise().wakeAt = seconds;
     }
     void await_resume() const noexcept {}
 };

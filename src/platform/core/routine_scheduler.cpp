@@ -8,22 +8,6 @@
 #include "platform/core/log.h"
 
 namespace engine {
-namespace {
-double g_gameTime = 0.0;
-double g_unscaledTime = 0.0;
-}  // namespace
-
-double RoutineGameTime() {
-    return g_gameTime;
-}
-double RoutineUnscaledTime() {
-    return g_unscaledTime;
-}
-void SetRoutineClock(double gameTime, double unscaledTime) {
-    g_gameTime = gameTime;
-    g_unscaledTime = unscaledTime;
-}
-
 void Routine::promise_type::unhandled_exception() noexcept {
     try {
         std::rethrow_exception(std::current_exception());
@@ -68,6 +52,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     h.resume();
     Slot& after = slots_[index];
     after.running = false;
+    Arm(h);
     if (after.cancelled || h.done()) {
         Finish(index);
         return {};
@@ -233,8 +218,22 @@ void RoutineScheduler::WakeSleepers(Sleepers& sleepers, double now) {
     }
 }
 
+void RoutineScheduler::SetClock(double gameTime, double unscaledTime) {
+    gameTime_ = gameTime;
+    unscaledTime_ = unscaledTime;
+}
+
+void RoutineScheduler::Arm(Routine::Handle h) const {
+    if (h.done()) return;
+    Routine::promise_type& p = h.promise();
+    if (p.wait == WaitKind::Seconds)
+        p.wakeAt += gameTime_;
+    else if (p.wait == WaitKind::RealSeconds)
+        p.wakeAt += unscaledTime_;
+}
+
 void RoutineScheduler::ResumeDue(double gameTime, double unscaledTime) {
-    SetRoutineClock(gameTime, unscaledTime);
+    SetClock(gameTime, unscaledTime);
     if (live_ == 0) {
         order_.clear();
         sleepingGame_.Clear();
@@ -268,6 +267,7 @@ void RoutineScheduler::ResumeDue(double gameTime, double unscaledTime) {
         h.resume();
         Slot& after = slots_[e.index];  // slots_ may have grown during the resume
         after.running = false;
+        Arm(h);
         if (after.cancelled || h.done()) {
             Finish(e.index);
             continue;

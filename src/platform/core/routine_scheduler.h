@@ -22,6 +22,8 @@ public:
     void StopAllOf(const Component* owner);
     bool IsRunning(RoutineHandle handle) const;
 
+    // The engine's clock, which a timed wait begun from now on counts from; ResumeDue sets it too.
+    void SetClock(double gameTime, double unscaledTime);
     void ResumeDue(double gameTime, double unscaledTime);
     size_t Pending() const { return live_; }
     void Clear();
@@ -40,6 +42,8 @@ private:
         bool cancelled = false;
     };
     void Finish(uint32_t index);
+    // A routine that just suspended on a timed wait holds the wait's length: make it a time.
+    void Arm(Routine::Handle h) const;
     void Link(uint32_t index);
     void Unlink(uint32_t index);
     bool Due(const Slot& s, double gameTime, double unscaledTime) const;
@@ -85,6 +89,7 @@ private:
     std::vector<uint32_t> stopping_;  // scratch of StopAllOf
     uint32_t nextSerial_ = 1;
     size_t live_ = 0;
+    double gameTime_ = 0.0, unscaledTime_ = 0.0;
 };
 
 }  // namespace engine

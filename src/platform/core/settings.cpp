@@ -101,10 +101,6 @@ bool Settings::GetBool(const std::string& key, bool fallback) const {
     return fallback;
 }
 
-Settings& Settings::Get() {
-    return Get(Engine::Current());
-}
-
 Settings& Settings::Get(Engine& engine) {
     return engine.State<Settings>();
 }

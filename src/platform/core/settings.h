@@ -27,8 +27,7 @@ public:
     bool GetBool(const std::string& key, bool fallback = false) const;
     const nlohmann::json& All() const { return values_; }
 
-    // The settings of the running program; tests may replace the values freely.
-    static Settings& Get();  // of the running engine (made on first use)
+    // The settings of the engine (made on first use); tests may replace the values freely.
     static Settings& Get(Engine& engine);
 
 private:

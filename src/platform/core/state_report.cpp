@@ -4,10 +4,6 @@
 
 namespace engine {
 
-StateReport& StateReport::Get() {
-    return Get(Engine::Current());
-}
-
 StateReport& StateReport::Get(Engine& engine) {
     return engine.State<StateReport>();
 }

@@ -13,7 +13,6 @@ class Engine;
 class StateReport {
 public:
     using Reporter = std::function<nlohmann::json()>;
-    static StateReport& Get();  // of the running engine (made on first use)
     static StateReport& Get(Engine& engine);
 
     // A reporter answering null leaves its key out.

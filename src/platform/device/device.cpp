@@ -124,31 +124,31 @@ std::filesystem::path DefaultDataFolder() {
     return std::filesystem::path(home) / ".local" / "share" / "roadhold";
 }
 
-Device Device::Detect(const std::filesystem::path& dataFolder) {
-    Device device = Facts();
-    device.dataFolder = dataFolder.empty() ? DefaultDataFolder() : dataFolder;
+std::filesystem::path Device::DataFolderFor(const std::filesystem::path& dataFolder) {
+    return dataFolder.empty() ? DefaultDataFolder() : dataFolder;
+}
+
+Device Device::Detect(Engine& engine, const std::filesystem::path& dataFolder) {
+    Device device = Facts(engine);
+    device.dataFolder = DataFolderFor(dataFolder);
     std::error_code error;
     std::filesystem::create_directories(device.dataFolder, error);
     if (error) Log::Error("Data folder " + device.dataFolder.string() + " cannot be created: " + error.message());
     return device;
 }
 
-Device& Device::Get() {
-    return Get(Engine::Current());
-}
-
 Device& Device::Get(Engine& engine) {
     if (Device* device = engine.FindState<Device>()) return *device;
     // Until start-up installs Detect(...) here, the folder is only named, not created.
-    Device facts = Facts();
+    Device facts = Facts(engine);
     facts.dataFolder = DefaultDataFolder();
     return engine.EmplaceState<Device>(std::move(facts));
 }
 
-Device Device::Facts() {
+Device Device::Facts(Engine& engine) {
     Device device;
     device.appVersion = ROADHOLD_VERSION;
-    device.packageId = Settings::Get().GetString("Device.packageId", kDefaultPackageId);
+    device.packageId = Settings::Get(engine).GetString("Device.packageId", kDefaultPackageId);
     device.deviceName = HostName();
     utsname system{};
     if (uname(&system) == 0) {

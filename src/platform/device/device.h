@@ -1,6 +1,7 @@
 #pragma once
 // Facts about the application and the machine it runs on, read once at start-up
-// (Device::Get() = Device::Detect(dataDir)). Tests and the driver may overwrite any field.
+// (Device::Get(engine) = Device::Detect(engine, dataDir)). Tests and the driver may overwrite any
+// field.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,8 +16,10 @@ public:
     // Reads this machine. An empty dataFolder picks $XDG_DATA_HOME/roadhold, else
     // ~/.local/share/roadhold; the folder is created if missing (a failure is logged, the path
     // kept, and the progress store reports it when opened).
-    static Device Detect(const std::filesystem::path& dataFolder = {});
-    static Device& Get();  // of the running engine (made on first use)
+    // The package id comes from the engine's settings.
+    static Device Detect(Engine& engine, const std::filesystem::path& dataFolder = {});
+    // The data folder Detect picks for `dataFolder`, not created.
+    static std::filesystem::path DataFolderFor(const std::filesystem::path& dataFolder);
     static Device& Get(Engine& engine);
 
     std::string appVersion;       // "1.0.0", from the build
@@ -35,7 +38,7 @@ public:
     bool IsNetReachable() const;
 
 private:
-    static Device Facts();  // everything but the data folder
+    static Device Facts(Engine& engine);  // everything but the data folder
 };
 
 // The language name of a POSIX locale text ("pt_BR.UTF-8" gives "Portuguese"); "Unknown" for

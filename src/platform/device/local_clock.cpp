@@ -6,10 +6,6 @@
 
 namespace engine {
 
-LocalClock& LocalClock::Get() {
-    return Get(Engine::Current());
-}
-
 LocalClock& LocalClock::Get(Engine& engine) {
     return engine.State<LocalClock>();
 }

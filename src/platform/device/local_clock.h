@@ -25,8 +25,6 @@ public:
     bool Pin(std::optional<DateTime> moment);
     // Back to the system's local time.
     void Reset();
-
-    static LocalClock& Get();  // of the running engine (made on first use)
     static LocalClock& Get(Engine& engine);
     static DateTime SystemNow();
 

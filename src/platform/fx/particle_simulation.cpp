@@ -8,10 +8,6 @@
 
 namespace engine {
 
-ParticleSimulation& ParticleSimulation::Get() {
-    return Get(Engine::Current());
-}
-
 ParticleSimulation& ParticleSimulation::Get(Engine& engine) {
     if (ParticleSimulation* s = engine.GetSystem<ParticleSimulation>()) return *s;
     return engine.AddSystem<ParticleSimulation>();

@@ -6,10 +6,6 @@
 
 namespace engine {
 
-Input& Input::Get() {
-    return Get(Engine::Current());
-}
-
 Input& Input::Get(Engine& engine) {
     if (Input* i = engine.GetSystem<Input>()) return *i;
     return engine.AddSystem<Input>();

@@ -31,7 +31,6 @@ struct Touch {
 
 class Input : public System {
 public:
-    static Input& Get();  // of the running engine (added on first use)
     static Input& Get(Engine& engine);
 
     // --- What the game reads in the current frame ---

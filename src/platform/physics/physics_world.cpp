@@ -33,10 +33,6 @@ PhysicsWorld::Impl::~Impl() = default;
 
 // --- World ----------------------------------------------------------------------------------
 
-PhysicsWorld& PhysicsWorld::Get() {
-    return Get(Engine::Current());
-}
-
 PhysicsWorld& PhysicsWorld::Get(Engine& engine) {
     if (PhysicsWorld* w = engine.GetSystem<PhysicsWorld>()) return *w;
     return engine.AddSystem<PhysicsWorld>();

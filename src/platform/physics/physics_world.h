@@ -59,8 +59,7 @@ struct PhysicsStats {
 
 class PhysicsWorld : public System {
 public:
-    // The world of Engine::Current(), added to it on first use.
-    static PhysicsWorld& Get();
+    // The engine's world, added to it on first use.
     static PhysicsWorld& Get(Engine& engine);
 
     PhysicsWorld();

@@ -16,10 +16,6 @@ bool SameName(const std::string& a, std::string_view b) {
 }
 }  // namespace
 
-Pools& Pools::Get() {
-    return Get(Engine::Current());
-}
-
 Pools& Pools::Get(Engine& engine) {
     if (Pools* p = engine.GetSystem<Pools>()) return *p;
     return engine.AddSystem<Pools>(engine);

@@ -20,8 +20,7 @@ namespace engine {
 
 class Pools : public System {
 public:
-    // The pools of the running engine, or of `engine` (added on first use).
-    static Pools& Get();
+    // The pools of `engine` (added on first use).
     static Pools& Get(Engine& engine);
     explicit Pools(Engine& engine) : engine_(engine) {}
 

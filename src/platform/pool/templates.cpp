@@ -5,10 +5,6 @@
 
 namespace engine {
 
-Templates& Templates::Get() {
-    return Get(Engine::Current());
-}
-
 Templates& Templates::Get(Engine& engine) {
     return engine.State<Templates>();
 }

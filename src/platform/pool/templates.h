@@ -23,7 +23,6 @@ struct Template {
 
 class Templates {
 public:
-    static Templates& Get();  // of the running engine (made on first use)
     static Templates& Get(Engine& engine);
 
     void Register(std::string path, TemplateBuilder builder);

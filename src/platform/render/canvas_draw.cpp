@@ -33,7 +33,7 @@ void AddImage(const Image& image, const Rect& r, float scale, float alpha, float
     item.rect = ToScreen(r, scale);
     // No sprite at all is a plain rectangle of the colour; an unknown name is the rounded default.
     item.sprite = image.sprite.empty() ? SpriteDesc{.shape = SpriteShape::Rect, .cornerRadius = 0.0f}
-                                       : SpriteLibrary::Get().Find(image.sprite);
+                                       : SpriteLibrary::Get(image.engine()).Find(image.sprite);
     item.color = image.color * item.sprite.fill;
     item.color = {glm::vec3(item.color) * shade, item.color.a * alpha};
     // A rim fades with its widget, not with the fill: a ring is a clear fill with a rim.

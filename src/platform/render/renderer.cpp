@@ -124,7 +124,7 @@ void Renderer::Draw(Engine& engine, ScreenSize pixels) {
     // Colour blends as usual; the picture's alpha stays opaque for screenshots.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    const Camera* camera = Camera::Main();
+    const Camera* camera = Camera::Main(engine);
     const glm::vec4 sky = camera ? camera->background : glm::vec4(0.05f, 0.05f, 0.06f, 1.0f);
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glClearDepth(1.0);

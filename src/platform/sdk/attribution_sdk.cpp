@@ -62,10 +62,6 @@ void AttributionSdk::DebugLine(const std::string& text) const {
     if (debug_) Log::Info(kLogPrefix + text);
 }
 
-AttributionSdk& AttributionSdk::Get() {
-    return Get(Engine::Current());
-}
-
 AttributionSdk& AttributionSdk::Get(Engine& engine) {
     return engine.State<AttributionSdk>();
 }

@@ -52,8 +52,6 @@ public:
 
     // The events in order, for the driver.
     nlohmann::json ToJson() const;
-
-    static AttributionSdk& Get();  // of the running engine (made on first use)
     static AttributionSdk& Get(Engine& engine);
 
 private:

@@ -311,10 +311,6 @@ std::string MediationSdk::InterstitialInformationText() const {
     return FormatMediationInfo(SimulatedInterstitialInstances(interstitialReady_));
 }
 
-MediationSdk& MediationSdk::Get() {
-    return Get(Engine::Current());
-}
-
 MediationSdk& MediationSdk::Get(Engine& engine) {
     if (MediationSdk* sdk = engine.FindState<MediationSdk>()) return *sdk;
     // The bridge is made first so that it outlives the SDK when the engine goes.

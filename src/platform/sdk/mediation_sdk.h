@@ -153,9 +153,8 @@ public:
     SdkEvent<> bannerLoaded;
     SdkEvent<const SdkError&> bannerLoadFailed;
 
-    // The SDK of the running program, configured from Settings::Get() at first use and
-    // registered on PlatformBridge::Get().
-    static MediationSdk& Get();  // of the running engine (made on first use)
+    // The engine's SDK, configured from its Settings at first use and registered on its
+    // PlatformBridge.
     static MediationSdk& Get(Engine& engine);
 
 private:

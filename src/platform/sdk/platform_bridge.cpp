@@ -42,10 +42,6 @@ PlatformBridge::Result PlatformBridge::CallStatic(const std::string& className, 
     }
 }
 
-PlatformBridge& PlatformBridge::Get() {
-    return Get(Engine::Current());
-}
-
 PlatformBridge& PlatformBridge::Get(Engine& engine) {
     return engine.State<PlatformBridge>();
 }

@@ -33,8 +33,7 @@ public:
     Result CallStatic(const std::string& className, const std::string& methodName,
                       const std::vector<std::string>& args = {}) const;
 
-    // The bridge of the running program.
-    static PlatformBridge& Get();  // of the running engine (made on first use)
+    // The engine's bridge (made on first use).
     static PlatformBridge& Get(Engine& engine);
 
 private:

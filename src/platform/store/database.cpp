@@ -68,10 +68,6 @@ Database::~Database() {
     Close();
 }
 
-Database& Database::Get() {
-    return Get(Engine::Current());
-}
-
 Database& Database::Get(Engine& engine) {
     return engine.State<Database>();
 }

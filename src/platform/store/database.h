@@ -57,8 +57,7 @@ public:
     const WriteBatch::Write* PendingWrite(bool save, const std::string& key) const;
     static constexpr int kLockWaitMs = 10;
 
-    // The program's database, opened at start-up; stores made without a database use it.
-    static Database& Get();  // of the running engine (made on first use)
+    // The engine's database (made on first use), opened at start-up.
     static Database& Get(Engine& engine);
 
     // For PrefStore and SaveStore; null while closed.

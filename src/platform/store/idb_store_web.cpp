@@ -48,10 +48,6 @@ Database::Database() : connection_(std::make_unique<store_detail::Connection>())
 
 Database::~Database() = default;
 
-Database& Database::Get() {
-    return Get(Engine::Current());
-}
-
 Database& Database::Get(Engine& engine) {
     return engine.State<Database>();
 }

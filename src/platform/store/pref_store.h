@@ -12,7 +12,7 @@ namespace engine {
 
 class PrefStore {
 public:
-    explicit PrefStore(Database& database = Database::Get()) : database_(database) {}
+    explicit PrefStore(Database& database) : database_(database) {}
 
     bool HasKey(const std::string& key) const;
     int GetInt(const std::string& key, int fallback = 0) const;

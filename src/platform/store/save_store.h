@@ -20,7 +20,7 @@ struct LoadResult {
 
 class SaveStore {
 public:
-    explicit SaveStore(Database& database = Database::Get()) : database_(database) {}
+    explicit SaveStore(Database& database) : database_(database) {}
 
     Status Store(const std::string& key, const nlohmann::json& value);
     // A missing key is a failure too ("nothing stored under ...").

@@ -4,10 +4,6 @@
 
 namespace engine {
 
-SpriteLibrary& SpriteLibrary::Get() {
-    return Get(Engine::Current());
-}
-
 SpriteLibrary& SpriteLibrary::Get(Engine& engine) {
     return engine.State<SpriteLibrary>();
 }

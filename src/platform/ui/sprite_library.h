@@ -29,7 +29,6 @@ class Engine;
 
 class SpriteLibrary {
 public:
-    static SpriteLibrary& Get();  // of the running engine (made on first use)
     static SpriteLibrary& Get(Engine& engine);
 
     void Register(std::string name, SpriteDesc desc);

@@ -24,10 +24,6 @@ float Evaluate(Ease ease, float t) {
     return t;
 }
 
-Tweens& Tweens::Get() {
-    return Of(Engine::Current());
-}
-
 Tweens& Tweens::Of(Engine& engine) {
     if (Tweens* t = engine.GetSystem<Tweens>()) return *t;
     return engine.AddSystem<Tweens>(engine);

@@ -38,8 +38,7 @@ using TweenId = uint64_t;  // 0 is never a tween
 
 class Tweens : public System {
 public:
-    // Of the running engine (or the given one); added on first use.
-    static Tweens& Get();
+    // Of the engine; added on first use.
     static Tweens& Of(Engine& engine);
 
     TweenId MoveAnchoredY(RectTransform& rect, float toY, TweenSettings settings);

@@ -7,14 +7,10 @@
 
 namespace engine {
 
-UiSystem& UiSystem::Get() {
-    return Of(Engine::Current());
-}
-
 UiSystem& UiSystem::Of(Engine& engine) {
     if (UiSystem* s = engine.GetSystem<UiSystem>()) return *s;
     if (!engine.GetSystem<Input>()) engine.AddSystem<Input>();  // first, so its BeginFrame runs before ours
-    UiSystem& ui = engine.AddSystem<UiSystem>();
+    UiSystem& ui = engine.AddSystem<UiSystem>(engine);
     Tweens::Of(engine);
     return ui;
 }
@@ -51,9 +47,7 @@ void UiSystem::SceneUnloading(Engine&) {
 }
 
 Button* UiSystem::FindButton(std::string_view handlerName) const {
-    Engine* e = Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    for (Button* b : e->FindObjectsOfType<Button>())
+    for (Button* b : engine_.FindObjectsOfType<Button>())
         if (b->handlerName() == handlerName && b->bound() && b->IsClickable()) return b;
     return nullptr;
 }

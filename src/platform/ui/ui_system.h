@@ -21,11 +21,11 @@ namespace engine {
 
 class UiSystem : public System {
 public:
-    // Of the running engine (or the given one); added on first use, after Input so it sees the
-    // frame's pointer, and together with Tweens so no handler adds a system in mid-frame. A
-    // Canvas does this when it wakes; the program may do it at start-up.
-    static UiSystem& Get();
+    // Of the engine; added on first use, after Input so it sees the frame's pointer, and
+    // together with Tweens so no handler adds a system in mid-frame. A Canvas does this when it
+    // wakes; the program may do it at start-up.
     static UiSystem& Of(Engine& engine);
+    explicit UiSystem(Engine& engine) : engine_(engine) {}
 
     // The primary pointer went down on a button and has not been released before this frame:
     // the battle ignores such taps.
@@ -45,6 +45,7 @@ public:
 private:
     void Release();
 
+    Engine& engine_;
     Ref<Button> pressed_;
     bool overButton_ = false;
 };

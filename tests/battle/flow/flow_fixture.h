@@ -77,18 +77,21 @@ inline data::waveSheet Wave(int waveid, std::vector<int> counts) {
 // The game's own zombie templates, so colliders, bodies, agents and animators are what the levels use.
 inline void RegisterTestZombies(engine::Engine& e) {
     battle::RegisterAnimatorControllers(e);
-    scenes::RegisterZombieTemplates();
+    scenes::RegisterZombieTemplates(e);
 }
 
 class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-flow", database_, folder_));
-        if (!data::Content::Global().loaded) {
-            std::string error;
-            ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, data::Content::Global(), error)) << error;
-            data::Content::Global().loaded = true;
-        }
+        Prepare();
+    }
+    // The store, the content and the templates belong to the engine: every new one is given the
+    // test's again.
+    void Prepare() {
+        data::SaveLoadHandler::UseDatabase(*engine_, &database_);
+        std::string error;
+        ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, data::Content::Get(*engine_), error)) << error;
         RegisterTemplates();
     }
     // Templates belong to the engine: every new one is given the test's again.
@@ -110,7 +113,7 @@ protected:
         table_.waves.clear();
         for (int l = 1; l < level; ++l) table_.waves.push_back(Wave(1, {1}));
         table_.waves.insert(table_.waves.end(), waves.begin(), waves.end());
-        engine::Pools& pools = engine::Pools::Get();
+        engine::Pools& pools = engine::Pools::Get(*engine_);
         for (const char* name : {"Zombies", "Bullets", "FxPool"})
             if (!pools.Exists(name)) pools.Create(name);
         engine_->BeginBuild();
@@ -148,7 +151,7 @@ protected:
     void NewEngine() {
         engine_.reset();
         engine_ = std::make_unique<engine::Engine>();
-        RegisterTemplates();
+        Prepare();
     }
 
     void Tick(int frames = 1) {
@@ -158,7 +161,7 @@ protected:
 
     std::vector<battle::ZombieController*> Zombies() const {
         std::vector<battle::ZombieController*> out;
-        for (engine::SceneObject* o : engine::Pools::Get().Spawned("Zombies"))
+        for (engine::SceneObject* o : engine::Pools::Get(*engine_).Spawned("Zombies"))
             out.push_back(o->GetComponent<battle::ZombieController>());
         return out;
     }

@@ -37,8 +37,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-level", database_, folder_));
         std::string error;
-        if (!data::Content::Global().loaded) {
-            ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, error)) << error;
+        if (!data::Content::Get(engine_).loaded) {
+            ASSERT_TRUE(data::LoadContent(engine_, ROADHOLD_CONTENT_DIR, error)) << error;
         }
         // The catalogues wake in the loading scene and stay, as in the game.
         engine_.RegisterScene("Loading", [](engine::Engine& e) { scenes::BuildLoadingScene(e); });
@@ -67,13 +67,13 @@ TEST_F(LevelScene, EveryLookHoldsTheBattleAndLetsZombiesWalkToTheLine) {
         for (const char* name : {"Ground", "Destination", "Main Camera", "Player", "InGameManager", "SpawnZombie"})
             EXPECT_NE(engine_.FindByName(name), nullptr) << name;
         for (const char* pool : {"Zombies", "Bullets", "FxPool", "GunPool", "CharacterPool", "TouchFx"})
-            EXPECT_TRUE(engine::Pools::Get().Exists(pool)) << pool;
+            EXPECT_TRUE(engine::Pools::Get(engine_).Exists(pool)) << pool;
         EXPECT_FALSE(engine_.FindObjectsWithTag("Obstacle").empty());
         // The gunner holds fire so the zombie lives to reach him.
-        ASSERT_NE(battle::PlayerController::Existing(), nullptr);
-        battle::PlayerController::Existing()->SetEnabled(false);
+        ASSERT_NE(battle::PlayerController::Existing(engine_), nullptr);
+        battle::PlayerController::Existing(engine_)->SetEnabled(false);
         // A zombie placed down the road walks down the road and stops at the line to attack.
-        engine::Pools& pools = engine::Pools::Get();
+        engine::Pools& pools = engine::Pools::Get(engine_);
         engine::SceneObject* z = pools.Spawn("Zombies", engine::Template{"Prefabs/Zombie/Zombie_Clown"}, glm::vec3(0));
         ASSERT_NE(z, nullptr);
         z->SetPosition({2.0f, 0.0f, 12.0f});
@@ -81,7 +81,7 @@ TEST_F(LevelScene, EveryLookHoldsTheBattleAndLetsZombiesWalkToTheLine) {
         for (int i = 0; i < 60 * 25 && !controller->attacking(); ++i) engine_.Tick(kFrame);
         EXPECT_TRUE(controller->attacking());
         EXPECT_NEAR(z->position().z, scenes::kDestinationZ + 0.7f, 0.6f);
-        const nlohmann::json zombies = battle::ZombiesState();
+        const nlohmann::json zombies = battle::ZombiesState(engine_);
         bool reported = false;
         for (const auto& entry : zombies)
             reported =
@@ -92,12 +92,12 @@ TEST_F(LevelScene, EveryLookHoldsTheBattleAndLetsZombiesWalkToTheLine) {
 
 TEST_F(LevelScene, ZombiesAtTheLineHitOnceASecondAndTheLastKilledClearsTheAlert) {
     Load("Level_2");
-    battle::PlayerController* gunner = battle::PlayerController::Existing();
+    battle::PlayerController* gunner = battle::PlayerController::Existing(engine_);
     ASSERT_NE(gunner, nullptr);
     gunner->SetEnabled(false);
     battle::BattleHud* hud = battle::BattleHud::Instance();
     ASSERT_NE(hud, nullptr);
-    engine::Pools& pools = engine::Pools::Get();
+    engine::Pools& pools = engine::Pools::Get(engine_);
     std::vector<battle::ZombieController*> zs;
     for (float x : {-2.0f, 2.0f}) {
         engine::SceneObject* z = pools.Spawn("Zombies", engine::Template{"Prefabs/Zombie/Zombie_Farmer"}, glm::vec3(0));
@@ -142,7 +142,7 @@ TEST_F(LevelScene, AFreshProfileWinsLevelOneWithNoTaps) {
     EXPECT_EQ(result.level, 1);
     EXPECT_EQ(result.numOfZombiesDead, total);
     EXPECT_EQ(data::DataController::LoadUserData().level, 2);
-    EXPECT_EQ(battle::BattleState()["killed"], total);
+    EXPECT_EQ(battle::BattleState(engine_)["killed"], total);
 }
 
 // A lock overlay takes every tap on it: pressing any part of it never starts the weapon
@@ -156,7 +156,7 @@ protected:
         Load("Level_" + std::to_string(level % 4 + 1));
     }
     void Tap(glm::vec2 px) {
-        engine::Input::Get().QueueTap(px);
+        engine::Input::Get(engine_).QueueTap(px);
         for (int i = 0; i < 3; ++i) engine_.Tick(kFrame);
     }
     // The centre and points near each corner of the overlay.

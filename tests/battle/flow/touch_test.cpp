@@ -11,13 +11,13 @@ using namespace flowtest;
 
 namespace {
 
-void RegisterShotTemplates() {
-    engine::Templates::Get().Register("Prefabs/Test/TouchBullet", [](engine::Engine& e) -> engine::SceneObject& {
+void RegisterShotTemplates(engine::Engine& game) {
+    engine::Templates::Get(game).Register("Prefabs/Test/TouchBullet", [](engine::Engine& e) -> engine::SceneObject& {
         engine::SceneObject& b = e.CreateObject("TouchBullet");
         b.AddComponent<engine::Rigidbody>().useGravity = false;
         return b;
     });
-    engine::Templates::Get().Register(
+    engine::Templates::Get(game).Register(
         "Prefabs/Test/Flash", [](engine::Engine& e) -> engine::SceneObject& { return e.CreateObject("Flash"); });
 }
 
@@ -25,8 +25,8 @@ class Touch : public FlowTest {
 protected:
     void RegisterTemplates() override {
         FlowTest::RegisterTemplates();
-        RegisterShotTemplates();
-        scenes::RegisterProjectileTemplates();
+        RegisterShotTemplates(*engine_);
+        scenes::RegisterProjectileTemplates(*engine_);
     }
     void Arm(const glm::vec3& zombieAt) {
         BuildBattle(1, {Wave(1, {1})});
@@ -45,10 +45,10 @@ protected:
     }
     // Taps the screen over `world`; answers the bullet fired, if any, as it left.
     std::optional<std::pair<glm::vec3, glm::vec3>> TapAt(const glm::vec2& screen) {
-        engine::Input::Get().QueueTap(screen);
+        engine::Input::Get(*engine_).QueueTap(screen);
         for (int i = 0; i < 4; ++i) {
             Tick();
-            std::vector<engine::SceneObject*> out = engine::Pools::Get().Spawned("Bullets");
+            std::vector<engine::SceneObject*> out = engine::Pools::Get(*engine_).Spawned("Bullets");
             if (!out.empty())
                 return std::make_pair(out[0]->position(), out[0]->GetComponent<engine::Rigidbody>()->velocity);
         }
@@ -74,9 +74,9 @@ TEST_F(Touch, ATapOnTheGroundFiresFromAPointTowardsTheGunnerAtTheNearestZombie) 
     EXPECT_GT(glm::dot(glm::normalize(shot->second), toZombie), 0.999f);
     EXPECT_EQ(manager_->target.get(), zombie_);
     EXPECT_EQ(hud_->touchFx, 1);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount("FxPool"), 1u);
+    EXPECT_EQ(engine::Pools::Get(*engine_).SpawnedCount("FxPool"), 1u);
     RunFor(0.55f);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount("FxPool"), 0u);  // the flash goes after 0.5 s
+    EXPECT_EQ(engine::Pools::Get(*engine_).SpawnedCount("FxPool"), 0u);  // the flash goes after 0.5 s
 }
 
 TEST_F(Touch, TapsThatFireNothingStillAskForTheEffect) {

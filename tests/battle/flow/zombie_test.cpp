@@ -35,9 +35,9 @@ TEST_F(FlowTest, HitPointsRunOutAtZeroAndTheDeathIsReportedOnce) {
     battle::ZombieController& z = *zs[0];
     ASSERT_FLOAT_EQ(z.hp, 75.0f);  // Farmer 60 at level 10
     z.TakeDame(74.5f);
-    EXPECT_TRUE(engine::Pools::Get().IsSpawned(&z.object()));
+    EXPECT_TRUE(engine::Pools::Get(*engine_).IsSpawned(&z.object()));
     z.TakeDame(0.5f);  // exactly 0 removes it
-    EXPECT_FALSE(engine::Pools::Get().IsSpawned(&z.object()));
+    EXPECT_FALSE(engine::Pools::Get(*engine_).IsSpawned(&z.object()));
     // Further hits in the same step reach a zombie that has already gone.
     z.TakeDame(30.0f);
     z.TakeDame(30.0f);
@@ -56,7 +56,7 @@ TEST_F(FlowTest, SpawnChainsRunSideBySideAndMoveTheProgressBar) {
     size_t known = 0;
     for (int i = 0; i < 60 * 24; ++i) {
         Tick();
-        std::vector<engine::SceneObject*> out = engine::Pools::Get().Spawned("Zombies");
+        std::vector<engine::SceneObject*> out = engine::Pools::Get(*engine_).Spawned("Zombies");
         for (size_t k = known; k < out.size(); ++k) {
             seen.push_back({out[k]->GetComponent<battle::ZombieController>()->zombieData.zombieName,
                             engine_->time().time - start});

@@ -78,10 +78,10 @@ protected:
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-gunner", database_, folder_));
 
         for (const char* pool : {"Bullets", "FxPool", "GunPool", "CharacterPool", "Zombies"})
-            engine::Pools::Get().Create(pool);
+            engine::Pools::Get(e_).Create(pool);
         battle::RegisterAnimatorControllers(e_);
-        scenes::RegisterProjectileTemplates();
-        scenes::RegisterZombieTemplates();
+        scenes::RegisterProjectileTemplates(e_);
+        scenes::RegisterZombieTemplates(e_);
 
         engine::SceneObject& hudObject = e_.CreateObject("Hud");
         hud_ = &hudObject.AddComponent<RecordingHud>();
@@ -115,16 +115,16 @@ protected:
         data::DataController::SaveUserData(user);
 
         engine::SceneObject& catalogue = e_.CreateObject("Catalogue");
-        catalogue.AddComponent<data::GunManager>().gunModels = scenes::GunModelList(guns);
+        catalogue.AddComponent<data::GunManager>().gunModels = scenes::GunModelList(e_, guns);
         catalogue.AddComponent<data::CharacterManager>().characterModels =
-            scenes::CharacterModelList({"Soldier_Default", "Soldier_Desert"});
+            scenes::CharacterModelList(e_, {"Soldier_Default", "Soldier_Desert"});
 
         engine::SceneObject& player = scenes::BuildPlayer(e_);
         return *player.GetComponent<battle::PlayerController>();
     }
 
     battle::ZombieController& Zombie(const glm::vec3& at, float hp = 1000.0f) {
-        engine::SceneObject* z = engine::Pools::Get().Spawn("Zombies", engine::Template{kZombieTemplate}, at);
+        engine::SceneObject* z = engine::Pools::Get(e_).Spawn("Zombies", engine::Template{kZombieTemplate}, at);
         auto* c = z->GetComponent<battle::ZombieController>();
         c->hp = hp;
         return *c;

@@ -87,7 +87,7 @@ TEST_F(GunnerTest, VolleyFansOutInPairsWithRandomDepth) {
     Zombie({0.0f, 0.0f, 10.0f});
     e_.Tick(kFrame);
 
-    const std::vector<engine::SceneObject*> shots = engine::Pools::Get().Spawned("Bullets");
+    const std::vector<engine::SceneObject*> shots = engine::Pools::Get(e_).Spawned("Bullets");
     ASSERT_EQ(shots.size(), 5u);
     const glm::vec3 muzzle = pc.firePoint->position();
     const float expected[] = {0.0f, -2.5f, 2.5f, -5.0f, 5.0f};
@@ -159,7 +159,7 @@ TEST_F(GunnerTest, SwitchGunCyclesThroughBoughtGunsOnly) {
             EXPECT_FLOAT_EQ(pc.range, 10.0f + static_cast<float>(now));
             EXPECT_EQ(pc.currentGun()->name(), "Gun" + std::to_string(now));
             if (expected >= 0) {
-                EXPECT_FALSE(engine::Pools::Get().IsSpawned(oldGun)) << "old model back in its pool";
+                EXPECT_FALSE(engine::Pools::Get(e_).IsSpawned(oldGun)) << "old model back in its pool";
             }
         }
         e_.Destroy(&pc.object());
@@ -183,7 +183,7 @@ TEST_F(GunnerTest, BeamStretchesToItsTargetAndDealsATenthOfTheFirstBeamGunsDamag
     EXPECT_TRUE(pc.laserImpact->activeSelf());
     EXPECT_FLOAT_EQ(pc.beamBg->localScale().x, 32.5f);
     EXPECT_EQ(source_->clip(), sound_->laser);
-    EXPECT_TRUE(engine::Pools::Get().Spawned("Bullets").empty());
+    EXPECT_TRUE(engine::Pools::Get(e_).Spawned("Bullets").empty());
 
     float before = z.hp;
     for (int i = 0; i < 10; ++i) e_.Tick(0.02f);
@@ -298,13 +298,13 @@ TEST_F(GunnerTest, PlayerStateReportsHitPointsGunAndDeath) {
     pc.SwitchGun();
     pc.TakeDamage(30);
     nlohmann::json state;
-    engine::StateReport::Get().Collect(state);
+    engine::StateReport::Get(e_).Collect(state);
     EXPECT_EQ(state["player"], (nlohmann::json{{"hp", 50}, {"gun", 1}, {"dead", false}}));
 
     e_.Destroy(&pc.object());
     e_.Tick(0.0f);
     state = nlohmann::json::object();
-    engine::StateReport::Get().Collect(state);
+    engine::StateReport::Get(e_).Collect(state);
     EXPECT_FALSE(state.contains("player"));
 }
 

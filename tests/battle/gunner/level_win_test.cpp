@@ -29,7 +29,7 @@ TEST(LevelOne, FreshProfileWinsWithoutTaps) {
         ASSERT_TRUE(e.LoadScene("Level_2"));  // level 1 plays in scene (1 mod 4) + 1
         nlohmann::json state;
         for (int i = 0; i < 60 * 400 && e.time().timeScale > 0.0f; ++i) e.Tick(kFrame);
-        engine::StateReport::Get().Collect(state);
+        engine::StateReport::Get(e).Collect(state);
 
         const data::GameResultData result = data::DataController::LoadGameResultData();
         EXPECT_TRUE(result.win);

@@ -19,7 +19,7 @@ protected:
     // A bullet from "Bullets" at `from`, woken and started, then given its damage, range and kind
     // and sent along +z at the gunner's speed.
     BulletController& Fire(const glm::vec3& from, int damage, float range, bool isTouch) {
-        engine::SceneObject* o = engine::Pools::Get().Spawn("Bullets", engine::Template{kBullet}, from);
+        engine::SceneObject* o = engine::Pools::Get(e_).Spawn("Bullets", engine::Template{kBullet}, from);
         e_.Tick(0.0f);  // runs its Start without a physics step
         auto* b = o->GetComponent<BulletController>();
         b->damage = damage;
@@ -28,8 +28,8 @@ protected:
         o->GetComponent<engine::Rigidbody>()->velocity = o->forward() * 75.0f;
         return *b;
     }
-    static bool Out(const BulletController& b) { return engine::Pools::Get().IsSpawned(&b.object()); }
-    static size_t Effects() { return engine::Pools::Get().SpawnedCount("FxPool"); }
+    bool Out(const BulletController& b) { return engine::Pools::Get(e_).IsSpawned(&b.object()); }
+    size_t Effects() { return engine::Pools::Get(e_).SpawnedCount("FxPool"); }
 };
 
 TEST_F(Projectiles, TouchBulletsDealHalfRoundedDownAndStillLeaveTheirEffect) {
@@ -42,7 +42,7 @@ TEST_F(Projectiles, TouchBulletsDealHalfRoundedDownAndStillLeaveTheirEffect) {
     float x = 0.0f;
     for (const Case& c : cases) {
         battle::ZombieController& z = Zombie({x, 0.0f, 6.0f}, 100.0f);
-        engine::Pools::Get().DespawnAll("FxPool");
+        engine::Pools::Get(e_).DespawnAll("FxPool");
         BulletController& b = Fire({x, 1.4f, 0.0f}, c.damage, 20.0f, c.isTouch);
         Run(0.2f);
         EXPECT_FLOAT_EQ(100.0f - z.hp, c.dealt) << "touch " << c.isTouch << ", damage " << c.damage;
@@ -91,7 +91,8 @@ TEST_F(Projectiles, ReusedBulletMeasuresFromWhereItWasTakenAndKeepsTheValuesItLa
     Run(0.5f);  // flies out of range and goes back to the pool
     ASSERT_FALSE(Out(first));
 
-    engine::SceneObject* again = engine::Pools::Get().Spawn("Bullets", engine::Template{kBullet}, {0.0f, 1.4f, 14.0f});
+    engine::SceneObject* again =
+        engine::Pools::Get(e_).Spawn("Bullets", engine::Template{kBullet}, {0.0f, 1.4f, 14.0f});
     ASSERT_EQ(again, &first.object());
     EXPECT_FALSE(first.isTouch) << "each reuse starts as a gunner's bullet";
     first.isTouch = true;
@@ -114,8 +115,8 @@ TEST_F(Projectiles, FastBulletNeverPassesThroughAZombie) {
             BulletController& b = Fire({0.0f, 1.4f, 0.0f}, 10, 30.0f, false);
             Run(0.3f);
             if (z.hp != 90.0f || Out(b)) ++misses;
-            engine::Pools::Get().DespawnAll("Zombies");
-            engine::Pools::Get().DespawnAll("FxPool");
+            engine::Pools::Get(e_).DespawnAll("Zombies");
+            engine::Pools::Get(e_).DespawnAll("FxPool");
         }
     }
     EXPECT_EQ(misses, 0);
@@ -127,26 +128,26 @@ TEST_F(Projectiles, HitEffectGoesBackToItsPoolHalfASecondLater) {
     e_.Tick(0.02f);
     e_.Tick(0.02f);
     ASSERT_EQ(Effects(), 1u);
-    engine::SceneObject* fx = engine::Pools::Get().Spawned("FxPool").front();
+    engine::SceneObject* fx = engine::Pools::Get(e_).Spawned("FxPool").front();
     Run(0.45f);
-    EXPECT_TRUE(engine::Pools::Get().IsSpawned(fx));
+    EXPECT_TRUE(engine::Pools::Get(e_).IsSpawned(fx));
     Run(0.1f);
-    EXPECT_FALSE(engine::Pools::Get().IsSpawned(fx));
+    EXPECT_FALSE(engine::Pools::Get(e_).IsSpawned(fx));
 }
 
 // Put away early and taken out again for a new hit, an effect keeps its full half second: the
 // return queued for its first life must not cut the second one short.
 TEST_F(Projectiles, AHitEffectReusedEarlyLivesItsWholeNewLife) {
     const engine::Template hitFx{"Prefabs/Fx/HitFx"};
-    engine::SceneObject* fx = engine::Pools::Get().Spawn("FxPool", hitFx, glm::vec3(0.0f));
+    engine::SceneObject* fx = engine::Pools::Get(e_).Spawn("FxPool", hitFx, glm::vec3(0.0f));
     ASSERT_NE(fx, nullptr);
     Run(0.3f);
-    engine::Pools::Get().Despawn("FxPool", fx);
-    ASSERT_EQ(engine::Pools::Get().Spawn("FxPool", hitFx, glm::vec3(0.0f)), fx);
+    engine::Pools::Get(e_).Despawn("FxPool", fx);
+    ASSERT_EQ(engine::Pools::Get(e_).Spawn("FxPool", hitFx, glm::vec3(0.0f)), fx);
     Run(0.3f);  // past the first life's end
-    EXPECT_TRUE(engine::Pools::Get().IsSpawned(fx));
+    EXPECT_TRUE(engine::Pools::Get(e_).IsSpawned(fx));
     Run(0.25f);
-    EXPECT_FALSE(engine::Pools::Get().IsSpawned(fx));
+    EXPECT_FALSE(engine::Pools::Get(e_).IsSpawned(fx));
 }
 
 }  // namespace

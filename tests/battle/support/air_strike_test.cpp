@@ -25,7 +25,7 @@ protected:
 
     RocketController& Rocket(const glm::vec3& at) {
         engine::SceneObject* r =
-            engine::Pools::Get().Spawn("Bullets", engine::Template{std::string(scenes::kRocketTemplate)}, at);
+            engine::Pools::Get(e_).Spawn("Bullets", engine::Template{std::string(scenes::kRocketTemplate)}, at);
         return *r->GetComponent<RocketController>();
     }
 };
@@ -45,7 +45,7 @@ TEST_F(AirStrikeTest, AStrikeFromMinusTwentyReleasesSixteenRocketsAcrossTheBand)
     plane.SetEnabled(false);
     EXPECT_EQ(Out("Bullets"), 16u);
     EXPECT_NEAR(plane.object().position().z, -20.0f + 62.5f, 1e-3f);
-    for (engine::SceneObject* r : engine::Pools::Get().Spawned("Bullets")) {
+    for (engine::SceneObject* r : engine::Pools::Get(e_).Spawned("Bullets")) {
         EXPECT_LE(std::abs(r->position().x), plane.rangeX);
         EXPECT_TRUE(r->CompareTag("Rocket"));
     }
@@ -58,7 +58,7 @@ TEST_F(AirStrikeTest, WithNoBandEveryRocketFallsAtXZero) {
     plane.SetEnabled(true);
     Run(1.0f);
     plane.SetEnabled(false);
-    const auto rockets = engine::Pools::Get().Spawned("Bullets");
+    const auto rockets = engine::Pools::Get(e_).Spawned("Bullets");
     ASSERT_EQ(rockets.size(), 4u);
     for (engine::SceneObject* r : rockets) EXPECT_EQ(r->position().x, 0.0f);
 }
@@ -97,7 +97,7 @@ TEST_F(AirStrikeTest, ARocketExplodesSilentlyOnTheGroundAndGoesBackWholeASecondL
     EXPECT_FALSE(source_->isPlaying());
 
     Run(1.05f);
-    EXPECT_FALSE(engine::Pools::Get().IsSpawned(&rocket.object()));
+    EXPECT_FALSE(engine::Pools::Get(e_).IsSpawned(&rocket.object()));
     EXPECT_FALSE(exploding());
     EXPECT_TRUE(whole());
     EXPECT_FLOAT_EQ(below.hp, 900.0f);

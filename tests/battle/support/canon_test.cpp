@@ -32,7 +32,7 @@ protected:
 
     CanonBulletController& Shell(const glm::vec3& at) {
         engine::SceneObject* s =
-            engine::Pools::Get().Spawn("Bullets", engine::Template{std::string(scenes::kCanonBulletTemplate)}, at);
+            engine::Pools::Get(e_).Spawn("Bullets", engine::Template{std::string(scenes::kCanonBulletTemplate)}, at);
         return *s->GetComponent<CanonBulletController>();
     }
 
@@ -90,7 +90,7 @@ TEST_F(CanonTest, LobsAtFortyFiveDegreesTowardTheTargetForItsHorizontalDistance)
     Zombie({13.2f, 0, 17.6f}, 1000);
     e_.Tick(kFrame);
     ASSERT_EQ(Out("Bullets"), 1u);
-    engine::SceneObject* shell = engine::Pools::Get().Spawned("Bullets").front();
+    engine::SceneObject* shell = engine::Pools::Get(e_).Spawned("Bullets").front();
     const float c = 9.899495f;
     const glm::vec3 v = shell->GetComponent<engine::Rigidbody>()->velocity;
     EXPECT_NEAR(v.x, c * 13.2f / 22.0f, 1e-4f);
@@ -124,7 +124,7 @@ TEST_F(CanonTest, TheFlashStandsAboveTheCannonInWorldAxesAndGoesBackAfterHalfASe
     CanonController& canon = Canon({3, 0, 4});
     Zombie({28, 0, 4}, 1000);  // the cannon turns a quarter round to face it
     e_.Tick(kFrame);
-    const auto flashes = engine::Pools::Get().Spawned("FxPool");
+    const auto flashes = engine::Pools::Get(e_).Spawned("FxPool");
     ASSERT_EQ(flashes.size(), 1u);
     EXPECT_EQ(flashes.front()->position(), glm::vec3(3.0f, 1.25f, 3.0f));
     canon.SetEnabled(false);
@@ -172,12 +172,12 @@ TEST_F(CanonTest, AShellPassesZombiesExplodesOnTheGroundWithASoundAndGoesBackWho
     EXPECT_FALSE(BodyShown(shell));
 
     Run(0.5f);
-    EXPECT_TRUE(engine::Pools::Get().IsSpawned(&shell.object()));
+    EXPECT_TRUE(engine::Pools::Get(e_).IsSpawned(&shell.object()));
     EXPECT_NEAR(shell.object().position().y, hitHeight, 1e-4f);  // the blast stays where it hit
     EXPECT_FLOAT_EQ(inPath.hp, 1000.0f - static_cast<float>(shell.damage));
 
     Run(0.55f);
-    EXPECT_FALSE(engine::Pools::Get().IsSpawned(&shell.object()));
+    EXPECT_FALSE(engine::Pools::Get(e_).IsSpawned(&shell.object()));
     EXPECT_FALSE(Exploding(shell));
     EXPECT_TRUE(BodyShown(shell));
     // The next shell from the pool is this one, at rest and under gravity again.
@@ -192,7 +192,7 @@ TEST_F(CanonTest, AShellTakenBackInTheMiddleOfItsBlastComesOutWhole) {
     CanonBulletController& shell = Shell({0, 1, 0});
     for (int i = 0; i < 60 && !Exploding(shell); ++i) e_.Tick(kFrame);
     ASSERT_TRUE(Exploding(shell));
-    engine::Pools::Get().Despawn("Bullets", &shell.object());
+    engine::Pools::Get(e_).Despawn("Bullets", &shell.object());
     CanonBulletController& again = Shell({0, 10, 0});
     ASSERT_EQ(&again, &shell);
     EXPECT_TRUE(BodyShown(again));

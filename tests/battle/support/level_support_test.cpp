@@ -29,10 +29,10 @@ class LevelSupportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-support", database_, folder_));
-        if (!data::Content::Global().loaded) {
+        if (!data::Content::Get(e_).loaded) {
             std::string error;
-            ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, data::Content::Global(), error)) << error;
-            data::Content::Global().loaded = true;
+            ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, data::Content::Get(e_), error)) << error;
+            data::Content::Get(e_).loaded = true;
         }
         screens::RegisterGameSounds(e_);
         scenes::RegisterLevelScenes(e_);
@@ -51,9 +51,9 @@ protected:
         e_.ForEachObject([&](const engine::SceneObject& o) { n += o.CompareTag(tag) ? 1 : 0; });
         return n;
     }
-    int Out(std::string_view tag) const {
+    int Out(std::string_view tag) {
         int n = 0;
-        for (engine::SceneObject* o : engine::Pools::Get().Spawned("Bullets")) n += o->CompareTag(tag) ? 1 : 0;
+        for (engine::SceneObject* o : engine::Pools::Get(e_).Spawned("Bullets")) n += o->CompareTag(tag) ? 1 : 0;
         return n;
     }
     bool AnyZombieHurt() const {
@@ -76,7 +76,7 @@ TEST_F(LevelSupportTest, ACannonPeriodHitsWalkingZombiesAndEveryShellComesBack) 
     EXPECT_GE(Instances("Canon Bullet"), 1);
     Run(4.0f);
     EXPECT_EQ(Out("Canon Bullet"), 0);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount("FxPool"), 0u);
+    EXPECT_EQ(engine::Pools::Get(e_).SpawnedCount("FxPool"), 0u);
     EXPECT_TRUE(AnyZombieHurt());
 }
 

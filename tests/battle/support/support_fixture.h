@@ -40,9 +40,9 @@ protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
-        engine::Pools::Get().Create("Bullets");
-        engine::Pools::Get().Create("FxPool");
-        scenes::RegisterSupportTemplates();
+        engine::Pools::Get(e_).Create("Bullets");
+        engine::Pools::Get(e_).Create("FxPool");
+        scenes::RegisterSupportTemplates(e_);
 
         engine::SceneObject& hudObject = e_.CreateObject("Hud");
         FakeHud& hud = hudObject.AddComponent<FakeHud>();
@@ -78,7 +78,7 @@ protected:
         for (int i = 0; i < frames; ++i) e_.Tick(kFrame);
     }
 
-    size_t Out(std::string_view pool) const { return engine::Pools::Get().SpawnedCount(pool); }
+    size_t Out(std::string_view pool) { return engine::Pools::Get(e_).SpawnedCount(pool); }
 
     engine::Engine e_{7};
     engine::AudioSource* source_ = nullptr;

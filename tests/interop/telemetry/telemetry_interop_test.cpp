@@ -141,9 +141,9 @@ TEST_F(TelemetryInterop, ServerConfigAndForceCloseAct) {
                 {{"remoteConfigData", json::object()}, {"mapKeyValue", {{"coinUpdateLevelBase", 1.5}}}}}}}})["ok"],
         true);
     ASSERT_EQ(server_->Control({{"action", "send_config"}})["ok"], true);
-    ASSERT_TRUE(RunUntil([&] { return !telemetry::LogConfig::LogLevel; }));
+    ASSERT_TRUE(RunUntil([&] { return !telemetry::LogConfig::Current().LogLevel; }));
     ASSERT_TRUE(RunUntil([&] { return telemetry::RemoteConfigManager::Config().coinUpdateLevelBase == 1.5f; }));
-    EXPECT_TRUE(telemetry::LogConfig::LogAds);
+    EXPECT_TRUE(telemetry::LogConfig::Current().LogAds);
 
     ASSERT_EQ(server_->Control({{"action", "force_close"}})["ok"], true);
     ASSERT_TRUE(RunUntil([&] { return engine_.quitRequested(); }));

@@ -140,6 +140,38 @@ TEST(Handles, RefAnswersGoneAfterDestroyEvenWhenTheSlotIsReused) {
     EXPECT_FALSE(ref);
 }
 
+// A handle asks the engine that made its object, not the running (newest) one: a second engine
+// alive beside it changes nothing, its own slots with the same index answer for themselves, and a
+// handle that outlives its engine answers gone.
+TEST(Handles, RefResolvesThroughTheEngineThatMadeItWhileAnotherRuns) {
+    Engine game;
+    SceneObject& a = game.CreateObject("a");
+    engine::ObjectRef ref(a);
+    engine::ObjectRef outlived;
+    {
+        Engine workshop;
+        ASSERT_EQ(&Engine::Current(), &workshop);
+        SceneObject& other = workshop.CreateObject("other");
+        ASSERT_EQ(other.id().index, a.id().index);
+        EXPECT_EQ(ref.get(), &a);
+        EXPECT_EQ(ref.engine(), &game);
+        engine::ObjectRef otherRef(other);
+        game.Destroy(&a);
+        game.Tick(kFrame);
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(otherRef.get(), &other);
+        outlived = otherRef;
+    }
+    // Its engine gone (and its number free for the next), a handle answers gone.
+    EXPECT_FALSE(outlived);
+    EXPECT_EQ(outlived.engine(), nullptr);
+    Engine later;
+    later.CreateObject("again");
+    EXPECT_FALSE(outlived);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(engine::ObjectRef().engine(), nullptr);
+}
+
 TEST(Find, TagsAreFoundAmongActiveObjectsInCreationOrder) {
     Engine e;
     SceneObject& a = e.CreateObject("a");

@@ -29,12 +29,12 @@ TEST(Pools, DespawnedObjectsAreReusedAndGetTheirEnableCallbacksAgain) {
     Engine e;
     static std::vector<std::string> log;
     log.clear();
-    engine::Templates::Get().Register("Prefabs/Test/Rec", [](Engine& en) -> SceneObject& {
+    engine::Templates::Get(e).Register("Prefabs/Test/Rec", [](Engine& en) -> SceneObject& {
         SceneObject& o = en.CreateObject("rec");
         o.AddComponent<Recorder>(&log, "r");
         return o;
     });
-    Pools& pools = Pools::Get();
+    Pools& pools = Pools::Get(e);
     pools.Create("Test");
     EXPECT_TRUE(pools.Exists("Test"));
     EXPECT_FALSE(pools.Exists("Other"));
@@ -51,12 +51,12 @@ TEST(Pools, DespawnedObjectsAreReusedAndGetTheirEnableCallbacksAgain) {
 
 TEST(Pools, DespawningEndsTheObjectsRoutines) {
     Engine e;
-    engine::Templates::Get().Register("Prefabs/Test/Looper", [](Engine& en) -> SceneObject& {
+    engine::Templates::Get(e).Register("Prefabs/Test/Looper", [](Engine& en) -> SceneObject& {
         SceneObject& o = en.CreateObject("looper");
         o.AddComponent<Looper>();
         return o;
     });
-    Pools& pools = Pools::Get();
+    Pools& pools = Pools::Get(e);
     pools.Create("Loop");
     SceneObject* o = pools.Spawn("Loop", {"Prefabs/Test/Looper"}, {});
     e.Tick(kFrame);
@@ -70,7 +70,7 @@ TEST(Pools, DespawningEndsTheObjectsRoutines) {
 
 TEST(Input, TapPressesInTheNextFrameAndReleasesInTheOneAfter) {
     Engine e;
-    engine::Input& in = engine::Input::Get();
+    engine::Input& in = engine::Input::Get(e);
     in.QueueTap({10, 20});
     EXPECT_FALSE(in.GetMouseButtonDown());
     e.Tick(kFrame);
@@ -89,7 +89,7 @@ TEST(Input, TapPressesInTheNextFrameAndReleasesInTheOneAfter) {
 
 TEST(Input, SwipeMovesOneTouchOverTheGivenFrames) {
     Engine e;
-    engine::Input& in = engine::Input::Get();
+    engine::Input& in = engine::Input::Get(e);
     in.QueueSwipe({0, 0}, {100, 0}, 4);
     e.Tick(kFrame);
     EXPECT_EQ(in.GetTouch(0).phase, engine::TouchPhase::Began);
@@ -104,12 +104,12 @@ TEST(Input, SwipeMovesOneTouchOverTheGivenFrames) {
 
 TEST(Pools, APooledObjectOutlivesTheParentItWasSpawnedUnder) {
     Engine e;
-    engine::Templates::Get().Register("Prefabs/Test/Part", [](Engine& en) -> SceneObject& {
+    engine::Templates::Get(e).Register("Prefabs/Test/Part", [](Engine& en) -> SceneObject& {
         SceneObject& o = en.CreateObject("part");
         en.CreateObject("child", &o);
         return o;
     });
-    Pools& pools = Pools::Get();
+    Pools& pools = Pools::Get(e);
     pools.Create("Parts");
     SceneObject& owner = e.CreateObject("owner");
     SceneObject* under = pools.Spawn("Parts", {"Prefabs/Test/Part"}, {}, glm::quat(1, 0, 0, 0), &owner);
@@ -134,8 +134,8 @@ TEST(Pools, APooledObjectOutlivesTheParentItWasSpawnedUnder) {
 TEST(Pools, ReuseTakesTheOldestGivenBackPerTemplateAsASortedSetWould) {
     Engine e;
     for (const char* path : {"Prefabs/Test/A", "Prefabs/Test/B"})
-        engine::Templates::Get().Register(path, [](Engine& en) -> SceneObject& { return en.CreateObject("x"); });
-    Pools& pools = Pools::Get();
+        engine::Templates::Get(e).Register(path, [](Engine& en) -> SceneObject& { return en.CreateObject("x"); });
+    Pools& pools = Pools::Get(e);
     pools.Create("Mixed");
     const engine::Template a{"Prefabs/Test/A"}, b{"Prefabs/Test/B"};
     std::vector<SceneObject*> made;  // by creation
@@ -174,9 +174,9 @@ TEST(Pools, ReuseTakesTheOldestGivenBackPerTemplateAsASortedSetWould) {
 
 TEST(Pools, GivingBackToAnotherPoolOrTwiceChangesNothing) {
     Engine e;
-    engine::Templates::Get().Register("Prefabs/Test/C",
-                                      [](Engine& en) -> SceneObject& { return en.CreateObject("c"); });
-    Pools& pools = Pools::Get();
+    engine::Templates::Get(e).Register("Prefabs/Test/C",
+                                       [](Engine& en) -> SceneObject& { return en.CreateObject("c"); });
+    Pools& pools = Pools::Get(e);
     pools.Create("One");
     pools.Create("Two");
     SceneObject* o = pools.Spawn("One", {"Prefabs/Test/C"}, {});

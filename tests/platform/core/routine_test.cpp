@@ -53,6 +53,22 @@ TEST_F(RoutineFixture, ScaledWaitResumesAfterOneSecondOfGameTime) {
 
 // Timed waits of different lengths, frame waits and a stopped one, all due in the same frame:
 // they resume in the order they were started, whatever they waited for.
+// A wait counts from its own engine's clock: an engine made later (its clock at zero) does not
+// shorten it, and one far ahead does not lengthen it.
+TEST(RoutineClock, AWaitCountsFromItsOwnEnginesClockWhileAnotherRuns) {
+    Engine game;
+    Waiter& w = game.CreateObject("w").AddComponent<Waiter>();
+    for (int i = 0; i < 120; ++i) game.Tick(kFrame);  // two seconds in
+    Engine other;
+    for (int i = 0; i < 600; ++i) other.Tick(kFrame);  // ten seconds in
+    w.StartRoutine(w.Scaled(1.0f));
+    const double startedAt = game.time().time;
+    for (int i = 0; i < 59; ++i) game.Tick(kFrame);
+    EXPECT_LT(w.resumedAt, 0.0) << "woke before its second was up";
+    for (int i = 0; i < 3 && w.resumedAt < 0.0; ++i) game.Tick(kFrame);
+    EXPECT_NEAR(w.resumedAt - startedAt, 1.0, 2.0 * kFrame);
+}
+
 TEST_F(RoutineFixture, RoutinesDueTogetherResumeInStartOrder) {
     std::vector<int> log;
     struct Logger : engine::Component {
@@ -150,12 +166,12 @@ TEST_F(RoutineFixture, ManyTimedWaitsEachWakeInTheirFirstDueFrameInStartOrder) {
     struct Sleeper : engine::Component {
         std::vector<Wake>* wakes = nullptr;
         Routine Nap(int id, float first, float second) {
-            Wake w{id, engine().time().frameCount, 0, engine::RoutineGameTime() + first};
+            Wake w{id, engine().time().frameCount, 0, engine().time().time + first};
             co_await engine::Seconds(first);
             w.frame = engine().time().frameCount;
             wakes->push_back(w);
             if (second < 0.0f) co_return;
-            w = {id, engine().time().frameCount, 0, engine::RoutineGameTime() + second};
+            w = {id, engine().time().frameCount, 0, engine().time().time + second};
             co_await engine::Seconds(second);
             w.frame = engine().time().frameCount;
             wakes->push_back(w);

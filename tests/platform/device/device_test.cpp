@@ -72,11 +72,11 @@ TEST(Device, LanguageComesFromTheMessagesLocaleFirst) {
     env.Set("LC_ALL", "de_DE.UTF-8");
     env.Set("LC_MESSAGES", "ja_JP.UTF-8");
     env.Set("LANG", "fr_FR.UTF-8");
-    EXPECT_EQ(Device::Detect(TempFolder().path).systemLanguage, "German");
+    EXPECT_EQ(Device::Detect(engine, TempFolder().path).systemLanguage, "German");
     env.Set("LC_ALL", "");
-    EXPECT_EQ(Device::Detect(TempFolder().path).systemLanguage, "Japanese");
+    EXPECT_EQ(Device::Detect(engine, TempFolder().path).systemLanguage, "Japanese");
     env.Set("LC_MESSAGES", nullptr);
-    EXPECT_EQ(Device::Detect(TempFolder().path).systemLanguage, "French");
+    EXPECT_EQ(Device::Detect(engine, TempFolder().path).systemLanguage, "French");
 }
 
 TEST(Device, TimeZoneOffsetIsTheWholeHourPartTowardZero) {
@@ -98,15 +98,15 @@ TEST(Device, DataFolderIsTheGivenOneElseTheXdgOne) {
     env.Set("XDG_DATA_HOME", (temp.path / "xdg").c_str());
     env.Set("HOME", (temp.path / "home").c_str());
 
-    Device given = Device::Detect(temp.path / "given" / "nested");
+    Device given = Device::Detect(engine, temp.path / "given" / "nested");
     EXPECT_TRUE(fs::is_directory(temp.path / "given" / "nested"));
     EXPECT_EQ(given.dataFolder, temp.path / "given" / "nested");
 
-    EXPECT_EQ(Device::Detect().dataFolder, temp.path / "xdg" / "roadhold");
+    EXPECT_EQ(Device::Detect(engine).dataFolder, temp.path / "xdg" / "roadhold");
     EXPECT_TRUE(fs::is_directory(temp.path / "xdg" / "roadhold"));
 
     env.Set("XDG_DATA_HOME", "relative/ignored");
-    EXPECT_EQ(Device::Detect().dataFolder, temp.path / "home" / ".local" / "share" / "roadhold");
+    EXPECT_EQ(Device::Detect(engine).dataFolder, temp.path / "home" / ".local" / "share" / "roadhold");
 }
 
 TEST(Device, DataFolderThatCannotBeCreatedIsLoggedNotThrown) {
@@ -114,7 +114,7 @@ TEST(Device, DataFolderThatCannotBeCreatedIsLoggedNotThrown) {
     TempFolder temp;
     std::ofstream(temp.path / "file") << "x";
     engine::LogCapture log;
-    Device device = Device::Detect(temp.path / "file" / "data");
+    Device device = Device::Detect(engine, temp.path / "file" / "data");
     EXPECT_EQ(device.dataFolder, temp.path / "file" / "data");
     EXPECT_TRUE(log.Contains("cannot be created"));
 }
@@ -122,8 +122,8 @@ TEST(Device, DataFolderThatCannotBeCreatedIsLoggedNotThrown) {
 TEST(Device, FactsOfTheBuildAndTheMachine) {
     engine::Engine engine;  // the package id comes from its settings
     TempFolder temp;
-    engine::Settings::Get().Set("Device.packageId", "com.example.other");
-    Device device = Device::Detect(temp.path);
+    engine::Settings::Get(engine).Set("Device.packageId", "com.example.other");
+    Device device = Device::Detect(engine, temp.path);
     EXPECT_EQ(device.packageId, "com.example.other");
     EXPECT_EQ(device.appVersion, BUILD_VERSION);
     EXPECT_GT(device.systemMemoryMB, 0);

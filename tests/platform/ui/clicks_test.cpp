@@ -46,7 +46,7 @@ struct TwoButtonScene {
     // Canvas units from the centre to screen pixels of this 540x960 screen.
     static glm::vec2 Px(float x, float y) { return glm::vec2(540 + x, 960 + y) * 0.5f; }
     void Tap(glm::vec2 px) {
-        Input::Get().QueueTap(px);
+        Input::Get(e).QueueTap(px);
         e.Tick(kFrame);
         e.Tick(kFrame);
     }
@@ -125,15 +125,15 @@ TEST_F(TwoButtons, AHandlerMayStartATweenInTheMiddleOfTheFrame) {
     e.AddSystem<Later>();
     e.AddSystem<Latest>();
     RectTransform& rect = Part<RectTransform>(*back);
-    Part<Button>(*front).Bind("Test.Toast", [&] { Tweens::Get().MoveAnchoredY(rect, 50, {.duration = 0.1f}); });
+    Part<Button>(*front).Bind("Test.Toast", [&] { Tweens::Of(e).MoveAnchoredY(rect, 50, {.duration = 0.1f}); });
     Tap(Px(100, 0));
     for (int i = 0; i < 10; ++i) e.Tick(kFrame);
     EXPECT_FLOAT_EQ(rect.anchoredPosition().y, 50.0f);
 }
 
 TEST_F(TwoButtons, ReleasingElsewhereOrOnAHiddenButtonDoesNotClick) {
-    Input& input = Input::Get();
-    UiSystem& ui = UiSystem::Get();
+    Input& input = Input::Get(e);
+    UiSystem& ui = UiSystem::Of(e);
     input.Queue(Input::Action::Press, Px(100, 0));
     e.Tick(kFrame);
     EXPECT_TRUE(ui.PointerOverButton());
@@ -152,8 +152,8 @@ TEST_F(TwoButtons, ReleasingElsewhereOrOnAHiddenButtonDoesNotClick) {
 }
 
 TEST_F(TwoButtons, PointerOverButtonLastsFromPressThroughTheReleaseFrame) {
-    UiSystem& ui = UiSystem::Get();
-    Input& input = Input::Get();
+    UiSystem& ui = UiSystem::Of(e);
+    Input& input = Input::Get(e);
     input.Queue(Input::Action::Press, Px(100, 0));
     e.Tick(kFrame);
     EXPECT_TRUE(ui.PointerOverButton());
@@ -172,7 +172,7 @@ TEST_F(TwoButtons, PointerOverButtonLastsFromPressThroughTheReleaseFrame) {
 }
 
 TEST_F(TwoButtons, PressByNameClicksOnlyAClickableButton) {
-    UiSystem& ui = UiSystem::Get();
+    UiSystem& ui = UiSystem::Of(e);
     EXPECT_TRUE(ui.Press("Test.Front"));
     EXPECT_EQ(clicks, std::vector<std::string>{"front"});
     EXPECT_FALSE(ui.Press("Test.Nothing"));
@@ -189,11 +189,11 @@ TEST_F(TwoButtons, ABoundComponentIsCalledUntilItIsDestroyed) {
     Button& b = Part<Button>(*back);
     b.Bind("UIHomeManager.PressButtonPlay", *home, &Home::PressButtonPlay);
     EXPECT_EQ(b.handlerName(), "UIHomeManager.PressButtonPlay");
-    EXPECT_TRUE(UiSystem::Get().Press("UIHomeManager.PressButtonPlay"));
+    EXPECT_TRUE(UiSystem::Of(e).Press("UIHomeManager.PressButtonPlay"));
     EXPECT_EQ(home->plays, 1);
 
     e.Destroy(&home->object());
     e.Tick(kFrame);
-    EXPECT_FALSE(UiSystem::Get().Press("UIHomeManager.PressButtonPlay"));
+    EXPECT_FALSE(UiSystem::Of(e).Press("UIHomeManager.PressButtonPlay"));
     EXPECT_TRUE(log.Contains("UIHomeManager.PressButtonPlay"));
 }

@@ -36,7 +36,7 @@ struct Notice : testing::Test {
     float y() const { return rect->anchoredPosition().y; }
     // The toast's own tweens: rise and fade after a 1 s wait in unscaled time.
     void Show(int* completed = nullptr) {
-        Tweens& tweens = Tweens::Get();
+        Tweens& tweens = Tweens::Of(e);
         tweens.MoveAnchoredY(*rect, -54, {.duration = 0.36f, .delay = 1.0f, .ease = Ease::OutQuad, .unscaled = true});
         tweens.Fade(
             *rect, 0,
@@ -86,13 +86,13 @@ TEST_F(Notice, AnUnscaledTweenWaitsItsDelayThenRunsWhileTimeIsStopped) {
     EXPECT_FLOAT_EQ(background->alpha(), 0.0f);
     EXPECT_FLOAT_EQ(label->alpha(), 0.0f);
     EXPECT_EQ(completed, 1);
-    EXPECT_FALSE(Tweens::Get().IsTweening(*rect));
+    EXPECT_FALSE(Tweens::Of(e).IsTweening(*rect));
     EXPECT_TRUE(toast->activeSelf());
 }
 
 TEST_F(Notice, AScaledTweenStandsStillWhileTimeIsStopped) {
     e.SetTimeScale(0.0f);
-    Tweens::Get().MoveAnchoredY(*rect, 0, {.duration = 0.5f});
+    Tweens::Of(e).MoveAnchoredY(*rect, 0, {.duration = 0.5f});
     Run(2.0f);
     EXPECT_FLOAT_EQ(y(), -116.0f);
     e.SetTimeScale(1.0f);
@@ -105,11 +105,11 @@ TEST_F(Notice, CancellingStopsEveryTweenOfTheRectangleWithoutCallbacks) {
     Show(&completed);
     SceneObject& other = ui::MakePanel(e, *toast->parent(), "other");
     RectTransform& otherRect = Part<RectTransform>(other);
-    Tweens::Get().MoveAnchoredY(otherRect, 300, {.duration = 1.0f});
+    Tweens::Of(e).MoveAnchoredY(otherRect, 300, {.duration = 1.0f});
     Run(1.2f);
     float stoppedAt = y();
     EXPECT_GT(stoppedAt, -116.0f);
-    EXPECT_EQ(Tweens::Get().Cancel(*rect), 2);
+    EXPECT_EQ(Tweens::Of(e).Cancel(*rect), 2);
     Run(1.0f);
     EXPECT_FLOAT_EQ(y(), stoppedAt);
     EXPECT_EQ(completed, 0);
@@ -120,7 +120,7 @@ TEST_F(Notice, ANewNoticeRestartsFromItsOwnWait) {
     Show();
     Run(0.5f);
     // What showing a second notice does: cancel, reset colour and position, tween again.
-    Tweens::Get().Cancel(*rect);
+    Tweens::Of(e).Cancel(*rect);
     background->SetAlpha(1.0f);
     label->SetAlpha(1.0f);
     rect->SetAnchoredY(-116);
@@ -135,7 +135,7 @@ TEST_F(Notice, ANewNoticeRestartsFromItsOwnWait) {
 
 TEST_F(Notice, FadingARectangleWithAGroupFadesTheGroupOnly) {
     CanvasGroup& group = toast->AddComponent<CanvasGroup>();
-    Tweens::Get().Fade(*rect, 0.2f, {.duration = 0.1f});
+    Tweens::Of(e).Fade(*rect, 0.2f, {.duration = 0.1f});
     Run(0.2f);
     EXPECT_FLOAT_EQ(group.alpha, 0.2f);
     EXPECT_FLOAT_EQ(label->alpha(), 1.0f);
@@ -143,8 +143,8 @@ TEST_F(Notice, FadingARectangleWithAGroupFadesTheGroupOnly) {
 }
 
 TEST_F(Notice, ATweenOfADestroyedRectangleIsDropped) {
-    Tweens::Get().MoveAnchoredY(*rect, 0, {.duration = 1.0f});
+    Tweens::Of(e).MoveAnchoredY(*rect, 0, {.duration = 1.0f});
     e.Destroy(toast);
     Run(0.1f);
-    EXPECT_EQ(Tweens::Get().running(), 0u);
+    EXPECT_EQ(Tweens::Of(e).running(), 0u);
 }

@@ -65,11 +65,11 @@ TEST(Widgets, FillAndSliderValuesStayInRange) {
 
 TEST(SpriteLibrary, UnknownNamesDrawAsAPlainRoundedRectangle) {
     engine::Engine engine;  // a fresh engine has no sprites
-    SpriteLibrary::Get().Register("iLock", {.shape = SpriteShape::Glyph, .fill = {0, 0, 0, 0.6f}, .glyph = "L"});
-    EXPECT_TRUE(SpriteLibrary::Get().Has("iLock"));
-    EXPECT_EQ(SpriteLibrary::Get().Find("iLock").glyph, "L");
-    SpriteDesc unknown = SpriteLibrary::Get().Find("iNeverRegistered");
-    EXPECT_FALSE(SpriteLibrary::Get().Has("iNeverRegistered"));
+    SpriteLibrary::Get(engine).Register("iLock", {.shape = SpriteShape::Glyph, .fill = {0, 0, 0, 0.6f}, .glyph = "L"});
+    EXPECT_TRUE(SpriteLibrary::Get(engine).Has("iLock"));
+    EXPECT_EQ(SpriteLibrary::Get(engine).Find("iLock").glyph, "L");
+    SpriteDesc unknown = SpriteLibrary::Get(engine).Find("iNeverRegistered");
+    EXPECT_FALSE(SpriteLibrary::Get(engine).Has("iNeverRegistered"));
     EXPECT_EQ(unknown.shape, SpriteShape::RoundedRect);
     EXPECT_EQ(unknown.fill, glm::vec4(1.0f));
     EXPECT_TRUE(unknown.glyph.empty());

@@ -9,7 +9,7 @@ class DailyLogin : public HomeTest {
 protected:
     // The popup opened by hand, on the given day counted from the first start.
     void OpenOnDay(int day) {
-        engine::LocalClock::Get().Pin(kToday.AddDays(day).value());
+        engine::LocalClock::Get(engine_).Pin(kToday.AddDays(day).value());
         if (!entered_) EnterHome();
         entered_ = true;
         Home().dailyLoginPanel->SetActive(true);
@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(DailyLogin, TheFirstDayPaysItsGoldOnceAndClosesThePopup) {
-    const int one = data::Content::Global().dailyGold.one;
+    const int one = data::Content::Get(engine_).dailyGold.one;
     OpenOnDay(0);
     EXPECT_EQ(TextOf(popup_->tGold), std::to_string(one));
     EXPECT_TRUE(Shown(popup_->bClaim));
@@ -44,7 +44,7 @@ TEST_F(DailyLogin, TheFirstDayPaysItsGoldOnceAndClosesThePopup) {
 TEST_F(DailyLogin, OnlyTheCurrentDayIsOffered) {
     OpenOnDay(3);
     EXPECT_EQ(popup_->day, 3);
-    EXPECT_EQ(TextOf(popup_->tGold), std::to_string(data::Content::Global().dailyGold.four));
+    EXPECT_EQ(TextOf(popup_->tGold), std::to_string(data::Content::Get(engine_).dailyGold.four));
     Press("UIDailyLogin.PressButtonClaim");
     const data::RewardData reward = data::DataController::LoadRewardData();
     EXPECT_EQ(reward.rewardReceived, (std::vector<bool>{false, false, false, true, false, false, false}));
@@ -72,7 +72,7 @@ TEST_F(DailyLogin, OutsideTheWeekNothingIsOfferedAndAClaimFails) {
 // The counter's text holds the new sum at once for everything that reads it; only the copy over
 // it counts up while the coins fly, and it hands back to the text on the exact sum.
 TEST_F(DailyLogin, ClaimedCoinsFlyToTheCounterWhichCountsUpToTheExactSum) {
-    const int seven = data::Content::Global().dailyGold.seven;
+    const int seven = data::Content::Get(engine_).dailyGold.seven;
     OpenOnDay(6);
     Press("UIDailyLogin.PressButtonClaim");
     const std::string sum = std::to_string(500 + seven);

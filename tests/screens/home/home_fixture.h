@@ -40,23 +40,23 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-home", database_, folder_));
-        engine::LocalClock::Get().Pin(kToday);
-        engine::Device::Get().reachableOverride = false;
-        data::DataController::login = true;
-        data::DataController::aminIdle2 = true;
+        engine::LocalClock::Get(engine_).Pin(kToday);
+        engine::Device::Get(engine_).reachableOverride = false;
+        data::DataController::Run().login = true;
+        data::DataController::Run().aminIdle2 = true;
         std::string error;
-        ASSERT_TRUE(data::LoadContent(data::DefaultContentFolder(), error)) << error;
+        ASSERT_TRUE(data::LoadContent(engine_, data::DefaultContentFolder(), error)) << error;
 
-        engine::Input::Get();
+        engine::Input::Get(engine_);
         engine::UiSystem::Of(engine_);
-        engine::Pools::Get();
+        engine::Pools::Get(engine_);
         engine_.RegisterScene("Boot", [](engine::Engine& e) {
-            const data::Content& content = data::Content::Global();
+            const data::Content& content = data::Content::Get(e);
             auto& guns = e.CreateObject("GunManager").AddComponent<data::GunManager>();
             guns.gunDatas = content.guns;
-            guns.gunModels = scenes::GunModelList(content.guns);
+            guns.gunModels = scenes::GunModelList(e, content.guns);
             e.CreateObject("CharacterManager").AddComponent<data::CharacterManager>().characterModels =
-                scenes::CharacterModelList(content.skinModels);
+                scenes::CharacterModelList(e, content.skinModels);
             e.CreateObject("IronSourceManager").AddComponent<ads::IronSourceManager>();
         });
         screens::RegisterShowcaseAnimator(engine_);
@@ -66,9 +66,9 @@ protected:
         engine_.LoadScene("Boot");
         engine_.Tick(kFrame);
 
-        std::vector<data::GunData> catalogue = data::Content::Global().guns;
+        std::vector<data::GunData> catalogue = data::Content::Get(engine_).guns;
         profile_ = data::ProfileDefaults::FirstProfile(
-            catalogue, static_cast<int>(data::Content::Global().skinModels.size()), "1.0.0");
+            catalogue, static_cast<int>(data::Content::Get(engine_).skinModels.size()), "1.0.0");
         reward_ = data::ProfileDefaults::FirstRewardData(kToday);
     }
 

@@ -17,7 +17,7 @@ TEST_F(HomeTest, LevelOneShowsTheHandOnPlayKeepsTheLocksAndNeverOpensTheDailyPop
     EXPECT_TRUE(Shown(home.iLockEquip));
     EXPECT_TRUE(Shown(home.iLockSkin));
     EXPECT_FALSE(Shown(home.dailyLoginPanel));
-    EXPECT_TRUE(data::DataController::login);
+    EXPECT_TRUE(data::DataController::Run().login);
     EXPECT_EQ(TextOf(home.tGold), "500");
     EXPECT_EQ(TextOf(home.tLevel), "Lv 1");
 
@@ -51,7 +51,7 @@ TEST_F(HomeTest, TheDailyPopupOpensOnTheFirstVisitOfTheRunOnly) {
     EnterHome();
     EXPECT_TRUE(Shown(Home().dailyLoginPanel));
     EXPECT_FALSE(Shown(Home().player));
-    EXPECT_FALSE(data::DataController::login);
+    EXPECT_FALSE(data::DataController::Run().login);
 
     engine_.LoadScene("MainHome");
     Run(2);
@@ -66,7 +66,7 @@ TEST_F(HomeTest, TheDailyPopupOpensOnlyWithinTheFirstWeekOrBeforeTheFirstStart) 
     };
     for (Case c : {Case{0, true}, Case{6, true}, Case{7, false}, Case{-3, true}}) {
         SCOPED_TRACE(c.daysSinceFirstStart);
-        data::DataController::login = true;
+        data::DataController::Run().login = true;
         profile_.level = 2;
         profile_.listGun[0].level = 2;
         reward_.fisrtLogin = kToday.Date().AddDays(-c.daysSinceFirstStart).value();
@@ -169,7 +169,7 @@ TEST_F(HomeTest, TheVideoOfferPaysAThousandGoldOnceTheVideoHasRewarded) {
     EXPECT_TRUE(Shown(Home().adsPanel));
     EXPECT_FALSE(Shown(Home().player));
 
-    engine::MediationSdk& sdk = engine::MediationSdk::Get();
+    engine::MediationSdk& sdk = engine::MediationSdk::Get(engine_);
     sdk.Configure({.rewarded = false});
     Press("UIHomeManager.PressButtonVideo");
     EXPECT_EQ(Toast(), "Ads is not available!");

@@ -154,7 +154,7 @@ TEST_F(SkinShop, OpensOnTheSkinInUseWithNeitherButton) {
     EXPECT_EQ(shop_->_currentSkinIndex, 2);
     EXPECT_FALSE(Shown(shop_->bBuy));
     EXPECT_FALSE(Shown(shop_->bUse));
-    EXPECT_EQ(ShowcaseSkin(), data::Content::Global().skinModels[2]);
+    EXPECT_EQ(ShowcaseSkin(), data::Content::Get(engine_).skinModels[2]);
 }
 
 TEST_F(SkinShop, PagingWrapsAndOffersUseForOwnedSkinsAndBuyForTheRest) {
@@ -165,21 +165,21 @@ TEST_F(SkinShop, PagingWrapsAndOffersUseForOwnedSkinsAndBuyForTheRest) {
     EXPECT_EQ(shop_->_currentSkinIndex, last);
     EXPECT_TRUE(Shown(shop_->bUse));
     EXPECT_FALSE(Shown(shop_->bBuy));
-    EXPECT_EQ(ShowcaseSkin(), data::Content::Global().skinModels.back());
+    EXPECT_EQ(ShowcaseSkin(), data::Content::Get(engine_).skinModels.back());
 
     Press("UISkin.PressButtonNext");
     Press("UISkin.PressButtonNext");
     EXPECT_EQ(shop_->_currentSkinIndex, 1);
     EXPECT_FALSE(Shown(shop_->bUse));
     EXPECT_TRUE(Shown(shop_->bBuy));
-    EXPECT_EQ(TextOf(shop_->tPrice), std::to_string(data::Content::Global().tables.skinPrices[1].price));
-    EXPECT_EQ(ShowcaseSkin(), data::Content::Global().skinModels[1]);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount(screens::HomePlayerControler::kCharacterPool), 1u)
+    EXPECT_EQ(TextOf(shop_->tPrice), std::to_string(data::Content::Get(engine_).tables.skinPrices[1].price));
+    EXPECT_EQ(ShowcaseSkin(), data::Content::Get(engine_).skinModels[1]);
+    EXPECT_EQ(engine::Pools::Get(engine_).SpawnedCount(screens::HomePlayerControler::kCharacterPool), 1u)
         << "the skin left behind goes back to its pool";
 }
 
 TEST_F(SkinShop, ABoughtSkinIsOwnedAtOnceButWornOnlyAfterUse) {
-    const int price = data::Content::Global().tables.skinPrices[1].price;
+    const int price = data::Content::Get(engine_).tables.skinPrices[1].price;
     profile_.gold = price + 10;
     Open();
     Press("UISkin.PressButtonNext");

@@ -27,18 +27,18 @@ TEST_F(Showcase, TwoEmptyModelsDressTheFirstGunAndTheFirstSkinOnTheShowcaseSkele
     EnterHome();
     screens::HomePlayerControler& c = Controler();
     ASSERT_TRUE(c._currentCharacter);
-    EXPECT_EQ(c._currentCharacter->name(), data::Content::Global().skinModels[3]);
+    EXPECT_EQ(c._currentCharacter->name(), data::Content::Get(engine_).skinModels[3]);
 
     c.ApplyRig(nullptr, nullptr);
     ASSERT_TRUE(c._currentGun);
     ASSERT_TRUE(c._currentCharacter);
-    EXPECT_EQ(c._currentGun->name(), data::Content::Global().guns[0].gunName);
-    EXPECT_EQ(c._currentCharacter->name(), data::Content::Global().skinModels[0]);
+    EXPECT_EQ(c._currentGun->name(), data::Content::Get(engine_).guns[0].gunName);
+    EXPECT_EQ(c._currentCharacter->name(), data::Content::Get(engine_).skinModels[0]);
     EXPECT_EQ(c._currentCharacter->parent(), c.initCharacterTrans.get());
     EXPECT_TRUE(BoundUnder(*c._currentGun, c.rootTrans.get()));
     EXPECT_TRUE(BoundUnder(*c._currentCharacter, c.rootTrans.get()));
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount(screens::HomePlayerControler::kGunPool), 1u);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount(screens::HomePlayerControler::kCharacterPool), 1u);
+    EXPECT_EQ(engine::Pools::Get(engine_).SpawnedCount(screens::HomePlayerControler::kGunPool), 1u);
+    EXPECT_EQ(engine::Pools::Get(engine_).SpawnedCount(screens::HomePlayerControler::kCharacterPool), 1u);
 }
 
 TEST_F(Showcase, OnlyAMostlyHorizontalSwipeTurnsIt) {
@@ -62,7 +62,7 @@ TEST_F(Showcase, OnlyAMostlyHorizontalSwipeTurnsIt) {
 TEST_F(Showcase, ASwipeAcrossTheScreenTurnsItByTouch) {
     EnterHome();
     const glm::quat before = Controler().object().localRotation();
-    engine::Input::Get().QueueSwipe({300, 900}, {700, 900}, 4);
+    engine::Input::Get(engine_).QueueSwipe({300, 900}, {700, 900}, 4);
     Run(8);
     const glm::quat turn = glm::inverse(before) * Controler().object().localRotation();
     // 400 pixels to the right over four moves of one frame each.

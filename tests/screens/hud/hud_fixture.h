@@ -37,9 +37,9 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(testsupport::OpenTempStore("roadhold-hud", database_, folder_));
-        if (!data::Content::Global().loaded) {
+        if (!data::Content::Get(e_).loaded) {
             std::string error;
-            ASSERT_TRUE(data::LoadContent(ROADHOLD_CONTENT_DIR, error)) << error;
+            ASSERT_TRUE(data::LoadContent(e_, ROADHOLD_CONTENT_DIR, error)) << error;
         }
         sdk_ = std::make_unique<engine::MediationSdk>(engine::MediationConfig{.seconds = 1.0f});
         engine::SceneObject& adsObject = e_.CreateObject("IronSourceManager");
@@ -62,7 +62,7 @@ protected:
     // The HUD as a level scene builds it, woken once the build closes.
     screens::UIInGameManager& BuildHud(bool withFlow = false) {
         e_.BeginBuild();
-        scenes::RegisterHudTemplates();
+        scenes::RegisterHudTemplates(e_);
         screens::RegisterGameSounds(e_);
         scenes::BuildBattleHud(e_);
         if (withFlow) BuildFlow();
@@ -108,7 +108,7 @@ protected:
     int ButtonSounds() { return engine::AudioSystem::Get(e_).nullMixer()->PlayCount("button"); }
 
     std::string Toast() const {
-        nlohmann::json t = screens::ToastManager::Report();
+        nlohmann::json t = screens::ToastManager::Report(e_);
         return t.is_null() ? std::string() : t["text"].get<std::string>();
     }
 

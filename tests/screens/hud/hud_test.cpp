@@ -129,18 +129,18 @@ TEST_F(HudTest, TapEffectsStayOutOfTheButtonBandAndLeaveAfterAShortWhile) {
     // The touch layer covers the 1080x1920 screen from its centre: local y = pixel y - 960.
     hud.spawnTouchFx({540.0f, 280.0f, 0.0f});
     EXPECT_FLOAT_EQ(hud.anchoredPos.y, -680.0f);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount("TouchFx"), 0u);
+    EXPECT_EQ(engine::Pools::Get(e_).SpawnedCount("TouchFx"), 0u);
 
     hud.spawnTouchFx({700.0f, 280.1f, 5.0f});
-    auto spawned = engine::Pools::Get().Spawned("TouchFx");
+    auto spawned = engine::Pools::Get(e_).Spawned("TouchFx");
     ASSERT_EQ(spawned.size(), 1u);
     EXPECT_NEAR(spawned[0]->localPosition().x, 160.0f, 1e-3f);
     EXPECT_NEAR(spawned[0]->localPosition().y, -679.9f, 1e-3f);
     EXPECT_EQ(spawned[0]->parent(), &hud.touchPool->object());
     Run(0.1f);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount("TouchFx"), 1u);
+    EXPECT_EQ(engine::Pools::Get(e_).SpawnedCount("TouchFx"), 1u);
     Run(0.1f);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount("TouchFx"), 0u);
+    EXPECT_EQ(engine::Pools::Get(e_).SpawnedCount("TouchFx"), 0u);
 }
 
 TEST_F(HudTest, TapEffectsWaitForGameTimeWhilePaused) {
@@ -149,10 +149,10 @@ TEST_F(HudTest, TapEffectsWaitForGameTimeWhilePaused) {
     e_.SetTimeScale(0.0f);
     hud.spawnTouchFx({540.0f, 1200.0f, 0.0f});
     Run(1.0f);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount("TouchFx"), 1u);
+    EXPECT_EQ(engine::Pools::Get(e_).SpawnedCount("TouchFx"), 1u);
     e_.SetTimeScale(1.0f);
     Run(0.25f);
-    EXPECT_EQ(engine::Pools::Get().SpawnedCount("TouchFx"), 0u);
+    EXPECT_EQ(engine::Pools::Get(e_).SpawnedCount("TouchFx"), 0u);
 }
 
 TEST_F(HudTest, ASecondCannonPressRunsItsOwnRoutineButNoSecondPeriod) {

@@ -12,8 +12,8 @@ protected:
         BuildHud();
         Run(kFrame);
     }
-    float Alpha() const { return screens::ToastManager::Report()["alpha"].get<float>(); }
-    float Y() const { return screens::ToastManager::Report()["y"].get<float>(); }
+    float Alpha() const { return screens::ToastManager::Report(e_)["alpha"].get<float>(); }
+    float Y() const { return screens::ToastManager::Report(e_)["y"].get<float>(); }
     // Where the layout placed the notice, and where it ends its rise.
     float start = 0.0f, end = 0.0f;
     void ReadLayout() {

@@ -174,7 +174,6 @@ TEST(Layout, AReloadOfABadLayoutKeepsTheLastGoodOne) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("roadhold-layout-reload-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    screens::SetLayoutFolder(folder);
     const char* good = R"({"widgets": [{"name": "Box", "component": "Panel", "children": [
         {"name": "bGo", "sprite": "b", "label": "GO", "button": "Panel.PressButtonGo"}]}]})";
     const struct {
@@ -190,8 +189,10 @@ TEST(Layout, AReloadOfABadLayoutKeepsTheLastGoodOne) {
         SCOPED_TRACE(edit.name);
         std::ofstream(folder / "screen.json") << good;
         engine::LogCapture log;
+        // One engine, as the window's: it rebuilds the screen by loading the scene again.
+        engine::Engine e;
+        screens::SetLayoutFolder(e, folder);
         auto build = [&]() {
-            engine::Engine e;
             e.BeginBuild();
             engine::SceneObject& canvas = engine::ui::MakeCanvas(e);
             engine::ui::LayoutBindings bindings;
@@ -211,7 +212,6 @@ TEST(Layout, AReloadOfABadLayoutKeepsTheLastGoodOne) {
         EXPECT_TRUE(log.Contains("screen.json")) << edit.name;
         EXPECT_TRUE(log.Contains("(screen.json refused; the last good layout stays)"));
     }
-    screens::SetLayoutFolder({});
     std::filesystem::remove_all(folder);
 }
 

@@ -15,7 +15,6 @@ class Animator;
 
 class AnimationSystem : public System {
 public:
-    static AnimationSystem& Get();  // of the running engine (added on first use)
     static AnimationSystem& Get(Engine& engine);
 
     // Each in constant time: a removed animator leaves a hole, closed on the next frame.

@@ -17,7 +17,6 @@ class ParticleEffect;
 
 class ParticleSimulation : public System {
 public:
-    static ParticleSimulation& Get();  // of the running engine (added on first use)
     static ParticleSimulation& Get(Engine& engine);
 
     ~ParticleSimulation() override;
