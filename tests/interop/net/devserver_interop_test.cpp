@@ -190,6 +190,8 @@ TEST_F(DevServerInterop, ReconnectsAfterTheServerRestartsAndSendsTheUpdatedQuery
     client.Open();
     ASSERT_TRUE(PumpUntil([&] { return ids.size() == 1; }));
     const std::uint16_t port = server_->Port();
+    // The server answers before it writes its record; a kill in between would lose the record.
+    ASSERT_TRUE(PumpUntil([&] { return RecordsOfKind("connect").size() == 1; }));
 
     server_->Kill();
     ASSERT_TRUE(PumpUntil([&] { return CountLifecycle("disconnect") == 1; }));
