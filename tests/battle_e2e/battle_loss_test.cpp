@@ -6,33 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/store/database.h"
-#include "platform/store/save_store.h"
+#include "profile_edit.h"
 #include "roadhold_run.h"
 
 namespace {
 
+using e2e::EditProfile;
 using nlohmann::json;
 
 const json& Ui(const json& state, const std::string& field) {
     return state["ui"][field];
-}
-
-// Changes the stored profile of `dataDir` in place; false (with a test failure) when it cannot.
-bool EditProfile(const std::string& dataDir, const std::function<void(json&)>& edit) {
-    engine::Database db;
-    engine::Status opened = db.Open(dataDir);
-    EXPECT_TRUE(opened.ok) << opened.error;
-    if (!opened.ok) return false;
-    engine::SaveStore saves(db);
-    engine::LoadResult profile = saves.Load("key_user_data");
-    EXPECT_TRUE(profile.status.ok) << profile.status.error;
-    if (!profile.status.ok) return false;
-    edit(profile.value);
-    engine::Status stored = saves.Store("key_user_data", profile.value);
-    EXPECT_TRUE(stored.ok) << stored.error;
-    db.Close();
-    return stored.ok;
 }
 
 }  // namespace

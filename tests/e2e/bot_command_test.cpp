@@ -8,12 +8,12 @@
 #include <iterator>
 #include <string>
 
-#include "platform/store/database.h"
-#include "platform/store/save_store.h"
+#include "profile_edit.h"
 #include "roadhold_run.h"
 
 namespace {
 
+using e2e::EditProfile;
 using nlohmann::json;
 
 struct Output {
@@ -36,22 +36,6 @@ Output RunCommand(const std::string& args) {
 std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-bool EditProfile(const std::string& dataDir, const std::function<void(json&)>& edit) {
-    engine::Database db;
-    engine::Status opened = db.Open(dataDir);
-    EXPECT_TRUE(opened.ok) << opened.error;
-    if (!opened.ok) return false;
-    engine::SaveStore saves(db);
-    engine::LoadResult profile = saves.Load("key_user_data");
-    EXPECT_TRUE(profile.status.ok) << profile.status.error;
-    if (!profile.status.ok) return false;
-    edit(profile.value);
-    engine::Status stored = saves.Store("key_user_data", profile.value);
-    EXPECT_TRUE(stored.ok) << stored.error;
-    db.Close();
-    return stored.ok;
 }
 
 }  // namespace
