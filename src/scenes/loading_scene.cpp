@@ -1,5 +1,6 @@
 #include "scenes/loading_scene.h"
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -7,12 +8,14 @@
 #include "data/content.h"
 #include "data/gun_manager.h"
 #include "data/load_scene_manager.h"
+#include "platform/audio/clip_library.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite_library.h"
+#include "scenes/home_scene.h"
 #include "scenes/models.h"
 #include "screens/screen_layouts.h"
 #include "screens/ui_load_scene.h"
@@ -94,7 +97,13 @@ void BuildLoadingScene(engine::Engine& e) {
     for (auto& [name, build] : Extras(e)) build(e);
     auto& manager = e.CreateObject("LoadSceneManager").AddComponent<data::LoadSceneManager>();
     BuildCanvas(e);
-    manager.onProgress = [&e](float fill) { screens::UILoadScene::Instance(e).ChangeProgressLine(fill); };
+    // One home sound a frame, none in the frame that builds this scene: a frame longer than
+    // Time::kMaxFrame would stretch the bar.
+    manager.onProgress = [&e, frame = size_t{0}](float fill) mutable {
+        screens::UILoadScene::Instance(e).ChangeProgressLine(fill);
+        if (frame > 0 && frame <= std::size(kHomeSounds)) engine::ClipLibrary::Get(e).Prepare(kHomeSounds[frame - 1]);
+        ++frame;
+    };
 }
 
 }  // namespace scenes

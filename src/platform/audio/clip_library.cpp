@@ -20,6 +20,11 @@ AudioClipPtr ClipLibrary::Get(std::string_view name) {
     return nullptr;
 }
 
+void ClipLibrary::Prepare(std::string_view name) {
+    auto it = clips_.find(name);
+    if (it != clips_.end() && !it->second.clip && it->second.recipe) it->second.clip = it->second.recipe();
+}
+
 bool ClipLibrary::Has(std::string_view name) const {
     return clips_.find(name) != clips_.end();
 }

@@ -23,6 +23,8 @@ public:
     // Null and a logged warning for an unknown name (or a recipe that made nothing).
     AudioClipPtr Get(std::string_view name);
     bool Has(std::string_view name) const;
+    // Makes a registered sound now, ahead of its first Get; nothing for a name without a recipe.
+    void Prepare(std::string_view name);
     std::vector<std::string> names() const;
     // Adds or replaces a clip under its own name (tests, content that brings its own sounds).
     void Add(AudioClipPtr clip);

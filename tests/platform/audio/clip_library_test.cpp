@@ -37,6 +37,25 @@ TEST(ClipLibrary, ARecipeRunsOnFirstUseOnceAndOnlyForItsEngine) {
     EXPECT_EQ(log.Count("\"beep\""), 1u);
 }
 
+// Prepare makes the sound ahead of its first use, once, and is silent for names it does not know.
+TEST(ClipLibrary, PrepareMakesTheSoundOnceAheadOfItsFirstUse) {
+    int made = 0;
+    engine::Engine e;
+    ClipLibrary& clips = ClipLibrary::Get(e);
+    clips.Register("beep", [&made] {
+        ++made;
+        return Beep("beep");
+    });
+    engine::LogCapture log;
+    clips.Prepare("beep");
+    clips.Prepare("beep");
+    clips.Prepare("trumpet");
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(clips.Get("beep"), nullptr);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(log.Count("trumpet"), 0u);
+}
+
 TEST(ClipLibrary, UnknownNamesAndRecipesThatMakeNothingAnswerNull) {
     engine::Engine e;
     ClipLibrary& clips = ClipLibrary::Get(e);
