@@ -5,10 +5,8 @@ python3 scripts/feel_shots.py OUT_DIR [PROGRAM CONTENT] (under xvfb-run, after m
 a hit, a kill, a blast, the gunner hit, both shops, the daily popup and both tutorial panels, at
 390x844 and 540x960; another build's program and content folder may be given to compare.
 """
-import json
 import os
 import shutil
-import sqlite3
 import sys
 
 import shots
@@ -33,35 +31,13 @@ def main():
     support = shots.profile("support", level=5, upgraded=True)
     tut2 = shots.profile("tut2", level=2, upgraded=True)
     tut3 = shots.profile("tut3", level=3, upgraded=True)
-    swarm = os.path.join(out, "content", "swarm")
-    shutil.rmtree(swarm, ignore_errors=True)
-    shutil.copytree(source, swarm)
-    with open(os.path.join(swarm, "waves.csv")) as f:
-        rows = f.read().splitlines()
-    with open(os.path.join(swarm, "waves.csv"), "w") as f:
-        rest = rows[2:]
-        while rest and not rest[0].startswith("1,"):
-            rest = rest[1:]  # the rest of the shipped first level
-        f.write("\n".join([rows[0], shots.wave_row(1, 12)] + rest) + "\n")
+    swarm = shots.content_with_waves("swarm", [shots.wave_row(1, 12)], source)
     lost = shots.profile("lost", level=1)
-    # The third day of the week with the first two claimed.
-    week = shots.profile("week", level=3, upgraded=True)
-    db = sqlite3.connect(os.path.join(week, "roadhold.db"))
-    (value,) = db.execute("select value from saves where key='key_reward_data'").fetchone()
-    reward = json.loads(value)
-    reward["rewardReceived"] = [True, True] + [False] * 5
-    db.execute("update saves set value=? where key='key_reward_data'", (json.dumps(reward),))
-    db.commit()
-    db.close()
+    week = shots.week_profile()
     # Levels of three one-zombie waves, so the tutorials come after a few seconds.
-    short = os.path.join(out, "content", "short")
-    shutil.rmtree(short, ignore_errors=True)
-    shutil.copytree(source, short)
-    with open(os.path.join(short, "waves.csv")) as f:
-        header = f.readline().strip()
-    with open(os.path.join(short, "waves.csv"), "w") as f:
-        f.write("\n".join([header] + [shots.wave_row(w, 0).replace(",0,0,0,0,0,0,0,0,0", ",1,0,0,0,0,0,0,0,1")
-                                      for _ in range(6) for w in (1, 2, 3)]) + "\n")
+    short = shots.content_with_waves(
+        "short", [shots.wave_row(w, 0).replace(",0,0,0,0,0,0,0,0,0", ",1,0,0,0,0,0,0,0,1")
+                  for _ in range(6) for w in (1, 2, 3)], source, keep_rest=False)
     # Taps on the road where the first zombies walk, a few frames apart.
     taps = []
     for i in range(6):

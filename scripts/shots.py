@@ -80,21 +80,35 @@ def profile(name, **fields):
     return data
 
 
-def content_with_waves(name, first_level_rows):
-    """A copy of the content folder whose first level is the given waves."""
+def content_with_waves(name, first_level_rows, source=None, keep_rest=True):
+    """A copy of a content folder (ours by default) whose first level is the given waves; with
+    keep_rest False those waves are the whole table."""
     folder = os.path.join(OUT, "content", name)
     shutil.rmtree(folder, ignore_errors=True)
-    shutil.copytree(os.path.join(ROOT, "content"), folder)
+    shutil.copytree(source or os.path.join(ROOT, "content"), folder)
     with open(os.path.join(folder, "waves.csv")) as f:
         lines = f.read().splitlines()
     header, rows = lines[0], lines[1:]
     # Drop the shipped first level (rows up to the next waveid 1).
-    rest = rows[1:]
+    rest = rows[1:] if keep_rest else []
     while rest and not rest[0].startswith("1,"):
         rest = rest[1:]
     with open(os.path.join(folder, "waves.csv"), "w") as f:
         f.write("\n".join([header] + first_level_rows + rest) + "\n")
     return folder
+
+
+def week_profile():
+    """The third day of the week with the first two claimed: ticks, today framed, later days ahead."""
+    week = profile("week", level=3, upgraded=True)
+    db = sqlite3.connect(os.path.join(week, "roadhold.db"))
+    (value,) = db.execute("select value from saves where key='key_reward_data'").fetchone()
+    reward = json.loads(value)
+    reward["rewardReceived"] = [True, True] + [False] * 5
+    db.execute("update saves set value=? where key='key_reward_data'", (json.dumps(reward),))
+    db.commit()
+    db.close()
+    return week
 
 
 def wave_row(wave_id, each):
@@ -179,15 +193,7 @@ def main():
     shutil.rmtree(fresh, ignore_errors=True)
     add("01-loading", [cmd("wait", seconds=1.0)], fresh)
     veteran = profile("veteran", level=6, gold=25000, upgraded=True)
-    # The third day of the week with the first two claimed: ticks, today framed, later days ahead.
-    week = profile("week", level=3, upgraded=True)
-    db = sqlite3.connect(os.path.join(week, "roadhold.db"))
-    (value,) = db.execute("select value from saves where key='key_reward_data'").fetchone()
-    reward = json.loads(value)
-    reward["rewardReceived"] = [True, True] + [False] * 5
-    db.execute("update saves set value=? where key='key_reward_data'", (json.dumps(reward),))
-    db.commit()
-    db.close()
+    week = week_profile()
     add("02-daily-login", [cmd("clock", date="2030-03-12"), cmd("until", scene="MainHome", timeout=10),
                            cmd("wait", seconds=0.6)], week)
     add("03-home", HOME + CLOSE_DAILY, veteran)

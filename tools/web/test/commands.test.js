@@ -28,7 +28,9 @@ test('node tools/web/shots.js writes the phone contact sheet and every screen be
   }
 });
 
-test('node tools/web/figures.js --phone prints the phone figures', { skip: !!skip }, () => {
+test('node tools/web/figures.js prints the figures, and with --phone the phone figures', { skip: !!skip }, () => {
+  const plain = run('figures.js', []);
+  for (const line of [/^download: /m, /^page's own work per frame: /m, /^heap: /m]) assert.match(plain, line);
   const out = run('figures.js', ['--phone']);
   for (const line of [/^download: \d+ bytes raw, \d+ bytes gzip$/m, /^first visit to MainHome .*: \d+ ms$/m,
     /^repeat visit to MainHome .*: \d+ ms$/m, /^page's own work per frame: p50 .* p95 /m, /^heap: /m,
