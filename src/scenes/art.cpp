@@ -197,18 +197,63 @@ std::vector<MeshPart> RocketExtras() {
 
 // --- Drawing ----------------------------------------------------------------------------------
 
-engine::SceneObject* BoneOf(const SkinnedMesh& mesh, const engine::SceneObject& owner, const std::string& bone) {
-    if (engine::SceneObject* b = mesh.BoneNamed(bone)) return b;
-    // A one-bone mesh drawn at its object names the object itself.
-    return owner.name() == bone ? const_cast<engine::SceneObject*>(&owner) : nullptr;
-}
-
 constexpr float kFarFigure = 17.0f;  // [Units: world units from the camera]
 
 const Tint* TintOf(const engine::SceneObject& object) {
     if (const Tint* t = object.GetComponent<Tint>()) return t;
     return object.parent() ? object.parent()->GetComponent<Tint>() : nullptr;
 }
+
+// A figure's bones as one frame draws them: each found once and its world transform worked out
+// once, from its parent's where that is a bone too; a figure's parts share a few deep bones.
+class Skeleton {
+public:
+    Skeleton(const SkinnedMesh& mesh, const engine::SceneObject& owner) : owner_(owner) {
+        bones_.reserve(mesh.bones.size());
+        for (const engine::ObjectRef& ref : mesh.bones)
+            if (const engine::SceneObject* b = ref.get()) bones_.push_back({b, glm::mat4(1.0f), false});
+    }
+
+    // The bone of that name; a one-bone mesh drawn at its object names the object itself.
+    const engine::SceneObject* Named(const std::string& name) {
+        if (last_ < bones_.size() && bones_[last_].bone->name() == name) return bones_[last_].bone;
+        for (size_t i = 0; i < bones_.size(); ++i)
+            if (bones_[i].bone->name() == name) {
+                last_ = i;
+                return bones_[i].bone;
+            }
+        return owner_.name() == name ? &owner_ : nullptr;
+    }
+
+    glm::mat4 World(const engine::SceneObject* bone) {
+        const size_t i = IndexOf(bone);
+        if (i == kNone) return bone->WorldMatrix();
+        if (!bones_[i].known) {
+            const engine::SceneObject* parent = bone->parent();
+            bones_[i].world =
+                parent && IndexOf(parent) != kNone ? World(parent) * bone->LocalMatrix() : bone->WorldMatrix();
+            bones_[i].known = true;
+        }
+        return bones_[i].world;
+    }
+
+private:
+    static constexpr size_t kNone = ~size_t{0};
+    struct Bone {
+        const engine::SceneObject* bone;
+        glm::mat4 world;
+        bool known;
+    };
+    size_t IndexOf(const engine::SceneObject* bone) const {
+        for (size_t i = 0; i < bones_.size(); ++i)
+            if (bones_[i].bone == bone) return i;
+        return kNone;
+    }
+
+    const engine::SceneObject& owner_;
+    std::vector<Bone> bones_;
+    size_t last_ = 0;
+};
 
 // The object's skinned mesh plus its extras, each part at its bone's world transform, and a soft
 // shadow on the ground under it.
@@ -225,12 +270,13 @@ public:
         // capsule's three shapes.
         const engine::Camera* camera = engine::Camera::Main(object.engine());
         const bool far = camera && glm::distance(camera->object().position(), object.position()) > kFarFigure;
+        Skeleton bones(*mesh, object);
         auto draw = [&](const MeshPart& part) {
-            const engine::SceneObject* bone = BoneOf(*mesh, object, part.bone);
+            const engine::SceneObject* bone = bones.Named(part.bone);
             if (!bone) return;
             engine::VisualPart v = ToVisualPart(part);
             if (far && v.shape == engine::Primitive::Capsule) v.shape = engine::Primitive::Sphere;
-            engine::EmitPart(bone->WorldMatrix(), v, out);
+            engine::EmitPart(bones.World(bone), v, out);
         };
         for (const MeshPart& part : mesh->parts) draw(part);
         if (!spinning_) {
@@ -300,7 +346,7 @@ engine::ArtPtr Resolve(const engine::SceneObject& object) {
 engine::VisualPart ToVisualPart(const MeshPart& part) {
     engine::VisualPart v;
     v.offset = part.offset;
-    v.rotation = engine::EulerToQuat(part.rotation);
+    if (part.rotation != vec3(0.0f)) v.rotation = engine::EulerToQuat(part.rotation);
     v.color = part.color;
     if (part.color.a == kGlow) {
         v.unlit = true;

@@ -181,6 +181,30 @@ TEST(GlyphResample, KeepsTheInkOfALineAtAnyScale) {
     }
 }
 
+// Each pixel is the area-weighted mean of the source pixels it covers, worked out here directly.
+TEST(GlyphResample, EveryPixelIsTheMeanOfTheAreaItCovers) {
+    const int sw = 37, sh = 23;
+    std::vector<uint8_t> src(static_cast<size_t>(sw * sh));
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>((i * 2654435761u) >> 24);
+    for (auto [dw, dh] : {std::pair{11, 7}, std::pair{37, 23}, std::pair{52, 31}, std::pair{1, 1}}) {
+        const std::vector<uint8_t> out = engine::glyphs::Resample(src, sw, sh, dw, dh);
+        const double fx = static_cast<double>(sw) / dw, fy = static_cast<double>(sh) / dh;
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x) {
+                double sum = 0.0, area = 0.0;
+                for (int sy = 0; sy < sh; ++sy)
+                    for (int sx = 0; sx < sw; ++sx) {
+                        const double wx = std::max(0.0, std::min(fx * (x + 1), sx + 1.0) - std::max(fx * x, 1.0 * sx));
+                        const double wy = std::max(0.0, std::min(fy * (y + 1), sy + 1.0) - std::max(fy * y, 1.0 * sy));
+                        sum += wx * wy * src[static_cast<size_t>(sy * sw + sx)];
+                        area += wx * wy;
+                    }
+                EXPECT_NEAR(out[static_cast<size_t>(y * dw + x)], sum / area, 1.0)
+                    << dw << "x" << dh << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(ZlibStandIn, StoredStreamsInflateToTheInputAndTheCrcIsZlibs) {
     for (size_t n : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{200000}}) {
         std::vector<unsigned char> in(n);

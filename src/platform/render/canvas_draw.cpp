@@ -116,6 +116,7 @@ void Walk(const SceneObject& o, const Rect& parentRect, float scale, const Backd
             out[i].rect.min = centre + (out[i].rect.min - centre) * by;
             out[i].rect.size *= by;
             out[i].fontPixels *= by;
+            out[i].grown *= by;
             out[i].scale *= by;
         }
     };

@@ -34,6 +34,9 @@ struct CanvasItem {
     // Text
     std::string text;
     float fontPixels = 0.0f;  // line height [Units: screen pixels]
+    // How much the widgets it lies on have grown or shrunk it (a pop, a held button), already in
+    // fontPixels: text drawn at a passing size is scaled from a few sizes rather than made anew.
+    float grown = 1.0f;
     TextAlignment alignment = TextAlignment::Center;
     bool bold = false;
     bool fit = true;        // shrink to fit the rectangle rather than spill out of it

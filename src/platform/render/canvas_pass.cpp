@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <sstream>
 
 #include "render_shaders.h"
 
@@ -19,14 +18,27 @@ constexpr std::array<const char*, kUiKinds> kUiDefines = {"#define TEXT 1\n",
                                                           "#define SHAPE 2\n#define FILL 1\n",
                                                           "#define SHAPE 3\n#define FILL 1\n"};
 
-// Splits a text item into its lines.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line);
-    if (out.empty()) out.push_back({});
-    return out;
+// Splits a text item into its lines, into `out`.
+void Lines(const std::string& text, std::vector<std::string>& out) {
+    out.clear();
+    for (size_t from = 0; from < text.size();) {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        out.emplace_back(text, from, end - from);
+        from = end + 1;
+    }
+    if (out.empty()) out.emplace_back();
+}
+
+// Steps of the sizes a grown line is made at: four to a doubling, so a number popping in takes a
+// few sizes, each drawn once and shared, instead of a new one every frame.
+constexpr float kGrownSteps = 4.0f;
+
+// The line height a text is made at: its own size, or for a grown text the step at or above it.
+int MadePixels(float pixels, float grown, bool isGrown) {
+    if (!isGrown) return std::max(1, static_cast<int>(std::lround(pixels)));
+    const float base = pixels / grown;
+    const float step = std::ceil(kGrownSteps * std::log2(grown) - 1e-3f) / kGrownSteps;
+    return std::max(1, static_cast<int>(std::lround(base * std::exp2(step))));
 }
 
 int Column(TextAlignment a) {
@@ -118,15 +130,25 @@ void CanvasPass::FlushUi(float pixel, DrawCounts& counts) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
                  GL_STREAM_DRAW);
     const UiProgram* used = nullptr;
+    GLuint bound = 0;
     for (const UiBatch& b : uiBatches) {
-        const UiProgram& p = ui[static_cast<size_t>(b.kind)];
+        UiProgram& p = ui[static_cast<size_t>(b.kind)];
         if (used != &p) {
             glUseProgram(p.id);
-            glUniform2f(p.screen, uiScreen.x, uiScreen.y);
-            glUniform1f(p.pixel, pixel);
+            if (p.screenSet != uiScreen) {
+                p.screenSet = uiScreen;
+                glUniform2f(p.screen, uiScreen.x, uiScreen.y);
+            }
+            if (p.pixelSet != pixel) {
+                p.pixelSet = pixel;
+                glUniform1f(p.pixel, pixel);
+            }
             used = &p;
         }
-        if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
+        if (b.texture && b.texture != bound) {
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            bound = b.texture;
+        }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         ++counts.drawCalls;
     }
@@ -150,17 +172,22 @@ void CanvasPass::DrawSprite(const CanvasItem& item) {
 
 void CanvasPass::DrawText(const CanvasItem& item, float pixelsPerUnit, int64_t frame) {
     // Rendered at device pixels for crisp letters, placed in layout units.
-    const int px = std::max(1, static_cast<int>(std::lround(item.fontPixels * pixelsPerUnit)));
-    std::vector<const TextTexture*> lines;
+    const float wanted = item.fontPixels * pixelsPerUnit;
+    const bool grown = std::abs(item.grown - 1.0f) >= 1e-4f && item.grown > 0.0f;
+    const int px = MadePixels(wanted, item.grown, grown);
+    std::vector<const TextTexture*>& lines = textLines;
+    lines.clear();
     float widest = 0.0f, total = 0.0f;
-    for (const std::string& line : Lines(item.text)) {
+    Lines(item.text, lineTexts);
+    for (const std::string& line : lineTexts) {
         const TextTexture* t = text.Line(line, px, item.bold, frame);
         lines.push_back(t);
         const float h = t ? static_cast<float>(t->height) : static_cast<float>(px);
         if (t) widest = std::max(widest, static_cast<float>(t->width));
         total += h;
     }
-    float scale = 1.0f / pixelsPerUnit;
+    // A text at its own size is drawn at whole device pixels; a grown one is scaled from its step.
+    float scale = (grown ? wanted / static_cast<float>(px) : 1.0f) / pixelsPerUnit;
     if (item.fit && widest > 0.0f) {
         scale = std::min(scale, item.rect.size.x * 0.92f / widest);
         scale = std::min(scale, item.rect.size.y / std::max(total, 1.0f));

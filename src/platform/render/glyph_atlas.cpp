@@ -131,26 +131,69 @@ void ReportMissingGlyphs(const Face& face, const std::string& text, std::set<uin
     }
 }
 
-// Area-weighted, so small lines keep their strokes instead of dropping pixels.
+namespace {
+
+// The source pixels one destination pixel covers along an axis, and how much of each.
+struct Taps {
+    std::vector<int> first, count;  // per destination pixel, into `at` and `weight`
+    std::vector<int> at;
+    std::vector<float> weight;  // already divided by the pixel's whole cover
+};
+
+Taps Cover(int source, int dest) {
+    Taps t;
+    t.first.resize(static_cast<size_t>(dest));
+    t.count.resize(static_cast<size_t>(dest));
+    const float f = static_cast<float>(source) / static_cast<float>(dest);
+    for (int d = 0; d < dest; ++d) {
+        const float lo = static_cast<float>(d) * f, hi = lo + f;
+        const size_t first = t.at.size();
+        float total = 0.0f;
+        for (int s = static_cast<int>(lo); s < std::min(source, static_cast<int>(std::ceil(hi))); ++s) {
+            const float w = std::min(hi, static_cast<float>(s + 1)) - std::max(lo, static_cast<float>(s));
+            t.at.push_back(s);
+            t.weight.push_back(w);
+            total += w;
+        }
+        for (size_t i = first; i < t.weight.size(); ++i) t.weight[i] /= total > 0.0f ? total : 1.0f;
+        t.first[static_cast<size_t>(d)] = static_cast<int>(first);
+        t.count[static_cast<size_t>(d)] = static_cast<int>(t.at.size() - first);
+    }
+    return t;
+}
+
+}  // namespace
+
+// Area-weighted, so small lines keep their strokes instead of dropping pixels; one axis at a
+// time, as the weights of a box multiply.
 std::vector<uint8_t> Resample(const std::vector<uint8_t>& src, int sw, int sh, int dw, int dh) {
     std::vector<uint8_t> out(static_cast<size_t>(dw) * static_cast<size_t>(dh), 0);
-    const float fx = static_cast<float>(sw) / static_cast<float>(dw);
-    const float fy = static_cast<float>(sh) / static_cast<float>(dh);
-    for (int y = 0; y < dh; ++y) {
-        const float y0 = static_cast<float>(y) * fy, y1 = y0 + fy;
-        for (int x = 0; x < dw; ++x) {
-            const float x0 = static_cast<float>(x) * fx, x1 = x0 + fx;
-            float sum = 0.0f, area = 0.0f;
-            for (int sy = static_cast<int>(y0); sy < std::min(sh, static_cast<int>(std::ceil(y1))); ++sy) {
-                const float wy = std::min(y1, static_cast<float>(sy + 1)) - std::max(y0, static_cast<float>(sy));
-                for (int sx = static_cast<int>(x0); sx < std::min(sw, static_cast<int>(std::ceil(x1))); ++sx) {
-                    const float wx = std::min(x1, static_cast<float>(sx + 1)) - std::max(x0, static_cast<float>(sx));
-                    sum += wx * wy * src[static_cast<size_t>(sy * sw + sx)];
-                    area += wx * wy;
-                }
-            }
-            out[static_cast<size_t>(y * dw + x)] = static_cast<uint8_t>(area > 0.0f ? std::lround(sum / area) : 0);
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return out;
+    const Taps across = Cover(sw, dw), down = Cover(sh, dh);
+    std::vector<float> rows(static_cast<size_t>(sh) * static_cast<size_t>(dw));
+    for (int y = 0; y < sh; ++y) {
+        const uint8_t* in = &src[static_cast<size_t>(y) * static_cast<size_t>(sw)];
+        float* row = &rows[static_cast<size_t>(y) * static_cast<size_t>(dw)];
+        for (size_t x = 0; x < static_cast<size_t>(dw); ++x) {
+            float sum = 0.0f;
+            const int from = across.first[x], to = from + across.count[x];
+            for (int i = from; i < to; ++i)
+                sum += across.weight[static_cast<size_t>(i)] * in[across.at[static_cast<size_t>(i)]];
+            row[x] = sum;
         }
+    }
+    std::vector<float> sum(static_cast<size_t>(dw));
+    for (size_t y = 0; y < static_cast<size_t>(dh); ++y) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        const int from = down.first[y], to = from + down.count[y];
+        for (int i = from; i < to; ++i) {
+            const float w = down.weight[static_cast<size_t>(i)];
+            const float* row = &rows[static_cast<size_t>(down.at[static_cast<size_t>(i)]) * static_cast<size_t>(dw)];
+            for (size_t x = 0; x < static_cast<size_t>(dw); ++x) sum[x] += w * row[x];
+        }
+        uint8_t* o = &out[y * static_cast<size_t>(dw)];
+        for (size_t x = 0; x < static_cast<size_t>(dw); ++x)
+            o[x] = static_cast<uint8_t>(std::min(255.0f, sum[x] + 0.5f));
     }
     return out;
 }

@@ -17,6 +17,7 @@ ParticlePass::~ParticlePass() {
 bool ParticlePass::Init(std::string& error) {
     program_ = LinkProgram(Glsl(shaders::kParticleVertex), Glsl(shaders::kParticleFragment), error);
     if (!program_) return false;
+    viewProj_ = glGetUniformLocation(program_, "uViewProj");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -37,7 +38,7 @@ bool ParticlePass::Init(std::string& error) {
 void ParticlePass::DrawSprites(const glm::mat4& viewProj, size_t from, size_t to, DrawCounts& counts) {
     if (from == to) return;
     glUseProgram(program_);
-    glUniformMatrix4fv(glGetUniformLocation(program_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(viewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
     ++counts.drawCalls;

@@ -13,7 +13,10 @@
 namespace engine {
 
 void EmitPart(const glm::mat4& at, const VisualPart& part, std::vector<DrawItem>& out) {
-    const glm::mat4 placed = glm::translate(at, part.offset) * glm::mat4_cast(part.rotation);
+    // Most parts sit square on their bone: no turn to multiply in.
+    const bool square = part.rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::mat4 placed =
+        square ? glm::translate(at, part.offset) : glm::translate(at, part.offset) * glm::mat4_cast(part.rotation);
     if (part.shape != Primitive::Capsule) {
         out.push_back({part.shape, glm::scale(placed, part.size), part.color, part.unlit});
         return;

@@ -55,6 +55,8 @@ private:
     struct UiProgram {
         GLuint id = 0;
         GLint screen = -1, pixel = -1, tex = -1;
+        glm::vec2 screenSet{-1.0f};  // the uniforms' values, sent again only when they change
+        float pixelSet = -1.0f;
     };
     // A run of one program and one texture among this pass's corners.
     struct UiBatch {
@@ -74,6 +76,8 @@ private:
     std::array<UiProgram, kUiKinds> ui{};
     std::vector<UiVertex> uiVertices;
     std::vector<UiBatch> uiBatches;
+    std::vector<std::string> lineTexts;  // the text item's lines, kept between items
+    std::vector<const TextTexture*> textLines;
     glm::vec2 uiScreen{1.0f};
     GLuint uiVao = 0, uiVbo = 0;
     TextCache text;

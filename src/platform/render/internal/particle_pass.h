@@ -37,6 +37,7 @@ private:
     void Upload();
 
     GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+    GLint viewProj_ = -1;
     std::vector<Vertex> vertices_;
 };
 

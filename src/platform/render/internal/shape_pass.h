@@ -49,7 +49,7 @@ public:
 
 private:
     struct Mesh {
-        GLuint vao = 0;
+        GLuint vao = 0;  // the corners alone: a shape drawn by itself takes its instance as constants
         GLuint vbo = 0;
         GLuint ebo = 0;
         GLsizei count = 0;  // indices
@@ -59,21 +59,55 @@ private:
         glm::vec4 color;
         float unlit;
     };
+    // A bucket's instances in its own stretch of the one instance buffer, behind a vertex array
+    // pointed at that stretch once: a draw then costs a few calls, not a dozen re-pointed
+    // attributes (no base instance in WebGL 2). The stretches grow when a bucket outgrows its
+    // own, and only then are the arrays pointed again.
+    struct Batch {
+        GLuint vao = 0;
+        size_t first = 0;     // [Units: instances into the buffer]
+        size_t capacity = 0;  // [Units: instances]
+    };
+    // What the light uniforms were last set to, so only what changed is sent again.
+    struct LightValues {
+        glm::mat4 viewProj{0.0f};
+        glm::vec3 keyDir{0.0f}, key{0.0f}, skyFill{0.0f}, groundFill{0.0f}, rim{0.0f}, eye{0.0f}, fog{0.0f},
+            fogRange{0.0f};
+        int lights = -1;
+        std::array<glm::vec4, kMaxLights> lightPos{};
+        std::array<glm::vec3, kMaxLights> lightColor{};
+    };
+    // A program's uniforms, looked up once, and their values.
+    struct Uniforms {
+        GLint viewProj = -1, keyDir = -1, key = -1, skyFill = -1, groundFill = -1, rim = -1, eye = -1, fog = -1,
+              fogRange = -1, lights = -1, lightPos = -1, lightColor = -1, up = -1, twoSided = -1;
+        bool found = false;
+        bool set = false;  // `last` holds what the program has
+        LightValues last;
+    };
 
-    GLint U(GLuint program, const char* name) const { return glGetUniformLocation(program, name); }
     static void Upload(Mesh& m, const std::vector<MeshVertex>& triangles);
-    void PointInstances(const Mesh& m, size_t first) const;
+    void PointBatch(const Batch& batch, const Mesh& corners, bool indexed) const;
+    void Layout();
+    void DrawOne(const Mesh& m, const Instance& instance) const;
+    Uniforms& UniformsOf(GLuint program);
     void SetLighting(GLuint program, const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& sky,
-                     const LightSettings& lighting, const std::vector<LightItem>& lights) const;
+                     const LightSettings& lighting, const std::vector<LightItem>& lights);
+    void SetTwoSided(bool twoSided);
 
     GLuint meshProgram = 0, ballProgram = 0;
-    Mesh ballCard;  // the four corners of a ball's card, in a vertex array of its own
+    Uniforms meshUniforms, ballUniforms;
+    int twoSided = -1;  // as last set on the mesh program
+    Mesh ballCard;      // the four corners of a ball's card
+    Batch ballBatch;
+    GLuint instanceVbo = 0;
+    std::vector<Instance> instances;  // every bucket's stretch, as the buffer takes them
     std::vector<Instance> balls;
     std::array<Mesh, kShapes * kMeshDetails> meshes{};  // by shape, then by detail
-    GLuint instanceVbo = 0;
-    std::vector<Instance> instances;
     // By mesh, then mirrored or not: a mirrored shape winds the other way round.
+    std::array<Batch, kShapes * kMeshDetails * 2> batches{};
     std::array<std::vector<Instance>, kShapes * kMeshDetails * 2> buckets;
+    std::vector<std::pair<const DrawItem*, size_t>> clear;    // the see-through ones and their buckets
     std::vector<ParticleItem> shadows;                        // flat on the ground, drawn as soft particles
     std::vector<std::pair<glm::vec3, glm::vec3>> shadowAxes;  // each shadow's two radii, world
 };
