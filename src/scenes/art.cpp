@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 
 #include "data/skeleton.h"
 #include "platform/core/camera.h"
@@ -210,18 +211,21 @@ class Skeleton {
 public:
     Skeleton(const SkinnedMesh& mesh, const engine::SceneObject& owner) : owner_(owner) {
         bones_.reserve(mesh.bones.size());
-        for (const engine::ObjectRef& ref : mesh.bones)
-            if (const engine::SceneObject* b = ref.get()) bones_.push_back({b, glm::mat4(1.0f), false});
+        for (const engine::ObjectRef& ref : mesh.bones) bones_.push_back({ref.get(), glm::mat4(1.0f), false});
     }
 
     // The bone of that name; a one-bone mesh drawn at its object names the object itself.
-    const engine::SceneObject* Named(const std::string& name) {
-        if (last_ < bones_.size() && bones_[last_].bone->name() == name) return bones_[last_].bone;
+    // `hint` is where the name was found last time, and is updated.
+    const engine::SceneObject* Named(const std::string& name, int& hint) const {
+        if (hint >= 0 && static_cast<size_t>(hint) < bones_.size() && bones_[static_cast<size_t>(hint)].bone &&
+            bones_[static_cast<size_t>(hint)].bone->name() == name)
+            return bones_[static_cast<size_t>(hint)].bone;
         for (size_t i = 0; i < bones_.size(); ++i)
-            if (bones_[i].bone->name() == name) {
-                last_ = i;
+            if (bones_[i].bone && bones_[i].bone->name() == name) {
+                hint = static_cast<int>(i);
                 return bones_[i].bone;
             }
+        hint = -1;
         return owner_.name() == name ? &owner_ : nullptr;
     }
 
@@ -246,13 +250,12 @@ private:
     };
     size_t IndexOf(const engine::SceneObject* bone) const {
         for (size_t i = 0; i < bones_.size(); ++i)
-            if (bones_[i].bone == bone) return i;
+            if (bones_[i].bone == bone && bone) return i;
         return kNone;
     }
 
     const engine::SceneObject& owner_;
     std::vector<Bone> bones_;
-    size_t last_ = 0;
 };
 
 // The object's skinned mesh plus its extras, each part at its bone's world transform, and a soft
@@ -271,8 +274,12 @@ public:
         const engine::Camera* camera = engine::Camera::Main(object.engine());
         const bool far = camera && glm::distance(camera->object().position(), object.position()) > kFarFigure;
         Skeleton bones(*mesh, object);
+        // Where each part found its bone last frame: the lists rarely change, so one look each.
+        std::vector<int>& hints = hints_[mesh];
+        size_t next = 0;
         auto draw = [&](const MeshPart& part) {
-            const engine::SceneObject* bone = bones.Named(part.bone);
+            if (next == hints.size()) hints.push_back(-1);
+            const engine::SceneObject* bone = bones.Named(part.bone, hints[next++]);
             if (!bone) return;
             engine::VisualPart v = ToVisualPart(part);
             if (far && v.shape == engine::Primitive::Capsule) v.shape = engine::Primitive::Sphere;
@@ -316,6 +323,8 @@ public:
     }
 
 private:
+    // Keyed by the mesh; a mesh gone and another at its address only costs one search again.
+    mutable std::unordered_map<const SkinnedMesh*, std::vector<int>> hints_;
     std::vector<MeshPart> extras_;
     bool spinning_;
     float shadow_;  // radius at scale 1, 0 for none [Units: scene units]

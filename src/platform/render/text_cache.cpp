@@ -59,9 +59,9 @@ const TextTexture* TextCache::Line(const std::string& text, int pixels, bool bol
         fresh.height = std::max(kPageSize, h);
         glGenTextures(1, &fresh.texture);
         glBindTexture(GL_TEXTURE_2D, fresh.texture);
-        const std::vector<uint8_t> clear(static_cast<size_t>(fresh.width) * fresh.height * 4, 0);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fresh.width, fresh.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+        // Left unfilled: only a line's own rectangle, its clear border included, is ever sampled,
+        // and each line writes all of that.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fresh.width, fresh.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
