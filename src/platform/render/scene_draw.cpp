@@ -40,19 +40,28 @@ ArtLibrary& ArtLibrary::Of(Engine& engine) {
 void ArtLibrary::SetResolver(Resolver resolver) {
     resolver_ = std::move(resolver);
     cache_.clear();
+    cached_ = 0;
 }
 
 ArtPtr ArtLibrary::ArtFor(const SceneObject& object) {
     if (!resolver_) return nullptr;
-    auto it = cache_.find(object.id());
-    if (it != cache_.end()) return it->second;
+    const ObjectId id = object.id();
+    if (id.index >= cache_.size()) cache_.resize(static_cast<size_t>(id.index) + 1);
+    if (cache_[id.index].serial == id.serial) return cache_[id.index].art;
     ArtPtr art = resolver_(object);
-    cache_.emplace(object.id(), art);
+    Answer& answer = cache_[id.index];
+    if (answer.serial == 0) ++cached_;
+    answer = {id.serial, art};
     return art;
 }
 
 void ArtLibrary::SceneLoaded(Engine& engine) {
-    std::erase_if(cache_, [&](const auto& entry) { return !engine.IsAlive(entry.first); });
+    for (size_t i = 0; i < cache_.size(); ++i) {
+        Answer& answer = cache_[i];
+        if (answer.serial == 0 || engine.IsAlive(ObjectId{static_cast<uint32_t>(i), answer.serial})) continue;
+        answer = {};
+        --cached_;
+    }
 }
 
 void CollectScene(Engine& engine, std::vector<DrawItem>& out) {

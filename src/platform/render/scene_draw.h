@@ -8,7 +8,6 @@
 // belong to a canvas and are never drawn here.
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -64,7 +63,7 @@ public:
     // showcase model). The rest of the canvas stays on top.
     void SetBackdrop(std::function<bool(const SceneObject&)> backdrop) { backdrop_ = std::move(backdrop); }
     const std::function<bool(const SceneObject&)>& backdrop() const { return backdrop_; }
-    size_t cached() const { return cache_.size(); }
+    size_t cached() const { return cached_; }
 
     // Dead objects' answers are dropped once their scene is gone.
     void SceneLoaded(Engine& engine) override;
@@ -72,7 +71,14 @@ public:
 private:
     Resolver resolver_;
     std::function<bool(const SceneObject&)> backdrop_;
-    std::unordered_map<ObjectId, ArtPtr> cache_;
+    // By the object's slot: every frame asks for every object, bones and all, so the answer is
+    // one index away. A serial of 0 marks a slot not asked about.
+    struct Answer {
+        uint32_t serial = 0;
+        ArtPtr art;
+    };
+    std::vector<Answer> cache_;
+    size_t cached_ = 0;
 };
 
 struct ParticleItem {
