@@ -110,28 +110,68 @@ bool CanvasPass::Init(std::string& error) {
     return text.Init(error);
 }
 
-// A rectangle of the canvas, joined to the run before it when it takes the same program and
-// texture; the runs keep the canvas's order, so what lies on top still does.
+namespace {
+
+constexpr size_t kLookBack = 24;  // batches a quad may pass over to join one of its kind
+
+bool Overlap(const Rect& a, const Rect& b) {
+    const glm::vec2 lo = glm::max(a.min, b.min), hi = glm::min(a.max(), b.max());
+    return lo.x < hi.x && lo.y < hi.y;
+}
+
+}  // namespace
+
+// A rectangle of the canvas, in the latest batch of its program and texture that nothing drawn
+// after it covers; else in a new batch on top.
 void CanvasPass::UiQuad(UiKind kind, GLuint texture, const Rect& r, const glm::vec4& color, const glm::vec4& outline,
                         const glm::vec4& shape, glm::vec2 uv0, glm::vec2 uv1) {
-    if (uiBatches.empty() || uiBatches.back().kind != kind || uiBatches.back().texture != texture)
-        uiBatches.push_back({kind, texture, uiVertices.size(), 0});
+    UiBatch* into = nullptr;
+    for (size_t i = batches, passed = 0; i-- > 0 && passed < kLookBack; ++passed) {
+        UiBatch& b = uiBatches[i];
+        if (b.kind == kind && b.texture == texture) {
+            into = &b;
+            break;
+        }
+        if (Overlap(b.bounds, r) &&
+            std::any_of(b.quads.begin(), b.quads.end(), [&](const Rect& q) { return Overlap(q, r); }))
+            break;
+    }
+    if (!into) {
+        if (batches == uiBatches.size()) uiBatches.emplace_back();
+        into = &uiBatches[batches++];
+        into->kind = kind;
+        into->texture = texture;
+        into->vertices.clear();
+        into->quads.clear();
+        into->bounds = r;
+    }
+    const glm::vec2 lo = glm::min(into->bounds.min, r.min), hi = glm::max(into->bounds.max(), r.max());
+    into->bounds = {lo, hi - lo};
+    into->quads.push_back(r);
     const glm::vec2 corners[] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     for (const glm::vec2& c : corners) {
         const glm::vec2 local = c * r.size;
-        uiVertices.push_back({r.min + local, local, r.size, glm::mix(uv0, uv1, c), color, outline, shape});
+        into->vertices.push_back({r.min + local, local, r.size, glm::mix(uv0, uv1, c), color, outline, shape});
     }
-    uiBatches.back().count += 6;
 }
 
 void CanvasPass::FlushUi(float pixel, DrawCounts& counts) {
-    if (uiVertices.empty()) return;
+    uiVertices.clear();
+    for (size_t i = 0; i < batches; ++i) {
+        uiBatches[i].first = uiVertices.size();
+        uiVertices.insert(uiVertices.end(), uiBatches[i].vertices.begin(), uiBatches[i].vertices.end());
+    }
+    if (uiVertices.empty()) {
+        batches = 0;
+        return;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
                  GL_STREAM_DRAW);
     const UiProgram* used = nullptr;
     GLuint bound = 0;
-    for (const UiBatch& b : uiBatches) {
+    for (size_t i = 0; i < batches; ++i) {
+        const UiBatch& b = uiBatches[i];
         UiProgram& p = ui[static_cast<size_t>(b.kind)];
         if (used != &p) {
             glUseProgram(p.id);
@@ -149,11 +189,10 @@ void CanvasPass::FlushUi(float pixel, DrawCounts& counts) {
             glBindTexture(GL_TEXTURE_2D, b.texture);
             bound = b.texture;
         }
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.vertices.size()));
         ++counts.drawCalls;
     }
-    uiVertices.clear();
-    uiBatches.clear();
+    batches = 0;
 }
 
 void CanvasPass::DrawSprite(const CanvasItem& item) {

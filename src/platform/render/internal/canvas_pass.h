@@ -58,11 +58,15 @@ private:
         glm::vec2 screenSet{-1.0f};  // the uniforms' values, sent again only when they change
         float pixelSet = -1.0f;
     };
-    // A run of one program and one texture among this pass's corners.
+    // One draw: quads of one program and one texture. A quad joins an earlier batch of its kind
+    // when nothing drawn since then overlaps it, so what lies on top still does, in fewer draws.
     struct UiBatch {
-        UiKind kind;
-        GLuint texture;
-        size_t first, count;
+        UiKind kind = UiKind::Rect;
+        GLuint texture = 0;
+        std::vector<UiVertex> vertices;
+        std::vector<Rect> quads;
+        Rect bounds;
+        size_t first = 0;  // into the uploaded corners
     };
 
     void UiQuad(UiKind kind, GLuint texture, const Rect& r, const glm::vec4& color, const glm::vec4& outline = {},
@@ -75,7 +79,8 @@ private:
 
     std::array<UiProgram, kUiKinds> ui{};
     std::vector<UiVertex> uiVertices;
-    std::vector<UiBatch> uiBatches;
+    std::vector<UiBatch> uiBatches;  // the first `batches` are this pass's; the rest keep their room
+    size_t batches = 0;
     std::vector<std::string> lineTexts;  // the text item's lines, kept between items
     std::vector<const TextTexture*> textLines;
     glm::vec2 uiScreen{1.0f};
