@@ -92,9 +92,15 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
+        GetComponents(out);
+        return out;
+    }
+    // Into `out`, emptied first: for a caller that asks every frame.
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        out.clear();
         for (auto& c : components_)
             if (auto* t = c->template As<T>()) out.push_back(t);
-        return out;
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

@@ -82,8 +82,9 @@ void AddText(const Text& text, const Rect& r, float scale, float alpha, float sh
 
 using Backdrop = std::function<bool(const SceneObject&)>;
 
+// `graphics` is room for an object's graphics, used up before the walk goes on to its children.
 void Walk(const SceneObject& o, const Rect& parentRect, float scale, const Backdrop& backdrop, bool behind,
-          std::vector<CanvasItem>& out) {
+          std::vector<Graphic*>& graphics, std::vector<CanvasItem>& out) {
     if (!o.activeInHierarchy()) return;
     behind = behind || (backdrop && backdrop(o));
     const size_t first = out.size();
@@ -92,7 +93,8 @@ void Walk(const SceneObject& o, const Rect& parentRect, float scale, const Backd
     if (rt) {
         float alpha = -1.0f;
         float shade = 1.0f;
-        for (const Graphic* g : o.GetComponents<Graphic>()) {
+        o.GetComponents(graphics);
+        for (const Graphic* g : graphics) {
             if (!g->enabled()) continue;
             if (alpha < 0.0f) {
                 alpha = GroupAlpha(o);
@@ -104,7 +106,7 @@ void Walk(const SceneObject& o, const Rect& parentRect, float scale, const Backd
     }
     for (size_t i = first; i < out.size(); ++i) out[i].backdrop = behind;
     const size_t own = out.size();
-    for (const SceneObject* child : o.children()) Walk(*child, r, scale, backdrop, behind, out);
+    for (const SceneObject* child : o.children()) Walk(*child, r, scale, backdrop, behind, graphics, out);
     if (!rt) return;
     // Pictures scale about the widget's centre; the layout and the hit test stay as they are.
     // A widget's scale grows what lies on it (a panel popping in over its own dim backdrop); a
@@ -146,8 +148,9 @@ void CollectCanvas(Engine& engine, std::vector<CanvasItem>& out, const Backdrop&
         if (c->enabled() && !UnderAnotherCanvas(c->object())) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<Graphic*> graphics;
     for (const Canvas* c : canvases)
-        Walk(c->object(), Rect{{0.0f, 0.0f}, c->size()}, c->scaleFactor(), backdrop, false, out);
+        Walk(c->object(), Rect{{0.0f, 0.0f}, c->size()}, c->scaleFactor(), backdrop, false, graphics, out);
 }
 
 }  // namespace engine

@@ -288,11 +288,10 @@ void ShapePass::Draw(const std::vector<DrawItem>& shapes, const std::vector<Ligh
         planes[static_cast<size_t>(2 * i + 1)] = t[3] - t[i];
     }
     for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
-    auto bucketOf = [&](const DrawItem& item, const glm::mat3& m3) {
+    auto bucketOf = [&](const DrawItem& item, float determinant) {
         const glm::vec3 at(item.world[3]);
-        const float radius =
-            0.5f * std::max({glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
-                             glm::length(glm::vec3(item.world[2]))});
+        const glm::vec3 x(item.world[0]), y(item.world[1]), z(item.world[2]);
+        const float radius = 0.5f * std::sqrt(std::max({glm::dot(x, x), glm::dot(y, y), glm::dot(z, z)}));
         // A unit box's corner lies sqrt(3)/2 from its centre, the farthest of any unit shape.
         const float bound = radius * 1.7321f;
         for (const glm::vec4& p : planes)
@@ -304,7 +303,7 @@ void ShapePass::Draw(const std::vector<DrawItem>& shapes, const std::vector<Ligh
                               : onScreen < kTinyBelowPixels   ? 2
                               : onScreen < kCoarseBelowPixels ? 1
                                                               : 0;
-        return (MeshIndex(item.shape) * kMeshDetails + detail) * 2 + (glm::determinant(m3) < 0.0f ? 1 : 0);
+        return (MeshIndex(item.shape) * kMeshDetails + detail) * 2 + (determinant < 0.0f ? 1 : 0);
     };
     auto instanceOf = [](const DrawItem& item) { return Instance{item.world, item.color, item.unlit ? 1.0f : 0.0f}; };
     shadows.clear();
@@ -317,9 +316,9 @@ void ShapePass::Draw(const std::vector<DrawItem>& shapes, const std::vector<Ligh
             shadowAxes.emplace_back(glm::vec3(item.world[0]), glm::vec3(item.world[2]));
             continue;
         }
-        const glm::mat3 m3(item.world);
-        if (std::abs(glm::determinant(m3)) < 1e-12f) continue;
-        const size_t bucket = bucketOf(item, m3);
+        const float determinant = glm::determinant(glm::mat3(item.world));
+        if (std::abs(determinant) < 1e-12f) continue;
+        const size_t bucket = bucketOf(item, determinant);
         if (bucket == kDropped) continue;
         if (item.color.a < 1.0f)
             clear.emplace_back(&item, bucket);
