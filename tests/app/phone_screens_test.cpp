@@ -23,6 +23,8 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "screens/fix_ui_banner.h"
+#include "screens/toast_manager.h"
+#include "screens/ui_home_manager.h"
 #include "screens/ui_in_game_manager.h"
 
 namespace {
@@ -245,5 +247,40 @@ TEST(PhoneScreens, TapsOverTheRoadShowTheirEffectDownToTheSupportButtonsAboveThe
         EXPECT_EQ(pools.SpawnedCount(screens::UIInGameManager::kTouchFxPool), before) << "on the support buttons";
         hud->spawnTouchFx({x, buttonsTop + engine::TouchTargets::Of(phone.engine()).MinimumPixels() * 0.5f, 0.0f});
         EXPECT_EQ(pools.SpawnedCount(screens::UIInGameManager::kTouchFxPool), before + 1) << "over the road";
+    });
+}
+
+// What the walk through the screens passes too quickly or never opens: a notice all the way up its
+// rise, the +1000 gold offer, the first Play's hand, the alert line and the air strike's tutorial.
+TEST(PhoneScreens, NoticesAllTheWayUpAndTheRarerPanelsKeepToTheSafeArea) {
+    AtHomeOnEachPhone([](Phone& phone) {
+        auto noticeRises = [&](const std::string& where) {
+            screens::ToastManager::Instance(phone.engine()).ShowToast("Not enough gold!");
+            constexpr double kStep = 0.2;  // [Units: s]
+            for (double t = 0.0; t < screens::ToastManager::kHold + screens::ToastManager::kFade; t += kStep) {
+                phone.CheckPlacement(where + ", a notice at " + std::to_string(t) + " s");
+                phone.Run(kStep);
+            }
+        };
+        auto opened = [&](const engine::ObjectRef& panel, const std::string& where) {
+            ASSERT_TRUE(panel.get()) << where;
+            panel.get()->SetActive(true);
+            phone.Run(0.6);
+            phone.CheckPlacement(where);
+            panel.get()->SetActive(false);
+        };
+        noticeRises("home");
+        const screens::UIHomeManager* home = screens::UIHomeManager::Recorded(phone.engine());
+        ASSERT_NE(home, nullptr);
+        opened(home->adsPanel, "the gold offer");
+        opened(home->playTutorialPanel, "the first Play");
+        phone.engine().LoadScene("Level_1");
+        ASSERT_TRUE(phone.Scene("Level_1"));
+        phone.Run(0.5);
+        const screens::UIInGameManager* hud = screens::UIInGameManager::Recorded();
+        ASSERT_NE(hud, nullptr);
+        noticeRises("battle");
+        opened(hud->iAlert, "under attack");
+        opened(hud->pLv3Tutorial, "the air strike's tutorial");
     });
 }
