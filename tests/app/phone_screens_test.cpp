@@ -190,6 +190,9 @@ TEST(PhoneScreens, EveryButtonTakesAFingerAndEveryWidgetKeepsToTheSafeArea) {
         SCOPED_TRACE(Name(size));
         Phone phone(size.width, size.height, size.pixelRatio);
         ASSERT_TRUE(phone.ok());
+        phone.Run(0.5);
+        ASSERT_EQ(phone.engine().activeScene(), "Loading");
+        phone.CheckPlacement("loading");
         apptest::WalkEveryScreen(phone, [&](const std::string& where) {
             phone.CheckTouchSizes(where);
             phone.CheckPlacement(where);
