@@ -8,6 +8,7 @@
 #include "platform/core/field_report.h"
 #include "platform/core/log.h"
 #include "platform/pool/pools.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_utility.h"
 #include "screens/toast_manager.h"
 
@@ -119,7 +120,10 @@ void UIInGameManager::spawnTouchFx(const glm::vec3& pos) {
     if (!layer) return;
     if (auto local = engine::ScreenPointToLocalPointInRectangle(*layer, {pos.x, pos.y}, uiCamera.get()))
         anchoredPos = *local;
-    if (!(anchoredPos.y > kTouchFxMinY)) return;
+    const engine::Canvas* canvas = layer->canvas();
+    const float bandTop =
+        kTouchFxBandTop + (canvas ? engine::SafeEdges::Of(engine()).bottom / canvas->scaleFactor() : 0.0f);
+    if (!(anchoredPos.y + layer->pivotPoint().y > bandTop)) return;
     engine::SceneObject* fx = engine::Pools::Get(engine()).Spawn(kTouchFxPool, touchFx, glm::vec3(0.0f),
                                                                  glm::quat(1, 0, 0, 0), &layer->object());
     if (!fx) return;

@@ -28,8 +28,10 @@ public:
     using data::Singleton<UIInGameManager>::Instance;
 
     static constexpr const char* kTouchFxPool = "TouchFx";
-    // Taps at or below this local y of the touch layer land on the button band: no effect.
-    static constexpr float kTouchFxMinY = -680.0f;
+    // Taps at or below this height over the bottom of the safe area land on the band of the
+    // support and gun buttons (their tops, 270, and a little more): no effect. Measured from the
+    // safe edge, as the buttons are, so a home indicator lifts both. [Units: canvas units]
+    static constexpr float kTouchFxBandTop = 280.0f;
 
     data::UserData userData;
     glm::vec2 anchoredPos{0.0f, 0.0f};

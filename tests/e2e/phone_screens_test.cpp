@@ -1,5 +1,6 @@
 // The banner on phone-sized screens, through the real program: the driver reports where it
-// stands, and nothing of the home screen's top bar or the battle's top row lies under it.
+// stands, and nothing of the home screen's top bar or the battle's top row lies under it; the bars
+// at the bottom (the home screen's tabs, the battle's support buttons) keep to the screen too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +23,8 @@ const std::vector<std::string> kHomeTop = {"UIHomeManager.tGold", "UIHomeManager
 const std::vector<std::string> kHudTop = {"UIInGameManager.tLevel",   "UIInGameManager.tHp",
                                           "UIInGameManager.iHpValue", "UIInGameManager.tGold",
                                           "UIInGameManager.tStage",   "UIInGameManager.waveProgress"};
+const std::vector<std::string> kHomeBottom = {"UIHomeManager.bHome", "UIHomeManager.bEquip", "UIHomeManager.bSkin"};
+const std::vector<std::string> kHudBottom = {"UIInGameManager.iBCanon", "UIInGameManager.iBAirCraft"};
 
 // Every listed widget on screen is clear of the banner; returns how many were checked.
 int CheckClear(const json& state, const std::vector<std::string>& fields, const json& banner, int width, int height) {
@@ -75,5 +78,9 @@ TEST(PhoneScreens, NothingOfTheTopBarsLiesUnderTheBanner) {
         EXPECT_EQ(CheckClear(run.replies[2], kHomeTop, run.replies[2]["ads"]["bannerRect"], size.width, size.height),
                   2);
         EXPECT_GE(CheckClear(run.replies[6], kHudTop, run.replies[6]["ads"]["bannerRect"], size.width, size.height), 5);
+        EXPECT_EQ(CheckClear(run.replies[2], kHomeBottom, run.replies[2]["ads"]["bannerRect"], size.width, size.height),
+                  3);
+        EXPECT_EQ(CheckClear(run.replies[6], kHudBottom, run.replies[6]["ads"]["bannerRect"], size.width, size.height),
+                  2);
     }
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // The phone contact sheet: the browser build in headless Chromium at the phone and tablet sizes
 // players have (touch, the device's pixel ratio, a notch's safe area), each showing home, the gun
-// shop, settings, a battle, a victory and the turn-your-phone overlay, in one picture:
-// build/shots/phone-contact-sheet.png (each screen beside it in build/shots/phone/).
+// shop, settings, a battle, the full-screen ad, a victory and the turn-your-phone overlay, in one
+// picture: build/shots/phone-contact-sheet.png (each screen beside it in build/shots/phone/).
 // Usage: node tools/web/shots.js (after make web; make shots runs it).
 'use strict';
 const fs = require('fs');
@@ -49,6 +49,16 @@ async function shootSize(browser, url, size) {
     await h.untilScene(page, 'Level_2', 10);
     await h.command(page, { cmd: 'wait', seconds: 4 });
     shots.push(['battle', await shot(page, path.join(dir, 'battle.png'))]);
+    // The pause button's interstitial, to see its close button against the notch; it plays out
+    // and the fight goes on.
+    await h.command(page, { cmd: 'ads', interstitial: true, seconds: 2 });
+    await press(page, 'UIInGameManager.PressButtonPause');
+    if ((await h.command(page, { cmd: 'state' })).ads.showing) {
+      shots.push(['full-screen ad', await shot(page, path.join(dir, 'ad.png'))]);
+      await h.command(page, { cmd: 'wait', seconds: 2.5 });
+    }
+    await h.command(page, { cmd: 'until', ui: 'UIInGameManager.pausePanel', active: true, timeout: 5 });
+    await press(page, 'UIInGameManager.PressButtonContinue');
     const end = await h.command(page, { cmd: 'until', ui: 'UIInGameManager.endGamePanel', active: true, timeout: 400 });
     if (!end.ok) throw new Error(`no end of the level at ${name}: ${JSON.stringify(end)}`);
     await h.command(page, { cmd: 'wait', seconds: 1.5 });

@@ -40,22 +40,27 @@ CanvasItem Label(Rect r, std::string text, float px, glm::vec4 color = {1, 1, 1,
 
 }  // namespace
 
-AdLayout AdLayoutFor(ScreenSize screen, bool bannerAtTop) {
+AdLayout AdLayoutFor(ScreenSize screen, bool bannerAtTop, float safeTop, float safeBottom) {
     const float w = static_cast<float>(screen.width);
     const float h = static_cast<float>(screen.height);
     const float scale = RefScale(screen);
     AdLayout layout;
-    const BannerRect banner = BannerPlace(screen, bannerAtTop ? BannerPosition::Top : BannerPosition::Bottom);
+    const BannerRect banner =
+        BannerPlace(screen, bannerAtTop ? BannerPosition::Top : BannerPosition::Bottom, safeTop, safeBottom);
     layout.banner = {{banner.x, banner.y}, {banner.width, banner.height}};
     const float side = 140.0f * scale;
     const float margin = 40.0f * scale;
-    layout.closeButton = {{w - margin - side, h - margin - side}, {side, side}};
+    layout.closeButton = {{w - margin - side, h - std::max(0.0f, safeTop) - margin - side}, {side, side}};
     return layout;
+}
+
+AdLayout AdLayoutOf(const MediationSdk& sdk, ScreenSize screen) {
+    return AdLayoutFor(screen, sdk.GetBannerPosition() == BannerPosition::Top, sdk.SafeTop(), sdk.SafeBottom());
 }
 
 void CollectAds(const MediationSdk& sdk, ScreenSize screen, std::vector<CanvasItem>& out) {
     const float scale = RefScale(screen);
-    const AdLayout layout = AdLayoutFor(screen, sdk.GetBannerPosition() == BannerPosition::Top);
+    const AdLayout layout = AdLayoutOf(sdk, screen);
     // Where the SDK says: off the edges the system keeps.
     if (const std::optional<BannerRect> b = sdk.BannerRectOn(screen)) {
         const Rect banner{{b->x, b->y}, {b->width, b->height}};
@@ -90,7 +95,7 @@ void CollectAds(const MediationSdk& sdk, ScreenSize screen, std::vector<CanvasIt
 
 bool AdPress(MediationSdk& sdk, ScreenSize screen, glm::vec2 screenPixel) {
     if (!sdk.IsShowing()) return false;
-    const AdLayout layout = AdLayoutFor(screen, sdk.GetBannerPosition() == BannerPosition::Top);
+    const AdLayout layout = AdLayoutOf(sdk, screen);
     if (layout.closeButton.Contains(screenPixel)) sdk.CloseCurrentAd();
     return true;
 }

@@ -15,11 +15,16 @@ class MediationSdk;
 
 struct AdLayout {
     Rect banner;       // [Units: screen pixels]
-    Rect closeButton;  // top-right corner of the full-screen ad
+    Rect closeButton;  // top-right corner of the full-screen ad, below the notch
 };
 
-// The banner is as tall as the shift the game gives its top bar for it.
-AdLayout AdLayoutFor(ScreenSize screen, bool bannerAtTop);
+// The banner is as tall as the shift the game gives its top bar for it. The ad's picture fills
+// the whole screen, but what a finger must reach keeps inside the edges the system keeps
+// (`safeTop`, `safeBottom`: [Units: screen pixels]).
+AdLayout AdLayoutFor(ScreenSize screen, bool bannerAtTop, float safeTop = 0.0f, float safeBottom = 0.0f);
+// The layout for the SDK's banner side and the safe edges it was last given: what is drawn and
+// what a press is tested against.
+AdLayout AdLayoutOf(const MediationSdk& sdk, ScreenSize screen);
 
 // Items drawn after the game's own canvases.
 void CollectAds(const MediationSdk& sdk, ScreenSize screen, std::vector<CanvasItem>& out);

@@ -114,6 +114,8 @@ public:
         safeTop_ = top;
         safeBottom_ = bottom;
     }
+    float SafeTop() const { return safeTop_; }
+    float SafeBottom() const { return safeBottom_; }
 
     // --- Network and viewer ---
     void Configure(const MediationChange& change);

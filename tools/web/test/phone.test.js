@@ -167,6 +167,101 @@ for (const size of h.PHONE_SIZES) {
   });
 }
 
+// A notch and a home indicator on every size, the tablet's too. [Units: CSS px]
+const NOTCHED = { top: 47, bottom: 34 };
+
+// Where a finger hits each button shown (its touchRect), when that is under the banner or outside
+// the safe area.
+function touchFaults(state, screen, insets) {
+  const banner = state.ads.bannerRect;
+  return Object.entries(state.ui).filter(([, w]) => w.active && w.touchRect && w.interactable !== false)
+    .filter(([, w]) => {
+      const [x, y, rw, rh] = w.touchRect;
+      return (banner && overlaps(w.touchRect, banner)) || x < insets.left - tol || x + rw > screen[0] - insets.right + tol ||
+        y < insets.bottom - tol || y + rh > screen[1] - insets.top + tol;
+    })
+    .map(([key, w]) => `${key} touches ${JSON.stringify(w.touchRect)}`);
+}
+
+// The full-screen ad's close button as drawn: the box round its white rim and cross in the top
+// right quarter of a picture of the page (nothing else there is white on the ad's dark backdrop),
+// [left, top, right, bottom] in CSS px from the top-left; null when none is drawn.
+async function closeButtonBox(page, size) {
+  const png = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (src, width) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + src;
+    await img.decode();
+    const c = document.createElement('canvas');
+    [c.width, c.height] = [img.width, img.height];
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const x0 = Math.floor(img.width / 2), h = Math.floor(img.height / 4);
+    const d = g.getImageData(x0, 0, img.width - x0, h).data;
+    let box = null;
+    for (let y = 0; y < h; ++y)
+      for (let x = 0; x < img.width - x0; ++x) {
+        const i = (y * (img.width - x0) + x) * 4;
+        if (d[i] < 200 || d[i + 1] < 200 || d[i + 2] < 200) continue;
+        box = box ? [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x + 1), Math.max(box[3], y + 1)]
+          : [x, y, x + 1, y + 1];
+      }
+    const k = img.width / width;  // picture pixels per CSS px
+    return box && [(box[0] + x0) / k, box[1] / k, (box[2] + x0) / k, box[3] / k];
+  }, png, size.width);
+}
+
+for (const size of h.PHONE_SIZES) {
+  const name = `${size.width}x${size.height}`;
+  test(`at ${name} with a notch and a home indicator, every touch rectangle and the ad's close button keep clear`, { skip: !!skip }, async (t) => {
+    const page = await h.openGame(shared.browser, shared.site.url, {
+      query: 'driven', width: size.width, height: size.height, scale: size.scale, insets: NOTCHED,
+    });
+    const insets = { left: 0, right: 0, ...NOTCHED };
+    const screen = [size.width, size.height];
+    try {
+      await until(() => pageState(page), (s) => s.insets.top === insets.top && s.insets.bottom === insets.bottom);
+      const shown = await screens(page);
+      await t.test('nothing the player needs, and nowhere a finger hits a button, under the banner or an inset', () => {
+        const faults = shown.flatMap(([where, s, buttons]) => placementFaults(s, buttons, screen, insets)
+          .concat(touchFaults(s, screen, insets)).map((f) => `${where}: ${f}`));
+        assert.deepEqual(faults, []);
+      });
+
+      await t.test('the full-screen ad draws its close button below the notch and closes where it is drawn', async () => {
+        await h.command(page, { cmd: 'ads', interstitial: true, seconds: 60 });
+        // The pause button asks for an interstitial; the first may still be loading.
+        const showing = await until(async () => {
+          const s = await h.command(page, { cmd: 'state' });
+          if (s.ads.showing) return s;
+          if (s.ui['UIInGameManager.pausePanel'].active) await h.command(page, { cmd: 'press', button: 'UIInGameManager.PressButtonContinue' });
+          await h.command(page, { cmd: 'press', button: 'UIInGameManager.PressButtonPause' });
+          await h.command(page, { cmd: 'wait', seconds: 0.6 });
+          return h.command(page, { cmd: 'state' });
+        }, (s) => !!s.ads.showing, 20);
+        assert.equal(showing.ads.showing.type, 'interstitial');
+        await sleep(250);  // a drawn frame of the ad
+        const box = await closeButtonBox(page, size);
+        assert.ok(box, 'no close button drawn');
+        const [left, top, right, bottom] = box;
+        assert.ok(top >= insets.top - tol && bottom <= size.height - insets.bottom + tol && right <= size.width + tol,
+          `close button ${JSON.stringify(box)} outside the safe area ${JSON.stringify(insets)}`);
+        assert.ok(right - left >= MIN_TOUCH - 2 && bottom - top >= MIN_TOUCH - 2, `close button ${JSON.stringify(box)} too small`);
+        const tap = async (x, y) => {
+          await page.touchscreen.tap(x, y);
+          await h.command(page, { cmd: 'wait', seconds: 0.2 });
+          return (await h.command(page, { cmd: 'state' })).ads.showing;
+        };
+        const x = (left + right) / 2;
+        assert.ok(await tap(x, insets.top / 2), 'a finger under the notch closed the ad');
+        assert.equal(await tap(x, (top + bottom) / 2), null, 'the drawn button did not close the ad');
+      });
+    } finally {
+      await page.close();
+    }
+  });
+}
+
 test('a landscape desktop window letterboxes the game without the overlay', { skip: !!skip }, async () => {
   const page = await h.openGame(shared.browser, shared.site.url, { width: 1280, height: 720, scale: 1, touch: false });
   const p = await pageState(page);
