@@ -30,6 +30,11 @@ add_link_options(-fwasm-exceptions)
 # across the folders' libraries, which the per-frame code of the battle gains most from.
 add_compile_options(-msimd128 -flto)
 add_link_options(-flto)
+# Bulk memory (every browser with wasm SIMD has it too): copies of a few hundred bytes and more,
+# which the physics and the crowd make every frame, are one memory.copy instead of a call out to
+# script.
+add_compile_options(-mbulk-memory)
+add_link_options(-mbulk-memory)
 # Gaps of emscripten's C++ library, filled before its own headers.
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/tools/web/include)
 # clang 14 warns about its own coroutine support: the library's types live in std::experimental.

@@ -40,19 +40,37 @@ bool KeepSupportsFiring(engine::Engine& e) {
     return true;
 }
 
-std::vector<double> TimeSteadyTicks(engine::Engine& engine, int count, int frames) {
-    constexpr float kFrame = 1.0f / 60.0f;
-    std::vector<double> times;
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+// From the home screen into Level_1, the steady crowd spawned and 60 frames of the fight played.
+bool EnterSteadyFight(engine::Engine& engine, int count) {
     for (int i = 0; i < 600 && engine.activeScene() != "MainHome"; ++i) engine.Tick(kFrame);
-    if (engine.activeScene() != "MainHome") return times;
+    if (engine.activeScene() != "MainHome") return false;
     engine.LoadScene("Level_1");
     engine.Tick(kFrame);
     engine.Tick(kFrame);
-    if (engine.activeScene() != "Level_1" || !SpawnSteadyWave(engine, count)) return times;
+    if (engine.activeScene() != "Level_1" || !SpawnSteadyWave(engine, count)) return false;
     for (int i = 0; i < 60; ++i) {
         KeepSupportsFiring(engine);
         engine.Tick(kFrame);
     }
+    return true;
+}
+}  // namespace
+
+std::vector<double> TimeSteadyTicks(engine::Engine& engine, int count, int frames) {
+    std::vector<double> times;
+    // The same fight once through untimed, then home and into it again: a browser compiles each
+    // function of the game on its first call, and once more optimised when it runs hot, while
+    // native code comes compiled. Both sides rehearse, so both time the fight's steady cost.
+    if (!EnterSteadyFight(engine, count)) return times;
+    for (int i = 0; i < frames; ++i) {
+        KeepSupportsFiring(engine);
+        engine.Tick(kFrame);
+    }
+    engine.LoadScene("MainHome");
+    if (!EnterSteadyFight(engine, count)) return times;
     // Back-to-back stamps, so the times add up to the whole run even where the clock is coarse
     // (a browser's is, to a tenth of a millisecond).
     times.reserve(static_cast<size_t>(frames));

@@ -18,7 +18,8 @@ bool KeepSupportsFiring(engine::Engine& e);
 
 // The figure of the game's own cost: from the home screen into Level_1, `count` steady zombies,
 // 60 frames to warm up, then `frames` ticks of 1/60 s with both supports firing and nothing
-// drawn. Each tick's time [Units: ms] in order; empty if the level could not be set up.
+// drawn; all of it played once untimed first, so the code has run before it is timed. Each tick's
+// time [Units: ms] in order; empty if the level could not be set up.
 std::vector<double> TimeSteadyTicks(engine::Engine& engine, int count, int frames);
 
 }  // namespace app

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "platform/anim/internal/animation_system.h"
 #include "platform/core/engine.h"
+#include "platform/core/fast_trig.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -308,6 +308,17 @@ void Animator::RestorePose() {
     }
 }
 
+namespace {
+// EulerToQuat (y, then x, then z) with the cheap sine: every bone of every model, every frame.
+// Most bones turn about one axis, and an axis left at 0 costs nothing.
+glm::quat PoseRotation(const glm::vec3& degrees) {
+    auto half = [](float d) { return d == 0.0f ? SinCos{} : SinCosTurns(d * (1.0f / 720.0f)); };
+    const SinCos x = half(degrees.x), y = half(degrees.y), z = half(degrees.z);
+    return glm::quat(y.cos * x.cos * z.cos + y.sin * x.sin * z.sin, y.cos * x.sin * z.cos + y.sin * x.cos * z.sin,
+                     y.sin * x.cos * z.cos - y.cos * x.sin * z.sin, y.cos * x.cos * z.sin - y.sin * x.sin * z.cos);
+}
+}  // namespace
+
 void Animator::ApplyPose() {
     if (!controller_ || current_.state < 0) return;
     if (!bonesBound_) Rebind();
@@ -322,7 +333,7 @@ void Animator::ApplyPose() {
         for (size_t k = 0; k < s.pose.size(); ++k) {
             const BoneTrack& tr = s.pose[k];
             if (tr.axis < 0 || tr.axis > 2) continue;
-            float v = tr.bias + tr.amplitude * std::sin(2.0f * std::numbers::pi_v<float> * (tr.cycles * t + tr.phase));
+            float v = tr.bias + tr.amplitude * SinCosTurns(tr.cycles * t + tr.phase).sin;
             Offset& o = offsets[static_cast<size_t>(map[k])];
             (tr.channel == BoneChannel::Rotation ? o.euler : o.move)[tr.axis] += weight * v;
         }
@@ -334,7 +345,7 @@ void Animator::ApplyPose() {
     for (size_t i = 0; i < bones_.size(); ++i) {
         SceneObject* o = bones_[i].object.get();
         if (!o) continue;
-        o->SetLocalRotation(bones_[i].restRotation * EulerToQuat(offsets[i].euler));
+        o->SetLocalRotation(bones_[i].restRotation * PoseRotation(offsets[i].euler));
         o->SetLocalPosition(bones_[i].restPosition + offsets[i].move);
     }
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/fast_trig.h"
+
 namespace engine::synth {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 float Shape(Wave wave, float phase) {  // phase in cycles, 0..1
     switch (wave) {
         case Wave::Sine:
-            return std::sin(kTwoPi * phase);
+            return SinCosTurns(phase).sin;
         case Wave::Triangle:
             return phase < 0.25f ? 4 * phase : phase < 0.75f ? 2 - 4 * phase : 4 * phase - 4;
         case Wave::Square:
@@ -76,7 +78,7 @@ void Buffer::Tremolo(float start, float seconds, float rate, float depth) {
     const float dt = 1.0f / static_cast<float>(rate_);
     for (size_t i = from; i < to; ++i) {
         float t = static_cast<float>(i - from) * dt;
-        data_[i] *= 1.0f - depth * (0.5f + 0.5f * std::sin(kTwoPi * rate * t));
+        data_[i] *= 1.0f - depth * (0.5f + 0.5f * SinCosTurns(rate * t).sin);
     }
 }
 

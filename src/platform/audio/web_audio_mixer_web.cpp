@@ -1,11 +1,12 @@
 #include "platform/audio/web_audio_mixer.h"
 
 #include <cstdint>
+#include <vector>
 
 extern "C" {
 // web_audio_web.js
 int roadhold_audio_open();
-int roadhold_audio_buffer(const int16_t* samples, int count, int sampleRate);
+int roadhold_audio_buffer(const float* samples, int count, int sampleRate);
 void roadhold_audio_play(double voice, int buffer, float volume, int loop);
 void roadhold_audio_volume(double voice, float volume);
 void roadhold_audio_stop(double voice);
@@ -22,8 +23,10 @@ void WebAudioMixer::Play(VoiceId voice, const AudioClipPtr& clip, float volume, 
     if (!clip || clip->samples.empty()) return;
     auto it = buffers_.find(clip.get());
     if (it == buffers_.end()) {
-        const int buffer =
-            roadhold_audio_buffer(clip->samples.data(), static_cast<int>(clip->samples.size()), clip->sampleRate);
+        // Web Audio holds floats; converted here rather than sample by sample in script.
+        std::vector<float> pcm(clip->samples.size());
+        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<float>(clip->samples[i]) * (1.0f / 32768.0f);
+        const int buffer = roadhold_audio_buffer(pcm.data(), static_cast<int>(pcm.size()), clip->sampleRate);
         it = buffers_.emplace(clip.get(), std::make_pair(clip, buffer)).first;
     }
     // Voice ids stay far below 2^53, so a double carries them whole.

@@ -2,7 +2,7 @@
 // Module.roadholdResumeAudio() on the first touch or click, as browsers require.
 mergeInto(LibraryManager.library, {
   // Filled by roadhold_audio_open: the library's objects are written out as text at link time.
-  $RoadholdAudio: { ctx: null, buffers: null, voices: null, master: null },
+  $RoadholdAudio: { ctx: null, buffers: null, voices: null, gains: null, master: null },
 
   roadhold_audio_open__deps: ['$RoadholdAudio'],
   roadhold_audio_open: function () {
@@ -25,6 +25,7 @@ mergeInto(LibraryManager.library, {
     RoadholdAudio.master = limiter;
     RoadholdAudio.buffers = [];
     RoadholdAudio.voices = new Map();
+    RoadholdAudio.gains = [];
     Module.roadholdResumeAudio = function () {
       if (RoadholdAudio.ctx.state !== 'running') RoadholdAudio.ctx.resume();
     };
@@ -39,27 +40,46 @@ mergeInto(LibraryManager.library, {
 
   roadhold_audio_buffer__deps: ['$RoadholdAudio'],
   roadhold_audio_buffer: function (samples, count, rate) {
+    // The samples come as floats already, so the copy is one call and no loop of script.
     var buffer = RoadholdAudio.ctx.createBuffer(1, count, rate);
-    var data = buffer.getChannelData(0);
-    var pcm = HEAP16.subarray(samples >> 1, (samples >> 1) + count);
-    for (var i = 0; i < count; i++) data[i] = pcm[i] / 32768;
+    buffer.copyToChannel(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
     RoadholdAudio.buffers.push(buffer);
     return RoadholdAudio.buffers.length - 1;
   },
 
-  roadhold_audio_play__deps: ['$RoadholdAudio'],
+  // A busy fight starts many sounds a second: each voice's gain comes from a pool, wired to the
+  // limiter once, and every source shares one ended handler, so a play makes one node only.
+  $RoadholdVoice__deps: ['$RoadholdAudio'],
+  $RoadholdVoice: {
+    gain: function () {
+      var gain = RoadholdAudio.gains.pop();
+      if (gain) return gain;
+      gain = RoadholdAudio.ctx.createGain();
+      gain.connect(RoadholdAudio.master);
+      return gain;
+    },
+    release: function (voice, v) {
+      RoadholdAudio.voices.delete(voice);
+      v.source.onended = null;
+      v.source.disconnect();
+      RoadholdAudio.gains.push(v.gain);
+    },
+    ended: function () {
+      var v = RoadholdAudio.voices.get(this.roadholdVoice);
+      if (v && v.source === this) RoadholdVoice.release(this.roadholdVoice, v);
+    },
+  },
+
+  roadhold_audio_play__deps: ['$RoadholdAudio', '$RoadholdVoice'],
   roadhold_audio_play: function (voice, buffer, volume, loop) {
-    var ctx = RoadholdAudio.ctx;
-    var source = ctx.createBufferSource();
+    var source = RoadholdAudio.ctx.createBufferSource();
     source.buffer = RoadholdAudio.buffers[buffer];
-    source.loop = !!loop;
-    var gain = ctx.createGain();
+    if (loop) source.loop = true;
+    var gain = RoadholdVoice.gain();
     gain.gain.value = volume * 0.5;
-    source.connect(gain).connect(RoadholdAudio.master);
-    source.onended = function () {
-      var v = RoadholdAudio.voices.get(voice);
-      if (v && v.source === source) RoadholdAudio.voices.delete(voice);
-    };
+    source.connect(gain);
+    source.roadholdVoice = voice;
+    source.onended = RoadholdVoice.ended;
     RoadholdAudio.voices.set(voice, { source: source, gain: gain });
     source.start();
   },
@@ -70,11 +90,11 @@ mergeInto(LibraryManager.library, {
     if (v) v.gain.gain.value = volume * 0.5;
   },
 
-  roadhold_audio_stop__deps: ['$RoadholdAudio'],
+  roadhold_audio_stop__deps: ['$RoadholdAudio', '$RoadholdVoice'],
   roadhold_audio_stop: function (voice) {
     var v = RoadholdAudio.voices.get(voice);
     if (!v) return;
-    RoadholdAudio.voices.delete(voice);
     try { v.source.stop(); } catch (e) {}
+    RoadholdVoice.release(voice, v);
   },
 });

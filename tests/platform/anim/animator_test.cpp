@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <numbers>
+#include <string>
 
 #include "battle/animator_controllers.h"
 #include "platform/anim/animator.h"
@@ -194,6 +198,42 @@ TEST(Animator, PoseMovesTheNamedBonesOnceReadAndDisablingRestoresTheRestPose) {
     m.root->SetActive(false);
     EXPECT_LT(AngleDegrees(arm->localRotation(), rest), 0.01f);
     EXPECT_LT(AngleDegrees(legL->localRotation(), glm::quat(1, 0, 0, 0)), 0.01f);
+}
+
+// The pose worked out from the tracks with the C library's sine: in the walk each bone turns
+// about one axis, in the wait the spine turns about two.
+TEST(Animator, PoseIsTheTracksSumOfSinesOnTheRestPose) {
+    Engine e;
+    Model m = MakeModel(e, "zombie");
+    engine::AnimationSystem::Get(e).ReadPoses();
+    const engine::AnimatorController& c = *m.animator->controller();
+    for (float moveSpeed : {1.0f, 0.0f}) {
+        m.animator->SetFloat("moveSpeed", moveSpeed);
+        for (float seconds : {0.37f, 0.61f, 1.9f}) {
+            RunFor(e, seconds);
+            ASSERT_FALSE(m.animator->IsInTransition(0));
+            const engine::AnimatorStateInfo info = m.animator->GetCurrentAnimatorStateInfo(0);
+            SCOPED_TRACE(info.name + " at " + std::to_string(info.normalizedTime));
+            const double t = info.normalizedTime - std::floor(info.normalizedTime);
+            const auto& state =
+                *std::find_if(c.states.begin(), c.states.end(), [&](auto& s) { return s.name == info.name; });
+            std::map<std::string, std::pair<glm::vec3, glm::vec3>> expected;  // euler, move by bone
+            for (const engine::BoneTrack& tr : state.pose) {
+                const double v = tr.bias + tr.amplitude * std::sin(2.0 * std::numbers::pi * (tr.cycles * t + tr.phase));
+                auto& [euler, move] = expected[tr.bone];
+                (tr.channel == engine::BoneChannel::Rotation ? euler : move)[tr.axis] += static_cast<float>(v);
+            }
+            for (const auto& [bone, offset] : expected) {
+                SCOPED_TRACE(bone);
+                // Component by component: an angle from acos cannot tell apart rotations this close.
+                const glm::quat q = m.bone(bone.c_str())->localRotation(), want = engine::EulerToQuat(offset.first);
+                EXPECT_LT(std::min(glm::length(glm::vec4(q.x - want.x, q.y - want.y, q.z - want.z, q.w - want.w)),
+                                   glm::length(glm::vec4(q.x + want.x, q.y + want.y, q.z + want.z, q.w + want.w))),
+                          2e-6f);
+                EXPECT_LT(glm::length(m.bone(bone.c_str())->localPosition() - offset.second), 1e-6f);
+            }
+        }
+    }
 }
 
 TEST(Animator, DeactivatingResetsParametersAndStateUnlessAskedToKeepThem) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
+#include <numbers>
 
+#include "platform/core/fast_trig.h"
 #include "platform/core/scene_object.h"
 
 namespace {
@@ -45,5 +48,26 @@ TEST(LookRotation, OtherDirectionsAndUpsKeepTheGeneralConstruction) {
           std::pair{glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)}}) {
         const glm::quat got = engine::LookRotation(d, up), want = LookRotationByMatrix(d, up);
         for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(got[i], want[i]);
+    }
+}
+
+TEST(SinCosTurns, StaysWithinTwoTenMillionthsOfTheTrueValuesAndIsExactAtQuarterTurns) {
+    double worst = 0.0;
+    // Three turns either way, stepping across every eighth-turn seam and a little off the grid.
+    for (int i = -24000; i <= 24000; ++i) {
+        const float turns = static_cast<float>(i) / 8000.0f + (i % 3) * 1e-6f;
+        const engine::SinCos sc = engine::SinCosTurns(turns);
+        const double a = 2.0 * std::numbers::pi * static_cast<double>(turns);
+        worst = std::max({worst, std::abs(sc.sin - std::sin(a)), std::abs(sc.cos - std::cos(a))});
+    }
+    EXPECT_LT(worst, 2e-7);
+    struct Quarter {
+        float turns, sin, cos;
+    };
+    for (Quarter q : {Quarter{0, 0, 1}, Quarter{0.25f, 1, 0}, Quarter{0.5f, 0, -1}, Quarter{-0.25f, -1, 0},
+                      Quarter{3.0f, 0, 1}, Quarter{-2.75f, 1, 0}}) {
+        SCOPED_TRACE(q.turns);
+        EXPECT_EQ(engine::SinCosTurns(q.turns).sin, q.sin);
+        EXPECT_EQ(engine::SinCosTurns(q.turns).cos, q.cos);
     }
 }
