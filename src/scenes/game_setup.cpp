@@ -19,6 +19,8 @@
 #include "platform/store/save_store.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/gun_pictures.h"
+#include "scenes/home_scene.h"
 #include "scenes/level_scene.h"
 #include "scenes/loading_scene.h"
 #include "scenes/scene_registry.h"
@@ -98,6 +100,11 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
     // manager, which writes through it.
     RegisterLoadingSceneExtra(engine, "telemetry", telemetry::BuildLoadingSceneObjects);
     RegisterLoadingSceneExtra(engine, "ads", ads::BuildLoadingSceneObjects);
+    // The shop's gun pictures are drawn off screen in a frame of the bar, not in the home's first.
+    AddLoadingBarTask(engine, [](engine::Engine& e) {
+        const std::vector<data::GunData>& guns = data::Content::Get(e).guns;
+        RegisterGunPictures(e, guns, [&guns](size_t i) { return kGunPicturePrefix + guns[i].gunName; });
+    });
     RegisterScenes(engine);
     return true;
 }

@@ -7,48 +7,51 @@
 namespace engine {
 namespace {
 
-GLuint Compile(GLenum type, const std::string& text, std::string& error) {
+GLuint Compile(GLenum type, const std::string& text) {
     GLuint s = glCreateShader(type);
     const char* source = text.c_str();
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        std::array<char, 1024> log{};
-        glGetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        error = std::string("shader does not compile: ") + log.data();
-        glDeleteShader(s);
-        return 0;
-    }
     return s;
+}
+
+// Why a shader did not compile, or "" when it did.
+std::string CompileLog(GLuint shader) {
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return "";
+    std::array<char, 1024> log{};
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    return log.data();
 }
 
 }  // namespace
 
 GLuint LinkProgram(const std::string& vertex, const std::string& fragment, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-    if (!vs) return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
+    // Each status asked for waits for the driver (in a browser, a round trip to the GPU process),
+    // so only the link's is asked for; a failed link then tells which part was at fault.
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment);
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        std::array<char, 1024> log{};
-        glGetProgramInfoLog(p, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        error = std::string("shaders do not link: ") + log.data();
+        const std::string vertexLog = CompileLog(vs), fragmentLog = CompileLog(fs);
+        if (!vertexLog.empty() || !fragmentLog.empty()) {
+            error = "shader does not compile: " + (vertexLog.empty() ? fragmentLog : vertexLog);
+        } else {
+            std::array<char, 1024> log{};
+            glGetProgramInfoLog(p, static_cast<GLsizei>(log.size()), nullptr, log.data());
+            error = std::string("shaders do not link: ") + log.data();
+        }
         glDeleteProgram(p);
-        return 0;
+        p = 0;
     }
+    glDeleteShader(vs);
+    glDeleteShader(fs);
     return p;
 }
 
@@ -59,7 +62,18 @@ OffscreenPicture::~OffscreenPicture() {
 }
 
 void OffscreenPicture::Ensure(ScreenSize pixels) {
-    if (frame && pixels.width == size.width && pixels.height == size.height) return;
+    if (frame && pixels.width == size.width && pixels.height == size.height) {
+        // Checked a frame after it was made: asked at once, the check would wait for the driver to
+        // finish all the work before it (in a browser, the shaders still compiling).
+        if (!checked) {
+            checked = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, frame);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                Log::Error("Renderer: an off-screen picture cannot be made");
+        }
+        return;
+    }
+    checked = false;
     if (!frame) {
         glGenFramebuffers(1, &frame);
         glGenRenderbuffers(1, &color);
@@ -73,8 +87,6 @@ void OffscreenPicture::Ensure(ScreenSize pixels) {
     glBindFramebuffer(GL_FRAMEBUFFER, frame);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Log::Error("Renderer: an off-screen picture cannot be made");
 }
 
 }  // namespace engine

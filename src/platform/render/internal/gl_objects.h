@@ -24,10 +24,12 @@ struct DrawCounts {
     size_t triangles = 0;
 };
 
-// An off-screen picture with depth, made or resized only when its size changes.
+// An off-screen picture with depth, made or resized only when its size changes; one that cannot
+// be made is logged the next time it is asked for.
 struct OffscreenPicture {
     GLuint frame = 0, color = 0, depth = 0;
     ScreenSize size{0, 0};
+    bool checked = false;  // its completeness, asked the frame after it was made or resized
 
     OffscreenPicture() = default;
     OffscreenPicture(const OffscreenPicture&) = delete;
