@@ -254,6 +254,8 @@ int main(int argc, char** argv) {
     });
     app::ProgramOptions o;
     o.captureLog = true;
+    // The packed layouts are the build's own: checking them waits for the loading bar.
+    o.checkLayoutsWhileLoading = true;
     WebGame& g = Game();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

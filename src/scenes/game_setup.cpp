@@ -5,6 +5,7 @@
 #include "ads/ads_setup.h"
 #include "data/content.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/core/state_report.h"
 #include "platform/device/device.h"
@@ -80,7 +81,16 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
     if (!data::LoadContent(engine, content, error)) return false;
     // A layout naming a field or handler no screen has stops start-up, not a screen later on.
     screens::SetLayoutFolder(engine, content / "layouts");
-    if (!screens::CheckLayouts(content / "layouts", error)) return false;
+    if (options.checkLayoutsWhileLoading) {
+        AddLoadingBarTask(engine, [layouts = content / "layouts"](engine::Engine& e) {
+            std::string why;
+            if (screens::CheckLayouts(layouts, why)) return;
+            engine::Log::Error(why);
+            e.RequestQuit(1);
+        });
+    } else if (!screens::CheckLayouts(content / "layouts", error)) {
+        return false;
+    }
     if (!options.settingsFile.empty() && !engine::Settings::Get(engine).LoadFile(options.settingsFile, error))
         return false;
     engine::Device::Get(engine) = engine::Device::Detect(engine, options.dataDir);
