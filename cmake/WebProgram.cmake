@@ -1,5 +1,7 @@
-# The browser program: roadhold.js + roadhold.wasm + roadhold.data (the authored tables and the
-# glyph atlas baked by the native build) in ROADHOLD_WEB_OUT, next to the page from tools/web.
+# The browser program: roadhold.js + roadhold.wasm + roadhold.data (the authored tables) and
+# glyphs.bin.gz (the glyph atlas baked by the native build, packed) in ROADHOLD_WEB_OUT, next to the
+# page from tools/web. The page unpacks the atlas itself: 2.6 MB read raw from the offline cache
+# cost the start more than unpacking 190 KB does.
 set(ROADHOLD_WEB_OUT ${CMAKE_BINARY_DIR}/out CACHE PATH "where the page and the program go")
 set(ROADHOLD_GLYPH_ATLAS ${PROJECT_SOURCE_DIR}/build/glyphs/glyphs.bin CACHE FILEPATH
   "the glyph atlas (bake_glyphs of the native build)")
@@ -24,17 +26,17 @@ target_link_options(roadhold PRIVATE
   # SHELL: keeps the repeated flags, which CMake would otherwise fold into one.
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/src/platform/store/idb_store_web.js"
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/src/platform/audio/web_audio_web.js"
-  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
-  "SHELL:--preload-file ${ROADHOLD_GLYPH_ATLAS}@/glyphs.bin")
-# The page itself, next to the program, with what makes it installable; the service worker is
-# stamped with the build's hash after each link (tools/web/stamp_worker.js).
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content")
+# The page itself, next to the program, with what makes it installable; after each link the atlas
+# is packed beside it and the service worker stamped with the build's hash
+# (tools/web/stamp_worker.js).
 foreach(f index.html manifest.webmanifest icons/icon-192.png icons/icon-512.png)
   configure_file(${PROJECT_SOURCE_DIR}/tools/web/page/${f} ${ROADHOLD_WEB_OUT}/${f} COPYONLY)
 endforeach()
 find_program(ROADHOLD_NODE node REQUIRED)
 add_custom_command(TARGET roadhold POST_BUILD
   COMMAND ${ROADHOLD_NODE} ${PROJECT_SOURCE_DIR}/tools/web/stamp_worker.js
-    ${PROJECT_SOURCE_DIR}/tools/web/page/sw.js ${ROADHOLD_WEB_OUT}
+    ${PROJECT_SOURCE_DIR}/tools/web/page/sw.js ${ROADHOLD_WEB_OUT} ${ROADHOLD_GLYPH_ATLAS}
   VERBATIM)
 set_property(TARGET roadhold APPEND PROPERTY LINK_DEPENDS ${ROADHOLD_GLYPH_ATLAS}
   ${PROJECT_SOURCE_DIR}/tools/web/page/sw.js

@@ -31,6 +31,7 @@ bool Program::Init(std::string& error) {
     game.settingsFile = options_.settingsFile;
     game.contentDir = options_.contentDir;
     game.headless = options_.headless;
+    game.checkLayoutsWhileLoading = options_.checkLayoutsWhileLoading;
     if (!scenes::InstallGame(*engine_, game, error)) return false;
     const std::filesystem::path dataFolder = engine::Device::Get(*engine_).dataFolder;
     if (!dataFolder.empty()) logFileSink_ = engine::AddFileSink((dataFolder / "roadhold.log").string());

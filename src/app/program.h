@@ -39,8 +39,9 @@ struct ProgramOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
     bool screenGiven = false;
-    bool verbose = false;     // every log line on the terminal
-    bool captureLog = false;  // keep the log lines for the driver's `state`, from the engine's start
+    bool verbose = false;                   // every log line on the terminal
+    bool captureLog = false;                // keep the log lines for the driver's `state`, from the engine's start
+    bool checkLayoutsWhileLoading = false;  // scenes::GameOptions
 };
 
 class Program {

@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -252,11 +253,16 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_bench_ticks(int count, int frames) {
 }
 
 int main(int argc, char** argv) {
+    // One write a line: each write is a call out to the page.
     engine::Log::AddSink([](engine::LogLevel level, std::string_view text) {
-        std::cerr << "[" << engine::LogLevelName(level) << "] " << text << "\n";
+        std::string line = "[" + std::string(engine::LogLevelName(level)) + "] ";
+        line.append(text).push_back('\n');
+        std::fwrite(line.data(), 1, line.size(), stderr);
     });
     app::ProgramOptions o;
     o.captureLog = true;
+    // The packed layouts are the build's own: checking them waits for the loading bar.
+    o.checkLayoutsWhileLoading = true;
     WebGame& g = Game();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

@@ -5,6 +5,7 @@
 #include "ads/ads_setup.h"
 #include "data/content.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/core/state_report.h"
 #include "platform/device/device.h"
@@ -19,6 +20,8 @@
 #include "platform/store/save_store.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/gun_pictures.h"
+#include "scenes/home_scene.h"
 #include "scenes/level_scene.h"
 #include "scenes/loading_scene.h"
 #include "scenes/scene_registry.h"
@@ -78,7 +81,16 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
     if (!data::LoadContent(engine, content, error)) return false;
     // A layout naming a field or handler no screen has stops start-up, not a screen later on.
     screens::SetLayoutFolder(engine, content / "layouts");
-    if (!screens::CheckLayouts(content / "layouts", error)) return false;
+    if (options.checkLayoutsWhileLoading) {
+        AddLoadingBarTask(engine, [layouts = content / "layouts"](engine::Engine& e) {
+            std::string why;
+            if (screens::CheckLayouts(layouts, why)) return;
+            engine::Log::Error(why);
+            e.RequestQuit(1);
+        });
+    } else if (!screens::CheckLayouts(content / "layouts", error)) {
+        return false;
+    }
     if (!options.settingsFile.empty() && !engine::Settings::Get(engine).LoadFile(options.settingsFile, error))
         return false;
     engine::Device::Get(engine) = engine::Device::Detect(engine, options.dataDir);
@@ -98,6 +110,11 @@ bool InstallGame(engine::Engine& engine, const GameOptions& options, std::string
     // manager, which writes through it.
     RegisterLoadingSceneExtra(engine, "telemetry", telemetry::BuildLoadingSceneObjects);
     RegisterLoadingSceneExtra(engine, "ads", ads::BuildLoadingSceneObjects);
+    // The shop's gun pictures are drawn off screen in a frame of the bar, not in the home's first.
+    AddLoadingBarTask(engine, [](engine::Engine& e) {
+        const std::vector<data::GunData>& guns = data::Content::Get(e).guns;
+        RegisterGunPictures(e, guns, [&guns](size_t i) { return kGunPicturePrefix + guns[i].gunName; });
+    });
     RegisterScenes(engine);
     return true;
 }

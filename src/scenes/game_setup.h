@@ -15,6 +15,9 @@ struct GameOptions {
     std::string settingsFile;  // empty: content/settings.json only
     std::string contentDir;    // empty: the built-in content folder
     bool headless = true;
+    // The layouts are checked in a frame of the loading bar instead of before the first frame,
+    // and a broken one stops the game there (the browser, whose layouts are the build's own).
+    bool checkLayoutsWhileLoading = false;
 };
 
 // False, with one line in `error`, when the content or settings cannot be used.

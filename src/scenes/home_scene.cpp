@@ -47,7 +47,6 @@ constexpr const char* kTabNormal = "iHomeTab";
 constexpr const char* kTabSelected = "iHomeTabSelected";
 constexpr const char* kHomeBackground = "iHomeBg";
 constexpr const char* kShopBackground = "iShopBg";
-constexpr const char* kGunPicturePrefix = "iGun_";
 // Flat button looks, dark enough that white labels read on them.
 constexpr const char* kButtonAction = "iButtonAction";  // buy, upgrade, use, claim
 constexpr const char* kButtonPlay = "iButtonPlay";

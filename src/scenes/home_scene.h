@@ -13,6 +13,8 @@ namespace scenes {
 // The sounds the home screen plays from its first frame; the loading scene makes them while its
 // bar fills, so opening the home screen does not wait for the music to be synthesised.
 inline constexpr std::string_view kHomeSounds[] = {"music_home", "button", "upgrade", "gold"};
+// The shop's gun pictures are named this and the gun's name; the loading scene draws them too.
+inline constexpr const char* kGunPicturePrefix = "iGun_";
 
 // Uses the loaded content (Content::Get(engine)) for the wave table, skin prices and daily gold.
 void BuildHomeScene(engine::Engine& e);

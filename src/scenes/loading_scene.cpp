@@ -26,6 +26,7 @@ namespace {
 // The extras of one run: the engine's (Engine::State).
 struct ExtraList {
     std::vector<std::pair<std::string, LoadingSceneExtra>> extras;
+    std::vector<LoadingSceneExtra> barTasks;
 };
 
 std::vector<std::pair<std::string, LoadingSceneExtra>>& Extras(engine::Engine& e) {
@@ -88,6 +89,10 @@ void ClearLoadingSceneExtras(engine::Engine& e) {
     Extras(e).clear();
 }
 
+void AddLoadingBarTask(engine::Engine& e, LoadingSceneExtra task) {
+    e.State<ExtraList>().barTasks.push_back(std::move(task));
+}
+
 void BuildLoadingScene(engine::Engine& e) {
     if (!data::Content::Get(e).loaded) {
         std::string error;
@@ -97,11 +102,14 @@ void BuildLoadingScene(engine::Engine& e) {
     for (auto& [name, build] : Extras(e)) build(e);
     auto& manager = e.CreateObject("LoadSceneManager").AddComponent<data::LoadSceneManager>();
     BuildCanvas(e);
-    // One home sound a frame, none in the frame that builds this scene: a frame longer than
-    // Time::kMaxFrame would stretch the bar.
+    // One home sound a frame, then one bar task a frame, none of it in the frame that builds this
+    // scene: a frame longer than Time::kMaxFrame would stretch the bar.
     manager.onProgress = [&e, frame = size_t{0}](float fill) mutable {
         screens::UILoadScene::Instance(e).ChangeProgressLine(fill);
         if (frame > 0 && frame <= std::size(kHomeSounds)) engine::ClipLibrary::Get(e).Prepare(kHomeSounds[frame - 1]);
+        const std::vector<LoadingSceneExtra>& tasks = e.State<ExtraList>().barTasks;
+        const size_t task = frame - std::size(kHomeSounds) - 1;
+        if (frame > std::size(kHomeSounds) && task < tasks.size()) tasks[task](e);
         ++frame;
     };
 }

@@ -20,6 +20,10 @@ using LoadingSceneExtra = std::function<void(engine::Engine&)>;
 void RegisterLoadingSceneExtra(engine::Engine& e, const std::string& name, LoadingSceneExtra build);
 void ClearLoadingSceneExtras(engine::Engine& e);
 
+// Work the next scene would otherwise do in its first frame, done while the bar fills instead:
+// one task a frame, in the order added, after the home sounds.
+void AddLoadingBarTask(engine::Engine& e, LoadingSceneExtra task);
+
 // Uses the loaded content (Content::Get(engine)); loads the built-in folder if none was loaded yet.
 void BuildLoadingScene(engine::Engine& engine);
 

@@ -84,6 +84,28 @@ TEST_F(LoadingScene, TheBarFillsOverTwoSeconds) {
     EXPECT_EQ(engine_.activeScene(), "Loading");
 }
 
+// The tasks share the bar's frames with the home sounds, one a frame after them, and leave the
+// bar its two seconds.
+TEST_F(LoadingScene, BarTasksRunOneAFrameAfterTheHomeSoundsWithinTheBar) {
+    std::vector<float> ranAt;  // the bar's fill when each ran
+    for (int i = 0; i < 3; ++i)
+        scenes::AddLoadingBarTask(engine_, [&ranAt](engine::Engine&) {
+            ranAt.push_back(screens::UILoadScene::Instance().iProgressLine->fillAmount());
+        });
+    engine_.LoadScene("Loading");
+    Run(1.9f);
+    ASSERT_EQ(ranAt.size(), 3u);
+    const float step = kFrame / 2.0f;  // of the fill, per frame
+    // The bar's first frame, then one frame per home sound, before the first task.
+    EXPECT_NEAR(ranAt[0], step * 6.0f, 1e-4f);
+    EXPECT_NEAR(ranAt[1] - ranAt[0], step, 1e-4f);
+    EXPECT_NEAR(ranAt[2] - ranAt[1], step, 1e-4f);
+    EXPECT_EQ(engine_.activeScene(), "Loading");
+    Run(0.2f);
+    EXPECT_EQ(engine_.activeScene(), "MainHome");
+    EXPECT_EQ(ranAt.size(), 3u);
+}
+
 TEST_F(LoadingScene, ASecondStartOfTheSameVersionLeavesTheProfileAlone) {
     Start();
     data::UserData user = Stored();

@@ -65,7 +65,7 @@ async function timedVisit(context, url, viewport) {
 
 h.runWithBrowser('figures', async (browser, site) => {
   let raw = 0, gz = 0;
-  for (const f of ['index.html', 'roadhold.js', 'roadhold.wasm', 'roadhold.data']) {
+  for (const f of ['index.html', 'roadhold.js', 'roadhold.wasm', 'roadhold.data', 'glyphs.bin.gz']) {
     const bytes = fs.readFileSync(path.join(h.WEB, f));
     const packed = zlib.gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;

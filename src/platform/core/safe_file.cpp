@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -43,10 +44,16 @@ FileRead ReadBoundedFile(const std::filesystem::path& path, std::size_t maxBytes
     bool missing = false;
     const int fd = OpenPlain(path, O_RDONLY, error, missing);
     if (fd < 0) return missing ? FileRead::Missing : FileRead::Failed;
-    // One byte past the bound tells a file that is too large from one that just fits.
-    text.resize(maxBytes + 1);
+    // One byte past the bound tells a file that is too large from one that just fits. The buffer
+    // starts at the file's own size (clearing the whole bound made every small read cost megabytes)
+    // and grows up to the bound for a file that is longer than it said.
+    const std::size_t limit = maxBytes + 1;
+    struct stat info {};
+    const std::size_t said = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    text.resize(std::min(limit, said + 1));
     std::size_t got = 0;
-    while (got < text.size()) {
+    while (got < limit) {
+        if (got == text.size()) text.resize(std::min(limit, std::max<std::size_t>(4096, text.size() * 2)));
         const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {

@@ -1,11 +1,11 @@
 // The installed game offline. Every file of one build goes into one cache named after that build
-// (a hash of roadhold.js, .wasm and .data, stamped in when the build is made), and the page is
+// (a hash of roadhold.js, .wasm, .data and the packed glyph atlas, stamped in when the build is made), and the page is
 // only ever answered from the cache of the worker's own build, so new script never meets old wasm.
 // A new build's worker fills its cache whole before it takes over, then drops the older caches.
 'use strict';
 const BUILD = '@BUILD@';
 const CACHE = 'roadhold-' + BUILD;
-const FILES = ['./', 'index.html', 'roadhold.js', 'roadhold.wasm', 'roadhold.data', 'manifest.webmanifest',
+const FILES = ['./', 'index.html', 'roadhold.js', 'roadhold.wasm', 'roadhold.data', 'glyphs.bin.gz', 'manifest.webmanifest',
   'icons/icon-192.png', 'icons/icon-512.png'];
 
 self.addEventListener('install', (event) => {

@@ -9,8 +9,11 @@
 
 namespace engine {
 
-// Compiled and linked, or 0 with a line in `error`.
+// Compiled and linked, or 0 with a line in `error`. In the browser the program is returned at
+// once and its status asked for later (CheckLinkedPrograms), which logs a failure.
 GLuint LinkProgram(const std::string& vertex, const std::string& fragment, std::string& error);
+// Asks about the programs linked since the last call and logs those that failed.
+void CheckLinkedPrograms();
 
 // The dialect's version line (ROADHOLD_GLSL) and then `parts`, in order.
 template <class... Parts>
@@ -24,10 +27,14 @@ struct DrawCounts {
     size_t triangles = 0;
 };
 
-// An off-screen picture with depth, made or resized only when its size changes.
+// An off-screen picture with depth, made or resized only when its size changes; one that cannot
+// be made is logged some frames later.
 struct OffscreenPicture {
     GLuint frame = 0, color = 0, depth = 0;
     ScreenSize size{0, 0};
+    // Its completeness is asked for this many frames after it was made or resized.
+    static constexpr int kFramesBeforeCheck = 30;
+    int uncheckedFrames = 0;
 
     OffscreenPicture() = default;
     OffscreenPicture(const OffscreenPicture&) = delete;
