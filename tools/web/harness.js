@@ -60,7 +60,8 @@ async function startServer() {
 
 // A page of the game at a phone's size; resolves once the driver answers. `query` goes on the URL;
 // `insets` ({top, bottom, left, right} in CSS px) stand for a notch and a home indicator.
-async function openGame(browser, base, { query = '', width = 405, height = 720, scale = 2, touch = true, insets = null } = {}) {
+// `before` runs in the page ahead of its own scripts (to take away a browser feature, say).
+async function openGame(browser, base, { query = '', width = 405, height = 720, scale = 2, touch = true, insets = null, before = null } = {}) {
   // Each page its own profile, so one test's saves never show in another's.
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -73,6 +74,7 @@ async function openGame(browser, base, { query = '', width = 405, height = 720, 
   page.on('console', (m) => logs.push(m.text()));
   page.on('pageerror', (e) => logs.push('page error: ' + e.message));
   await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: touch, hasTouch: touch });
+  if (before) await page.evaluateOnNewDocument(before);
   if (insets) {
     page.cdp = await page.createCDPSession();
     await page.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });

@@ -20,6 +20,10 @@ if (atlas) {
   const packed = zlib.gzipSync(fs.readFileSync(atlas), { level: 9 });
   const packedFile = path.join(out, 'glyphs.bin.gz');
   if (!fs.existsSync(packedFile) || !fs.readFileSync(packedFile).equals(packed)) fs.writeFileSync(packedFile, packed);
+  // Plain too, for a browser that cannot unpack a stream; fetched only by such a browser.
+  const plain = fs.readFileSync(atlas);
+  const plainFile = path.join(out, 'glyphs.bin');
+  if (!fs.existsSync(plainFile) || !fs.readFileSync(plainFile).equals(plain)) fs.writeFileSync(plainFile, plain);
 }
 const hash = crypto.createHash('sha256');
 for (const f of ['roadhold.js', 'roadhold.wasm', 'roadhold.data', 'glyphs.bin.gz']) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
@@ -29,12 +28,18 @@ void TextCache::CloseRasteriser() {
 }
 
 bool TextCache::Init(std::string& error) {
-    std::ifstream in(kAtlasFile, std::ios::binary);
+    std::ifstream in(kAtlasFile, std::ios::binary | std::ios::ate);
     if (!in) {
         error = std::string("glyph atlas missing: ") + kAtlasFile;
         return false;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read: 2.6 MB a byte at a time cost the start tens of milliseconds.
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        error = std::string("glyph atlas unreadable: ") + kAtlasFile;
+        return false;
+    }
     auto atlas = std::make_shared<Atlas>();
     if (!glyphs::ParseAtlas(bytes, atlas->faces, error)) return false;
     atlas_ = std::move(atlas);

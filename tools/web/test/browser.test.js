@@ -70,6 +70,16 @@ test('the page reaches the home screen in real time, portrait and at the device 
   await page.close();
 });
 
+test('a browser that cannot unpack a stream starts with the plain glyph atlas and draws its text', { skip: !!skip }, async () => {
+  const page = await h.openGame(shared.browser, shared.site.url, { before: () => { delete window.DecompressionStream; } });
+  await h.waitForScene(page, 'MainHome', 30);
+  assert.equal(await page.evaluate(() => typeof DecompressionStream), 'undefined');
+  const home = await h.command(page, { cmd: 'state' });
+  assert.equal(home.ok, true);
+  assert.deepEqual(page.logs.filter((l) => /glyph atlas|cannot start/.test(l)), []);
+  await page.close();
+});
+
 test('a landscape screen letterboxes a portrait game', { skip: !!skip }, async () => {
   const page = await h.openGame(shared.browser, shared.site.url, { width: 1280, height: 720, scale: 1, touch: false });
   await untilState(page, (s) => s.scene === 'MainHome', 30);
