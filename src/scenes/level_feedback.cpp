@@ -38,7 +38,7 @@ constexpr float kFlashSeconds = 0.12f;
 }  // namespace
 
 // Numbers rising from hits, drawn on a canvas of their own under the HUD: big, bold, ringed by a
-// dark outline (eight dark copies behind the number), coloured by what struck, popping in past
+// dark rim (the text's own outline), coloured by what struck, popping in past
 // full size and rising as they fade. A kill also sends a ring out from where the zombie stood.
 class DamageNumbers : public engine::Component {
 public:
@@ -75,12 +75,8 @@ public:
             Slot& slot = slots_[i];
             slot.object = &o;
             slot.rect = &rect;
-            // Drawn in order: the outline's copies first, the number over them.
-            for (size_t k = 0; k < slot.outline.size(); ++k) {
-                const float angle = 6.2831853f * static_cast<float>(k) / static_cast<float>(slot.outline.size());
-                slot.outline[k] = &NumberText(o, "Outline", glm::vec2(std::cos(angle), std::sin(angle)) * kOutline);
-            }
             slot.text = &NumberText(o, "Number", glm::vec2(0.0f));
+            slot.text->outlineWidth = kOutline;
             o.SetActive(false);
         }
         for (size_t i = 0; i < kRings; ++i) {
@@ -104,10 +100,6 @@ public:
         // Support weapons hit harder and read bigger; a kill bigger still.
         const bool heavy = source == battle::HitSource::Cannon || source == battle::HitSource::AirStrike;
         const float size = (heavy ? 88.0f : source == battle::HitSource::Tap ? 76.0f : 66.0f) * (kill ? 1.25f : 1.0f);
-        for (engine::Text* t : s.outline) {
-            t->text = label;
-            t->fontSize = size;
-        }
         s.text->text = label;
         s.text->fontSize = size;
         s.colour = ColourOf(source);
@@ -157,7 +149,6 @@ private:
     struct Slot {
         engine::SceneObject* object = nullptr;
         engine::Text* text = nullptr;
-        std::array<engine::Text*, 8> outline{};
         engine::RectTransform* rect = nullptr;
         vec3 at{0.0f};
         vec3 colour{1.0f};
@@ -214,7 +205,7 @@ private:
         s.object->SetLocalScale(vec3(scale, scale, 1.0f));
         const float alpha = std::clamp(2.5f - 2.5f * t, 0.0f, 1.0f);  // full for 60%, then fades
         s.text->color = vec4(s.colour, alpha);
-        for (engine::Text* o : s.outline) o->color = vec4(0.08f, 0.05f, 0.05f, alpha * 0.9f);
+        s.text->outline = vec4(0.08f, 0.05f, 0.05f, alpha * 0.9f);
     }
 
     void PlaceRing(RingSlot& r, const engine::Camera* camera) {

@@ -111,10 +111,9 @@ TEST_F(Feedback, AHitFlashesTheZombieAndRaisesItsDamage) {
     EXPECT_GT(number("41")->color.r, 0.9f);
     EXPECT_LT(number("41")->color.b, 0.3f);
     EXPECT_GT(number("41")->fontSize, number("37")->fontSize) << "a blast's number reads bigger";
-    for (engine::Text* t : engine().FindObjectsOfType<engine::Text>())
-        if (t->text == "41" && t->object().name() == "Outline") {
-            EXPECT_LT(t->color.r, 0.2f);
-        }
+    EXPECT_LT(number("41")->outline.r, 0.2f);
+    EXPECT_GT(number("41")->outline.a, 0.5f);
+    EXPECT_GT(number("41")->outlineWidth, 0.0f);
     Frames(30);
     const vec3 after = Pixel(z->object().position() + vec3(0.0f, 1.45f, -0.3f));
     EXPECT_LT(after.r + after.g + after.b, 1.5f) << "the flash fades";

@@ -77,6 +77,11 @@ void AddText(const Text& text, const Rect& r, float scale, float alpha, float sh
     item.fontPixels = text.fontSize * scale;
     item.alignment = text.alignment;
     item.bold = text.bold;
+    if (text.outline.a > 0.0f && text.outlineWidth > 0.0f) {
+        item.sprite.outline = {glm::vec3(text.outline) * shade, text.outline.a * alpha};
+        item.sprite.outlineWidth = text.outlineWidth;  // canvas units: `scale` takes it to pixels
+    }
+    item.scale = scale;
     out.push_back(item);
 }
 

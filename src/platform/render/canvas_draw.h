@@ -39,7 +39,9 @@ struct CanvasItem {
     float grown = 1.0f;
     TextAlignment alignment = TextAlignment::Center;
     bool bold = false;
-    bool fit = true;        // shrink to fit the rectangle rather than spill out of it
+    bool fit = true;  // shrink to fit the rectangle rather than spill out of it
+    // A text's rim, when it has one, rides in sprite.outline and sprite.outlineWidth (canvas
+    // units, times `scale`).
     bool backdrop = false;  // drawn behind the 3D view (see ArtLibrary::SetBackdrop)
 };
 

@@ -16,7 +16,8 @@ constexpr std::array<const char*, kUiKinds> kUiDefines = {"#define TEXT 1\n",
                                                           "#define SHAPE 3\n",
                                                           "#define SHAPE 1\n#define FILL 1\n",
                                                           "#define SHAPE 2\n#define FILL 1\n",
-                                                          "#define SHAPE 3\n#define FILL 1\n"};
+                                                          "#define SHAPE 3\n#define FILL 1\n",
+                                                          "#define TEXT 1\n#define RIM 1\n"};
 
 // Splits a text item into its lines, into `out`.
 void Lines(const std::string& text, std::vector<std::string>& out) {
@@ -123,8 +124,9 @@ bool Overlap(const Rect& a, const Rect& b) {
 
 // A rectangle of the canvas, in the latest batch of its program and texture that nothing drawn
 // after it covers; else in a new batch on top.
-void CanvasPass::UiQuad(UiKind kind, GLuint texture, const Rect& r, const glm::vec4& color, const glm::vec4& outline,
-                        const glm::vec4& shape, glm::vec2 uv0, glm::vec2 uv1) {
+CanvasPass::UiVertex* CanvasPass::UiQuad(UiKind kind, GLuint texture, const Rect& r, const glm::vec4& color,
+                                         const glm::vec4& outline, const glm::vec4& shape, glm::vec2 uv0,
+                                         glm::vec2 uv1) {
     UiBatch* into = nullptr;
     for (size_t i = batches, passed = 0; i-- > 0 && passed < kLookBack; ++passed) {
         UiBatch& b = uiBatches[i];
@@ -153,6 +155,7 @@ void CanvasPass::UiQuad(UiKind kind, GLuint texture, const Rect& r, const glm::v
         const glm::vec2 local = c * r.size;
         into->vertices.push_back({r.min + local, local, r.size, glm::mix(uv0, uv1, c), color, outline, shape});
     }
+    return &into->vertices[into->vertices.size() - 6];
 }
 
 void CanvasPass::FlushUi(float pixel, DrawCounts& counts) {
@@ -235,7 +238,11 @@ void CanvasPass::DrawText(const CanvasItem& item, float pixelsPerUnit, int64_t f
     float y = row == 0   ? item.rect.max().y
               : row == 2 ? item.rect.min.y + total * scale
                          : item.rect.center().y + total * scale * 0.5f;
-    const bool outline = glm::dot(glm::vec3(item.color), glm::vec3(0.3f, 0.59f, 0.11f)) > 0.6f;
+    // A rim of its own, or for light letters a thin dark one, so they read on light buttons too;
+    // the shader draws it around the letters in the same quad.
+    const bool own = item.sprite.outline.a > 0.0f && item.sprite.outlineWidth > 0.0f;
+    const bool light = glm::dot(glm::vec3(item.color), glm::vec3(0.3f, 0.59f, 0.11f)) > 0.6f;
+    const glm::vec4 rim = own ? item.sprite.outline : glm::vec4(0.05f, 0.05f, 0.08f, item.color.a * 0.8f);
     for (const TextTexture* t : lines) {
         const float h = (t ? static_cast<float>(t->height) : static_cast<float>(px)) * scale;
         y -= h;
@@ -251,14 +258,18 @@ void CanvasPass::DrawText(const CanvasItem& item, float pixelsPerUnit, int64_t f
         // Whole device pixels, so the letters are not smeared between two.
         const float sx = std::round(x * pixelsPerUnit) / pixelsPerUnit;
         const float sy = std::round(y * pixelsPerUnit) / pixelsPerUnit;
-        if (outline) {
-            // Light letters get a dark rim, so they read on light buttons too.
-            const float o = std::max(1.0f, h * pixelsPerUnit / 18.0f) / pixelsPerUnit;
-            const glm::vec4 rim(0.05f, 0.05f, 0.08f, item.color.a * 0.8f);
-            for (const glm::vec2 d : {glm::vec2(-o, 0), glm::vec2(o, 0), glm::vec2(0, -o), glm::vec2(0, o)})
-                UiQuad(UiKind::Text, t->texture, {{sx + d.x, sy + d.y}, {w, h}}, rim, {}, inside, uv0, uv1);
+        if (!own && !light) {
+            UiQuad(UiKind::Text, t->texture, {{sx, sy}, {w, h}}, item.color, {}, inside, uv0, uv1);
+            continue;
         }
-        UiQuad(UiKind::Text, t->texture, {{sx, sy}, {w, h}}, item.color, {}, inside, uv0, uv1);
+        // The rim's width in layout units; the quad grows by it on every side, and so do its
+        // texture coordinates, which the shader holds inside the line.
+        const float o =
+            own ? item.sprite.outlineWidth * item.scale : std::max(1.0f, h * pixelsPerUnit / 18.0f) / pixelsPerUnit;
+        const glm::vec2 perUnit = (uv1 - uv0) / glm::vec2(w, h);
+        UiVertex* corners = UiQuad(UiKind::RimmedText, t->texture, {{sx - o, sy - o}, {w + 2 * o, h + 2 * o}},
+                                   item.color, rim, inside, uv0 - perUnit * o, uv1 + perUnit * o);
+        for (int i = 0; i < 6; ++i) corners[i].size = glm::abs(perUnit) * o;
     }
 }
 

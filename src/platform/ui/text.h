@@ -16,6 +16,9 @@ public:
     float fontSize = 48.0f;  // [Units: canvas units, the height of a line]
     TextAlignment alignment = TextAlignment::Center;
     bool bold = false;
+    // A rim around the letters (alpha 0: none; light text on its own gets a thin dark one).
+    glm::vec4 outline{0.0f};
+    float outlineWidth = 0.0f;  // [Units: canvas units]
 
     // "text".
     void Describe(nlohmann::json& out) const override;

@@ -27,8 +27,8 @@ using PictureTextures = std::map<std::string, PictureTexture, std::less<>>;
 // One small program per kind of canvas item rather than one with branches: the software
 // rasteriser runs every branch of a shader for every pixel, so the general one cost the price of
 // all its shapes at once.
-enum class UiKind { Text, Picture, Rect, Round, Circle, RectFill, RoundFill, CircleFill };
-constexpr size_t kUiKinds = 8;
+enum class UiKind { Text, Picture, Rect, Round, Circle, RectFill, RoundFill, CircleFill, RimmedText };
+constexpr size_t kUiKinds = 9;
 class CanvasPass {
 public:
     CanvasPass() = default;
@@ -69,8 +69,9 @@ private:
         size_t first = 0;  // into the uploaded corners
     };
 
-    void UiQuad(UiKind kind, GLuint texture, const Rect& r, const glm::vec4& color, const glm::vec4& outline = {},
-                const glm::vec4& shape = {}, glm::vec2 uv0 = {0, 0}, glm::vec2 uv1 = {1, 1});
+    // The quad's six corners, which the caller may still touch up.
+    UiVertex* UiQuad(UiKind kind, GLuint texture, const Rect& r, const glm::vec4& color, const glm::vec4& outline = {},
+                     const glm::vec4& shape = {}, glm::vec2 uv0 = {0, 0}, glm::vec2 uv1 = {1, 1});
     void FlushUi(float pixel, DrawCounts& counts);
     void DrawSprite(const CanvasItem& item);
     void DrawText(const CanvasItem& item, float pixelsPerUnit, int64_t frame);

@@ -10,7 +10,21 @@ out vec4 frag;
 void main() {
 #if defined(TEXT)
     // Held inside the line's own texels on its page, as if it had the texture to itself.
-    frag = vec4(vColor.rgb, vColor.a * texture(uTex, clamp(vUv, vShape.xy, vShape.zw)).a);
+    float a = texture(uTex, clamp(vUv, vShape.xy, vShape.zw)).a;
+#if defined(RIM)
+    // The rim: the letters' cover pushed out by its width (vSize, in texture units) eight ways,
+    // with the letters over it.
+    const vec2 kWays[8] = vec2[8](vec2(1.0, 0.0), vec2(0.7071, 0.7071), vec2(0.0, 1.0), vec2(-0.7071, 0.7071),
+                                  vec2(-1.0, 0.0), vec2(-0.7071, -0.7071), vec2(0.0, -1.0), vec2(0.7071, -0.7071));
+    float r = 0.0;
+    for (int i = 0; i < 8; ++i) r = max(r, texture(uTex, clamp(vUv + kWays[i] * vSize, vShape.xy, vShape.zw)).a);
+    float over = vColor.a * a;
+    float under = vOutline.a * max(r, a) * (1.0 - over);
+    float cover = over + under;
+    frag = vec4((vColor.rgb * over + vOutline.rgb * under) / max(cover, 1e-4), cover);
+#else
+    frag = vec4(vColor.rgb, vColor.a * a);
+#endif
 #elif defined(PICTURE)
     frag = vColor * texture(uTex, vUv);
 #else
