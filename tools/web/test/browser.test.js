@@ -67,7 +67,13 @@ test('the page reaches the home screen in real time, portrait and at the device 
   const view = await page.evaluate(() => globalThis.roadhold.view());
   assert.deepEqual(view.screen, [405, 720]);
   assert.deepEqual(view.drawable, [810, 1440]);
+  // The console has warnings and errors only, as the desktop's terminal; ?verbose has every line.
+  assert.deepEqual(page.logs.filter((l) => l.startsWith('[info]')), []);
   await page.close();
+  const verbose = await h.openGame(shared.browser, shared.site.url, { query: 'verbose' });
+  await h.waitForScene(verbose, 'MainHome', 30);
+  assert.ok(verbose.logs.some((l) => l.startsWith('[info]')), verbose.logs.join('\n'));
+  await verbose.close();
 });
 
 test('a browser that cannot unpack a stream starts with the plain glyph atlas and draws its text', { skip: !!skip }, async () => {
