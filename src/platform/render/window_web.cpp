@@ -129,10 +129,15 @@ std::unique_ptr<RenderWindow> RenderWindow::Open(const WindowOptions& options, s
     std::unique_ptr<RenderWindow> w(new RenderWindow());
     w->context_ = reinterpret_cast<void*>(context);
     w->vsync_ = options.vsync;  // the browser paces the frames
-    Page().css = CssSize();
-    int backingW = 0, backingH = 0;
-    emscripten_get_canvas_element_size(kCanvas, &backingW, &backingH);
-    Page().backing = {backingW, backingH};
+    // The backing store at the device's density from the start, so the first frame (and anyone
+    // asking the drawable size before it) finds the picture's real size.
+    const ScreenSize css = CssSize();
+    Page().css = css;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int bw = std::max(1, static_cast<int>(std::lround(css.width * ratio)));
+    const int bh = std::max(1, static_cast<int>(std::lround(css.height * ratio)));
+    emscripten_set_canvas_element_size(kCanvas, bw, bh);
+    Page().backing = {bw, bh};
     Page().resized = true;
     ListenToPointer(true);
     return w;
