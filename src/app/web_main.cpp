@@ -253,17 +253,6 @@ EMSCRIPTEN_KEEPALIVE const char* roadhold_bench_ticks(int count, int frames) {
 }
 
 int main(int argc, char** argv) {
-    // One write a line: each write is a call out to the page.
-    // The console gets warnings and errors, as the desktop's terminal does (?verbose: every
-    // line): a line written there costs a frame a millisecond or more on a phone.
-    static bool verbose = false;
-    for (int i = 1; i < argc; ++i) verbose = verbose || std::string_view(argv[i]) == "--verbose";
-    engine::Log::AddSink([](engine::LogLevel level, std::string_view text) {
-        if (!verbose && level < engine::LogLevel::Warning) return;
-        std::string line = "[" + std::string(engine::LogLevelName(level)) + "] ";
-        line.append(text).push_back('\n');
-        std::fwrite(line.data(), 1, line.size(), stderr);
-    });
     app::ProgramOptions o;
     o.captureLog = true;
     // The packed layouts are the build's own: checking them waits for the loading bar.
@@ -277,7 +266,18 @@ int main(int argc, char** argv) {
             o.seed = std::strtoull(argv[++i], nullptr, 10);
         else if (a == "--driven")
             g.driven = true;
+        else if (a == "--verbose")
+            o.verbose = true;
     }
+    // The console gets warnings and errors, as the desktop's terminal does (?verbose: every
+    // line): a line written there costs a frame a millisecond or more on a phone. One write a
+    // line, as each write is a call out to the page.
+    engine::Log::AddSink([verbose = o.verbose](engine::LogLevel level, std::string_view text) {
+        if (!verbose && level < engine::LogLevel::Warning) return;
+        std::string line = "[" + std::string(engine::LogLevelName(level)) + "] ";
+        line.append(text).push_back('\n');
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    });
     o.dataDir = "/data";
 
     std::string error;

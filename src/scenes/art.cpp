@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 
 #include "data/skeleton.h"
 #include "platform/core/camera.h"
@@ -275,7 +274,7 @@ public:
         const bool far = camera && glm::distance(camera->object().position(), object.position()) > kFarFigure;
         Skeleton bones(*mesh, object);
         // Where each part found its bone last frame: the lists rarely change, so one look each.
-        std::vector<int>& hints = hints_[mesh];
+        std::vector<int>& hints = hints_;
         size_t next = 0;
         auto draw = [&](const MeshPart& part) {
             if (next == hints.size()) hints.push_back(-1);
@@ -323,8 +322,8 @@ public:
     }
 
 private:
-    // Keyed by the mesh; a mesh gone and another at its address only costs one search again.
-    mutable std::unordered_map<const SkinnedMesh*, std::vector<int>> hints_;
+    // One art per object; a hint gone stale (another skin's parts) only costs one search again.
+    mutable std::vector<int> hints_;
     std::vector<MeshPart> extras_;
     bool spinning_;
     float shadow_;  // radius at scale 1, 0 for none [Units: scene units]

@@ -308,17 +308,6 @@ void Animator::RestorePose() {
     }
 }
 
-namespace {
-// EulerToQuat (y, then x, then z) with the cheap sine: every bone of every model, every frame.
-// Most bones turn about one axis, and an axis left at 0 costs nothing.
-glm::quat PoseRotation(const glm::vec3& degrees) {
-    auto half = [](float d) { return d == 0.0f ? SinCos{} : SinCosTurns(d * (1.0f / 720.0f)); };
-    const SinCos x = half(degrees.x), y = half(degrees.y), z = half(degrees.z);
-    return glm::quat(y.cos * x.cos * z.cos + y.sin * x.sin * z.sin, y.cos * x.sin * z.cos + y.sin * x.cos * z.sin,
-                     y.sin * x.cos * z.cos - y.cos * x.sin * z.sin, y.cos * x.cos * z.sin - y.sin * x.sin * z.cos);
-}
-}  // namespace
-
 void Animator::ApplyPose() {
     if (!controller_ || current_.state < 0) return;
     if (!bonesBound_) Rebind();
@@ -345,7 +334,7 @@ void Animator::ApplyPose() {
     for (size_t i = 0; i < bones_.size(); ++i) {
         SceneObject* o = bones_[i].object.get();
         if (!o) continue;
-        o->SetLocalRotation(bones_[i].restRotation * PoseRotation(offsets[i].euler));
+        o->SetLocalRotation(bones_[i].restRotation * EulerToQuat(offsets[i].euler));
         o->SetLocalPosition(bones_[i].restPosition + offsets[i].move);
     }
 }

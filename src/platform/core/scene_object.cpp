@@ -6,6 +6,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/fast_trig.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -210,14 +211,12 @@ void SceneObject::Rotate(const glm::vec3& eulerDegrees) {
 }
 
 glm::quat EulerToQuat(const glm::vec3& d) {
-    // qy * qx * qz written out from the half angles: animators call this for every bone of every
-    // model each frame.
-    const glm::vec3 h = glm::radians(d) * 0.5f;
-    const float cx = std::cos(h.x), sx = std::sin(h.x);
-    const float cy = std::cos(h.y), sy = std::sin(h.y);
-    const float cz = std::cos(h.z), sz = std::sin(h.z);
-    return glm::quat(cy * cx * cz + sy * sx * sz, cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
-                     cy * cx * sz - sy * sx * cz);
+    // qy * qx * qz written out from the half angles, with the cheap sine (an axis left at 0 costs
+    // nothing): animators call this for every bone of every model each frame.
+    auto half = [](float degrees) { return degrees == 0.0f ? SinCos{} : SinCosTurns(degrees * (1.0f / 720.0f)); };
+    const SinCos x = half(d.x), y = half(d.y), z = half(d.z);
+    return glm::quat(y.cos * x.cos * z.cos + y.sin * x.sin * z.sin, y.cos * x.sin * z.cos + y.sin * x.cos * z.sin,
+                     y.sin * x.cos * z.cos - y.cos * x.sin * z.sin, y.cos * x.cos * z.sin - y.sin * x.sin * z.cos);
 }
 
 glm::vec3 QuatToEuler(const glm::quat& qIn) {
